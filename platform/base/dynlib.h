@@ -1,0 +1,34 @@
+#pragma once
+// Shared libraries loaded by path at run time.
+#include <string>
+
+#include "platform/base/export.h"
+
+namespace plat {
+
+class QX_EXPORT DynamicLibrary {
+public:
+    DynamicLibrary() = default;
+    ~DynamicLibrary();
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+    DynamicLibrary(DynamicLibrary&& other) noexcept;
+    DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
+
+    // Loads the library; on failure Error() tells why.
+    bool Load(const std::string& path);
+    // Null when absent; Error() then tells why.
+    void* Symbol(const char* name);
+    template <typename F> F Function(const char* name) { return reinterpret_cast<F>(Symbol(name)); }
+    void Unload();
+    bool IsLoaded() const { return handle_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    void* handle_ = nullptr;
+    std::string path_;
+    std::string error_;
+};
+
+} // namespace plat

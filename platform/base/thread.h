@@ -1,0 +1,79 @@
+#pragma once
+// Threads, critical sections and events, with waits measured on the injectable clock.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/base/export.h"
+
+namespace plat {
+
+constexpr uint32_t kInfinite = 0xFFFFFFFF;
+
+// A recursive lock, as the platform's critical section is.
+class QX_EXPORT CriticalSection {
+public:
+    void Lock() { mutex_.lock(); }
+    bool TryLock() { return mutex_.try_lock(); }
+    void Unlock() { mutex_.unlock(); }
+    // BasicLockable, for std::lock_guard.
+    void lock() { Lock(); }
+    void unlock() { Unlock(); }
+
+private:
+    std::recursive_mutex mutex_;
+};
+
+class CriticalSectionLock {
+public:
+    explicit CriticalSectionLock(CriticalSection& cs) : cs_(cs) { cs_.Lock(); }
+    ~CriticalSectionLock() { cs_.Unlock(); }
+    CriticalSectionLock(const CriticalSectionLock&) = delete;
+    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+private:
+    CriticalSection& cs_;
+};
+
+enum class WaitResult { Signaled, Timeout };
+
+// A manual-reset event stays set until Reset; an automatic one lets one waiter
+// through and resets itself.
+class QX_EXPORT Event {
+public:
+    explicit Event(bool manualReset = false, bool initialState = false);
+    void Set();
+    void Reset();
+    bool IsSet();
+    // Waits until set or until `milliseconds` of the clock's time have passed
+    // (kInfinite: no limit).
+    WaitResult Wait(uint32_t milliseconds = kInfinite);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool manualReset_;
+    bool signaled_;
+};
+
+// A thread that is always joined: by Join, or at destruction.
+class QX_EXPORT Thread {
+public:
+    Thread() = default;
+    explicit Thread(std::function<void()> body) { Start(std::move(body)); }
+    ~Thread() { Join(); }
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    void Start(std::function<void()> body);
+    void Join();
+    bool Joinable() const { return thread_.joinable(); }
+    std::thread::id Id() const { return thread_.get_id(); }
+
+private:
+    std::thread thread_;
+};
+
+} // namespace plat

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/base/codepage.h"
+
+struct CodePagePair {
+    unsigned char ansi;
+    unsigned char oem;
+    const char* what;
+};
+
+class CodePagePairs : public ::testing::TestWithParam<CodePagePair> {};
+
+TEST_P(CodePagePairs, ConvertBothWays) {
+    const CodePagePair& p = GetParam();
+    EXPECT_EQ(plat::AnsiToOemChar(p.ansi), p.oem) << p.what;
+    EXPECT_EQ(plat::OemToAnsiChar(p.oem), p.ansi) << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, CodePagePairs,
+    ::testing::Values(CodePagePair{0xE9, 0x82, "e acute"}, CodePagePair{0xE8, 0x8A, "e grave"},
+                      CodePagePair{0xE7, 0x87, "c cedilla"}, CodePagePair{0xC9, 0x90, "E acute"},
+                      CodePagePair{0xFC, 0x81, "u umlaut"}, CodePagePair{'A', 'A', "ASCII"},
+                      CodePagePair{0x00, 0x00, "terminator"}));
+
+TEST(CodePageTest, UnmappableCharactersBecomeQuestionMarks) {
+    // The euro sign (0x80 in ANSI) has no place in page 850, nor the box
+    // drawing character 0xC4 of page 850 in ANSI.
+    EXPECT_EQ(plat::AnsiToOemChar(0x80), '?');
+    EXPECT_EQ(plat::OemToAnsiChar(0xC4), '?');
+}
+
+TEST(CodePageTest, InPlaceAndCopyingAgree) {
+    char text[] = "R\xE9seau \xE8t\xE9";
+    std::string copy = plat::AnsiToOem(std::string(text));
+    plat::AnsiToOemInPlace(text);
+    EXPECT_EQ(copy, std::string(text));
+    EXPECT_EQ(copy, "R\x82seau \x8At\x82");
+    plat::OemToAnsiInPlace(text);
+    EXPECT_STREQ(text, "R\xE9seau \xE8t\xE9");
+}
+
+TEST(CodePageTest, AnsiToUnicodeAndBack) {
+    EXPECT_EQ(plat::AnsiToUnicode(0x80), U'\u20AC');
+    EXPECT_EQ(plat::AnsiToUnicode(0x96), U'\u2013');
+    EXPECT_EQ(plat::UnicodeToAnsi(U'\u2013'), 0x96);
+    EXPECT_EQ(plat::UnicodeToAnsi(U'\u4E2D'), '?');
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/base/file.h"
+#include "platform/base/testing.h"
+
+using plat::File;
+using plat::testing::TempDir;
+
+TEST(FileTest, ReadLineIsBoundedAndKeepsLineEnds) {
+    TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("a.txt"), "short\r\nabcdefghij\nlast"));
+    File file;
+    ASSERT_TRUE(file.Open(dir.File("a.txt"), File::Mode::Read));
+    char line[6];
+    ASSERT_TRUE(file.ReadLine(line, sizeof line));
+    EXPECT_STREQ(line, "short");
+    ASSERT_TRUE(file.ReadLine(line, sizeof line));
+    EXPECT_STREQ(line, "\r\n");
+    ASSERT_TRUE(file.ReadLine(line, sizeof line));
+    EXPECT_STREQ(line, "abcde"); // a long line comes in pieces
+    ASSERT_TRUE(file.ReadLine(line, sizeof line));
+    EXPECT_STREQ(line, "fghij");
+    ASSERT_TRUE(file.ReadLine(line, sizeof line));
+    EXPECT_STREQ(line, "\n");
+    ASSERT_TRUE(file.ReadLine(line, sizeof line));
+    EXPECT_STREQ(line, "last");
+    EXPECT_FALSE(file.ReadLine(line, sizeof line));
+}
+
+TEST(FileTest, ReplaceWholeLeavesTheOldFileWhenTheWriteFails) {
+    TempDir dir;
+    std::string path = dir.File("COMM.DAT");
+    ASSERT_TRUE(plat::ReplaceWhole(path, "old content\n"));
+    bool ok = plat::ReplaceWhole(path, [](File& f) {
+        f.Write(std::string("half of the new"));
+        return false; // the writer gives up midway
+    });
+    EXPECT_FALSE(ok);
+    std::string content;
+    ASSERT_TRUE(plat::ReadWholeFile(path, content));
+    EXPECT_EQ(content, "old content\n");
+    // No temporary is left beside it.
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(FileTest, ReplaceWholeRefusesADirectoryTarget) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("sub"));
+    EXPECT_FALSE(plat::ReplaceWhole(dir.File("sub"), "x"));
+    EXPECT_TRUE(plat::IsDirectory(dir.File("sub")));
+    EXPECT_FALSE(plat::ReplaceWhole(dir.File("missing/x.txt"), "x"));
+}
+
+TEST(FileTest, CopyRemoveAndExists) {
+    TempDir dir;
+    std::string a = dir.File("a"), b = dir.File("b");
+    ASSERT_TRUE(plat::ReplaceWhole(a, "one"));
+    EXPECT_TRUE(plat::CopyFile(a, b, false));
+    ASSERT_TRUE(plat::ReplaceWhole(a, "two"));
+    EXPECT_FALSE(plat::CopyFile(a, b, false)); // target exists
+    EXPECT_TRUE(plat::CopyFile(a, b, true));
+    std::string content;
+    ASSERT_TRUE(plat::ReadWholeFile(b, content));
+    EXPECT_EQ(content, "two");
+    EXPECT_FALSE(plat::CopyFile(dir.File("none"), b, true));
+    EXPECT_TRUE(plat::RemoveFile(a));
+    EXPECT_FALSE(plat::FileExists(a));
+    EXPECT_FALSE(plat::RemoveFile(a));
+    EXPECT_FALSE(plat::RemoveFile(dir.Path())); // a directory is not a file
+    EXPECT_TRUE(plat::IsDirectory(dir.Path()));
+}
+
+TEST(FileTest, AppendAddsToTheEnd) {
+    TempDir dir;
+    std::string path = dir.File("log");
+    for (const char* part : {"a", "b"}) {
+        File f;
+        ASSERT_TRUE(f.Open(path, File::Mode::Append));
+        ASSERT_TRUE(f.Write(std::string(part)));
+    }
+    std::string content;
+    ASSERT_TRUE(plat::ReadWholeFile(path, content));
+    EXPECT_EQ(content, "ab");
+}

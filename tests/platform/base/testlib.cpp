@@ -1,0 +1,4 @@
+// Loaded by the dynamic-library tests.
+extern "C" __attribute__((visibility("default"))) int TestlibAnswer() {
+    return 42;
+}
