@@ -77,3 +77,20 @@ function(qx_add_bench)
     target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
     target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
+
+# qx_parted_library(name): a shared library that several parts of the tree add
+# to, each through a fragment NAME.cmake beside this CMakeLists.txt that calls
+# target_sources / target_link_libraries on the target. No fragment, no library.
+function(qx_parted_library name)
+    file(GLOB parts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+    if(NOT parts)
+        return()
+    endif()
+    list(SORT parts)
+    add_library(${name} SHARED)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC qxbase)
+    foreach(part ${parts})
+        include(${part})
+    endforeach()
+endfunction()
