@@ -1,0 +1,123 @@
+#include "host/journal/journal.h"
+
+#include <mutex>
+
+#include "host/journal/testing.h"
+
+namespace journal {
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::vector<testing::Event> events;
+    bool counting = false;
+    size_t count = 0;
+};
+
+State& GetState() {
+    static State state;
+    return state;
+}
+
+void AppendEscaped(std::string& out, std::string_view text, bool quoted) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += quoted ? "\\\"" : "\"";
+            break;
+        default:
+            if (c < 0x20 || c > 0x7E) {
+                out += "\\x";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            } else {
+                out += ch;
+            }
+        }
+    }
+}
+
+} // namespace
+
+std::string Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text, false);
+    return out;
+}
+
+std::string Quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    AppendEscaped(out, text, true);
+    out += '"';
+    return out;
+}
+
+void Record(std::string_view channel, std::string text, const void* object) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ++state.count;
+    if (state.counting)
+        return;
+    state.events.push_back({std::string(channel), std::move(text), object});
+}
+
+namespace testing {
+
+void Clear() {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.events.clear();
+    state.count = 0;
+}
+
+std::vector<Event> Events() {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.events;
+}
+
+std::vector<std::string> Texts(const std::string& channel) {
+    std::vector<std::string> texts;
+    for (const Event& event : Events())
+        if (event.channel == channel)
+            texts.push_back(event.text);
+    return texts;
+}
+
+std::string Text() {
+    std::string out;
+    for (const Event& event : Events()) {
+        out += event.Line();
+        out += '\n';
+    }
+    return out;
+}
+
+void SetCounting(bool counting) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.counting = counting;
+}
+
+size_t Count() {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.count;
+}
+
+} // namespace testing
+} // namespace journal

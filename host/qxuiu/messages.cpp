@@ -1,0 +1,208 @@
+#include "host/qxuiu/messages.h"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "host/journal/journal.h"
+#include "host/qxuiu/testing.h"
+#include "platform/base/file.h"
+#include "platform/base/format.h"
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::map<int, std::string> messages;
+    std::deque<bool> answers;
+    size_t unanswered = 0;
+};
+
+State& GetState() {
+    static State state;
+    return state;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Decodes the escapes of a table text; false on a malformed escape.
+bool Unescape(const std::string& in, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\') {
+            out += in[i];
+            continue;
+        }
+        if (++i >= in.size())
+            return false;
+        switch (in[i]) {
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case 'x': {
+            int hi = i + 1 < in.size() ? HexDigit(in[i + 1]) : -1;
+            int lo = i + 2 < in.size() ? HexDigit(in[i + 2]) : -1;
+            if (hi < 0 || lo < 0)
+                return false;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+int Box(const char* kind, const char* title, const char* text, CWnd* window,
+        const char* answer = nullptr) {
+    std::string event = std::string(kind) + " " + journal::Quote(title ? title : "") + " " +
+                        journal::Quote(text ? text : "");
+    if (answer)
+        event += std::string(" ") + answer;
+    journal::Record("box", std::move(event), window);
+    return 1;
+}
+
+} // namespace
+
+char* MesBox(int number, char* buffer) {
+    if (buffer == nullptr)
+        return nullptr;
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    auto it = state.messages.find(number);
+    if (it == state.messages.end())
+        plat::FormatTo(buffer, kMesBoxSize, "M%d", number);
+    else
+        plat::CopyTo(buffer, kMesBoxSize, it->second.c_str());
+    return buffer;
+}
+
+int boitepb(const char* title, const char* text, CWnd* window) {
+    return Box("pb", title, text, window);
+}
+
+int boiteok(const char* title, const char* text, CWnd* window) {
+    return Box("ok", title, text, window);
+}
+
+int boiteokno(const char* title, const char* text, CWnd* window) {
+    State& state = GetState();
+    bool scripted = false;
+    bool yes = false;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.answers.empty()) {
+            scripted = true;
+            yes = state.answers.front();
+            state.answers.pop_front();
+        } else {
+            ++state.unanswered;
+        }
+    }
+    Box("okno", title, text, window, !scripted ? "unanswered" : (yes ? "yes" : "no"));
+    return yes ? 1 : 0;
+}
+
+CWnd* uiuGetMainWnd() {
+    static CWnd mainWindow;
+    return &mainWindow;
+}
+
+namespace qxuiu::testing {
+
+bool LoadMessages(const std::string& path) {
+    plat::File file;
+    if (!file.Open(path, plat::File::Mode::Read))
+        return false;
+    std::string content;
+    char chunk[4096];
+    size_t n;
+    while ((n = file.Read(chunk, sizeof(chunk))) > 0)
+        content.append(chunk, n);
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string line = content.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        size_t blank = line.find(' ');
+        if (blank == 0 || blank == std::string::npos ||
+            line.find_first_not_of("0123456789") != blank || blank > 9)
+            return false;
+        std::string text;
+        if (!Unescape(line.substr(blank + 1), text))
+            return false;
+        SetMessage(std::atoi(line.substr(0, blank).c_str()), text);
+    }
+    return true;
+}
+
+bool LoadDefaultMessages() {
+    return LoadMessages(QXUIU_DEFAULT_MESSAGES);
+}
+
+void SetMessage(int number, const std::string& text) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.messages[number] = text;
+}
+
+void ClearMessages() {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.messages.clear();
+}
+
+void QueueAnswers(std::deque<bool> answers) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (bool a : answers)
+        state.answers.push_back(a);
+}
+
+size_t PendingAnswers() {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.answers.size();
+}
+
+size_t UnansweredQuestions() {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.unanswered;
+}
+
+void ResetBoxes() {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.answers.clear();
+    state.unanswered = 0;
+}
+
+} // namespace qxuiu::testing

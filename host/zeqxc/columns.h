@@ -1,0 +1,99 @@
+#pragma once
+// The column rule of the product's comma-separated lines, shared by the field
+// reader and the kernel's AdTryGetCS.
+//
+// Columns are separated by commas and the line ends at CR, LF or the end of the
+// text. A column that begins with a double quote runs to its closing quote (or
+// to the line end when there is none), keeps its commas, and comes without its
+// quotes; anything between the closing quote and the next comma is skipped.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace zeqxc::detail {
+
+inline bool IsLineEnd(char c) {
+    return c == '\0' || c == '\r' || c == '\n';
+}
+
+struct Column {
+    bool exists = false;
+    const char* text = ""; // content, not terminated
+    size_t length = 0;
+    const char* next = nullptr; // start of the column after it, or the line end
+    bool followed = false;      // another column follows (this one ended on a comma)
+};
+
+// The column that starts at `p`.
+inline Column ScanColumn(const char* p) {
+    Column column;
+    column.exists = true;
+    if (*p == '"') {
+        const char* begin = p + 1;
+        const char* end = begin;
+        while (!IsLineEnd(*end) && *end != '"')
+            ++end;
+        column.text = begin;
+        column.length = static_cast<size_t>(end - begin);
+        p = *end == '"' ? end + 1 : end;
+        while (!IsLineEnd(*p) && *p != ',')
+            ++p;
+    } else {
+        const char* end = p;
+        while (!IsLineEnd(*end) && *end != ',')
+            ++end;
+        column.text = p;
+        column.length = static_cast<size_t>(end - p);
+        p = end;
+    }
+    column.followed = *p == ',';
+    column.next = column.followed ? p + 1 : p;
+    return column;
+}
+
+// Column `n` counted from `position` (0 is the column at the position). A
+// column past the end of the line does not exist.
+inline Column FindColumn(const char* position, int n) {
+    Column missing;
+    missing.next = position;
+    if (position == nullptr || n < 0)
+        return missing;
+    const char* p = position;
+    for (int i = 0;; ++i) {
+        Column column = ScanColumn(p);
+        if (i == n)
+            return column;
+        if (!column.followed) {
+            missing.next = column.next;
+            return missing;
+        }
+        p = column.next;
+    }
+}
+
+// The decimal value at the start of a column: blanks skipped, an optional
+// sign, then digits. A value beyond [low, high] saturates at the bound
+// reached; a column without digits gives 0.
+inline int64_t ParseSaturated(const char* text, size_t length, int64_t low, int64_t high) {
+    size_t i = 0;
+    while (i < length && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < length && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    const int64_t limit = negative ? -low : high;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > limit) {
+            value = limit;
+            // Skip the remaining digits: the result is the bound.
+            break;
+        }
+    }
+    return negative ? -value : value;
+}
+
+} // namespace zeqxc::detail

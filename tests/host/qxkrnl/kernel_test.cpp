@@ -1,0 +1,185 @@
+// The kernel's settings, directories, text helpers, reports and interfaces.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <string>
+
+#include "host/journal/testing.h"
+#include "host/qxkrnl/kernel.h"
+#include "host/qxkrnl/testing.h"
+#include "platform/base/testing.h"
+
+namespace {
+
+class KernelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kernel::testing::Reset();
+        journal::testing::Clear();
+    }
+    void TearDown() override { kernel::testing::Reset(); }
+};
+
+TEST_F(KernelTest, SettingsByNumber) {
+    EXPECT_EQ(0, GetGblInt(19));
+    kernel::testing::SetGblInt(19, 8);
+    EXPECT_EQ(8, GetGblInt(19));
+    char buffer[32];
+    EXPECT_EQ(0, GetGblStr(43, buffer, sizeof(buffer)));
+    EXPECT_STREQ("", buffer);
+    ASSERT_TRUE(kernel::testing::SetGblStr(43, "EtatSuffixeDeTrenteEtUnCaracteresXY"));
+    EXPECT_EQ(1, GetGblStr(43, buffer, sizeof(buffer)));
+    EXPECT_EQ(31u, std::strlen(buffer));
+    EXPECT_FALSE(kernel::testing::SetGblStr(44, std::string(300, 'x')));
+    EXPECT_EQ(0, OpeGblLong(131, 1));
+    EXPECT_EQ("host OpeGblLong 131 1\n", journal::testing::Text());
+}
+
+TEST_F(KernelTest, DirectoriesEndWithASeparatorAndAreBounded) {
+    char buffer[kMaxDirPath];
+    EXPECT_EQ(0, qxGetDir(kDirProject, buffer, 0));
+    EXPECT_STREQ("", buffer);
+    ASSERT_TRUE(kernel::testing::SetDir(kDirProject, "/tmp/proj"));
+    ASSERT_TRUE(kernel::testing::SetDir(kDirDefinitions, "/tmp/defs/"));
+    EXPECT_EQ(1, qxGetDir(kDirProject, buffer, 0));
+    EXPECT_STREQ("/tmp/proj/", buffer);
+    qxGetDir(kDirDefinitions, buffer, 0);
+    EXPECT_STREQ("/tmp/defs/", buffer);
+    EXPECT_TRUE(kernel::testing::SetDir(kDirSecondCopy, std::string(258, 'd')));
+    EXPECT_FALSE(kernel::testing::SetDir(kDirSecondCopy, std::string(259, 'd')));
+    qxGetDir(kDirSecondCopy, buffer, 0);
+    EXPECT_EQ(259u, std::strlen(buffer));
+}
+
+TEST_F(KernelTest, CopyFieldIsBounded) {
+    char out[6];
+    std::memset(out, 'Z', sizeof(out));
+    CopyField(out, "abcdefgh", 5);
+    EXPECT_STREQ("abcde", out);
+    CopyField(out, "ab", 5);
+    EXPECT_STREQ("ab", out);
+    CopyField(out, nullptr, 5);
+    EXPECT_STREQ("", out);
+}
+
+TEST_F(KernelTest, DottedNameParts) {
+    char out[8];
+    EXPECT_EQ(1, QxGetEltInName(0, "1.NET1.EQ1", sizeof(out), out));
+    EXPECT_STREQ("1", out);
+    EXPECT_EQ(1, QxGetEltInName(2, "1.NET1.EQ1", sizeof(out), out));
+    EXPECT_STREQ("EQ1", out);
+    EXPECT_EQ(0, QxGetEltInName(3, "1.NET1.EQ1", sizeof(out), out));
+    EXPECT_STREQ("", out);
+    EXPECT_EQ(1, QxGetEltInName(1, "1.AVERYLONGNAME.X", sizeof(out), out));
+    EXPECT_STREQ("AVERYLO", out);
+}
+
+TEST_F(KernelTest, TryGetColumnLeavesTheTextWhenMissing) {
+    CString text("kept");
+    EXPECT_TRUE(AdTryGetCS(text, "NETWORK,1,\"a,b\",x\r\n", 2));
+    EXPECT_EQ("a,b", text);
+    EXPECT_TRUE(AdTryGetCS(text, "NETWORK,1,,x\r\n", 2));
+    EXPECT_EQ("", text);
+    text = "kept";
+    EXPECT_FALSE(AdTryGetCS(text, "NETWORK,1\r\n", 2));
+    EXPECT_EQ("kept", text);
+}
+
+TEST_F(KernelTest, OemLineToAnsi) {
+    char line[] = "Mode d'acc\x8As";
+    ASCIItoANSI(line);
+    EXPECT_STREQ("Mode d'acc\xE8s", line);
+    EXPECT_EQ(7, GetOO(7));
+}
+
+TEST_F(KernelTest, FilesOpenAndClose) {
+    plat::testing::TempDir dir;
+    plat::File* file = aifopen(dir.File("a.txt").c_str(), "w");
+    ASSERT_NE(nullptr, file);
+    file->Write(std::string("line\n"));
+    aifclose(file);
+    file = aifopen(dir.File("a.txt").c_str(), "r");
+    ASSERT_NE(nullptr, file);
+    char buffer[16];
+    ASSERT_TRUE(file->ReadLine(buffer, sizeof(buffer)));
+    EXPECT_STREQ("line\n", buffer);
+    aifclose(file);
+    EXPECT_EQ(nullptr, aifopen(dir.File("missing.txt").c_str(), "r"));
+    EXPECT_EQ(nullptr, aifopen(dir.File("a.txt").c_str(), "q"));
+}
+
+TEST_F(KernelTest, ReportsAreRecorded) {
+    Trace(0x100000, "ObjComStart: %s ", "NET1");
+    SuRecordErr(5280, 2128);
+    SuRecordErr(9000, 60, "Mode d'acc\x8As \"x\"", "1.N.E.F");
+    Message message;
+    message.text = "MX_ONLINE_IMPORT";
+    AdResp(&message, "OK");
+    TiSetTimer(1000, 1, 29, 0, 0);
+    EXPECT_EQ("trace 0x100000 ObjComStart: NET1 \n"
+              "errlog 5280 2128\n"
+              "errlog 9000 60 \"Mode d'acc\\x8As \\\"x\\\"\" \"1.N.E.F\"\n"
+              "host AdResp OK\n"
+              "host TiSetTimer 1000 1 29 0 0\n",
+              journal::testing::Text());
+    EXPECT_TRUE(message.answered);
+    EXPECT_EQ("OK", message.answer);
+}
+
+TEST_F(KernelTest, TraceIsCutWhenTooLong) {
+    std::string longText(3000, 'a');
+    Trace(1, "%s", longText.c_str());
+    auto texts = journal::testing::Texts("trace");
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ("0x1 " + std::string(kMaxTraceText, 'a'), texts[0]);
+}
+
+TEST_F(KernelTest, EquipmentInterfaceKeepsTheElement) {
+    int element = 0;
+    GetEqtIntf()->Announce("1.NET1", &element, 1, 0);
+    GetEqtIntf()->Remove("1.NET1.EQ1", &element, 2, 0);
+    auto events = journal::testing::Events();
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ("eqtintf announce 1 0 1.NET1", events[0].Line());
+    EXPECT_EQ("eqtintf remove 2 0 1.NET1.EQ1", events[1].Line());
+    EXPECT_EQ(&element, events[0].object);
+}
+
+TEST_F(KernelTest, SystemVariablesAreCreatedAndFoundAcrossAtAndCase) {
+    SysVarDesc digital{};
+    std::strcpy(digital.description, "Reseau 1");
+    digital.minimum = -DBL_MAX;
+    digital.maximum = DBL_MAX;
+    digital.type = 132;
+    GetVarSysIntf()->CreateDigitalVar("@System.NET1", &digital);
+    SysVarDesc analog{};
+    analog.maximum = 65535.0;
+    analog.type = 132;
+    GetVarSysIntf()->CreateAnalogVar("@System.NET1.Etat", &analog);
+    EXPECT_EQ("sysvar digital \"@System.NET1\" \"Reseau 1\" -1.7976931348623157e+308 "
+              "1.7976931348623157e+308 132 0\n"
+              "sysvar analog \"@System.NET1.Etat\" \"\" 0 65535 132 0\n",
+              journal::testing::Text());
+    VarHandle* handle = nullptr;
+    EXPECT_EQ(1, GetVarDBIntf()->FindVar(0, "system.net1", &handle));
+    ASSERT_NE(nullptr, handle);
+    EXPECT_EQ("System.NET1", handle->name);
+    EXPECT_FALSE(handle->analog);
+    EXPECT_EQ(0, GetVarDBIntf()->FindVar(0, "System.NET2", &handle));
+    EXPECT_EQ(nullptr, handle);
+    EXPECT_EQ(2u, kernel::testing::Variables().VariableCount());
+}
+
+TEST_F(KernelTest, VariableManagerLearnsObjectsFromItsLines) {
+    GvVarCfg(0, 0, "OBJ,1.NET1.EQ1.F1,3,2\r\n", 0);
+    EXPECT_EQ("varmgr OBJ,1.NET1.EQ1.F1,3,2\\r\\n\n", journal::testing::Text());
+    ComObj* object = kernel::testing::Variables().FindObject("1.net1.eq1.f1");
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(3u, object->number);
+    EXPECT_EQ(2u, object->mode);
+    GvVarCfg(0, 0, "DOBJ,1.NET1.EQ1.F1\r\n", 0);
+    EXPECT_EQ(nullptr, kernel::testing::Variables().FindObject("1.NET1.EQ1.F1"));
+}
+
+} // namespace
