@@ -1,0 +1,243 @@
+#include "auditviewer/listboxes.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "auditviewer/masks.h"
+#include "auditviewer/viewer.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
+#include "platform/mfc/msgbox.h"
+
+namespace mxaudit {
+
+namespace {
+
+std::mutex folderMutex;
+std::string logFolder = "../ETC";
+std::atomic<bool> writeThrough{true};
+
+// The control never shows more than this many lines plus the one being added.
+constexpr int kMaxLines = 2048;
+
+int WriteFlags() {
+    return writeThrough.load(std::memory_order_relaxed) ? O_DSYNC : 0;
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool WriteAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        ssize_t written = ::write(fd, data, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+void SetLogFolder(const std::string& folder) {
+    std::lock_guard lock(folderMutex);
+    logFolder = folder.empty() ? "../ETC" : folder;
+}
+
+std::string LogFolder() {
+    std::lock_guard lock(folderMutex);
+    return logFolder;
+}
+
+void SetLogWriteThrough(bool on) {
+    writeThrough.store(on, std::memory_order_relaxed);
+}
+
+int HighestBitIndex(uint32_t value) {
+    int shifts = 0;
+    while (value > 1 && shifts < 32) {
+        value >>= 1;
+        ++shifts;
+    }
+    return shifts;
+}
+
+void ShowSystemError() {
+    int error = errno;
+    plat::mfc::MessageBox(std::strerror(error), "GetLastError",
+                          plat::mfc::MB_OK | plat::mfc::MB_ICONINFORMATION);
+}
+
+uint32_t ReadHexWord(const char* payload, size_t length, size_t start) {
+    size_t end = start + 8 < length ? start + 8 : length;
+    size_t i = start;
+    while (i < end && (payload[i] == ' ' || payload[i] == '\t'))
+        ++i;
+    uint32_t value = 0;
+    for (; i < end && IsHexDigit(payload[i]); ++i) {
+        char c = payload[i];
+        uint32_t digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = (value << 4) | digit;
+    }
+    return value;
+}
+
+// --- CLoggedListBox ----------------------------------------------------------
+
+std::string CLoggedListBox::CurrentLog() const {
+    return LogFolder() + (kind_ == Kind::Trace ? "/MxAudit.TRC" : "/MxAudit.AUD");
+}
+
+std::string CLoggedListBox::OlderLog(int n) const {
+    return LogFolder() + (kind_ == Kind::Trace ? "/MXAUDIT.TR" : "/MXAUDIT.AU") + std::to_string(n);
+}
+
+void CLoggedListBox::RotateLogs() {
+    for (int n = 3; n >= 0; --n) {
+        std::string from = n == 0 ? CurrentLog() : OlderLog(n);
+        if (plat::FileExists(from))
+            plat::CopyFile(from, OlderLog(n + 1), true); // a failed copy: on with the next
+    }
+    int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+    if (kind_ == Kind::Trace)
+        flags |= WriteFlags();
+    int fd = ::open(CurrentLog().c_str(), flags, 0644);
+    if (fd < 0) {
+        if (kind_ == Kind::Trace)
+            ShowSystemError();
+        return;
+    }
+    ::close(fd);
+}
+
+void CLoggedListBox::WriteToLog(const char* text, size_t length) {
+    // The trace log is created again when it has gone; the audit log only while
+    // it exists.
+    int flags = O_WRONLY | O_APPEND | O_CLOEXEC | WriteFlags();
+    if (kind_ == Kind::Trace)
+        flags |= O_CREAT;
+    int fd = ::open(CurrentLog().c_str(), flags, 0644);
+    if (fd < 0)
+        return;
+    // Converted piecewise through the OEM buffer, so that a text of any length fits.
+    while (length > 0) {
+        size_t chunk = length < sizeof oemBuffer ? length : sizeof oemBuffer;
+        plat::AnsiToOem(text, oemBuffer, chunk);
+        if (!WriteAll(fd, oemBuffer, chunk))
+            break; // the text of this write is lost
+        text += chunk;
+        length -= chunk;
+    }
+    ::close(fd);
+}
+
+void CLoggedListBox::FlushLog() {
+    plat::CriticalSectionLock lock(ViewerLock());
+    if (bufferedLength > 0)
+        WriteToLog(logBuffer, static_cast<size_t>(bufferedLength));
+}
+
+int CLoggedListBox::BufferAndShow(char* text) {
+    size_t length = std::strlen(text);
+    // Step 5: buffer the whole text for the log.
+    if (static_cast<size_t>(bufferedLength) + length < kLogBufferSize) {
+        std::memcpy(logBuffer + bufferedLength, text, length + 1);
+        bufferedLength += static_cast<int32_t>(length);
+    } else {
+        FlushLog();
+        if (length < kLogBufferSize) {
+            std::memcpy(logBuffer, text, length + 1);
+            bufferedLength = static_cast<int32_t>(length);
+        } else {
+            // Too long for the buffer at all: straight to the log.
+            WriteToLog(text, length);
+            logBuffer[0] = '\0';
+            bufferedLength = 0;
+        }
+    }
+    // Step 6: the control never grows past 2049 lines.
+    if (HasWindow() && GetCount() > kMaxLines)
+        ResetContent();
+    // Step 7: cut the line end for display.
+    if (length >= 2) {
+        if (text[length - 2] == '\r')
+            text[length - 2] = '\0';
+        else if (text[length - 1] == '\n')
+            text[length - 1] = '\0';
+    }
+    // Step 8: show, past the display offset.
+    if (!started)
+        return 0;
+    size_t shown = std::strlen(text);
+    const char* display = shown > displayOffset ? text + displayOffset : "";
+    int index = AddString(display);
+    if (index < 0)
+        return 0;
+    if (autoSelect)
+        SetCurSel(index);
+    return index;
+}
+
+// --- CListTraceBox / CListAuditBox -------------------------------------------
+
+CListTraceBox::CListTraceBox() : CLoggedListBox(Kind::Trace) {
+    RotateLogs();
+}
+
+CListTraceBox::~CListTraceBox() {
+    FlushLog();
+}
+
+int CListTraceBox::AddTraceLine(char* payload) {
+    plat::CriticalSectionLock lock(ViewerLock());
+    if (!HasWindow())
+        return 0;
+    size_t length = std::strlen(payload);
+    uint32_t source = ReadHexWord(payload, length, 1);
+    uint32_t category = ReadHexWord(payload, length, 11);
+
+    const TraceMasks& masks = Masks();
+    uint32_t a = source & masks.main.load(std::memory_order_relaxed);
+    if (a == 0)
+        return 0;
+    // The category test goes by the value of a: several source bits whose highest
+    // is not alone lie outside the ranges and pass untested.
+    uint32_t categoryMask = 0xFFFFFFFF;
+    bool tested = true;
+    if (a >= 0x1 && a <= 0x8000)
+        categoryMask = masks.process[HighestBitIndex(a)].load(std::memory_order_relaxed);
+    else if (a >= 0x10000 && a <= 0x800000)
+        categoryMask = masks.driver[HighestBitIndex(a) - 16].load(std::memory_order_relaxed);
+    else if (a >= 0x1000000 && a <= 0x80000000)
+        categoryMask = masks.user[HighestBitIndex(a) - 24].load(std::memory_order_relaxed);
+    else
+        tested = false;
+    if (tested && (categoryMask & category) == 0)
+        return 0;
+    return BufferAndShow(payload);
+}
+
+CListAuditBox::CListAuditBox() : CLoggedListBox(Kind::Audit) {
+    RotateLogs();
+}
+
+CListAuditBox::~CListAuditBox() {
+    FlushLog();
+}
+
+int CListAuditBox::AddAuditLine(char* text) {
+    plat::CriticalSectionLock lock(ViewerLock());
+    return BufferAndShow(text);
+}
+
+} // namespace mxaudit

@@ -1,0 +1,76 @@
+#pragma once
+// The trace list and the audit list: list boxes that also log their lines to a
+// rotating log file through a 1024-byte buffer. Lines are shown and buffered under
+// the viewer lock.
+#include <cstdint>
+#include <string>
+
+#include "platform/mfc/listbox.h"
+
+namespace mxaudit {
+
+// The folder of the log files, "../ETC" relative to the working folder unless set.
+void SetLogFolder(const std::string& folder);
+std::string LogFolder();
+// Log writes are written through to the disk (O_DSYNC). On unless turned off.
+void SetLogWriteThrough(bool on);
+
+// The index, 0 to 31, of the highest set bit of a non-zero value.
+int HighestBitIndex(uint32_t value);
+
+// Shows the text of the last system error (errno) in a box "GetLastError".
+void ShowSystemError();
+
+constexpr size_t kLogBufferSize = 1024;
+
+// What the two lists share: fields in the Part's order, the buffer and the files.
+class CLoggedListBox : public plat::mfc::CListBox {
+public:
+    uint16_t displayOffset = 0;
+    bool autoSelect = false;
+    bool started = true;
+    char logBuffer[kLogBufferSize] = {};
+    char oemBuffer[kLogBufferSize] = {};
+    int32_t bufferedLength = 0;
+
+    // Appends the buffer to the current log file.
+    void FlushLog();
+    // Keeps four older logs and begins an empty current log.
+    void RotateLogs();
+
+protected:
+    enum class Kind { Trace, Audit };
+    explicit CLoggedListBox(Kind kind) : kind_(kind) {}
+    // Steps 5 to 8 of adding a line: buffer, bound the control, cut the line end,
+    // show.
+    int BufferAndShow(char* text);
+
+private:
+    std::string CurrentLog() const;
+    std::string OlderLog(int n) const;
+    void WriteToLog(const char* text, size_t length);
+    Kind kind_;
+};
+
+class CListTraceBox : public CLoggedListBox {
+public:
+    CListTraceBox();
+    ~CListTraceBox() override;
+    // Filters a trace payload by the masks, logs it and shows it. Returns the index
+    // of the line added, or 0 when dropped or not shown.
+    int AddTraceLine(char* payload);
+};
+
+class CListAuditBox : public CLoggedListBox {
+public:
+    CListAuditBox();
+    ~CListAuditBox() override;
+    // Logs and shows a text whole (no filter, no offset, never selected).
+    int AddAuditLine(char* text);
+};
+
+// Reads a word of up to 8 hexadecimal digits from payload bytes [start, start + 8),
+// stopping at the payload's end; leading blanks are skipped, 0 when there is none.
+uint32_t ReadHexWord(const char* payload, size_t length, size_t start);
+
+} // namespace mxaudit

@@ -1,0 +1,216 @@
+#include "auditviewer/pipe_server.h"
+
+#include <cstring>
+
+#include "auditviewer/viewer.h"
+#include "platform/base/format.h"
+#include "platform/mfc/msgbox.h"
+
+namespace mxaudit {
+
+namespace {
+
+using plat::pipe::kBrokenPipe;
+using plat::pipe::SetupStep;
+
+void ShowSetupFailure(const plat::pipe::SetupResult& result) {
+    char text[128];
+    const char* caption = "Debug: ProcessNamePipe()";
+    unsigned flags = plat::mfc::MB_OK;
+    switch (result.step) {
+    case SetupStep::Ok:
+        return;
+    case SetupStep::Path:
+        plat::CopyTo(text, sizeof text, "Error in LocalAlloc for pSD");
+        break;
+    case SetupStep::Directory:
+        plat::FormatTo(text, sizeof text, "Error: InitializeSecurityDescriptor() %d", result.error);
+        break;
+    case SetupStep::Modes:
+        plat::FormatTo(text, sizeof text, "Error: SetSecurityDescriptorDacl() %d", result.error);
+        break;
+    case SetupStep::Listen:
+        plat::FormatTo(text, sizeof text, "Error return code from CreateNamedPipe = %li.",
+                       static_cast<long>(result.error));
+        caption = "Debug Window";
+        flags |= plat::mfc::MB_ICONINFORMATION;
+        break;
+    }
+    plat::mfc::MessageBox(text, caption, flags);
+}
+
+void ShowCreateFailure(int error) {
+    char text[128];
+    plat::FormatTo(text, sizeof text, "Error return code from CreateNamedPipe = %li.",
+                   static_cast<long>(error));
+    plat::mfc::MessageBox(text, "Debug Window", plat::mfc::MB_OK | plat::mfc::MB_ICONINFORMATION);
+}
+
+bool StartsWith(const char* message, size_t length, const char* word) {
+    size_t n = std::strlen(word);
+    return length >= n && std::memcmp(message, word, n) == 0;
+}
+
+// Hands one message to the views and decides the write-back, all under the viewer
+// lock. Returns true when `out` holds a name to write back to the client.
+bool Dispatch(PipeConnectionState& state, size_t length, bool handOver,
+              char (&out)[kPipeMessageSize]) {
+    plat::CriticalSectionLock lock(ViewerLock());
+    ViewerRefs& refs = Refs();
+    if (handOver && length > 0 && refs.traceView && refs.auditView) {
+        char* message = state.receive;
+        if (StartsWith(message, length, "TRACE")) {
+            // The payload starts at byte 6; a shorter message gives an empty payload.
+            char* payload = length > 6 ? message + 6 : message + length;
+            refs.traceView->AddTraceLine(payload);
+        } else if (StartsWith(message, length, "AUDIT")) {
+            OnAuditMessage(message);
+        }
+    }
+    if (!refs.treeView)
+        return false;
+    const char* selected = refs.treeView->SelectedName();
+    if (!selected || !*selected)
+        return false;
+    if (std::strncmp(selected, state.lastNameSent, sizeof state.lastNameSent) == 0)
+        return false;
+    plat::CopyTo(state.lastNameSent, sizeof state.lastNameSent, selected);
+    // Exactly 1000 bytes: the name, then zeros.
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, state.lastNameSent, std::strlen(state.lastNameSent));
+    return true;
+}
+
+} // namespace
+
+void StoreClientName(PipeConnectionState& state) {
+    plat::CopyTo(state.clientName, sizeof state.clientName, state.receive);
+}
+
+void ProcessNamePipe(TracePipeServer& server) {
+    plat::pipe::PipeServer& pipe = server.Pipe();
+    plat::pipe::SetupResult setup = pipe.Open();
+    if (setup.step != SetupStep::Ok) {
+        ShowSetupFailure(setup);
+        return;
+    }
+
+    // Create the instance. While every slot is taken, say so once and wait, blocking,
+    // for a slot to free; then a listening instance exists again.
+    std::unique_ptr<plat::pipe::PipeInstance> instance;
+    bool reported = false;
+    for (;;) {
+        int error = 0;
+        instance = pipe.CreateInstance(error);
+        if (instance)
+            break;
+        if (error != EBUSY)
+            return; // stopped
+        if (!reported) {
+            ShowCreateFailure(error);
+            reported = true;
+        }
+        if (!pipe.WaitForFreeSlot())
+            return;
+    }
+    if (!instance->WaitForClient())
+        return;
+
+    // The next instance listens as soon as this client is connected, so that a
+    // client that stays silent keeps no one else out.
+    server.StartPipeThread();
+
+    auto state = std::make_unique<PipeConnectionState>();
+    size_t length = 0;
+    int error = instance->Read(state->receive, kPipeMessageSize, length);
+    if (error == 0)
+        StoreClientName(*state);
+
+    char out[kPipeMessageSize];
+    bool end = false;
+    while (!end) {
+        error = instance->Read(state->receive, kPipeMessageSize, length);
+        bool hangUp = false;
+        if (error == kBrokenPipe) {
+            end = true;
+            hangUp = true;
+        } else if (error != 0) {
+            char text[96];
+            plat::FormatTo(text, sizeof text, "ReadFile Error in ProcessNamePipe()= %d", error);
+            plat::mfc::MessageBox(text, "Debug Information", plat::mfc::MB_OK);
+            end = true;
+        }
+        // A client that has hung up gets nothing more: a write would reach only a
+        // half-closed socket of a client that sent no further message.
+        if (hangUp)
+            break;
+        if (Dispatch(*state, end ? 0 : length, !end, out)) {
+            if (instance->Write(out, sizeof out) == kBrokenPipe)
+                end = true;
+        }
+    }
+}
+
+// --- TracePipeServer ---------------------------------------------------------
+
+TracePipeServer::TracePipeServer(int maxInstances) : pipe_(kTracePipeName, maxInstances) {}
+
+TracePipeServer::~TracePipeServer() {
+    Stop();
+}
+
+bool TracePipeServer::Start() {
+    return StartPipeThread();
+}
+
+bool TracePipeServer::StartPipeThread() {
+    std::lock_guard lock(mutex_);
+    if (stopping_)
+        return false;
+    auto self = running_.emplace(running_.end());
+    // The body cannot reach ThreadEnded before the handle is stored: that needs the
+    // lock held here.
+    *self = std::thread([this, self] {
+        ProcessNamePipe(*this);
+        ThreadEnded(self);
+    });
+    return true;
+}
+
+void TracePipeServer::ThreadEnded(std::list<std::thread>::iterator self) {
+    std::thread previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::move(ended_);
+        ended_ = std::move(*self);
+        running_.erase(self);
+        if (running_.empty())
+            allEnded_.notify_all();
+    }
+    // The previous thread has left the lock for good; joining it is immediate.
+    if (previous.joinable())
+        previous.join();
+}
+
+void TracePipeServer::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    pipe_.Stop();
+    std::thread last;
+    {
+        std::unique_lock lock(mutex_);
+        allEnded_.wait(lock, [&] { return running_.empty(); });
+        last = std::move(ended_);
+    }
+    if (last.joinable())
+        last.join();
+}
+
+size_t TracePipeServer::RunningThreads() const {
+    std::lock_guard lock(mutex_);
+    return running_.size();
+}
+
+} // namespace mxaudit

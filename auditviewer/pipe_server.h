@@ -1,0 +1,68 @@
+#pragma once
+// The server end of the trace pipe "\\.\PIPE\MXTRACE": one thread per client plus
+// one thread waiting for the next client.
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "platform/pipe/pipe.h"
+
+namespace mxaudit {
+
+constexpr char kTracePipeName[] = "\\\\.\\PIPE\\MXTRACE";
+// Pipe messages are at most this long; the write-back is exactly this long.
+constexpr size_t kPipeMessageSize = 1000;
+// The client name is kept cut to this many characters.
+constexpr size_t kClientNameLength = 27;
+
+class TracePipeServer;
+
+// State of one connection, private to its thread.
+struct PipeConnectionState {
+    char receive[kPipeMessageSize + 1] = {}; // room for the terminator
+    char clientName[kClientNameLength + 1] = {};
+    char lastNameSent[kPipeMessageSize] = {};
+};
+
+// Keeps the first message of a connection as its client name, cut to 27 characters.
+void StoreClientName(PipeConnectionState& state);
+
+// The routine of a pipe thread: sets up the pipe (once), creates an instance, waits
+// for its client, starts the next pipe thread, then serves the client until it
+// leaves or the server stops.
+void ProcessNamePipe(TracePipeServer& server);
+
+// Starts the first pipe thread and, at stop, wakes and joins every pipe thread.
+// A thread that ends is joined by the next one to end (or by Stop), so no list of
+// finished threads grows.
+class TracePipeServer {
+public:
+    explicit TracePipeServer(int maxInstances = plat::pipe::kMaxInstances);
+    ~TracePipeServer();
+    TracePipeServer(const TracePipeServer&) = delete;
+    TracePipeServer& operator=(const TracePipeServer&) = delete;
+
+    // Starts the first pipe thread. False when stopped.
+    bool Start();
+    // Stops the pipe, wakes every thread, joins them all and removes the socket.
+    void Stop();
+
+    plat::pipe::PipeServer& Pipe() { return pipe_; }
+    // Starts a pipe thread running ProcessNamePipe. False when stopping.
+    bool StartPipeThread();
+    // The number of pipe threads not yet ended.
+    size_t RunningThreads() const;
+
+private:
+    void ThreadEnded(std::list<std::thread>::iterator self);
+
+    plat::pipe::PipeServer pipe_;
+    mutable std::mutex mutex_;
+    std::condition_variable allEnded_;
+    bool stopping_ = false;
+    std::list<std::thread> running_;
+    std::thread ended_; // the last thread that ended, joined by the next one
+};
+
+} // namespace mxaudit

@@ -1,0 +1,405 @@
+// The Modbus Plus driver's entry, its request block and the manager's tables:
+// command dispatch, network start and stop, the counters and the trace line.
+#include "drivers/modbusplus/driver.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "drivers/modbusplus/routines.h"
+#include "platform/base/format.h"
+
+namespace mbp {
+
+using namespace mx32;
+
+Driver g;
+
+uint16_t B16(const bloc_appli* b, size_t field) {
+    return GetU16(b->bytes + field);
+}
+
+void SetB16(bloc_appli* b, size_t field, uint16_t value) {
+    PutU16(b->bytes + field, value);
+}
+
+void trace_eqt(uint32_t category, const char* text, int number) {
+    if (number == -1) {
+        number = g.haveEqt ? EqtNumber(g.eqtOffset) : 0;
+    }
+    const char* before = nullptr;
+    switch (category) {
+    case 1:
+        before = "***: ";
+        break;
+    case 2:
+        before = " ++: ";
+        break;
+    case 4:
+        before = "   +: ";
+        break;
+    case 8:
+        before = "      : ";
+        break;
+    case 0x10000:
+        before = "***TS: ";
+        break;
+    case 0x20000:
+        before = " ++TS: ";
+        break;
+    case 0x40000:
+        before = "   +TS: ";
+        break;
+    case 0x80000:
+        before = "      TS: ";
+        break;
+    default:
+        break;
+    }
+    std::string line = plat::FormatBounded(32, "Eqt%3d ", number);
+    if (before != nullptr) {
+        line += before;
+        line += text ? text : "";
+        line += ' ';
+    }
+    MxTrace(kSource, category, "%s", line.c_str());
+}
+
+void Trace(uint32_t category, int number, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    plat::FormatToV(text, sizeof text, format, args);
+    va_end(args);
+    trace_eqt(category, text, number);
+}
+
+void EndWith(int16_t status) {
+    SetB16(g.bloc, bloc::kDone, 1);
+    SetB16(g.bloc, bloc::kStatus, static_cast<uint16_t>(status));
+}
+
+void Fail(int16_t detail) {
+    EndWith(kStatusFailure);
+    SetB16(g.bloc, bloc::kDetail, static_cast<uint16_t>(detail));
+}
+
+static uint8_t* Resolve(uint16_t segment, uint16_t offset, uint32_t size) {
+    if (!g.tablesKnown) {
+        return nullptr;
+    }
+    return MxAddressToPointer((static_cast<uint32_t>(segment) << 16) | offset, size);
+}
+
+uint8_t* EqtRecord(uint16_t offset) {
+    return Resolve(g.eqtSegment, offset, eqt::kSize);
+}
+
+uint8_t* FrameRecord(uint16_t offset) {
+    return Resolve(g.frameSegment, offset, trame::kSize);
+}
+
+uint8_t* DefRecord(uint16_t offset) {
+    return Resolve(g.defSegment, offset, deftrame::kSize);
+}
+
+int EqtNumber(uint16_t offset) {
+    uint32_t address = (static_cast<uint32_t>(g.eqtSegment) << 16) | offset;
+    return static_cast<int>((static_cast<int64_t>(address) - g.eqtTable) / 56);
+}
+
+uint16_t* EqtCounters(uint16_t eqtOffset) {
+    int n = EqtNumber(eqtOffset);
+    if (n >= 0 && n < kCountedEqt) {
+        return g.cpt_eqt[n];
+    }
+    if (!g.tracedUncounted) {
+        g.tracedUncounted = true;
+        Trace(kError, n, "cpt_eqt - Eqt %d beyond the counters, not counted", n);
+    }
+    return nullptr;
+}
+
+bool TakeCurrent(bool withFrame) {
+    uint16_t eqtOffset = B16(g.bloc, bloc::kEqt);
+    uint8_t* e = EqtRecord(eqtOffset);
+    uint16_t frameOffset = B16(g.bloc, bloc::kFrame);
+    uint8_t* f = withFrame ? FrameRecord(frameOffset) : nullptr;
+    if (e == nullptr || (withFrame && f == nullptr)) {
+        Trace(kError, -1, "pe_protoc - reference refused eqt 0x%04X frame 0x%04X", eqtOffset,
+              frameOffset);
+        Fail(kDetailBadReference);
+        return false;
+    }
+    g.eqt = e;
+    g.eqtOffset = eqtOffset;
+    g.haveEqt = true;
+    if (withFrame) {
+        g.frame = f;
+        g.frameOffset = frameOffset;
+    }
+    return true;
+}
+
+void ClearCounters() {
+    std::memset(g.cpt_globaux, 0, sizeof g.cpt_globaux);
+    std::memset(g.cpt_eqt, 0, sizeof g.cpt_eqt);
+}
+
+static void ClearEqtState(uint8_t* e) {
+    PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) & ~1u);
+    PutU32(e + eqt::kState, GetU32(e + eqt::kState) & ~0xF000u);
+    PutU16(e + eqt::kHandleLow, 0);
+    PutU16(e + eqt::kHandleHigh, 0);
+    PutU16(e + eqt::kFlags, GetU16(e + eqt::kFlags) & ~7u);
+    PutU16(e + eqt::kAspecifiq, 0);
+}
+
+static int AdapterIndex(uint8_t value) {
+    return value == 1 ? 1 : 0;
+}
+
+void init_res() {
+    // 1. The network record and the places of the tables.
+    g.tablesKnown = false;
+    g.haveEqt = false;
+    g.eqt = nullptr;
+    g.frame = nullptr;
+    uint32_t networkAddress = GetU32(g.bloc->bytes + bloc::kNetwork);
+    uint32_t defRecordAddress = GetU32(g.bloc->bytes + bloc::kDefRecord);
+    uint8_t* network = MxAddressToPointer(networkAddress, res::kSize);
+    uint8_t* defRecord = MxAddressToPointer(defRecordAddress, defrec::kSize);
+    if (network == nullptr || defRecord == nullptr) {
+        Trace(kError, 0, "init_res - reference refused res 0x%08X def 0x%08X", networkAddress,
+              defRecordAddress);
+        Fail(kDetailBadReference);
+        return;
+    }
+    uint16_t eqtCount = GetU16(network + res::kEqtCount);
+    uint32_t eqtTable = GetU32(network + res::kEqtTable);
+    uint16_t frameCount = GetU16(network + res::kFrameCount);
+    uint32_t frameTable = GetU32(network + res::kFrameTable);
+    // Each table must lie within its 64 KB window: every later reference is an
+    // offset in that window.
+    if ((eqtCount > 0 && MxAddressToPointer(eqtTable, eqtCount * eqt::kSize) == nullptr) ||
+        (frameCount > 0 && MxAddressToPointer(frameTable, frameCount * trame::kSize) == nullptr)) {
+        Trace(kError, 0, "init_res - tables refused eqt 0x%08X (%u) frame 0x%08X (%u)", eqtTable,
+              eqtCount, frameTable, frameCount);
+        Fail(kDetailBadReference);
+        return;
+    }
+    g.network = network;
+    g.eqtTable = eqtTable;
+    g.eqtCount = eqtCount;
+    g.frameTable = frameTable;
+    g.frameCount = frameCount;
+    g.eqtSegment = static_cast<uint16_t>(eqtTable >> 16);
+    g.frameSegment = static_cast<uint16_t>(frameTable >> 16);
+    g.defSegment = static_cast<uint16_t>(GetU32(defRecord + defrec::kSegment) >> 16);
+    g.tablesKnown = true;
+    g.tracedUncounted = false;
+
+    // 2. Every equipment starts closed, on its standard route.
+    for (uint16_t i = 0; i < eqtCount; ++i) {
+        ClearEqtState(MxAddressToPointer(eqtTable + i * eqt::kSize, eqt::kSize));
+    }
+
+    // 3. Global-data sizes from the global-data frames.
+    for (adapt_desc& a : g.adapters) {
+        a = adapt_desc{};
+    }
+    for (uint16_t i = 0; i < frameCount; ++i) {
+        uint8_t* f = MxAddressToPointer(frameTable + i * trame::kSize, trame::kSize);
+        if (f[trame::kKind] != 4) {
+            continue;
+        }
+        uint8_t* e = EqtRecord(GetU16(f + trame::kEqt));
+        uint8_t* d = DefRecord(GetU16(f + trame::kDef));
+        if (e == nullptr || d == nullptr || e[eqt::kStationKind] != 2) {
+            continue;
+        }
+        uint32_t address = GetU16(f + trame::kDespag);
+        uint32_t items = GetU16(d + deftrame::kWordCount);
+        uint32_t kind = (GetU32(d + deftrame::kDescriptor) >> 4) & 0x0F;
+        uint32_t words;
+        if (kind == 0) {
+            words = address / 16 + (address % 16 != 0 ? 1 : 0) + items;
+            if (words > 64) {
+                words = 64;
+            }
+        } else {
+            words = address + items;
+        }
+        // The image holds 64 bytes; no size goes past it.
+        uint32_t bytes = 2 * words > 64 ? 64 : 2 * words;
+        for (int a : {AdapterIndex(e[eqt::kAdapter]), AdapterIndex(e[eqt::kReliefAdapter])}) {
+            if (bytes > g.adapters[a].globalDataSize) {
+                g.adapters[a].globalDataSize = static_cast<uint16_t>(bytes);
+            }
+        }
+    }
+
+    // 4. Empty pools and images.
+    for (auto& pool : g.pools) {
+        for (chemin& c : pool) {
+            c = chemin{};
+        }
+    }
+    std::memset(g.globalImage, 0, sizeof g.globalImage);
+
+    // 5. Permanent paths leave the pool of their standard adapter.
+    // 6. Adapters in use.
+    g.adaptersInUse = 1;
+    for (uint16_t i = 0; i < eqtCount; ++i) {
+        uint8_t* e = MxAddressToPointer(eqtTable + i * eqt::kSize, eqt::kSize);
+        if (e[eqt::kStationKind] != 2 && GetI16(e + eqt::kPathMode) == 0) {
+            adapt_desc& a = g.adapters[AdapterIndex(e[eqt::kAdapter])];
+            if (a.capacity > 0) {
+                --a.capacity;
+            }
+        }
+        if (e[eqt::kAdapter] == 1 || e[eqt::kReliefAdapter] == 1) {
+            g.adaptersInUse = 2;
+        }
+    }
+
+    // 7. The block, the contexts and the counters.
+    SetB16(g.bloc, bloc::kNetworkStarted, 1);
+    for (ctxt_maintien& c : g.contexts) {
+        c = ctxt_maintien{};
+    }
+    g.internal = bloc_appli{};
+    g.dispatchGlobalData = false;
+    ClearCounters();
+    EndWith(0);
+
+    // 8. The adapters, once for the life of the process.
+    for (int a = 0; a < g.adaptersInUse; ++a) {
+        if (g.adapterInitialised[a]) {
+            continue;
+        }
+        int32_t result = ncb_init_adapter(a);
+        if (result != 0) {
+            Fail(static_cast<int16_t>(result));
+        } else {
+            g.adapterInitialised[a] = true;
+        }
+    }
+}
+
+void arret_res() {
+    Trace(kInfo, -1, "pe_protoc - arret res");
+    EndWith(kStatusNoExchange);
+}
+
+static void PutCounterWords(uint8_t* out, const uint16_t* words, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        PutU16(out + 2 * i, words[i]);
+    }
+}
+
+bool DiagnosticRead() {
+    int16_t sub = GetI16(g.bloc->bytes + bloc::kSub);
+    if (sub != 12 && sub != 13) {
+        return false;
+    }
+    // The route state of the equipment when its counters are read.
+    if (uint16_t* c = EqtCounters(g.eqtOffset)) {
+        uint32_t state = GetU32(g.eqt + eqt::kState);
+        bool relief = (state & 0x1000) != 0;
+        bool restarted = (state & 1) != 0;
+        c[0] = static_cast<uint16_t>((relief ? 2 : 1) + (restarted ? 2 : 0));
+    }
+    static uint8_t out[kCountedEqt * 16 + 10];
+    std::memset(out, 0, sizeof out);
+    size_t at = 0;
+    if (sub == 12) {
+        if (uint16_t* c = EqtCounters(g.eqtOffset)) {
+            PutCounterWords(out, c, 8);
+        }
+        at = 16;
+    } else {
+        for (int i = 0; i < kCountedEqt; ++i) {
+            PutCounterWords(out + 16 * i, g.cpt_eqt[i], 8);
+        }
+        at = sizeof g.cpt_eqt;
+    }
+    PutCounterWords(out + at, g.cpt_globaux, 5);
+    MxPutFrameData(g.bloc, out, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
+    EndWith(kStatusNoExchange);
+    MxEndRequest(g.bloc, kStatusNoExchange);
+    return true;
+}
+
+bool DiagnosticWrite() {
+    int16_t sub = GetI16(g.bloc->bytes + bloc::kSub);
+    if (sub != 12 && sub != 13) {
+        return false;
+    }
+    ClearCounters();
+    EndWith(kStatusNoExchange);
+    MxEndRequest(g.bloc, kStatusNoExchange);
+    return true;
+}
+
+} // namespace mbp
+
+using namespace mbp;
+
+extern "C" {
+
+QX_EXPORT char NOM_PROTOC[12] = "ModbusPlus";
+QX_EXPORT char version_protocol[] = "15.07";
+
+QX_EXPORT void pe_load(uint16_t, uint32_t) {}
+QX_EXPORT void valid_rcp_car() {}
+
+QX_EXPORT void pe_protoc(bloc_appli* block) {
+    if (block == nullptr) {
+        return;
+    }
+    g.bloc = block;
+    gestion_ts();
+    uint16_t command = B16(block, mx32::bloc::kCommand);
+    switch (command) {
+    case 1:
+        init_res();
+        break;
+    case 2:
+        ++g.cpt_globaux[0];
+        Boucle_maintien();
+        break;
+    case 3:
+        arret_res();
+        break;
+    case 4:
+        if (TakeCurrent(false)) {
+            Trace(kInfo, -1, "pe_protoc - init Eqt %d", EqtNumber(g.eqtOffset));
+            init_eqt();
+        }
+        break;
+    case 5:
+        if (TakeCurrent(false)) {
+            Trace(kInfo, -1, "pe_protoc - arret Eqt %d", EqtNumber(g.eqtOffset));
+            arret_eqt();
+        }
+        break;
+    case 6:
+        cmd_lecture();
+        break;
+    case 7:
+        cmd_ecriture();
+        break;
+    case 8:
+        rq_tst_dispo();
+        break;
+    case 9:
+        rq_raz_dispo();
+        break;
+    default:
+        Trace(kError, -1, "pe_protoc - Error cde appli=%u", command);
+        break;
+    }
+}
+
+} // extern "C"

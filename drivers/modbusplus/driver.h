@@ -1,0 +1,130 @@
+#pragma once
+// The Modbus Plus driver's state and routines. One instance per process: the
+// manager calls the entry from one thread at a time and nothing is locked.
+#include <cstdint>
+
+#include "host/mx32/mx32.h"
+#include "host/netlib/netlib.h"
+
+namespace mbp {
+
+constexpr uint32_t kSource = 0x10000;
+// Trace categories by severity.
+constexpr uint32_t kError = 1;
+constexpr uint32_t kInfo = 2;
+constexpr uint32_t kDetail = 4;
+constexpr uint32_t kDebug = 8;
+
+// Statuses of the request block.
+constexpr int16_t kStatusFailure = 46;
+constexpr int16_t kStatusNotAvailable = 47;
+constexpr int16_t kStatusNoExchange = 255;
+
+// Details of failures.
+constexpr int16_t kDetailNoPath = 128;
+constexpr int16_t kDetailNoListener = 18;
+constexpr int16_t kDetailEmptyPool = 129;
+constexpr int16_t kDetailBusy = 132;
+// A block or record refers to a place outside the manager's tables.
+constexpr int16_t kDetailBadReference = 133;
+
+constexpr int kPoolSize = 8;
+constexpr int kContexts = 16;
+constexpr int kCountedEqt = 256;
+
+struct chemin {
+    int32_t eqt = -1; // offset of the equipment using it, -1 none
+    uint16_t usage = 0;
+    int16_t state = -1; // -1 free, 1 in use
+};
+
+struct adapt_desc {
+    uint16_t capacity = 8;
+    uint16_t registered = 0;
+    uint16_t globalDataSize = 0;
+};
+
+struct ctxt_maintien {
+    int32_t eqt = -1; // offset of the equipment, -1 empty
+    uint16_t frame = 0;
+    int adapter = 0;
+    NCB_HANDLE handle = nullptr;
+    bloc_appli block{};
+    uint16_t address = 0;
+    uint32_t tick = 0;
+    uint32_t routeKey = 0;
+};
+
+struct Driver {
+    // The request in progress and what it works on.
+    bloc_appli* bloc = nullptr;
+    uint8_t* eqt = nullptr;
+    uint16_t eqtOffset = 0;
+    bool haveEqt = false;
+    uint8_t* frame = nullptr;
+    uint16_t frameOffset = 0;
+    int adapter = 0;
+
+    // The manager's tables, taken at network start.
+    bool tablesKnown = false;
+    uint8_t* network = nullptr;
+    uint16_t eqtSegment = 0, frameSegment = 0, defSegment = 0;
+    uint32_t eqtTable = 0, frameTable = 0;
+    uint16_t eqtCount = 0, frameCount = 0;
+
+    int adaptersInUse = 1;
+    bool adapterInitialised[2] = {false, false};
+    adapt_desc adapters[2];
+    chemin pools[2][kPoolSize];
+
+    ctxt_maintien contexts[kContexts];
+    bloc_appli internal{};
+    bool maintien = false;
+    int loopIndex = 0;
+
+    uint8_t globalImage[2][64] = {};
+    uint8_t globalRead[64] = {};
+    bool dispatchGlobalData = false;
+
+    uint8_t message[256] = {};
+    uint32_t messageLength = 0;
+    uint8_t values[256] = {};
+
+    uint16_t cpt_globaux[5] = {};
+    uint16_t cpt_eqt[kCountedEqt][8] = {};
+    bool tracedUncounted = false;
+};
+
+extern Driver g;
+
+// Block fields of the request in progress.
+uint16_t B16(const bloc_appli* b, size_t field);
+void SetB16(bloc_appli* b, size_t field, uint16_t value);
+
+// Traces: `text` is sent as it stands, never as a format.
+void trace_eqt(uint32_t category, const char* text, int number);
+void Trace(uint32_t category, int number, const char* format, ...) QX_PRINTF(3, 4);
+
+// Ending the request in progress.
+void EndWith(int16_t status);
+void Fail(int16_t detail);
+
+// The manager's records by 16-bit offset; null when the reference is refused.
+uint8_t* EqtRecord(uint16_t offset);
+uint8_t* FrameRecord(uint16_t offset);
+uint8_t* DefRecord(uint16_t offset);
+int EqtNumber(uint16_t offset);
+// Takes the block's equipment (and frame when `withFrame`) as current. False when a
+// reference is refused; the request has then ended as a failure.
+bool TakeCurrent(bool withFrame);
+// The equipment's counters, or null for a number beyond the table.
+uint16_t* EqtCounters(uint16_t eqtOffset);
+
+void init_res();
+void arret_res();
+void ClearCounters();
+// Read and write diagnostic sub-commands 12 and 13; true when handled.
+bool DiagnosticRead();
+bool DiagnosticWrite();
+
+} // namespace mbp

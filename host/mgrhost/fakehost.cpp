@@ -1,0 +1,509 @@
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "host/mgrhost/testing.h"
+#include "platform/base/clock.h"
+
+namespace mgrhost::testing {
+namespace {
+
+std::string FormatV(const char* format, va_list args) {
+    if (!format)
+        return std::string();
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0)
+        return std::string();
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
+} // namespace
+
+FakeMgrHost::FakeMgrHost() = default;
+
+FakeMgrHost::~FakeMgrHost() {
+    Unload();
+    ClearPushes();
+}
+
+bool FakeMgrHost::Load(const std::string& libraryPath) {
+    if (!library_.Load(libraryPath)) {
+        error_ = library_.Error();
+        return false;
+    }
+    auto entry2 = library_.Function<QXMgrOrdinal2>(kOrdinal2Symbol);
+    auto entry5 = library_.Function<QXMgrOrdinal5>(kOrdinal5Symbol);
+    if (!entry2 || !entry5) {
+        error_ = "entry symbols missing";
+        library_.Unload();
+        return false;
+    }
+    return Bind(entry2, entry5);
+}
+
+bool FakeMgrHost::Bind(QXMgrOrdinal2 entry2, QXMgrOrdinal5 entry5) {
+    if (entry2(&mgr_, this) != 0 || entry5(&privateMgr_, this) != 0 || !mgr_ || !privateMgr_) {
+        error_ = "binding failed";
+        return false;
+    }
+    return true;
+}
+
+void FakeMgrHost::Unload() {
+    mgr_ = nullptr;
+    privateMgr_ = nullptr;
+    library_.Unload();
+}
+
+void FakeMgrHost::AddVariable(const HostVariable& variable) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    variables_.push_back(variable);
+}
+
+void FakeMgrHost::SetPath(const std::string& folder) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    path_ = folder;
+}
+
+void FakeMgrHost::FailBeginEnum(bool fail) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    failBeginEnum_ = fail;
+}
+
+void FakeMgrHost::FailUnadvise(bool fail) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    failUnadvise_ = fail;
+}
+
+double FakeMgrHost::RegisterValue(const std::string& name, bool* found) const {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    auto it = registers_.find(name);
+    if (found)
+        *found = it != registers_.end();
+    return it == registers_.end() ? 0.0 : it->second;
+}
+
+const HostVariable* FakeMgrHost::FindLocked(const char* name) const {
+    if (!name)
+        return nullptr;
+    for (const HostVariable& v : variables_)
+        if (v.name == name)
+            return &v;
+    return nullptr;
+}
+
+// ---- timers and posted objects ----
+
+int FakeMgrHost::RunDueTimers() {
+    int ran = 0;
+    for (;;) {
+        int32_t id;
+        {
+            std::lock_guard<std::mutex> guard(timerMutex_);
+            uint32_t now = plat::GetTickCount();
+            auto due = timers_.end();
+            for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+                if (static_cast<int32_t>(now - it->due) < 0)
+                    continue;
+                if (due == timers_.end() || static_cast<int32_t>(it->due - due->due) < 0 ||
+                    (it->due == due->due && it->order < due->order))
+                    due = it;
+            }
+            if (due == timers_.end())
+                return ran;
+            id = due->id;
+            timers_.erase(due);
+        }
+        if (mgr_)
+            mgr_->OnTimer(id);
+        ++ran;
+    }
+}
+
+size_t FakeMgrHost::ArmedTimers() const {
+    std::lock_guard<std::mutex> guard(timerMutex_);
+    return timers_.size();
+}
+
+std::vector<TimerArm> FakeMgrHost::TimerArms() const {
+    std::lock_guard<std::mutex> guard(timerMutex_);
+    return arms_;
+}
+
+int FakeMgrHost::DeliverPosted() {
+    int delivered = 0;
+    for (;;) {
+        void* object;
+        {
+            std::lock_guard<std::mutex> guard(postMutex_);
+            if (posted_.empty())
+                return delivered;
+            object = posted_.front();
+            posted_.erase(posted_.begin());
+        }
+        if (mgr_)
+            mgr_->OnPostedEvent(object);
+        ++delivered;
+    }
+}
+
+size_t FakeMgrHost::PostedCount() const {
+    std::lock_guard<std::mutex> guard(postMutex_);
+    return posted_.size();
+}
+
+void FakeMgrHost::AwaitPosted(size_t count) {
+    std::unique_lock<std::mutex> lock(postMutex_);
+    postChanged_.wait(lock, [&] { return posted_.size() >= count; });
+}
+
+// ---- logs ----
+
+std::vector<TraceEntry> FakeMgrHost::Traces() const {
+    std::lock_guard<std::mutex> guard(traceMutex_);
+    return traces_;
+}
+
+std::vector<std::string> FakeMgrHost::TraceTexts() const {
+    std::lock_guard<std::mutex> guard(traceMutex_);
+    std::vector<std::string> texts;
+    for (const auto& t : traces_)
+        texts.push_back(t.text);
+    return texts;
+}
+
+void FakeMgrHost::ClearTraces() {
+    std::lock_guard<std::mutex> guard(traceMutex_);
+    traces_.clear();
+}
+
+std::vector<PushEntry> FakeMgrHost::Pushes() const {
+    std::lock_guard<std::mutex> guard(pushMutex_);
+    std::vector<PushEntry> copy;
+    for (const auto& p : pushes_) {
+        PushEntry e{p.name, p.state, {}};
+        com::VariantInit(&e.value);
+        com::VariantCopy(&e.value, &p.value);
+        copy.push_back(std::move(e));
+    }
+    return copy;
+}
+
+size_t FakeMgrHost::PushCount() const {
+    std::lock_guard<std::mutex> guard(pushMutex_);
+    return pushCount_;
+}
+
+void FakeMgrHost::ClearPushes() {
+    std::lock_guard<std::mutex> guard(pushMutex_);
+    for (auto& p : pushes_)
+        com::VariantClear(&p.value);
+    pushes_.clear();
+}
+
+void FakeMgrHost::CountPushesOnly(bool on) {
+    std::lock_guard<std::mutex> guard(pushMutex_);
+    countOnly_ = on;
+}
+
+std::vector<std::string> FakeMgrHost::Registered() const {
+    std::lock_guard<std::mutex> guard(registerMutex_);
+    return registered_;
+}
+
+std::vector<std::string> FakeMgrHost::Unregistered() const {
+    std::lock_guard<std::mutex> guard(registerMutex_);
+    return unregistered_;
+}
+
+std::map<void*, std::string> FakeMgrHost::Advised() const {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    return advised_;
+}
+
+int FakeMgrHost::NotifyStartedCount() const {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    return started_;
+}
+
+int FakeMgrHost::NotifyStoppingCount() const {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    return stopping_;
+}
+
+int FakeMgrHost::TaskInfoCalls() const {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    return taskInfoCalls_;
+}
+
+TaskInfo FakeMgrHost::LastTaskInfo() const {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    return lastTaskInfo_;
+}
+
+int FakeMgrHost::EndEnumCount() const {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    return endEnums_;
+}
+
+std::vector<int32_t> FakeMgrHost::FreedBatches() const {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    return freed_;
+}
+
+// ---- IQXMgrHost ----
+
+int32_t FakeMgrHost::VariableExists(const char* name) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    return FindLocked(name) ? 1 : 0;
+}
+
+int32_t FakeMgrHost::GetVariableType(const char* name, int32_t* type) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    const HostVariable* v = FindLocked(name);
+    if (!v || !type)
+        return 0;
+    *type = v->type;
+    return 1;
+}
+
+int32_t FakeMgrHost::BeginVariableEnum(void** handle) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    if (!handle || failBeginEnum_)
+        return 0;
+    static char tag;
+    void* h = &tag + enums_.size() + 1; // a distinct token per open enumeration
+    enums_[h] = 0;
+    *handle = h;
+    return 1;
+}
+
+int32_t FakeMgrHost::EndVariableEnum(void* handle) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    enums_.erase(handle);
+    ++endEnums_;
+    return 1;
+}
+
+int32_t FakeMgrHost::NextVariables(void* handle, int32_t max, void* descriptors, int32_t* count) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    if (count)
+        *count = 0;
+    auto it = enums_.find(handle);
+    if (it == enums_.end() || !descriptors || !count || max <= 0)
+        return 0;
+    auto* out = static_cast<VariableDescriptor*>(descriptors);
+    size_t& next = it->second;
+    int32_t n = 0;
+    while (n < max && next < variables_.size()) {
+        const HostVariable& v = variables_[next++];
+        VariableDescriptor d;
+        d.SetName(v.name.c_str());
+        for (int a = 3; a <= 16; ++a)
+            d.SetAttribute(a, v.attributes[a - 1].c_str());
+        d.SetHostType(v.type);
+        out[n++] = d;
+    }
+    *count = n;
+    return next < variables_.size() ? 1 : 0;
+}
+
+int32_t FakeMgrHost::FreeVariables(int32_t count, void*) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    freed_.push_back(count);
+    return 1;
+}
+
+int32_t FakeMgrHost::AdviseVariable(const char* name, void* cookie) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    if (!FindLocked(name))
+        return 0;
+    advised_[cookie] = name;
+    return 1;
+}
+
+int32_t FakeMgrHost::UnadviseVariable(const char* name, void* cookie) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    if (failUnadvise_)
+        return 0;
+    auto it = advised_.find(cookie);
+    if (it == advised_.end() || !name || it->second != name)
+        return 0;
+    advised_.erase(it);
+    return 1;
+}
+
+int32_t FakeMgrHost::SetRegisterValue(const char* name, double value, int32_t) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    if (!name)
+        return 0;
+    registers_[name] = value;
+    return 1;
+}
+
+int32_t FakeMgrHost::SetTaskTimer(uint32_t milliseconds, int32_t id) {
+    std::lock_guard<std::mutex> guard(timerMutex_);
+    timers_.push_back(Timer{plat::GetTickCount() + milliseconds, timerOrder_++, id});
+    arms_.push_back(TimerArm{milliseconds, id});
+    return 1;
+}
+
+int32_t FakeMgrHost::PostObject(void* object) {
+    {
+        std::lock_guard<std::mutex> guard(postMutex_);
+        posted_.push_back(object);
+    }
+    postChanged_.notify_all();
+    return 1;
+}
+
+int32_t FakeMgrHost::HostTrace(int32_t level, int32_t, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> guard(traceMutex_);
+    traces_.push_back(TraceEntry{false, static_cast<uint32_t>(level), std::move(text)});
+    return 1;
+}
+
+int32_t FakeMgrHost::HostTraceMask(uint32_t mask, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> guard(traceMutex_);
+    traces_.push_back(TraceEntry{true, mask, std::move(text)});
+    return 1;
+}
+
+int32_t FakeMgrHost::InitVarDescription(int32_t size, void* record) {
+    if (!record || size != VarDescription::kSize)
+        return 0;
+    std::memset(record, 0, static_cast<size_t>(size));
+    return 1;
+}
+
+int32_t FakeMgrHost::ReleaseVarDescription(void*) {
+    return 1;
+}
+
+int32_t FakeMgrHost::GetVarDescription(const char* name, void* record) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    const HostVariable* v = FindLocked(name);
+    if (!v || !record)
+        return 0;
+    auto* d = static_cast<VarDescription*>(record);
+    for (int n = 1; n <= 16; ++n)
+        d->SetAttribute(n, v->attributes[n - 1]);
+    return 1;
+}
+
+int32_t FakeMgrHost::InitVarInfo(int32_t size, void* record) {
+    if (!record || size != VarInfo::kSize)
+        return 0;
+    std::memset(record, 0, static_cast<size_t>(size));
+    return 1;
+}
+
+int32_t FakeMgrHost::ReleaseVarInfo(void*) {
+    return 1;
+}
+
+int32_t FakeMgrHost::GetVarInfo(const char* name, void* record) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    const HostVariable* v = FindLocked(name);
+    if (!v || !record)
+        return 0;
+    auto* info = static_cast<VarInfo*>(record);
+    info->SetLow(v->low);
+    info->SetHigh(v->high);
+    return 1;
+}
+
+int32_t FakeMgrHost::PushValue(int32_t count, void* items, int32_t) {
+    if (!items || count <= 0)
+        return 0;
+    auto* list = static_cast<const PushItem*>(items);
+    std::lock_guard<std::mutex> guard(pushMutex_);
+    for (int32_t i = 0; i < count; ++i) {
+        ++pushCount_;
+        if (countOnly_)
+            continue;
+        PushEntry e;
+        e.name = list[i].Name() ? list[i].Name() : "";
+        e.state = list[i].State();
+        com::VariantInit(&e.value);
+        com::VARIANT v = list[i].Value();
+        com::VariantCopy(&e.value, &v);
+        pushes_.push_back(std::move(e));
+    }
+    return 1;
+}
+
+int32_t FakeMgrHost::GetPath(int32_t, char* buffer, int32_t size) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    if (!buffer || size <= 0)
+        return 0;
+    size_t n = std::min(path_.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, path_.data(), n);
+    buffer[n] = '\0';
+    return 1;
+}
+
+int32_t FakeMgrHost::NotifyStarted() {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    ++started_;
+    return 1;
+}
+
+int32_t FakeMgrHost::NotifyStopping() {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    ++stopping_;
+    return 1;
+}
+
+int32_t FakeMgrHost::InitTaskInfo(int32_t size, void* record) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    ++taskInfoCalls_;
+    if (!record || size != TaskInfo::kSize)
+        return 0;
+    std::memset(record, 0, TaskInfo::kSize);
+    return 1;
+}
+
+int32_t FakeMgrHost::ReleaseTaskInfo(void*) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    ++taskInfoCalls_;
+    return 1;
+}
+
+int32_t FakeMgrHost::SetTaskInfo(void* record) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    ++taskInfoCalls_;
+    if (!record)
+        return 0;
+    std::memcpy(&lastTaskInfo_, record, sizeof lastTaskInfo_);
+    return 1;
+}
+
+int32_t FakeMgrHost::RegisterVariable(const char* name) {
+    std::lock_guard<std::mutex> guard(registerMutex_);
+    registered_.push_back(name ? name : "");
+    return 1;
+}
+
+int32_t FakeMgrHost::UnregisterVariable(const char* name) {
+    std::lock_guard<std::mutex> guard(registerMutex_);
+    unregistered_.push_back(name ? name : "");
+    return 1;
+}
+
+} // namespace mgrhost::testing

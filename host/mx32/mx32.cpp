@@ -1,0 +1,539 @@
+// The communication manager's library stand-in: the services the drivers call,
+// with every call recorded for the test side.
+#include "host/mx32/mx32.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/mx32/testing.h"
+#include "platform/base/clock.h"
+#include "platform/base/format.h"
+
+namespace mx32::testing {
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::vector<Call> calls;
+    std::map<std::string, std::deque<int>> scripts;
+    bool waitAdvancesClock = true;
+    plat::testing::ManualClock* clock = nullptr;
+    std::vector<uint8_t> requestData;
+    std::vector<uint8_t> lastPutRequestData;
+    std::map<std::pair<uint16_t, uint16_t>, std::vector<uint8_t>> frameData;
+    std::string baseDir = "/opt/moxline";
+    uint32_t timestampedValueSize = 2;
+    std::vector<uint8_t> arena;
+    uint32_t windowsUsed = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+int NextResult(State& s, const std::string& name, int fallback) {
+    auto it = s.scripts.find(name);
+    if (it == s.scripts.end() || it->second.empty()) {
+        return fallback;
+    }
+    int result = it->second.front();
+    it->second.pop_front();
+    return result;
+}
+
+void Keep(State& s, Call call) {
+    s.calls.push_back(std::move(call));
+}
+
+// The size in bytes of the values a block asks for, from its data type and count.
+uint32_t ValueSize(const bloc_appli* block) {
+    uint32_t count = GetU16(block->bytes + bloc::kCount);
+    switch (GetU16(block->bytes + bloc::kDataType)) {
+    case 1:
+        return (count + 7) / 8;
+    case 2:
+        return count;
+    case 3:
+        return 2 * count;
+    case 4:
+    case 5:
+        return 4 * count;
+    default:
+        return 0;
+    }
+}
+
+std::vector<uint8_t> Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    return std::vector<uint8_t>(b, b + n);
+}
+
+} // namespace
+
+Harness::Harness() {
+    Reset();
+    plat::SetClock(&clock_);
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().clock = &clock_;
+}
+
+Harness::~Harness() {
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().clock = nullptr;
+    }
+    plat::SetClock(nullptr);
+}
+
+std::string EscapeJournalText(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20 || c > 0x7e) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string JournalLine(const Call& call) {
+    std::string line = "mx32 " + call.name;
+    for (int64_t a : call.args) {
+        line += " " + std::to_string(a);
+    }
+    if (!call.text.empty()) {
+        line += " " + EscapeJournalText(call.text);
+    }
+    if (!call.data.empty()) {
+        line += " ";
+        for (uint8_t b : call.data) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X", b);
+            line += hex;
+        }
+    }
+    return line;
+}
+
+void Reset() {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.calls.clear();
+    s.scripts.clear();
+    s.waitAdvancesClock = true;
+    s.requestData.clear();
+    s.lastPutRequestData.clear();
+    s.frameData.clear();
+    s.baseDir = "/opt/moxline";
+    s.timestampedValueSize = 2;
+    s.arena.assign(static_cast<size_t>(kArenaWindows) * kWindow, 0);
+    s.windowsUsed = 0;
+}
+
+std::vector<Call> Calls() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().calls;
+}
+
+std::vector<Call> CallsNamed(const std::string& name) {
+    std::vector<Call> out;
+    for (const Call& c : Calls()) {
+        if (c.name == name) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Traces() {
+    std::vector<std::string> out;
+    for (const Call& c : CallsNamed("MxTrace")) {
+        out.push_back(c.text);
+    }
+    return out;
+}
+
+std::vector<std::pair<uint32_t, std::string>> TracesWithCategory() {
+    std::vector<std::pair<uint32_t, std::string>> out;
+    for (const Call& c : CallsNamed("MxTrace")) {
+        out.emplace_back(static_cast<uint32_t>(c.args.at(1)), c.text);
+    }
+    return out;
+}
+
+int EndRequestCount(const bloc_appli* block) {
+    int n = 0;
+    for (const Call& c : CallsNamed("MxEndRequest")) {
+        if (c.block == reinterpret_cast<uintptr_t>(block)) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+void ScriptResults(const std::string& name, std::vector<int> results) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    auto& q = S().scripts[name];
+    q.insert(q.end(), results.begin(), results.end());
+}
+
+void SetWaitAdvancesClock(bool on) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().waitAdvancesClock = on;
+}
+
+void SetRequestData(std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().requestData = std::move(bytes);
+}
+
+std::vector<uint8_t> LastRequestData() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().lastPutRequestData;
+}
+
+void SetFrameData(uint16_t frame, uint16_t offsetWord, std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().frameData[{frame, offsetWord}] = std::move(bytes);
+}
+
+std::vector<uint8_t> FrameData(uint16_t frame, uint16_t offsetWord) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    auto it = S().frameData.find({frame, offsetWord});
+    return it == S().frameData.end() ? std::vector<uint8_t>{} : it->second;
+}
+
+void SetBaseDir(const std::string& directory) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().baseDir = directory;
+}
+
+void SetTimestampedValueSize(uint32_t bytes) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().timestampedValueSize = std::min<uint32_t>(bytes, 4);
+}
+
+uint32_t AllocateTable(uint32_t size, uint32_t offsetInWindow) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.arena.empty()) {
+        s.arena.assign(static_cast<size_t>(kArenaWindows) * kWindow, 0);
+    }
+    if (size == 0 || offsetInWindow >= kWindow || size > kWindow - offsetInWindow ||
+        s.windowsUsed >= kArenaWindows) {
+        return 0;
+    }
+    uint32_t address = kArenaBase + s.windowsUsed * kWindow + offsetInWindow;
+    ++s.windowsUsed;
+    return address;
+}
+
+void RecordingClock::Sleep(uint32_t milliseconds) {
+    {
+        State& s = S();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        Call c;
+        c.name = "Sleep";
+        c.args = {milliseconds};
+        Keep(s, std::move(c));
+    }
+    ManualClock::Sleep(milliseconds);
+}
+
+} // namespace mx32::testing
+
+using namespace mx32;
+using namespace mx32::testing;
+
+extern "C" {
+
+uint8_t* MxAddressToPointer(uint32_t address, uint32_t length) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.arena.empty() || address < kArenaBase || length == 0) {
+        return nullptr;
+    }
+    uint64_t begin = address - kArenaBase;
+    uint64_t end = begin + length;
+    if (end > s.arena.size()) {
+        return nullptr;
+    }
+    // Every table lies within one window: a range across a window's end is no record.
+    if (begin / kWindow != (end - 1) / kWindow) {
+        return nullptr;
+    }
+    return s.arena.data() + begin;
+}
+
+void MxTrace(uint32_t source, uint32_t category, const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    plat::FormatToV(text, sizeof text, format ? format : "", args);
+    va_end(args);
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Call c;
+    c.name = "MxTrace";
+    c.args = {source, category};
+    c.text = text;
+    Keep(s, std::move(c));
+}
+
+void MxEndRequest(bloc_appli* block, int16_t status, int16_t detail) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Call c;
+    c.name = "MxEndRequest";
+    c.block = reinterpret_cast<uintptr_t>(block);
+    c.args = {status, detail};
+    Keep(s, std::move(c));
+}
+
+int MxWaitRequest(bloc_appli* block, int32_t milliseconds) {
+    plat::testing::ManualClock* clock = nullptr;
+    int result;
+    {
+        State& s = S();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        result = NextResult(s, "MxWaitRequest", 1);
+        Call c;
+        c.name = "MxWaitRequest";
+        c.block = reinterpret_cast<uintptr_t>(block);
+        c.args = {milliseconds, result};
+        Keep(s, std::move(c));
+        if (s.waitAdvancesClock && milliseconds > 0) {
+            clock = s.clock;
+        }
+    }
+    if (clock != nullptr) {
+        clock->Advance(static_cast<uint32_t>(milliseconds));
+    }
+    return result;
+}
+
+int MxGetRequestData(bloc_appli* block, void* buffer) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int result = NextResult(s, "MxGetRequestData", 1);
+    uint32_t n = ValueSize(block);
+    if (result == 1 && buffer != nullptr) {
+        auto* out = static_cast<uint8_t*>(buffer);
+        std::memset(out, 0, n);
+        std::memcpy(out, s.requestData.data(), std::min<size_t>(n, s.requestData.size()));
+    }
+    Call c;
+    c.name = "MxGetRequestData";
+    c.block = reinterpret_cast<uintptr_t>(block);
+    c.args = {result};
+    if (result == 1) {
+        c.data = Bytes(buffer, n);
+    }
+    Keep(s, std::move(c));
+    return result;
+}
+
+int MxPutRequestData(bloc_appli* block, const void* buffer) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int result = NextResult(s, "MxPutRequestData", 1);
+    Call c;
+    c.name = "MxPutRequestData";
+    c.block = reinterpret_cast<uintptr_t>(block);
+    c.args = {result};
+    c.data = Bytes(buffer, ValueSize(block));
+    if (result == 1) {
+        s.lastPutRequestData = c.data;
+    }
+    Keep(s, std::move(c));
+    return result;
+}
+
+int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame, uint16_t offsetWord) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int result = NextResult(s, "MxGetFrameData", 1);
+    uint32_t n = ValueSize(block);
+    if (result == 1) {
+        auto* out = static_cast<uint8_t*>(buffer);
+        std::memset(out, 0, n);
+        const auto& stored = s.frameData[{frame, offsetWord}];
+        std::memcpy(out, stored.data(), std::min<size_t>(n, stored.size()));
+    }
+    Call c;
+    c.name = "MxGetFrameData";
+    c.block = reinterpret_cast<uintptr_t>(block);
+    c.args = {frame, offsetWord, result};
+    if (result == 1) {
+        c.data = Bytes(buffer, n);
+    }
+    Keep(s, std::move(c));
+    return result;
+}
+
+int MxPutFrameData(bloc_appli* block, const void* buffer, uint16_t frame, uint16_t offsetWord) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int result = NextResult(s, "MxPutFrameData", 1);
+    Call c;
+    c.name = "MxPutFrameData";
+    c.block = reinterpret_cast<uintptr_t>(block);
+    c.args = {frame, offsetWord, result};
+    c.data = Bytes(buffer, ValueSize(block));
+    if (result == 1) {
+        s.frameData[{frame, offsetWord}] = c.data;
+    }
+    Keep(s, std::move(c));
+    return result;
+}
+
+int MxGetFrameBits(bloc_appli* block, void* buffer, uint16_t frame, uint16_t bitCount,
+                   uint16_t firstBit, uint16_t offsetWord) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int result = NextResult(s, "MxGetFrameBits", 1);
+    uint32_t n = (bitCount + 7u) / 8u;
+    if (result == 1) {
+        auto* out = static_cast<uint8_t*>(buffer);
+        std::memset(out, 0, n);
+        const auto& stored = s.frameData[{frame, offsetWord}];
+        for (uint32_t i = 0; i < bitCount; ++i) {
+            uint32_t bit = firstBit + i;
+            if (bit / 8 < stored.size() && (stored[bit / 8] >> (bit % 8)) & 1) {
+                out[i / 8] = static_cast<uint8_t>(out[i / 8] | (1u << (i % 8)));
+            }
+        }
+    }
+    Call c;
+    c.name = "MxGetFrameBits";
+    c.block = reinterpret_cast<uintptr_t>(block);
+    c.args = {frame, bitCount, firstBit, offsetWord, result};
+    if (result == 1) {
+        c.data = Bytes(buffer, n);
+    }
+    Keep(s, std::move(c));
+    return result;
+}
+
+int MxPutTimestampedValue(bloc_appli* block, const void* value, uint16_t frame, int16_t count,
+                          uint16_t index, int16_t flags) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int result = NextResult(s, "MxPutTimestampedValue", 1);
+    Call c;
+    c.name = "MxPutTimestampedValue";
+    c.block = reinterpret_cast<uintptr_t>(block);
+    c.args = {frame, count, index, flags, result};
+    c.data = Bytes(value, s.timestampedValueSize);
+    c.stamp = Bytes(block->bytes + bloc::kTsActive, 10);
+    Keep(s, std::move(c));
+    return result;
+}
+
+// Finds field `field` (1 = first) of a comma-separated text; false when missing.
+static bool FindField(const char* text, int field, const char** begin, size_t* length) {
+    if (text == nullptr || field < 1) {
+        return false;
+    }
+    const char* p = text;
+    for (int i = 1; i < field; ++i) {
+        p = std::strchr(p, ',');
+        if (p == nullptr) {
+            return false;
+        }
+        ++p;
+    }
+    const char* end = std::strchr(p, ',');
+    *begin = p;
+    *length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    return true;
+}
+
+int MxGetFieldInt(const char* text, int field) {
+    const char* begin = nullptr;
+    size_t length = 0;
+    int value = 0;
+    if (FindField(text, field, &begin, &length)) {
+        std::string f(begin, length);
+        value = static_cast<int>(std::strtol(f.c_str(), nullptr, 10));
+    }
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Call c;
+    c.name = "MxGetFieldInt";
+    c.args = {field, value};
+    c.text = text ? text : "";
+    Keep(s, std::move(c));
+    return value;
+}
+
+int MxGetFieldString(const char* text, int field, int maxLength, char* out, int flags) {
+    const char* begin = nullptr;
+    size_t length = 0;
+    if (!FindField(text, field, &begin, &length)) {
+        length = 0;
+    }
+    if (maxLength < 0) {
+        maxLength = 0;
+    }
+    length = std::min<size_t>(length, static_cast<size_t>(maxLength));
+    if (out != nullptr) {
+        if (length > 0) {
+            std::memcpy(out, begin, length);
+        }
+        out[length] = '\0';
+    }
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Call c;
+    c.name = "MxGetFieldString";
+    c.args = {field, maxLength, flags, static_cast<int64_t>(length)};
+    c.text = text ? text : "";
+    Keep(s, std::move(c));
+    return static_cast<int>(length);
+}
+
+void MxConvertDoubleWords(void* data, int count) {
+    auto* p = static_cast<uint8_t*>(data);
+    for (int i = 0; i < count; ++i) {
+        uint8_t* d = p + 4 * i;
+        std::swap(d[0], d[2]);
+        std::swap(d[1], d[3]);
+    }
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Call c;
+    c.name = "MxConvertDoubleWords";
+    c.args = {count};
+    Keep(s, std::move(c));
+}
+
+void MxGetBaseDir(char* directory) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    plat::CopyTo(directory, 1024, s.baseDir.c_str());
+    Call c;
+    c.name = "MxGetBaseDir";
+    c.text = s.baseDir;
+    Keep(s, std::move(c));
+}
+
+} // extern "C"

@@ -1,0 +1,168 @@
+#include "knxmanager/task.h"
+
+#include <cstring>
+
+#include "host/mgrhost/records.h"
+#include "platform/base/clock.h"
+#include "platform/com/filetime.h"
+
+namespace knx {
+namespace {
+
+TaskOperations builtIn;
+TaskOperations* current = &builtIn;
+
+// GetPath's buffer is read with its bound: a folder that fills it without a
+// terminator is taken up to the bound.
+std::string SettingsPath() {
+    char buffer[mgrhost::kPathBufferSize] = {};
+    Host()->GetPath(2, buffer, sizeof buffer);
+    std::string folder(buffer, strnlen(buffer, sizeof buffer));
+    return folder + "/KNXInterfaces.ini";
+}
+
+} // namespace
+
+TaskOperations::~TaskOperations() = default;
+void TaskOperations::ReadTaskParameters() {}
+bool TaskOperations::KillFalconStack() {
+    return true;
+}
+void TaskOperations::CreateDispatcher() {}
+void TaskOperations::InitializeInterfaces() {}
+bool TaskOperations::HasPolledVariable(const std::string&) {
+    return true;
+}
+void TaskOperations::InitialReadPass() {}
+void TaskOperations::PollingStep() {}
+void TaskOperations::TimeoutAndReconnectStep() {}
+void TaskOperations::RemoveAllVariables() {}
+void TaskOperations::DeleteDispatcher() {}
+int32_t TaskOperations::DispatcherKeyCount() {
+    return 0;
+}
+void TaskOperations::DispatchVariable(void*) {}
+void* TaskOperations::CreateAssociationVariable(const std::string&) {
+    return nullptr;
+}
+void TaskOperations::DeleteAssociationVariable(void*) {}
+void TaskOperations::OnConfigChange(int32_t, const char*) {}
+void TaskOperations::OnDataChange(int32_t, void* const*, const int32_t*, const void*, const void*,
+                                  const int32_t*) {}
+
+TaskState& Task() {
+    static TaskState state;
+    return state;
+}
+
+IQXMgrHost* Host() {
+    return Task().host;
+}
+
+TaskOperations& Operations() {
+    return *current;
+}
+
+void SetOperations(TaskOperations* ops) {
+    current = ops ? ops : &builtIn;
+}
+
+void TaskInit() {
+    mgrhost::TaskInfo record;
+    Host()->InitTaskInfo(mgrhost::TaskInfo::kSize, &record);
+    record.SetWord(1, 1);
+    record.SetWord(2, 1);
+    Host()->SetTaskInfo(&record);
+    Host()->ReleaseTaskInfo(&record);
+}
+
+void TaskStart() {
+    TaskState& task = Task();
+    // A start while running stops first, so that the running interfaces and the
+    // old dispatcher are released rather than dropped.
+    if (task.running)
+        TaskStop();
+    task.interfaces.clear();
+    task.running = true;
+    task.settingsPath = SettingsPath();
+    if (auto time = plat::FileModificationTime(task.settingsPath))
+        task.referenceTime = *time;
+    Operations().ReadTaskParameters();
+    if (!Operations().KillFalconStack()) {
+        Host()->HostTrace(2, 2, "FalconKNX - Failed to kill %s. Try againg in 2 seconds",
+                          task.falconProcessName.c_str());
+        plat::Sleep(2000);
+        if (!Operations().KillFalconStack())
+            Host()->HostTrace(2, 2, "FalconKNX - Failed to kill %s. PLease try manually",
+                              task.falconProcessName.c_str());
+    }
+    if (task.attributeIndex < 0 || task.attributeIndex > 13) {
+        Host()->HostTrace(2, 2, "FalconKNX - Task disable. Invalid attribute number specified (%d)",
+                          task.attributeIndex + 3);
+        return;
+    }
+    Operations().CreateDispatcher();
+    Operations().InitializeInterfaces();
+    for (const auto& entry : task.interfaces)
+        Operations().HasPolledVariable(entry.first);
+    if (!task.associationName.empty()) {
+        task.associationVariable = Operations().CreateAssociationVariable(task.associationName);
+        if (task.associationVariable)
+            Host()->AdviseVariable(task.associationName.c_str(), task.associationVariable);
+    }
+    Host()->NotifyStarted();
+    Host()->HostTrace(1, 2, "FalconKNX - Number of KNX variable: %d\n",
+                      Operations().DispatcherKeyCount());
+    task.tickCounter = 0;
+    uint64_t firstTick = static_cast<uint64_t>(static_cast<int64_t>(task.timeOutInSec)) * 2000;
+    Host()->SetTaskTimer(static_cast<uint32_t>(firstTick), 0);
+}
+
+void TaskStop() {
+    TaskState& task = Task();
+    Host()->NotifyStopping();
+    if (task.associationVariable) {
+        if (Host()->UnadviseVariable(task.associationName.c_str(), task.associationVariable) == 0)
+            Host()->HostTrace(2, 2, "FalconKNX - Unadvise failed with variable %s\n",
+                              task.associationName.c_str());
+        Operations().DeleteAssociationVariable(task.associationVariable);
+        task.associationVariable = nullptr;
+    }
+    Operations().RemoveAllVariables();
+    // Each deletion stops the interface's worker thread.
+    while (!task.interfaces.empty())
+        task.interfaces.erase(task.interfaces.begin());
+    Operations().DeleteDispatcher();
+    task.running = false;
+}
+
+void TaskOnTimer(int32_t) {
+    TaskState& task = Task();
+    if (!task.running)
+        return;
+    if (task.active) {
+        uint64_t limit = static_cast<uint64_t>(static_cast<int64_t>(task.timeOutInSec)) * 30;
+        if (task.tickCounter > limit) {
+            task.tickCounter = 0;
+            Operations().InitialReadPass();
+        } else {
+            ++task.tickCounter;
+        }
+        Operations().PollingStep();
+        auto time = plat::FileModificationTime(task.settingsPath);
+        if (time && *time != task.referenceTime) {
+            Host()->HostTrace(1, 2, "FalconKNX - %s has been modified. Automatic reload\n",
+                              task.settingsPath.c_str());
+            task.referenceTime = *time;
+            Operations().InitializeInterfaces();
+        }
+        Operations().TimeoutAndReconnectStep();
+    }
+    Host()->SetTaskTimer(1000, 0);
+}
+
+void TaskOnPostedEvent(void* object) {
+    Operations().DispatchVariable(object);
+}
+
+} // namespace knx

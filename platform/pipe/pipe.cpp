@@ -1,0 +1,524 @@
+#include "platform/pipe/pipe.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace plat::pipe {
+
+namespace {
+
+std::mutex optionsMutex;
+std::string dirOption;
+std::string groupOption;
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+int RetryClose(int fd) {
+    return fd >= 0 ? ::close(fd) : 0;
+}
+
+// Message sockets report a peer that went away as a reset or a broken pipe.
+int MapError(int error) {
+    return (error == ECONNRESET || error == EPIPE) ? kBrokenPipe : error;
+}
+
+} // namespace
+
+void SetPipeDirOption(const std::string& dir) {
+    std::lock_guard lock(optionsMutex);
+    dirOption = dir;
+}
+
+void SetPipeGroupOption(const std::string& group) {
+    std::lock_guard lock(optionsMutex);
+    groupOption = group;
+}
+
+bool ParsePipeOptions(int& argc, char** argv) {
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool isDir = arg == "--pipe-dir" || arg.rfind("--pipe-dir=", 0) == 0;
+        bool isGroup = arg == "--pipe-group" || arg.rfind("--pipe-group=", 0) == 0;
+        if (!isDir && !isGroup) {
+            argv[out++] = argv[i];
+            continue;
+        }
+        std::string value;
+        size_t eq = arg.find('=');
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else {
+            if (i + 1 >= argc)
+                return false;
+            value = argv[++i];
+        }
+        if (isDir)
+            SetPipeDirOption(value);
+        else
+            SetPipeGroupOption(value);
+    }
+    argc = out;
+    argv[out] = nullptr;
+    return true;
+}
+
+std::string ResolvePipeDir() {
+    {
+        std::lock_guard lock(optionsMutex);
+        if (!dirOption.empty())
+            return dirOption;
+    }
+    std::string dir = Env("MOXLINE_PIPE_DIR");
+    if (!dir.empty())
+        return dir;
+    std::string runtime = Env("XDG_RUNTIME_DIR");
+    if (!runtime.empty())
+        return runtime + "/moxline";
+    std::string tmp = Env("TMPDIR");
+    if (tmp.empty())
+        tmp = "/tmp";
+    return tmp + "/moxline-" + std::to_string(::geteuid());
+}
+
+std::string ResolvePipeGroup() {
+    {
+        std::lock_guard lock(optionsMutex);
+        if (!groupOption.empty())
+            return groupOption;
+    }
+    return Env("MOXLINE_PIPE_GROUP");
+}
+
+int PipeSocketPath(const std::string& pipeName, const std::string& dir, std::string& path) {
+    static const char prefix[] = "\\\\.\\PIPE\\";
+    const size_t prefixLength = sizeof prefix - 1;
+    if (pipeName.size() <= prefixLength ||
+        ::strncasecmp(pipeName.c_str(), prefix, prefixLength) != 0)
+        return EINVAL;
+    std::string name = pipeName.substr(prefixLength);
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos || name.find('\0') != std::string::npos)
+        return EINVAL;
+    if (dir.empty())
+        return EINVAL;
+    std::string full = dir + "/" + name;
+    if (full.size() >= sizeof(sockaddr_un{}.sun_path))
+        return ENAMETOOLONG;
+    path = full;
+    return 0;
+}
+
+// --- PipeEnd ---------------------------------------------------------------
+
+PipeEnd::~PipeEnd() {
+    RetryClose(fd_);
+}
+
+int PipeEnd::Read(char* buffer, size_t capacity, size_t& length) {
+    length = 0;
+    buffer[0] = '\0';
+    for (;;) {
+        iovec io{buffer, capacity};
+        msghdr msg{};
+        msg.msg_iov = &io;
+        msg.msg_iovlen = 1;
+        ssize_t got = ::recvmsg(fd_, &msg, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return MapError(errno);
+        }
+        if (msg.msg_flags & MSG_TRUNC)
+            continue; // longer than a message may be: dropped, the connection goes on
+        if (got == 0) {
+            // A zero-length message and a hang-up both read 0 bytes; a hang-up also
+            // shows as the peer's end of writing.
+            pollfd p{fd_, POLLRDHUP, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                return kBrokenPipe;
+        }
+        if (int injected = NextReadFailure())
+            return injected;
+        length = static_cast<size_t>(got);
+        buffer[length] = '\0';
+        return 0;
+    }
+}
+
+int PipeEnd::Write(const void* data, size_t size) {
+    for (;;) {
+        ssize_t sent = ::send(fd_, data, size, MSG_NOSIGNAL);
+        if (sent >= 0)
+            return 0;
+        if (errno != EINTR)
+            return MapError(errno);
+    }
+}
+
+// --- PipeClient --------------------------------------------------------------
+
+std::unique_ptr<PipeClient> PipeClient::Connect(const std::string& pipeName, int& error) {
+    std::string path;
+    error = PipeSocketPath(pipeName, ResolvePipeDir(), path);
+    if (error)
+        return nullptr;
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    while (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (errno == EINTR)
+            continue;
+        error = errno;
+        ::close(fd);
+        return nullptr;
+    }
+    error = 0;
+    return std::unique_ptr<PipeClient>(new PipeClient(fd));
+}
+
+void PipeClient::ShutdownSend() {
+    ::shutdown(fd_, SHUT_WR);
+}
+
+// --- PipeInstance ------------------------------------------------------------
+
+PipeInstance::~PipeInstance() {
+    server_.Release(this);
+}
+
+bool PipeInstance::WaitForClient() {
+    std::unique_lock lock(server_.mutex_);
+    if (fd_ >= 0)
+        return true;
+    // A queued client that has already hung up is dropped rather than served.
+    while (!server_.pending_.empty()) {
+        int fd = server_.pending_.front();
+        server_.pending_.pop_front();
+        pollfd p{fd, POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+            ::close(fd);
+            continue;
+        }
+        fd_ = fd;
+        server_.connected_.insert(fd_);
+        --server_.unconnected_;
+        return true;
+    }
+    server_.waiting_.push_back(this);
+    server_.changed_.wait(lock, [&] { return fd_ >= 0 || server_.stopping_; });
+    std::erase(server_.waiting_, this);
+    return fd_ >= 0 && !server_.stopping_;
+}
+
+int PipeInstance::NextReadFailure() {
+    return server_.TakeReadFailure();
+}
+
+// --- PipeServer --------------------------------------------------------------
+
+PipeServer::PipeServer(std::string pipeName, int maxInstances)
+    : name_(std::move(pipeName)), maxInstances_(maxInstances) {}
+
+PipeServer::~PipeServer() {
+    Stop();
+}
+
+SetupResult PipeServer::Open() {
+    std::lock_guard lock(mutex_);
+    if (opened_)
+        return setup_;
+    opened_ = true;
+    setup_ = Setup();
+    if (setup_.step == SetupStep::Ok)
+        acceptor_ = std::thread([this] { AcceptLoop(); });
+    return setup_;
+}
+
+namespace {
+
+SetupResult Fail(SetupStep step, int error) {
+    return SetupResult{step, error ? error : EINVAL};
+}
+
+// An existing pipe directory is used only when it is a real directory of ours with
+// exactly the modes (and group) that we would give it.
+int CheckDirectory(const std::string& dir, mode_t mode, bool hasGroup, gid_t group) {
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    if (st.st_uid != ::geteuid())
+        return EPERM;
+    if ((st.st_mode & 07777) != mode)
+        return EPERM;
+    if (hasGroup && st.st_gid != group)
+        return EPERM;
+    return 0;
+}
+
+} // namespace
+
+SetupResult PipeServer::Setup() {
+    std::string dir = ResolvePipeDir();
+    if (int error = PipeSocketPath(name_, dir, path_))
+        return Fail(SetupStep::Path, error);
+
+    std::string groupName = ResolvePipeGroup();
+    if (!groupName.empty()) {
+        std::vector<char> buffer(16384);
+        group grp{};
+        group* found = nullptr;
+        int error = ::getgrnam_r(groupName.c_str(), &grp, buffer.data(), buffer.size(), &found);
+        if (error || !found)
+            return Fail(SetupStep::Modes, error ? error : ENOENT);
+        group_ = found->gr_gid;
+        hasGroup_ = true;
+    }
+    const mode_t dirMode = looseModes_ ? 0755 : hasGroup_ ? 0750 : 0700;
+    const mode_t sockMode = looseModes_ ? 0666 : hasGroup_ ? 0660 : 0600;
+
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return Fail(SetupStep::Directory, errno);
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+            return Fail(SetupStep::Directory, errno);
+        // The directory is ours and closed to others; now give it its modes.
+        if (hasGroup_ && ::chown(dir.c_str(), static_cast<uid_t>(-1), group_) != 0)
+            return Fail(SetupStep::Modes, errno);
+        if (::chmod(dir.c_str(), dirMode) != 0)
+            return Fail(SetupStep::Modes, errno);
+    }
+    if (int error = CheckDirectory(dir, dirMode, hasGroup_, group_))
+        return Fail(SetupStep::Directory, error);
+
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path_.c_str(), path_.size() + 1);
+
+    // A socket file already there: a live server keeps it; a stale one of ours is
+    // replaced; anything else is left alone and the name is refused.
+    if (::lstat(path_.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+            return Fail(SetupStep::Listen, EEXIST);
+        int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        if (probe < 0)
+            return Fail(SetupStep::Listen, errno);
+        int rc = ::connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        int error = errno;
+        ::close(probe);
+        if (rc == 0)
+            return Fail(SetupStep::Listen, EADDRINUSE);
+        if (error != ECONNREFUSED)
+            return Fail(SetupStep::Listen, error);
+        if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
+            return Fail(SetupStep::Listen, errno);
+    }
+
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return Fail(SetupStep::Listen, errno);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        int error = errno;
+        ::close(fd);
+        return Fail(SetupStep::Listen, error);
+    }
+    ownsSocketFile_ = true;
+    if ((hasGroup_ && ::chown(path_.c_str(), static_cast<uid_t>(-1), group_) != 0) ||
+        ::chmod(path_.c_str(), sockMode) != 0) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(path_.c_str());
+        ownsSocketFile_ = false;
+        return Fail(SetupStep::Modes, error);
+    }
+    if (::listen(fd, SOMAXCONN) != 0) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(path_.c_str());
+        ownsSocketFile_ = false;
+        return Fail(SetupStep::Listen, error);
+    }
+    listenFd_ = fd;
+    return SetupResult{};
+}
+
+bool PipeServer::PeerAllowed(int fd) const {
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+        return false;
+    if (cred.uid == 0 || cred.uid == ::geteuid())
+        return true;
+    if (!hasGroup_)
+        return false;
+    if (cred.gid == group_)
+        return true;
+    // Members of the group by their supplementary groups.
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(cred.uid, &pw, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return false;
+    int count = 64;
+    std::vector<gid_t> groups(count);
+    if (::getgrouplist(found->pw_name, cred.gid, groups.data(), &count) < 0) {
+        groups.resize(count);
+        if (::getgrouplist(found->pw_name, cred.gid, groups.data(), &count) < 0)
+            return false;
+    }
+    for (int i = 0; i < count; ++i)
+        if (groups[i] == group_)
+            return true;
+    return false;
+}
+
+void PipeServer::AcceptLoop() {
+    for (;;) {
+        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                continue; // out of resources for now; the client stays in the backlog
+            return;
+        }
+        // Anyone but the permitted users is closed at once, without taking a slot.
+        if (!PeerAllowed(fd)) {
+            ::close(fd);
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            ::close(fd);
+            return;
+        }
+        if (!waiting_.empty()) {
+            PipeInstance* instance = waiting_.front();
+            waiting_.pop_front();
+            instance->fd_ = fd;
+            connected_.insert(fd);
+            --unconnected_;
+            changed_.notify_all();
+        } else if (static_cast<int>(pending_.size()) < unconnected_ + (maxInstances_ - slots_)) {
+            // An instance exists or can still be created for it: it waits its turn.
+            pending_.push_back(fd);
+        } else {
+            ::close(fd); // every instance is busy: a hang-up, not a silent backlog
+        }
+    }
+}
+
+std::unique_ptr<PipeInstance> PipeServer::CreateInstance(int& error) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) {
+        error = ESHUTDOWN;
+        return nullptr;
+    }
+    if (!opened_ || setup_.step != SetupStep::Ok) {
+        error = ENOTCONN;
+        return nullptr;
+    }
+    if (slots_ >= maxInstances_) {
+        error = EBUSY;
+        return nullptr;
+    }
+    ++slots_;
+    ++unconnected_;
+    error = 0;
+    return std::unique_ptr<PipeInstance>(new PipeInstance(*this));
+}
+
+bool PipeServer::WaitForFreeSlot() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopping_ || slots_ < maxInstances_; });
+    return !stopping_;
+}
+
+void PipeServer::Release(PipeInstance* instance) {
+    std::lock_guard lock(mutex_);
+    std::erase(waiting_, instance);
+    if (instance->fd_ >= 0) {
+        connected_.erase(instance->fd_);
+        ::close(instance->fd_);
+        instance->fd_ = -1;
+    } else {
+        --unconnected_;
+    }
+    --slots_;
+    changed_.notify_all();
+}
+
+void PipeServer::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        stopping_ = true;
+        if (listenFd_ >= 0)
+            ::shutdown(listenFd_, SHUT_RDWR);
+        for (int fd : connected_)
+            ::shutdown(fd, SHUT_RDWR);
+        for (int fd : pending_)
+            ::close(fd);
+        pending_.clear();
+        changed_.notify_all();
+    }
+    if (acceptor_.joinable())
+        acceptor_.join();
+    RetryClose(listenFd_);
+    listenFd_ = -1;
+    if (ownsSocketFile_) {
+        ::unlink(path_.c_str());
+        ownsSocketFile_ = false;
+    }
+}
+
+bool PipeServer::Stopping() const {
+    std::lock_guard lock(mutex_);
+    return stopping_;
+}
+
+int PipeServer::SlotsInUse() const {
+    std::lock_guard lock(mutex_);
+    return slots_;
+}
+
+void PipeServer::InjectReadFailure(int error) {
+    std::lock_guard lock(mutex_);
+    readFailure_ = error;
+}
+
+int PipeServer::TakeReadFailure() {
+    std::lock_guard lock(mutex_);
+    int error = readFailure_;
+    readFailure_ = 0;
+    return error;
+}
+
+} // namespace plat::pipe

@@ -1,0 +1,176 @@
+#pragma once
+// Message-mode named pipes over Unix-domain SOCK_SEQPACKET sockets.
+//
+// A pipe name "\\.\PIPE\NAME" is the socket NAME in the pipe directory. The server
+// side has one listening socket and one acceptor thread; each pipe instance takes
+// one of a bounded number of slots, waits (blocking) for a client that the acceptor
+// hands it, and then reads and writes whole messages with blocking calls. Peers are
+// checked by their credentials: only our own uid, root and, when a group is
+// configured, that group's members are served.
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/base/export.h"
+
+namespace plat::pipe {
+
+// The result of a read or a write that lost its peer (hang-up, reset, EPIPE).
+constexpr int kBrokenPipe = EPIPE;
+// The most instances of one pipe name at a time.
+constexpr int kMaxInstances = 100;
+
+// Process-wide choices, usually from the program's --pipe-dir and --pipe-group
+// options. Empty: not given.
+QX_EXPORT void SetPipeDirOption(const std::string& dir);
+QX_EXPORT void SetPipeGroupOption(const std::string& group);
+// Takes --pipe-dir DIR and --pipe-group NAME (also --opt=value) out of argv, keeping
+// the other arguments in order. Returns false when an option lacks its value.
+QX_EXPORT bool ParsePipeOptions(int& argc, char** argv);
+
+// The pipe directory: the --pipe-dir option, MOXLINE_PIPE_DIR, $XDG_RUNTIME_DIR/moxline,
+// else moxline-<uid> under the temporary directory.
+QX_EXPORT std::string ResolvePipeDir();
+// The group: the --pipe-group option, else MOXLINE_PIPE_GROUP; empty for none.
+QX_EXPORT std::string ResolvePipeGroup();
+
+// Forms the socket path of a pipe name. Returns 0, or EINVAL for a name that is not
+// "\\.\PIPE\NAME" (case-insensitive prefix) or that holds '/' or "..", or
+// ENAMETOOLONG when the path does not fit a socket address.
+QX_EXPORT int PipeSocketPath(const std::string& pipeName, const std::string& dir,
+                             std::string& path);
+
+// One end of a connection: whole messages in both directions.
+class QX_EXPORT PipeEnd {
+public:
+    explicit PipeEnd(int fd) : fd_(fd) {}
+    virtual ~PipeEnd();
+    PipeEnd(const PipeEnd&) = delete;
+    PipeEnd& operator=(const PipeEnd&) = delete;
+
+    // Reads the next message of at most `capacity` bytes into `buffer` and stores its
+    // length in `length`. `buffer` must have room for capacity + 1 bytes: the message
+    // is always terminated. A longer message is dropped and the next one is read.
+    // Returns 0 (a zero-length message gives length 0), kBrokenPipe when the peer
+    // has gone, or another errno.
+    int Read(char* buffer, size_t capacity, size_t& length);
+    // Sends one message. Returns 0, kBrokenPipe, or another errno.
+    int Write(const void* data, size_t size);
+
+protected:
+    virtual int NextReadFailure() { return 0; }
+    int fd_;
+};
+
+// The client side: connects by pipe name, in the resolved directory.
+class QX_EXPORT PipeClient : public PipeEnd {
+public:
+    // Returns null and sets `error` (errno) when it cannot connect.
+    static std::unique_ptr<PipeClient> Connect(const std::string& pipeName, int& error);
+    // Ends the sending side: the server sees a hang-up, and this side can still read
+    // what the server writes until it closes.
+    void ShutdownSend();
+
+private:
+    using PipeEnd::PipeEnd;
+};
+
+// Steps of the server's set-up, for the caller's messages.
+enum class SetupStep {
+    Ok,
+    Path,      // the socket path cannot be formed
+    Directory, // the pipe directory cannot be created, or is unsafe
+    Modes,     // the modes or the group cannot be set
+    Listen,    // bind or listen failed, or a live server holds the name
+};
+
+struct SetupResult {
+    SetupStep step = SetupStep::Ok;
+    int error = 0;
+};
+
+class PipeServer;
+
+// One pipe instance: holds a slot from its creation until it is destroyed.
+class QX_EXPORT PipeInstance : public PipeEnd {
+public:
+    ~PipeInstance() override;
+    // Blocks until a client is handed to this instance. False when the server stops.
+    bool WaitForClient();
+
+protected:
+    int NextReadFailure() override;
+
+private:
+    friend class PipeServer;
+    explicit PipeInstance(PipeServer& server) : PipeEnd(-1), server_(server) {}
+    PipeServer& server_;
+};
+
+class QX_EXPORT PipeServer {
+public:
+    explicit PipeServer(std::string pipeName, int maxInstances = kMaxInstances);
+    ~PipeServer();
+    PipeServer(const PipeServer&) = delete;
+    PipeServer& operator=(const PipeServer&) = delete;
+
+    // Prepares the directory and the socket and starts the acceptor. Done once: a
+    // second call gives the first call's result.
+    SetupResult Open();
+    // Creates an instance, taking a slot. Null with EBUSY when every slot is taken,
+    // ESHUTDOWN when stopped, ENOTCONN when not open.
+    std::unique_ptr<PipeInstance> CreateInstance(int& error);
+    // Blocks until a slot is free. False when the server stops.
+    bool WaitForFreeSlot();
+    // Wakes every wait and every blocked read, joins the acceptor and removes the
+    // socket file. The instances are destroyed by their owners afterwards.
+    void Stop();
+    bool Stopping() const;
+
+    const std::string& SocketPath() const { return path_; }
+    int SlotsInUse() const;
+
+    // Test side (see testing.h).
+    void InjectReadFailure(int error);
+    void SetLooseModesForTest(bool loose) { looseModes_ = loose; }
+
+private:
+    friend class PipeInstance;
+    SetupResult Setup();
+    void AcceptLoop();
+    bool PeerAllowed(int fd) const;
+    void Release(PipeInstance* instance);
+    int TakeReadFailure();
+
+    std::string name_;
+    int maxInstances_;
+    std::string path_;
+    gid_t group_ = 0;
+    bool hasGroup_ = false;
+    bool looseModes_ = false;
+    int listenFd_ = -1;
+    bool ownsSocketFile_ = false;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool opened_ = false;
+    SetupResult setup_;
+    bool stopping_ = false;
+    int slots_ = 0;
+    int unconnected_ = 0;               // instances without a client yet
+    std::deque<PipeInstance*> waiting_; // instances blocked in WaitForClient
+    std::deque<int> pending_;           // accepted clients not yet taken by an instance
+    std::set<int> connected_;           // descriptors held by instances, for Stop
+    int readFailure_ = 0;
+    std::thread acceptor_;
+};
+
+} // namespace plat::pipe

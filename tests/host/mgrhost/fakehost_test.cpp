@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "host/mgrhost/testing.h"
+#include "platform/base/testing.h"
+
+using namespace mgrhost;
+using namespace mgrhost::testing;
+
+TEST(FakeHost, EnumeratesInBatchesWithTheMoreFlag) {
+    FakeMgrHost host;
+    for (int i = 0; i < 130; ++i) {
+        HostVariable v;
+        v.name = "V" + std::to_string(i);
+        v.attributes[3] = "KNX#x";
+        host.AddVariable(v);
+    }
+    IQXMgrHost& h = host;
+    void* handle = nullptr;
+    ASSERT_NE(h.BeginVariableEnum(&handle), 0);
+    VariableDescriptor batch[128];
+    int32_t count = 0;
+    EXPECT_NE(h.NextVariables(handle, 128, batch, &count), 0);
+    EXPECT_EQ(count, 128);
+    EXPECT_STREQ(batch[127].Name(), "V127");
+    EXPECT_STREQ(batch[0].Attribute(4), "KNX#x");
+    EXPECT_EQ(h.NextVariables(handle, 128, batch, &count), 0);
+    EXPECT_EQ(count, 2);
+    h.EndVariableEnum(handle);
+    host.FailBeginEnum(true);
+    EXPECT_EQ(h.BeginVariableEnum(&handle), 0);
+}
+
+TEST(FakeHost, GetPathIsBounded) {
+    FakeMgrHost host;
+    host.SetPath(std::string(400, 'p'));
+    char buffer[260];
+    static_cast<IQXMgrHost&>(host).GetPath(2, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), std::string(259, 'p'));
+}
+
+TEST(FakeHost, TimersFireOnTheManualClockInDueOrder) {
+    plat::testing::ManualClock clock;
+    plat::testing::ScopedClock scoped(clock);
+    FakeMgrHost host;
+    IQXMgrHost& h = host;
+    h.SetTaskTimer(1000, 0);
+    h.SetTaskTimer(500, 1);
+    EXPECT_EQ(host.RunDueTimers(), 0);
+    clock.Advance(500);
+    EXPECT_EQ(host.RunDueTimers(), 1); // no plug-in bound: counted only
+    EXPECT_EQ(host.ArmedTimers(), 1u);
+    clock.Advance(500);
+    EXPECT_EQ(host.RunDueTimers(), 1);
+    EXPECT_EQ(host.TimerArms().size(), 2u);
+}
+
+TEST(FakeHost, LogsStayWholeUnderConcurrentWorkers) {
+    FakeMgrHost host;
+    IQXMgrHost& h = host;
+    constexpr int kThreads = 4, kEach = 200;
+    std::vector<std::thread> threads;
+    static int objects[kThreads * kEach];
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                h.HostTrace(1, 2, "FalconKNX - %d %s", i, "text");
+                h.HostTraceMask(1024, "mask %d\n", i);
+                h.SetRegisterValue("Status", t, 0);
+                com::VARIANT v;
+                com::VariantInit(&v);
+                com::VariantSetBstr(&v, "x");
+                PushItem item;
+                item.Set("V", 0, v);
+                h.PushValue(1, &item, 0);
+                com::VariantClear(&v);
+                h.PostObject(&objects[t * kEach + i]);
+            }
+        });
+    host.AwaitPosted(kThreads * kEach);
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(host.Traces().size(), size_t(2 * kThreads * kEach));
+    EXPECT_EQ(host.PushCount(), size_t(kThreads * kEach));
+    auto pushes = host.Pushes();
+    ASSERT_EQ(pushes.size(), size_t(kThreads * kEach));
+    EXPECT_EQ(com::BstrToAnsi(pushes[0].value.bstrVal), "x");
+    for (auto& p : pushes)
+        com::VariantClear(&p.value);
+    EXPECT_EQ(host.PostedCount(), size_t(kThreads * kEach));
+    EXPECT_EQ(host.DeliverPosted(), kThreads * kEach);
+    bool found = false;
+    host.RegisterValue("Status", &found);
+    EXPECT_TRUE(found);
+}

@@ -1,0 +1,147 @@
+// The manager's services as the drivers see them: the address space, text fields,
+// double words, waits on the manual clock and the record of calls.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/mx32/testing.h"
+
+namespace {
+
+using namespace mx32;
+using namespace mx32::testing;
+
+class Mx32Test : public ::testing::Test {
+protected:
+    Harness harness_;
+};
+
+TEST_F(Mx32Test, TablesStayInsideOneWindow) {
+    EXPECT_EQ(AllocateTable(kWindow), kArenaBase);
+    EXPECT_EQ(AllocateTable(0x100, kWindow - 0x100), kArenaBase + 2 * kWindow - 0x100);
+    // One byte too many crosses the window's end.
+    EXPECT_EQ(AllocateTable(0x101, kWindow - 0x100), 0u);
+    EXPECT_EQ(AllocateTable(kWindow + 1), 0u);
+    EXPECT_EQ(AllocateTable(0), 0u);
+}
+
+TEST_F(Mx32Test, AddressSpaceIsUsedUpWindowByWindow) {
+    for (uint32_t i = 0; i < kArenaWindows; ++i) {
+        ASSERT_NE(AllocateTable(16), 0u);
+    }
+    EXPECT_EQ(AllocateTable(16), 0u);
+}
+
+struct RangeCase {
+    uint32_t address;
+    uint32_t length;
+    bool valid;
+};
+
+class AddressRangeTest : public Mx32Test, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(AddressRangeTest, IsGivenOnlyInsideTheSpaceAndOneWindow) {
+    EXPECT_EQ(MxAddressToPointer(GetParam().address, GetParam().length) != nullptr,
+              GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, AddressRangeTest,
+    ::testing::Values(RangeCase{0, 1, false}, RangeCase{kArenaBase - 1, 1, false},
+                      RangeCase{kArenaBase, 1, true}, RangeCase{kArenaBase, kWindow, true},
+                      RangeCase{kArenaBase, kWindow + 1, false},
+                      RangeCase{kArenaBase + kWindow - 56, 56, true},
+                      RangeCase{kArenaBase + kWindow - 55, 56, false},
+                      RangeCase{kArenaBase + kArenaWindows * kWindow - 1, 1, true},
+                      RangeCase{kArenaBase + kArenaWindows * kWindow, 1, false},
+                      RangeCase{0xFFFFFFF0u, 0x20, false}, RangeCase{kArenaBase, 0, false}));
+
+TEST_F(Mx32Test, FieldsAreCommaSeparatedAndBounded) {
+    char out[8];
+    EXPECT_EQ(MxGetFieldString("DISPATCH_GLOBAL_DATA,ON", 2, 5, out, 0), 2);
+    EXPECT_STREQ(out, "ON");
+    EXPECT_EQ(MxGetFieldString("ABCDEFGHIJ", 1, 4, out, 0), 4);
+    EXPECT_STREQ(out, "ABCD");
+    EXPECT_EQ(MxGetFieldString("A,B", 3, 5, out, 0), 0);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(MxGetFieldString(",x", 1, 5, out, 0), 0);
+    EXPECT_EQ(MxGetFieldInt("12,-7,z", 2), -7);
+    EXPECT_EQ(MxGetFieldInt("12", 4), 0);
+}
+
+TEST_F(Mx32Test, DoubleWordsHaveTheirWordsExchanged) {
+    // 0x12345678 as a station sends it: high word first, each word low byte first.
+    uint8_t data[8] = {0x34, 0x12, 0x78, 0x56, 0x02, 0x00, 0x01, 0x00};
+    MxConvertDoubleWords(data, 2);
+    EXPECT_EQ(GetU32(data), 0x12345678u);
+    EXPECT_EQ(GetU32(data + 4), 0x00020001u);
+}
+
+TEST_F(Mx32Test, WaitAdvancesTheClockAndFollowsItsScript) {
+    bloc_appli b{};
+    uint32_t t0 = plat::GetTickCount();
+    ScriptResults("MxWaitRequest", {1, 0});
+    EXPECT_EQ(MxWaitRequest(&b, 50), 1);
+    EXPECT_EQ(MxWaitRequest(&b, 50), 0);
+    EXPECT_EQ(MxWaitRequest(&b, 50), 1);
+    EXPECT_EQ(plat::GetTickCount() - t0, 150u);
+    SetWaitAdvancesClock(false);
+    MxWaitRequest(&b, 50);
+    EXPECT_EQ(plat::GetTickCount() - t0, 150u);
+    plat::Sleep(50);
+    EXPECT_EQ(plat::GetTickCount() - t0, 200u);
+    EXPECT_EQ(JournalLine(Calls().back()), "mx32 Sleep 50");
+}
+
+TEST_F(Mx32Test, FrameDataIsKeptPerFrameAndOffsetWord) {
+    bloc_appli b{};
+    PutU16(b.bytes + bloc::kDataType, 3);
+    PutU16(b.bytes + bloc::kCount, 2);
+    uint8_t in[4] = {1, 2, 3, 4};
+    EXPECT_EQ(MxPutFrameData(&b, in, 0x120, 5), 1);
+    EXPECT_EQ(FrameData(0x120, 5), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(FrameData(0x120, 6).empty());
+    uint8_t out[4] = {};
+    EXPECT_EQ(MxGetFrameData(&b, out, 0x120, 5), 1);
+    EXPECT_EQ(std::memcmp(in, out, 4), 0);
+    // Bits 4 to 11 of the stored bytes.
+    uint8_t bits[2] = {};
+    EXPECT_EQ(MxGetFrameBits(&b, bits, 0x120, 8, 4, 5), 1);
+    EXPECT_EQ(bits[0], 0x20);
+    ScriptResults("MxPutFrameData", {0});
+    EXPECT_EQ(MxPutFrameData(&b, out, 0x120, 7), 0);
+    EXPECT_TRUE(FrameData(0x120, 7).empty());
+}
+
+TEST_F(Mx32Test, TimestampedValuesCaptureTheStamp) {
+    bloc_appli b{};
+    PutU16(b.bytes + bloc::kTsActive, 1);
+    b.bytes[bloc::kTsYear] = 45;
+    uint8_t value[2] = {0x34, 0x12};
+    EXPECT_EQ(MxPutTimestampedValue(&b, value, 0x200, 1, 3, 0), 1);
+    Call c = CallsNamed("MxPutTimestampedValue").at(0);
+    EXPECT_EQ(c.stamp.size(), 10u);
+    EXPECT_EQ(c.stamp[0], 1);
+    EXPECT_EQ(c.stamp[4], 45);
+    EXPECT_EQ(c.data, (std::vector<uint8_t>{0x34, 0x12}));
+}
+
+TEST_F(Mx32Test, JournalLinesEscapeTheText) {
+    MxTrace(0x10000, 2, "%s", "a\\b\r\n\x96%");
+    EXPECT_EQ(JournalLine(Calls().back()), "mx32 MxTrace 65536 2 a\\\\b\\r\\n\\x96%");
+    bloc_appli b{};
+    MxEndRequest(&b, 46, 128);
+    EXPECT_EQ(JournalLine(Calls().back()), "mx32 MxEndRequest 46 128");
+    EXPECT_EQ(EndRequestCount(&b), 1);
+}
+
+TEST_F(Mx32Test, BaseDirectoryIsTheOneSet) {
+    SetBaseDir("/srv/product");
+    char dir[1024];
+    MxGetBaseDir(dir);
+    EXPECT_STREQ(dir, "/srv/product");
+}
+
+} // namespace

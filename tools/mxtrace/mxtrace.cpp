@@ -1,0 +1,207 @@
+// mxtrace: a trace-pipe client standing in for the communication manager's
+// processes. It connects to the viewer's pipe, sends its name, then the trace lines
+// and audit records it is given, and prints every object name written back.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/format.h"
+#include "platform/pipe/pipe.h"
+
+namespace {
+
+constexpr char kPipeName[] = "\\\\.\\PIPE\\MXTRACE";
+constexpr size_t kMessageSize = 1000;
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: mxtrace [--pipe-dir DIR] [--pipe-group NAME] [--name NAME]\n"
+                 "               [--file FILE] [MESSAGE...]\n"
+                 "MESSAGE is one of:\n"
+                 "  trace SOURCE CATEGORY TEXT   a trace line; SOURCE and CATEGORY in hex\n"
+                 "  audit COMMAND NAME           an audit record, e.g. audit ADD_NET 1.NET1\n"
+                 "A FILE holds one message a line, in the same words; a trace's TEXT is the\n"
+                 "rest of its line. Blank lines and lines starting with # are skipped.\n");
+}
+
+bool ParseHex(const std::string& word, unsigned long& value) {
+    const char* text = word.c_str();
+    if (std::strncmp(text, "0x", 2) == 0 || std::strncmp(text, "0X", 2) == 0)
+        text += 2;
+    if (!*text || std::strlen(text) > 8)
+        return false;
+    char* end = nullptr;
+    value = std::strtoul(text, &end, 16);
+    return *end == '\0';
+}
+
+// "TRACE", one byte, then the payload: a byte, the source word in 8 hex digits, two
+// bytes, the category word in 8 hex digits, a byte, then the text and CR LF.
+std::string TraceMessage(unsigned long source, unsigned long category, const std::string& text) {
+    return plat::FormatBounded(kMessageSize - 1, "TRACE  %08lX  %08lX %s\r\n", source, category,
+                               text.c_str());
+}
+
+// Comma-separated fields ending with LF: "AUDIT", two hex words, an unused field,
+// the command and the object's name.
+std::string AuditMessage(const std::string& command, const std::string& name) {
+    return plat::FormatBounded(kMessageSize - 1, "AUDIT,%08X,%08X,mxtrace,%s,%s\n",
+                               static_cast<unsigned>(::getpid()), 0u, command.c_str(),
+                               name.c_str());
+}
+
+// Turns words into a message. Returns false with a reason on error.
+bool BuildMessage(const std::vector<std::string>& words, std::string& message,
+                  std::string& reason) {
+    if (words.empty()) {
+        reason = "empty message";
+        return false;
+    }
+    if (words[0] == "trace") {
+        unsigned long source = 0, category = 0;
+        if (words.size() < 4 || !ParseHex(words[1], source) || !ParseHex(words[2], category)) {
+            reason = "trace needs SOURCE CATEGORY TEXT, the words in hex";
+            return false;
+        }
+        std::string text = words[3];
+        for (size_t i = 4; i < words.size(); ++i)
+            text += " " + words[i];
+        message = TraceMessage(source, category, text);
+        return true;
+    }
+    if (words[0] == "audit") {
+        if (words.size() != 3) {
+            reason = "audit needs COMMAND NAME";
+            return false;
+        }
+        message = AuditMessage(words[1], words[2]);
+        return true;
+    }
+    reason = "unknown message kind '" + words[0] + "'";
+    return false;
+}
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i >= line.size())
+            break;
+        // A trace keeps the rest of its line as its text.
+        if (words.size() == 3 && words[0] == "trace") {
+            size_t end = line.find_last_not_of(" \t\r");
+            words.push_back(line.substr(i, end == std::string::npos ? 0 : end + 1 - i));
+            break;
+        }
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        words.push_back(line.substr(start, i - start));
+        while (i < line.size() && line[i] == '\r')
+            ++i;
+    }
+    return words;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!plat::pipe::ParsePipeOptions(argc, argv)) {
+        Usage();
+        return 2;
+    }
+    std::string name = "mxtrace";
+    std::vector<std::string> messages;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string reason;
+        if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        }
+        if (arg == "--name" || arg == "--file") {
+            if (i + 1 >= argc) {
+                Usage();
+                return 2;
+            }
+            std::string value = argv[++i];
+            if (arg == "--name") {
+                name = value;
+                continue;
+            }
+            std::ifstream file(value);
+            if (!file) {
+                std::fprintf(stderr, "mxtrace: cannot read %s: %s\n", value.c_str(),
+                             std::strerror(errno));
+                return 2;
+            }
+            std::string line;
+            int lineNumber = 0;
+            while (std::getline(file, line)) {
+                ++lineNumber;
+                std::vector<std::string> words = SplitWords(line);
+                if (words.empty() || words[0][0] == '#')
+                    continue;
+                std::string message;
+                if (!BuildMessage(words, message, reason)) {
+                    std::fprintf(stderr, "mxtrace: %s:%d: %s\n", value.c_str(), lineNumber,
+                                 reason.c_str());
+                    return 2;
+                }
+                messages.push_back(message);
+            }
+            continue;
+        }
+        // Words on the command line: the kind tells how many follow.
+        size_t count = arg == "trace" ? 4 : arg == "audit" ? 3 : 1;
+        if (static_cast<size_t>(argc - i) < count) {
+            std::fprintf(stderr, "mxtrace: '%s' lacks its words\n", arg.c_str());
+            return 2;
+        }
+        std::vector<std::string> words(argv + i, argv + i + count);
+        i += static_cast<int>(count) - 1;
+        std::string message;
+        if (!BuildMessage(words, message, reason)) {
+            std::fprintf(stderr, "mxtrace: %s\n", reason.c_str());
+            return 2;
+        }
+        messages.push_back(message);
+    }
+
+    int error = 0;
+    auto client = plat::pipe::PipeClient::Connect(kPipeName, error);
+    if (!client) {
+        std::fprintf(stderr, "mxtrace: cannot connect to the viewer in %s: %s\n",
+                     plat::pipe::ResolvePipeDir().c_str(), std::strerror(error));
+        return 1;
+    }
+    // Messages carry their terminating NUL, as the manager's processes send them.
+    if (client->Write(name.c_str(), name.size() + 1) != 0) {
+        std::fprintf(stderr, "mxtrace: the viewer closed the connection\n");
+        return 1;
+    }
+    for (const std::string& message : messages) {
+        if (client->Write(message.c_str(), message.size() + 1) != 0) {
+            std::fprintf(stderr, "mxtrace: the viewer closed the connection\n");
+            return 1;
+        }
+    }
+    client->ShutdownSend();
+    char buffer[kMessageSize + 1];
+    size_t length = 0;
+    while (client->Read(buffer, kMessageSize, length) == 0) {
+        if (length == 0)
+            continue;
+        std::printf("%s\n", buffer); // up to its NUL
+        std::fflush(stdout);
+    }
+    return 0;
+}
