@@ -134,6 +134,8 @@ bool TakeCurrent(bool withFrame) {
     g.eqt = e;
     g.eqtOffset = eqtOffset;
     g.haveEqt = true;
+    g.adapter = CurrentAdapter(e);
+    g.handle = EqtHandle(e);
     if (withFrame) {
         g.frame = f;
         g.frameOffset = frameOffset;
@@ -157,6 +159,39 @@ static void ClearEqtState(uint8_t* e) {
 
 static int AdapterIndex(uint8_t value) {
     return value == 1 ? 1 : 0;
+}
+
+bool ReliefActive(const uint8_t* e) {
+    return (GetU32(e + eqt::kState) & 0x1000) != 0;
+}
+bool HasRelief(const uint8_t* e) {
+    return e[eqt::kReliefRoute] != 0;
+}
+int StandardAdapter(const uint8_t* e) {
+    return AdapterIndex(e[eqt::kAdapter]);
+}
+int ReliefAdapter(const uint8_t* e) {
+    return AdapterIndex(e[eqt::kReliefAdapter]);
+}
+int CurrentAdapter(const uint8_t* e) {
+    return ReliefActive(e) ? ReliefAdapter(e) : StandardAdapter(e);
+}
+NCB_HANDLE EqtHandle(const uint8_t* e) {
+    uintptr_t h =
+        GetU16(e + eqt::kHandleLow) | (static_cast<uintptr_t>(GetU16(e + eqt::kHandleHigh)) << 16);
+    return reinterpret_cast<NCB_HANDLE>(h);
+}
+uint16_t EqtFlags(const uint8_t* e) {
+    return GetU16(e + eqt::kFlags);
+}
+void SetEqtFlags(uint8_t* e, uint16_t flags) {
+    PutU16(e + eqt::kFlags, flags);
+}
+uint16_t PresNiv2(const uint8_t* frame, int index) {
+    return GetU16(frame + trame::kPresNiv2 + 2 * index);
+}
+void SetPresNiv2(uint8_t* frame, int index, uint16_t value) {
+    PutU16(frame + trame::kPresNiv2 + 2 * index, value);
 }
 
 void init_res() {

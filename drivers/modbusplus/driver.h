@@ -80,7 +80,12 @@ struct Driver {
     ctxt_maintien contexts[kContexts];
     bloc_appli internal{};
     bool maintien = false;
-    int loopIndex = 0;
+    int loopIndex = -1;                // the context being served, -1 outside the loop
+    bool loopAbandoned = false;        // an abandon ends the pass
+    bloc_appli* managerBloc = nullptr; // the manager's block while the loop runs
+    // The exchange in progress.
+    NCB_HANDLE handle = nullptr;
+    uint32_t sentTick = 0;
 
     uint8_t globalImage[2][64] = {};
     uint8_t globalRead[64] = {};
@@ -119,6 +124,19 @@ int EqtNumber(uint16_t offset);
 bool TakeCurrent(bool withFrame);
 // The equipment's counters, or null for a number beyond the table.
 uint16_t* EqtCounters(uint16_t eqtOffset);
+
+// Equipment record fields used everywhere.
+bool ReliefActive(const uint8_t* e);
+bool HasRelief(const uint8_t* e);
+int StandardAdapter(const uint8_t* e);
+int ReliefAdapter(const uint8_t* e);
+int CurrentAdapter(const uint8_t* e);
+NCB_HANDLE EqtHandle(const uint8_t* e);
+uint16_t EqtFlags(const uint8_t* e);
+void SetEqtFlags(uint8_t* e, uint16_t flags);
+uint16_t PresNiv2(const uint8_t* frame, int index);
+void SetPresNiv2(uint8_t* frame, int index, uint16_t value);
+constexpr int kErrPrec = 4;
 
 void init_res();
 void arret_res();
