@@ -5,7 +5,3 @@
 // Project files (definition files, COMM.DAT loader).
 void CloseProjectFiles() {}
 void OpenProject() {}
-
-// Declarations to the communication manager and the variable manager.
-void DeclareNetworks() {}
-void DeclareFrames() {}
