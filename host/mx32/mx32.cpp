@@ -371,7 +371,9 @@ int MxGetRequestData(bloc_appli* block, void* buffer) {
     if (result == 1 && buffer != nullptr) {
         auto* out = static_cast<uint8_t*>(buffer);
         std::memset(out, 0, n);
-        std::memcpy(out, s.requestData.data(), std::min<size_t>(n, s.requestData.size()));
+        if (!s.requestData.empty()) {
+            std::memcpy(out, s.requestData.data(), std::min<size_t>(n, s.requestData.size()));
+        }
     }
     Call c;
     c.name = "MxGetRequestData";
@@ -409,7 +411,9 @@ int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame, uint16_t off
         auto* out = static_cast<uint8_t*>(buffer);
         std::memset(out, 0, n);
         const auto& stored = s.frameData[{frame, offsetWord}];
-        std::memcpy(out, stored.data(), std::min<size_t>(n, stored.size()));
+        if (!stored.empty()) {
+            std::memcpy(out, stored.data(), std::min<size_t>(n, stored.size()));
+        }
     }
     Call c;
     c.name = "MxGetFrameData";
