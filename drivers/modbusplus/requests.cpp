@@ -269,6 +269,10 @@ int BuildWrite() {
     return 0;
 }
 
+bool ValuesFit() {
+    return RequestValueSize(g.bloc) <= kBuffer;
+}
+
 void RefuseTooLarge() {
     Trace(kError, -1, "request too large for the buffer - type %d sub %d count %u", Type(), Sub(),
           static_cast<unsigned>(Count()));
@@ -528,6 +532,18 @@ void cmd_fin_transfert() {
     SendRequest(false);
 }
 
+// A request goes on unless it was a diagnostic one or its values would not fit.
+bool Admitted(bool (*diagnostic)()) {
+    if (diagnostic()) {
+        return false;
+    }
+    if (!ValuesFit()) {
+        RefuseTooLarge();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int BuildMessage() {
@@ -619,15 +635,14 @@ void cmd_lecture() {
     Trace(kDebug, -1, "cmd_lecture - bloquant : %d - adresse : %u (0x%X)",
           B16(g.bloc, bloc::kBlocking), static_cast<unsigned>(Despag()),
           static_cast<unsigned>(Despag()));
-    if (DiagnosticRead()) {
+    if (!Admitted(DiagnosticRead)) {
         return;
     }
     if (Sub() == 5) {
         std::memset(g.values, 0, sizeof g.values);
         MxGetRequestData(g.bloc, g.values);
         MxPutRequestData(g.bloc, g.values);
-        EndWith(kStatusNoExchange);
-        MxEndRequest(g.bloc, kStatusNoExchange);
+        EndWithoutExchange();
         return;
     }
     ++g.cpt_globaux[1];
@@ -664,7 +679,7 @@ void cmd_ecriture() {
     Trace(kInfo, -1, "cmd_ecriture - apres appli_init - Eqt: %d - bloq : %d - despag : %u (0x%X)",
           EqtNumber(g.eqtOffset), B16(g.bloc, bloc::kBlocking), static_cast<unsigned>(Despag()),
           static_cast<unsigned>(Despag()));
-    if (DiagnosticWrite()) {
+    if (!Admitted(DiagnosticWrite)) {
         return;
     }
     if (Sub() == 5) {
@@ -674,14 +689,12 @@ void cmd_ecriture() {
         char text[65];
         MxGetFieldString(reinterpret_cast<const char*>(g.values), 1, 64, text, 0);
         if (text[0] == 0) {
-            EndWith(kStatusNoExchange);
-            MxEndRequest(g.bloc, kStatusNoExchange);
+            EndWithoutExchange();
             return;
         }
         if (SameText(text, "SwitchAllToPollingMode")) {
             SwitchToPollingMode();
-            EndWith(kStatusNoExchange);
-            MxEndRequest(g.bloc, kStatusNoExchange);
+            EndWithoutExchange();
             return;
         }
     }

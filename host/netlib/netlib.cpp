@@ -42,12 +42,19 @@ struct State {
     };
     std::map<std::pair<int, int>, Published> published;
     uintptr_t nextHandle = 1;
+    bool recording = true;
     uintptr_t scriptedHandle = 0;
 };
 
 State& S() {
     static State state;
     return state;
+}
+
+void Keep(State& s, Call call) {
+    if (s.recording) {
+        s.calls.push_back(std::move(call));
+    }
 }
 
 StationScript& Station(State& s, int adapter, const std::string& route) {
@@ -192,6 +199,7 @@ void Reset() {
     s.globalImage[1].clear();
     s.globalWriteResult = 0;
     s.published.clear();
+    s.recording = true;
     s.paths.clear();
     s.nextHandle = 1;
     s.scriptedHandle = 0;
@@ -210,6 +218,11 @@ std::vector<Call> CallsNamed(const std::string& name) {
         }
     }
     return out;
+}
+
+void SetRecording(bool on) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().recording = on;
 }
 
 void ScriptInitAdapter(int adapter, int32_t result) {
@@ -291,7 +304,7 @@ int32_t ncb_init_adapter(int32_t adapter) {
     std::lock_guard<std::mutex> lock(s.mutex);
     // The card has two adapters; any other number is refused as the card would.
     int32_t result = (adapter == 0 || adapter == 1) ? s.initResult[adapter] : 1;
-    s.calls.push_back(Call{"ncb_init_adapter", {adapter, result}, {}, {}});
+    Keep(s, Call{"ncb_init_adapter", {adapter, result}, {}, {}});
     return result;
 }
 
@@ -309,7 +322,7 @@ NCB_HANDLE ncb_open_path(const char* route, int32_t adapter) {
         }
         s.paths[handle] = Path{adapter, text, false, 0, 0};
     }
-    s.calls.push_back(Call{"ncb_open_path", {adapter, static_cast<int64_t>(handle)}, text, {}});
+    Keep(s, Call{"ncb_open_path", {adapter, static_cast<int64_t>(handle)}, text, {}});
     return reinterpret_cast<NCB_HANDLE>(handle);
 }
 
@@ -327,7 +340,7 @@ int32_t ncb_close_path(NCB_HANDLE path) {
             s.paths.erase(it);
         }
     }
-    s.calls.push_back(Call{"ncb_close_path", {static_cast<int64_t>(key), result}, route, {}});
+    Keep(s, Call{"ncb_close_path", {static_cast<int64_t>(key), result}, route, {}});
     return result;
 }
 
@@ -350,10 +363,10 @@ int32_t ncb_send(NCB_HANDLE path, uint32_t length, const uint8_t* message, int32
         it->second.sentAt = plat::GetTickCount();
         result = 0;
     }
-    s.calls.push_back(Call{"ncb_send",
-                           {static_cast<int64_t>(key), length, mode, result},
-                           route,
-                           Bytes(message, std::min<uint32_t>(length, 256))});
+    Keep(s, Call{"ncb_send",
+                 {static_cast<int64_t>(key), length, mode, result},
+                 route,
+                 Bytes(message, std::min<uint32_t>(length, 256))});
     return result;
 }
 
@@ -407,7 +420,7 @@ int32_t ncb_receive(NCB_HANDLE path, uint8_t* buffer) {
             result = 0;
         }
     }
-    s.calls.push_back(Call{"ncb_receive", {static_cast<int64_t>(key), result}, route, given});
+    Keep(s, Call{"ncb_receive", {static_cast<int64_t>(key), result}, route, given});
     return result;
 }
 
@@ -419,7 +432,7 @@ int32_t ncb_abandon(NCB_HANDLE path) {
     if (it != s.paths.end()) {
         it->second.pending = false;
     }
-    s.calls.push_back(Call{"ncb_abandon", {static_cast<int64_t>(key), 0}, {}, {}});
+    Keep(s, Call{"ncb_abandon", {static_cast<int64_t>(key), 0}, {}, {}});
     return 0;
 }
 
@@ -436,7 +449,7 @@ int32_t ncb_write_global_data(uint8_t* result, uint16_t length, const uint8_t* i
         std::memset(result, 0, 16);
         result[8] = static_cast<uint8_t>(length / 2);
     }
-    s.calls.push_back(Call{"ncb_write_global_data", {length, mode, adapter, r}, {}, bytes});
+    Keep(s, Call{"ncb_write_global_data", {length, mode, adapter, r}, {}, bytes});
     return r;
 }
 
@@ -463,7 +476,7 @@ int32_t ncb_read_global_data(uint8_t* result, int32_t station, uint8_t* buffer, 
             result[8] = static_cast<uint8_t>(given.size() / 2);
         }
     }
-    s.calls.push_back(Call{"ncb_read_global_data", {station, mode, adapter, r}, {}, given});
+    Keep(s, Call{"ncb_read_global_data", {station, mode, adapter, r}, {}, given});
     return r;
 }
 

@@ -19,6 +19,8 @@ struct Call {
 // Forgets calls, scripts, stations and open paths.
 QX_EXPORT void Reset();
 QX_EXPORT std::vector<Call> Calls();
+// Calls are recorded unless this is off (benchmarks turn it off; Reset turns it on).
+QX_EXPORT void SetRecording(bool on);
 QX_EXPORT std::vector<Call> CallsNamed(const std::string& name);
 
 // What ncb_init_adapter answers for `adapter` from now on (0 by default).

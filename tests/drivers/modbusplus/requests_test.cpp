@@ -309,16 +309,20 @@ TEST_P(TooLargeTest, IsRefusedWithNothingSent) {
     EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, TooLargeTest,
-                         ::testing::Values(TooLargeCase{"read127Words", 6, 3, 1, 0, 127},
-                                           TooLargeCase{"readEventBlocOf16", 6, 3, 20, 0, 16},
-                                           TooLargeCase{"read64DoubleWords", 6, 4, 1, 0, 64},
-                                           TooLargeCase{"read255Bytes", 6, 2, 1, 0, 255},
-                                           TooLargeCase{"readTooManyCoils", 6, 1, 1, 0, 2041},
-                                           TooLargeCase{"write125Words", 7, 3, 1, 0, 125},
-                                           TooLargeCase{"write63DoubleWords", 7, 4, 1, 0, 63},
-                                           TooLargeCase{"writeTooManyCoils", 7, 1, 1, 0, 2041}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Requests, TooLargeTest,
+    ::testing::Values(TooLargeCase{"read127Words", 6, 3, 1, 0, 127},
+                      TooLargeCase{"readEventBlocOf16", 6, 3, 20, 0, 16},
+                      TooLargeCase{"read64DoubleWords", 6, 4, 1, 0, 64},
+                      TooLargeCase{"read255Bytes", 6, 2, 1, 0, 255},
+                      TooLargeCase{"readTooManyCoils", 6, 1, 1, 0, 2041},
+                      TooLargeCase{"write125Words", 7, 3, 1, 0, 125},
+                      TooLargeCase{"write63DoubleWords", 7, 4, 1, 0, 63},
+                      TooLargeCase{"writeTooManyCoils", 7, 1, 1, 0, 2041},
+                      TooLargeCase{"writeTextBeyondTheValueBuffer", 7, 3, 5, 0, 3320},
+                      TooLargeCase{"readTextBeyondTheValueBuffer", 6, 3, 5, 0, 129},
+                      TooLargeCase{"globalWriteBeyondTheValueBuffer", 7, 4, 4, 0, 65}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RequestTest, ByteReadOfCountZeroAsksForOneRegister) {
     Run(Request(6, 2, 1, 0, 0, 0, true));
