@@ -69,9 +69,7 @@ CFalconInterface::CFalconInterface(const std::string& name, const std::string& c
     startedEvent_.Wait();
 }
 
-CFalconInterface::CFalconInterface(const std::string& name, NoWorker) : name_(name) {
-    ended_ = true;
-}
+CFalconInterface::CFalconInterface(const std::string& name, NoWorker) : name_(name) {}
 
 CFalconInterface::~CFalconInterface() {
     auto* stop = new CPendingStopCommand;
@@ -254,7 +252,7 @@ std::list<std::string> CFalconInterface::QueuedKeysForTest() {
 
 bool CFalconInterface::CountsAgreeForTest() {
     std::lock_guard<std::mutex> guard(lock_);
-    std::map<std::string, size_t> counted;
+    std::unordered_map<std::string, size_t> counted;
     for (CPendingCommand* c : queue_)
         if (!c->IsPriority())
             ++counted[c->Key()];

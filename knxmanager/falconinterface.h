@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "host/falcon/falcon.h"
 #include "knxmanager/commands.h"
@@ -33,8 +34,8 @@ public:
     // Starts the worker and returns once it has started (not once connected).
     CFalconInterface(const std::string& name, const std::string& connectionString,
                      const InterfaceSettings& settings);
-    // For tests of the task and the registry: an interface whose worker never
-    // runs (it stands as one that ended early, before any trace).
+    // For tests and benchmarks: an interface without a worker thread. Its queue
+    // accepts commands that nobody runs; the destructor frees them.
     struct NoWorker {};
     CFalconInterface(const std::string& name, NoWorker);
     // Queues the stop command, waits for the worker to end, frees what is still
@@ -95,7 +96,7 @@ private:
     std::mutex lock_;
     std::condition_variable inFlightDone_;
     std::list<CPendingCommand*> queue_;
-    std::map<std::string, size_t> queuedPerKey_;
+    std::unordered_map<std::string, size_t> queuedPerKey_; // queued commands per key
     std::string inFlightKey_; // the key of the command the worker runs; empty: none
     com::ComPtr<falcon::IFalconGroupDataTransfer> groupData_;
     uint32_t createdTick_ = 0;

@@ -2,17 +2,21 @@
 // host thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <memory>
 #include <thread>
 
 #include "host/falcon/testing.h"
 #include "host/mgrhost/testing.h"
 #include "knxmanager/falconinterface.h"
+#include "knxmanager/groupdatasink.h"
 #include "knxmanager/posted.h"
 #include "knxmanager/task.h"
 #include "knxmanager/variable.h"
 #include "platform/base/dynlib.h"
 #include "platform/base/testing.h"
+#include "platform/com/activation.h"
 #include "platform/com/testing.h"
 
 extern "C" int qxmgr_ordinal_2(IQXMgr** out, IQXMgrHost* host);
@@ -324,4 +328,81 @@ TEST_F(InterfaceTest, DestroyingAfterAnEarlyEndFreesQueuedCommands) {
     StartInterface();
     EXPECT_FALSE(Running());
     iface.reset(); // returns at once; ASan checks that nothing leaks
+}
+
+TEST_F(InterfaceTest, QueueAgreesWithAModelAfterRandomOperations) {
+    StartInterface();
+    ASSERT_TRUE(Running());
+    host.DeliverPosted();
+    control->BlockReads(true);
+    auto held = Variable("H", 999);
+    ASSERT_TRUE(iface->QueueCommand(new CPendingReadCommand(held.get())));
+    while (control->BlockedReads() == 0)
+        std::this_thread::yield();
+
+    std::vector<std::unique_ptr<CVariable>> vars;
+    for (int i = 0; i < 6; ++i)
+        vars.push_back(Variable("V" + std::to_string(i), static_cast<uint16_t>(i % 4)));
+    std::list<std::string> model; // keys, head first
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int step = 0; step < 400; ++step) {
+        CVariable* v = vars[next() % vars.size()].get();
+        switch (next() % 3) {
+        case 0: { // read: tail, unless the key is queued
+            bool queued = std::find(model.begin(), model.end(), v->key) != model.end();
+            auto* c = new CPendingReadCommand(v);
+            bool accepted = iface->QueueCommand(c);
+            EXPECT_EQ(accepted, !queued);
+            if (accepted)
+                model.push_back(v->key);
+            else
+                delete c;
+            break;
+        }
+        case 1: // write: head, never refused
+            ASSERT_TRUE(iface->QueueCommand(new CPendingWriteCommand(v)));
+            model.push_front(v->key);
+            break;
+        default:
+            iface->RemoveCommandsOf(*v);
+            model.remove(v->key);
+            break;
+        }
+        ASSERT_EQ(iface->QueuedKeysForTest(), model) << "step " << step;
+        ASSERT_TRUE(iface->CountsAgreeForTest()) << "step " << step;
+    }
+    for (auto& v : vars)
+        iface->RemoveCommandsOf(*v);
+    control->BlockReads(false);
+    control->ReleaseReads();
+    iface->RemoveCommandsOf(*held);
+}
+
+TEST_F(InterfaceTest, SinkUnadviseRules) {
+    // Driven directly on this thread's own apartment, outside an interface.
+    ASSERT_EQ(com::CoInitializeEx(nullptr, com::COINIT_APARTMENTTHREADED), com::S_OK);
+    {
+        com::ComPtr<falcon::IFalconGroupDataTransfer> group;
+        com::ComPtr<com::IUnknown> unknown;
+        ASSERT_EQ(com::CoCreateInstance(falcon::CLSID_FalconGroupDataTransfer, nullptr,
+                                        falcon::kCreationContext, com::IID_IUnknown,
+                                        unknown.PutVoid()),
+                  com::S_OK);
+        ASSERT_EQ(unknown->QueryInterface(falcon::IID_IFalconGroupDataTransfer, group.PutVoid()),
+                  com::S_OK);
+        unknown.Reset();
+        CCustomClientGroupDataEvent sink;
+        size_t calls = control->Calls().size();
+        sink.Unadvise(group.Get()); // cookie 0: no Falcon call
+        EXPECT_EQ(control->Calls().size(), calls);
+        // Not attached: slot 7 fails, so advising fails with that code.
+        EXPECT_EQ(sink.Advise(group.Get()), com::E_FAIL);
+        EXPECT_EQ(sink.Unnamed9(1, 2), com::S_OK);
+        EXPECT_EQ(host.PostedCount(), 0u); // slot 9 posts nothing
+    }
+    com::CoUninitialize();
 }
