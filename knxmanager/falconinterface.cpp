@@ -13,20 +13,6 @@ using namespace com;
 
 namespace {
 
-// Creation as a local server allows it: IUnknown first, run, then the interface.
-template <typename T>
-HRESULT CreateFalconObject(const CLSID& clsid, const IID& iid, ComPtr<T>& out) {
-    ComPtr<IUnknown> unknown;
-    HRESULT hr =
-        CoCreateInstance(clsid, nullptr, falcon::kCreationContext, IID_IUnknown, unknown.PutVoid());
-    if (FAILED(hr))
-        return hr;
-    hr = OleRun(unknown.Get());
-    if (FAILED(hr))
-        return hr;
-    return unknown->QueryInterface(iid, out.PutVoid());
-}
-
 VARIANT AddressVariant(uint16_t address) {
     VARIANT v;
     VariantInit(&v);
@@ -272,8 +258,8 @@ void CFalconInterface::RunWorker() {
     VARIANT text;
     VariantInit(&text);
     [&] {
-        HRESULT hr = CreateFalconObject(falcon::CLSID_FalconConnection,
-                                        falcon::IID_IFalconConnection, connection);
+        HRESULT hr = falcon::CreateObject(falcon::CLSID_FalconConnection,
+                                          falcon::IID_IFalconConnection, connection);
         if (FAILED(hr)) {
             Host()->HostTrace(
                 2, 2, "FalconKNX - Unable to access Falcon component 0x%x. Check configuration\n",
@@ -306,8 +292,8 @@ void CFalconInterface::RunWorker() {
         Host()->HostTrace(1, 2, "FalconKNX - '%s' opened OK\n", name_.c_str());
         SetStackState(true);
         connection->SetUserId(GetId());
-        hr = CreateFalconObject(falcon::CLSID_FalconGroupDataTransfer,
-                                falcon::IID_IFalconGroupDataTransfer, groupData_);
+        hr = falcon::CreateObject(falcon::CLSID_FalconGroupDataTransfer,
+                                  falcon::IID_IFalconGroupDataTransfer, groupData_);
         if (FAILED(hr)) {
             Host()->HostTrace(2, 2, "FalconKNX - Group data Transfer failed 0x%x for '%s'.\n",
                               static_cast<unsigned>(hr), name_.c_str());
