@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "opcproxy/marshal.h"
 #include "opcproxy/opcze.h"
 
 namespace opcze {
@@ -10,9 +11,9 @@ namespace {
 // Sorted by the IIDs' 16 bytes in memory, as the bisection needs: the first
 // bytes are Data1's low byte, 0x0E, 0x48 and 0x68.
 const com::ProxyFileEntry kEntries[] = {
-    {"IZEOPCAsyncIO", &IID_IZEOPCAsyncIO, 4, nullptr, nullptr},
-    {"IOPCZESamplingMgt", &IID_IOPCZESamplingMgt, 4, nullptr, nullptr},
-    {"IOPCZERecipeMgt", &IID_IOPCZERecipeMgt, 7, nullptr, nullptr},
+    {"IZEOPCAsyncIO", &IID_IZEOPCAsyncIO, 4, nullptr, CreateAsyncIOStub},
+    {"IOPCZESamplingMgt", &IID_IOPCZESamplingMgt, 4, nullptr, CreateSamplingMgtStub},
+    {"IOPCZERecipeMgt", &IID_IOPCZERecipeMgt, 7, nullptr, CreateRecipeMgtStub},
 };
 
 const com::ProxyFileInfo kProxyFile = {kEntries, std::size(kEntries), OpczeIidLookup};

@@ -79,6 +79,11 @@ void EndWith(int16_t status) {
     SetB16(g.bloc, bloc::kStatus, static_cast<uint16_t>(status));
 }
 
+void EndWithoutExchange() {
+    EndWith(kStatusNoExchange);
+    MxEndRequest(g.bloc, kStatusNoExchange);
+}
+
 void Fail(int16_t detail) {
     EndWith(kStatusFailure);
     SetB16(g.bloc, bloc::kDetail, static_cast<uint16_t>(detail));
@@ -333,10 +338,23 @@ static void PutCounterWords(uint8_t* out, const uint16_t* words, size_t count) {
     }
 }
 
+uint32_t RequestValueSize(const bloc_appli* b) {
+    return ValueSize(b);
+}
+
 bool DiagnosticRead() {
     int16_t sub = GetI16(g.bloc->bytes + bloc::kSub);
     if (sub != 12 && sub != 13) {
         return false;
+    }
+    static uint8_t out[kCountedEqt * 16 + 10];
+    // The manager takes as many bytes as the block asks for: never more than passed.
+    size_t passed = sub == 12 ? 26 : sizeof out;
+    if (RequestValueSize(g.bloc) > passed) {
+        Trace(kError, -1, "diagnostic read - %u bytes asked, %zu given", RequestValueSize(g.bloc),
+              passed);
+        EndWith(35);
+        return true;
     }
     // The route state of the equipment when its counters are read.
     if (uint16_t* c = EqtCounters(g.eqtOffset)) {
@@ -345,7 +363,6 @@ bool DiagnosticRead() {
         bool restarted = (state & 1) != 0;
         c[0] = static_cast<uint16_t>((relief ? 2 : 1) + (restarted ? 2 : 0));
     }
-    static uint8_t out[kCountedEqt * 16 + 10];
     std::memset(out, 0, sizeof out);
     size_t at = 0;
     if (sub == 12) {
@@ -361,8 +378,7 @@ bool DiagnosticRead() {
     }
     PutCounterWords(out + at, g.cpt_globaux, 5);
     MxPutFrameData(g.bloc, out, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
-    EndWith(kStatusNoExchange);
-    MxEndRequest(g.bloc, kStatusNoExchange);
+    EndWithoutExchange();
     return true;
 }
 
@@ -372,8 +388,7 @@ bool DiagnosticWrite() {
         return false;
     }
     ClearCounters();
-    EndWith(kStatusNoExchange);
-    MxEndRequest(g.bloc, kStatusNoExchange);
+    EndWithoutExchange();
     return true;
 }
 

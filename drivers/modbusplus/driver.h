@@ -113,6 +113,8 @@ void Trace(uint32_t category, int number, const char* format, ...) QX_PRINTF(3, 
 // Ending the request in progress.
 void EndWith(int16_t status);
 void Fail(int16_t detail);
+// Done with status 255 and the request ended with the manager, no exchange.
+void EndWithoutExchange();
 
 // The manager's records by 16-bit offset; null when the reference is refused.
 uint8_t* EqtRecord(uint16_t offset);
@@ -137,6 +139,10 @@ void SetEqtFlags(uint8_t* e, uint16_t flags);
 uint16_t PresNiv2(const uint8_t* frame, int index);
 void SetPresNiv2(uint8_t* frame, int index, uint16_t value);
 constexpr int kErrPrec = 4;
+
+// The size of the values the manager exchanges for a block, by its data type and
+// count, as it copies them into or out of the driver's buffers.
+uint32_t RequestValueSize(const bloc_appli* b);
 
 void init_res();
 void arret_res();

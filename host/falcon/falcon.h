@@ -11,6 +11,7 @@
 //   allowed); any other text is refused with error number kErrorBadData.
 #include <cstdint>
 
+#include "platform/com/activation.h"
 #include "platform/com/com.h"
 #include "platform/com/variant.h"
 
@@ -98,5 +99,21 @@ struct ICustomClientGroupDataEvent : IUnknown {
 protected:
     ~ICustomClientGroupDataEvent() = default;
 };
+
+// Creates a Falcon object as a local server allows: asks for IUnknown with the
+// creation context, runs the object, then queries the wanted interface. The
+// failure of any step is the creation's.
+template <typename T>
+HRESULT CreateObject(const com::CLSID& clsid, const com::IID& iid, com::ComPtr<T>& out) {
+    com::ComPtr<IUnknown> unknown;
+    HRESULT hr = com::CoCreateInstance(clsid, nullptr, kCreationContext, com::IID_IUnknown,
+                                       unknown.PutVoid());
+    if (com::FAILED(hr))
+        return hr;
+    hr = com::OleRun(unknown.Get());
+    if (com::FAILED(hr))
+        return hr;
+    return unknown->QueryInterface(iid, out.PutVoid());
+}
 
 } // namespace falcon

@@ -34,6 +34,7 @@ struct State {
     std::vector<uint8_t> arena;
     uint32_t windowsUsed = 0;
     uint32_t frameTable = 0, defTable = 0;
+    bool recording = true;
 };
 
 State& S() {
@@ -52,24 +53,8 @@ int NextResult(State& s, const std::string& name, int fallback) {
 }
 
 void Keep(State& s, Call call) {
-    s.calls.push_back(std::move(call));
-}
-
-// The size in bytes of the values a block asks for, from its data type and count.
-uint32_t ValueSize(const bloc_appli* block) {
-    uint32_t count = GetU16(block->bytes + bloc::kCount);
-    switch (GetU16(block->bytes + bloc::kDataType)) {
-    case 1:
-        return (count + 7) / 8;
-    case 2:
-        return count;
-    case 3:
-        return 2 * count;
-    case 4:
-    case 5:
-        return 4 * count;
-    default:
-        return 0;
+    if (s.recording) {
+        s.calls.push_back(std::move(call));
     }
 }
 
@@ -173,6 +158,7 @@ void Reset() {
     s.arena.assign(static_cast<size_t>(kArenaWindows) * kWindow, 0);
     s.windowsUsed = 0;
     s.frameTable = s.defTable = 0;
+    s.recording = true;
 }
 
 std::vector<Call> Calls() {
@@ -214,6 +200,11 @@ int EndRequestCount(const bloc_appli* block) {
         }
     }
     return n;
+}
+
+void SetRecording(bool on) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().recording = on;
 }
 
 void SetFrameTables(uint32_t frameTable, uint32_t defTable) {
@@ -371,7 +362,9 @@ int MxGetRequestData(bloc_appli* block, void* buffer) {
     if (result == 1 && buffer != nullptr) {
         auto* out = static_cast<uint8_t*>(buffer);
         std::memset(out, 0, n);
-        std::memcpy(out, s.requestData.data(), std::min<size_t>(n, s.requestData.size()));
+        if (!s.requestData.empty()) {
+            std::memcpy(out, s.requestData.data(), std::min<size_t>(n, s.requestData.size()));
+        }
     }
     Call c;
     c.name = "MxGetRequestData";
@@ -409,7 +402,9 @@ int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame, uint16_t off
         auto* out = static_cast<uint8_t*>(buffer);
         std::memset(out, 0, n);
         const auto& stored = s.frameData[{frame, offsetWord}];
-        std::memcpy(out, stored.data(), std::min<size_t>(n, stored.size()));
+        if (!stored.empty()) {
+            std::memcpy(out, stored.data(), std::min<size_t>(n, stored.size()));
+        }
     }
     Call c;
     c.name = "MxGetFrameData";

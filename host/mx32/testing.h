@@ -31,6 +31,8 @@ QX_EXPORT std::string EscapeJournalText(const std::string& text);
 // Forgets every call, script, frame value and table; the address space is emptied.
 QX_EXPORT void Reset();
 QX_EXPORT std::vector<Call> Calls();
+// Calls are recorded unless this is off (benchmarks turn it off; Reset turns it on).
+QX_EXPORT void SetRecording(bool on);
 QX_EXPORT std::vector<Call> CallsNamed(const std::string& name);
 // The texts of the MxTrace calls, in order.
 QX_EXPORT std::vector<std::string> Traces();

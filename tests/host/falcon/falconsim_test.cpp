@@ -77,19 +77,6 @@ public:
     std::vector<Event> events;
 };
 
-// Creation as the worker does it: IUnknown, run, then the wanted interface.
-template <typename T> HRESULT Create(const CLSID& clsid, const IID& iid, ComPtr<T>& out) {
-    ComPtr<IUnknown> unknown;
-    HRESULT hr =
-        CoCreateInstance(clsid, nullptr, kCreationContext, IID_IUnknown, unknown.PutVoid());
-    if (FAILED(hr))
-        return hr;
-    hr = OleRun(unknown.Get());
-    if (FAILED(hr))
-        return hr;
-    return unknown->QueryInterface(iid, out.PutVoid());
-}
-
 VARIANT Address(uint16_t ga) {
     VARIANT v;
     VariantInit(&v);
@@ -107,7 +94,7 @@ struct Endpoint {
     uint32_t cookie = 0;
 
     void Open(const std::string& text, uint32_t id) {
-        ASSERT_EQ(Create(CLSID_FalconConnection, IID_IFalconConnection, connection), S_OK);
+        ASSERT_EQ(CreateObject(CLSID_FalconConnection, IID_IFalconConnection, connection), S_OK);
         connection->SetMode(5);
         VARIANT s;
         VariantInit(&s);
@@ -117,7 +104,8 @@ struct Endpoint {
         VariantClear(&s);
         ASSERT_EQ(error, 0);
         connection->SetUserId(id);
-        ASSERT_EQ(Create(CLSID_FalconGroupDataTransfer, IID_IFalconGroupDataTransfer, group), S_OK);
+        ASSERT_EQ(CreateObject(CLSID_FalconGroupDataTransfer, IID_IFalconGroupDataTransfer, group),
+                  S_OK);
         ComPtr<IUnknown> link;
         ASSERT_EQ(connection->QueryInterface(IID_IFalconConnectionLink, link.PutVoid()), S_OK);
         group->Attach(link.Get());
@@ -280,7 +268,7 @@ TEST_F(FalconSim, CallsFromAnotherThreadAreRefusedAndRecorded) {
 
 TEST_F(FalconSim, ExtraReleaseIsReported) {
     ComPtr<IFalconConnection> c;
-    ASSERT_EQ(Create(CLSID_FalconConnection, IID_IFalconConnection, c), S_OK);
+    ASSERT_EQ(CreateObject(CLSID_FalconConnection, IID_IFalconConnection, c), S_OK);
     IFalconConnection* raw = c.Detach();
     raw->Release();
     raw->Release(); // one too many: recorded, nothing freed twice
@@ -307,9 +295,10 @@ TEST_P(FalconFailures, EachStepGivesItsCode) {
     uint32_t cookie = 0;
     int32_t error = 0;
     [&] {
-        if (FAILED(seen = Create(CLSID_FalconConnection, IID_IFalconConnection, c)))
+        if (FAILED(seen = CreateObject(CLSID_FalconConnection, IID_IFalconConnection, c)))
             return;
-        if (FAILED(seen = Create(CLSID_FalconGroupDataTransfer, IID_IFalconGroupDataTransfer, g)))
+        if (FAILED(seen = CreateObject(CLSID_FalconGroupDataTransfer, IID_IFalconGroupDataTransfer,
+                                       g)))
             return;
         ComPtr<IUnknown> link;
         c->QueryInterface(IID_IFalconConnectionLink, link.PutVoid());
@@ -362,11 +351,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, FalconFailures,
 TEST_F(FalconSim, AbsentComponentAndRefusals) {
     control->SetClassAbsent(true);
     ComPtr<IFalconConnection> c;
-    EXPECT_EQ(Create(CLSID_FalconConnection, IID_IFalconConnection, c), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CreateObject(CLSID_FalconConnection, IID_IFalconConnection, c), REGDB_E_CLASSNOTREG);
     control->SetClassAbsent(false);
 
     control->ScriptOpen(kIf1, S_OK, 17);
-    ASSERT_EQ(Create(CLSID_FalconConnection, IID_IFalconConnection, c), S_OK);
+    ASSERT_EQ(CreateObject(CLSID_FalconConnection, IID_IFalconConnection, c), S_OK);
     VARIANT s;
     VariantInit(&s);
     VariantSetBstr(&s, kIf1);
