@@ -43,7 +43,6 @@ void Drive(DialogWindow& dialog) {
     Script& script = GetScript();
     std::string name = dialog.ModalName();
     BOX* box = dynamic_cast<BOX*>(&dialog);
-    std::string dump = box != nullptr ? qxuiu::testing::Dump(*box) : std::string();
     if (++script.runCount > qxuiu::testing::kMaxModalRuns) {
         qxuiu::detail::Fail("dialog " + name + ": more than " +
                             std::to_string(qxuiu::testing::kMaxModalRuns) +
@@ -54,7 +53,8 @@ void Drive(DialogWindow& dialog) {
     }
     auto it = script.handlers.find(name);
     if (box == nullptr || it == script.handlers.end() || it->second.empty()) {
-        qxuiu::detail::Fail("dialog " + name + " shown with no handler scripted\n" + dump);
+        qxuiu::detail::Fail("dialog " + name + " shown with no handler scripted\n" +
+                            (box != nullptr ? qxuiu::testing::Dump(*box) : std::string()));
         dialog.EndDlg(0);
         RecordRun(name, 0, &dialog);
         return;
@@ -335,7 +335,9 @@ bool User::type(Ctl control, const std::string& text) {
             size_t start = b->type == kTypeLong && !text.empty() && text[0] == '-' ? 1 : 0;
             for (size_t i = start; i < text.size(); ++i)
                 if (text[i] < '0' || text[i] > '9')
-                    return Refuse("type", control, "not a number: " + journal::Quote(text));
+                    return Refuse("type", control,
+                                  "not a number: " +
+                                      journal::Quote(b->wnd.Secret() ? kMask : text));
             if (b->max >= 0 && text.size() > static_cast<size_t>(b->max))
                 return Refuse("type", control, "longer than " + std::to_string(b->max));
         } else if (b->max >= 0 && shown.size() > static_cast<size_t>(b->max)) {
