@@ -406,3 +406,53 @@ TEST_F(BoxTest, QueriesReportTheControlsState) {
 }
 
 } // namespace
+
+namespace {
+
+// A check box with its own on and off values and a numeric bound text.
+class ValuesBox : public BOX {
+public:
+    ValuesBox(int32_t* check, int32_t* counter)
+        : BOX(nullptr, uiuResID(2364), 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1) {
+        SetShortName("VB");
+        doCB(100, "check", "", check, 2, 7, 3, 4, -1, -1);
+        doTE(101, "ft0", "", counter, sizeof(*counter), 'n', 4, 6, -1);
+        doPB(102, "", 1, 4, -1, -1, -1);
+        init();
+        s_to_box(0);
+    }
+    void Action(int n) override {
+        if (n == 1)
+            EndDlg(1);
+    }
+};
+
+TEST_F(BoxTest, CheckBoxFieldHoldsItsOwnOnAndOffValues) {
+    int32_t check = 7;
+    int32_t counter = -12;
+    ValuesBox values(&check, &counter);
+    EXPECT_TRUE(values.CBwnd(0)->Checked());
+    EXPECT_EQ("-12", values.TEwnd(0)->Text());
+    qxuiu::testing::expect("VB", [](User& u) {
+        u.untick("check");
+        u.enter();
+    });
+    values.Show();
+    EXPECT_EQ(3, check);
+    check = 1; // neither value: shown unticked
+    values.s_to_box(0);
+    EXPECT_FALSE(values.CBwnd(0)->Checked());
+}
+
+TEST_F(BoxTest, RefusalsOfASecretEditDoNotShowItsText) {
+    box->EDwnd(1)->SetSecret(true);
+    std::vector<std::string> failures;
+    Run([&](User& u) {
+        EXPECT_NONFATAL_FAILURE(u.type("num", "pin4x"), "refused");
+        failures = qxuiu::testing::Failures();
+    });
+    ASSERT_EQ(1u, failures.size());
+    EXPECT_EQ(std::string::npos, failures[0].find("pin4x")) << failures[0];
+}
+
+} // namespace
