@@ -29,6 +29,23 @@ std::string Trimmed(const char* line) {
     return text;
 }
 
+// Adds an element of one level, or replaces the line of the one so named.
+template <class T>
+int Upsert(std::vector<T>& list, int number, const std::string& name, const char* line) {
+    for (auto& item : list)
+        if (item.name == name) {
+            item.number = number;
+            item.line = Trimmed(line);
+            return 1;
+        }
+    T item{};
+    item.number = number;
+    item.name = name;
+    item.line = Trimmed(line);
+    list.push_back(std::move(item));
+    return 1;
+}
+
 } // namespace
 
 // Elements by level, in tree order: networks, their equipment, their frames.
@@ -134,16 +151,7 @@ int CMoxlineConfigurationAccess::SetNetwork(const char* line) {
     if (s == nullptr || line == nullptr)
         return 0;
     std::lock_guard<std::mutex> lock(s->content->mutex);
-    int number = AdGetI(line, 2);
-    std::string name = Column(line, 3);
-    for (auto& n : s->content->networks)
-        if (n.name == name) {
-            n.number = number;
-            n.line = Trimmed(line);
-            return 1;
-        }
-    s->content->networks.push_back({number, name, Trimmed(line), {}});
-    return 1;
+    return Upsert(s->content->networks, AdGetI(line, 2), Column(line, 3), line);
 }
 
 int CMoxlineConfigurationAccess::SetEquipment(const char* line) {
@@ -155,16 +163,7 @@ int CMoxlineConfigurationAccess::SetEquipment(const char* line) {
     auto* network = s->content->NetworkByNumber(AdGetI(line, 2));
     if (network == nullptr)
         return 0;
-    int number = AdGetI(line, 3);
-    std::string name = Column(line, 4);
-    for (auto& e : network->equipment)
-        if (e.name == name) {
-            e.number = number;
-            e.line = Trimmed(line);
-            return 1;
-        }
-    network->equipment.push_back({number, name, Trimmed(line), {}});
-    return 1;
+    return Upsert(network->equipment, AdGetI(line, 3), Column(line, 4), line);
 }
 
 int CMoxlineConfigurationAccess::SetFrame(const char* line) {
@@ -180,16 +179,7 @@ int CMoxlineConfigurationAccess::SetFrame(const char* line) {
     for (auto& e : network->equipment) {
         if (e.number != eqtNumber)
             continue;
-        int number = AdGetI(line, 4);
-        std::string name = Column(line, 5);
-        for (auto& f : e.frames)
-            if (f.name == name) {
-                f.number = number;
-                f.line = Trimmed(line);
-                return 1;
-            }
-        e.frames.push_back({number, name, Trimmed(line)});
-        return 1;
+        return Upsert(e.frames, AdGetI(line, 4), Column(line, 5), line);
     }
     return 0;
 }

@@ -8,7 +8,7 @@ namespace {
 
 struct Table {
     std::mutex mutex;
-    std::unordered_map<HWND, CWnd*> windows;
+    std::unordered_map<HWND, Window*> windows;
     uintptr_t nextHandle = 0x10000;
 };
 
@@ -19,7 +19,7 @@ Table& GetTable() {
 
 } // namespace
 
-CWnd::CWnd(CWnd* parent) : parent_(parent) {
+Window::Window(Window* parent) : parent_(parent) {
     Table& table = GetTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     table.nextHandle += 4;
@@ -27,13 +27,13 @@ CWnd::CWnd(CWnd* parent) : parent_(parent) {
     table.windows[m_hWnd] = this;
 }
 
-CWnd::~CWnd() {
+Window::~Window() {
     Table& table = GetTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     table.windows.erase(m_hWnd);
 }
 
-CWnd* CWnd::FromHandle(HWND handle) {
+Window* Window::FromHandle(HWND handle) {
     if (handle == nullptr)
         return nullptr;
     Table& table = GetTable();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/journal/journal.h"
+#include "host/qxuiu/failure.h"
 #include "host/qxuiu/testing.h"
 #include "platform/base/file.h"
 #include "platform/base/format.h"
@@ -121,6 +122,10 @@ int boiteokno(const char* title, const char* text, CWnd* window) {
         }
     }
     Box("okno", title, text, window, !scripted ? "unanswered" : (yes ? "yes" : "no"));
+    if (!scripted)
+        qxuiu::detail::Fail(std::string("question with no answer scripted: ") +
+                            journal::Quote(title ? title : "") + " " +
+                            journal::Quote(text ? text : ""));
     return yes ? 1 : 0;
 }
 

@@ -7,8 +7,12 @@
 // backslash and the byte HH (texts are in the ANSI code page). Blank lines and
 // lines beginning with '#' are skipped. A later line replaces an earlier one of
 // the same number.
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/base/export.h"
 
@@ -29,5 +33,117 @@ QX_EXPORT size_t PendingAnswers();
 QX_EXPORT size_t UnansweredQuestions();
 // Drops the scripted answers and the unanswered count.
 QX_EXPORT void ResetBoxes();
+
+} // namespace qxuiu::testing
+
+// ---------------------------------------------------------------------------
+// The scripted user of the dialog builder.
+//
+// A test queues one handler per expected modal run with expect(shortName, h);
+// each Show of a BOX runs the next handler queued for its short name, with a
+// User over the dialog. The handler acts as the user would and ends the dialog
+// (a pressed button whose callback ends it, enter, close). Every fault of the
+// dialog or of the script is reported through the failure sink: a Show with no
+// handler queued, a handler that returns with its dialog open (both end the
+// run with 0), a refused action (with the dialog's dump), a question with no
+// answer queued; VerifyScript adds handlers and answers left unused. Past
+// kMaxModalRuns modal runs since the last ResetScript, the run fails and
+// throws RunLimitExceeded to stop the test.
+//
+// Modal runs are recorded in the journal on the channel "box" beside the
+// message boxes: `modal <short name> <result>`.
+class BOX;
+
+namespace qxuiu::testing {
+
+constexpr int kMaxModalRuns = 200;
+
+struct QX_EXPORT RunLimitExceeded : std::runtime_error {
+    RunLimitExceeded() : std::runtime_error("too many modal runs") {}
+};
+
+// Where failures go besides the list (a test framework's failure call);
+// null restores the default, which prints them to stderr.
+QX_EXPORT void SetFailureSink(std::function<void(const std::string&)> sink);
+// Failures reported since the last ResetScript.
+QX_EXPORT std::vector<std::string> Failures();
+
+// A control of the dialog: its id, or its declared name where it is unique
+// (a radio group by its name, a radio button by its id).
+struct Ctl {
+    Ctl(int id) : id(id) {}
+    Ctl(const char* name) : name(name) {}
+    Ctl(std::string name) : name(std::move(name)) {}
+    int id = -1;
+    std::string name;
+};
+
+class QX_EXPORT User {
+public:
+    explicit User(BOX& box) : box_(box) {}
+    BOX& Box() { return box_; }
+
+    // Actions: true when done; false when refused (the test then fails).
+    bool type(Ctl control, const std::string& text);
+    bool pick(Ctl control, int index);
+    bool pick(Ctl control, const std::string& entry);
+    // Double-click: the entry becomes current (with its select callback when it
+    // was not), then the open callback.
+    bool open(Ctl control, int index);
+    bool open(Ctl control, const std::string& entry);
+    bool tick(Ctl control);
+    bool untick(Ctl control);
+    bool choose(int buttonId);
+    bool press(Ctl control);
+    // The second callback of a flag-2 edit; allowed while the edit is disabled.
+    bool activate(Ctl control);
+    // Presses the default (style 4) button.
+    bool enter();
+    // Escape or the close box: presses the close button, or ends with 0.
+    bool close();
+
+    // Queries.
+    std::string text(Ctl control);
+    bool enabled(Ctl control);
+    bool visible(Ctl control);
+    bool groupActive(Ctl control);
+    bool focused(Ctl control);
+    std::vector<std::string> entries(Ctl control);
+    int index(Ctl control);
+    bool checked(Ctl control);
+    int32_t chosen(Ctl radioGroup);
+    std::vector<int> callbacks() const;
+    std::string dump() const;
+
+private:
+    struct Found;
+    bool Find(const Ctl& control, Found& found, const char* action);
+    bool Allowed(const Found& found, const char* action, bool allowDisabled);
+    bool PickAt(const Found& found, int index, bool fireSelect);
+    bool Tick(Ctl control, bool on);
+    bool Refuse(const char* action, const Ctl& control, const std::string& why);
+
+    BOX& box_;
+};
+
+using Handler = std::function<void(User&)>;
+
+QX_EXPORT void expect(const std::string& shortName, Handler handler);
+QX_EXPORT size_t PendingHandlers();
+
+struct ModalRun {
+    std::string name;
+    int result = 0;
+};
+QX_EXPORT std::vector<ModalRun> ModalRuns();
+
+// One line per control: id, kind, name, group, state, value. Secret edits
+// show "******".
+QX_EXPORT std::string Dump(const BOX& box);
+
+// Drops handlers, runs, failures and the message boxes' answers.
+QX_EXPORT void ResetScript();
+// Fails for handlers and answers left unused.
+QX_EXPORT void VerifyScript();
 
 } // namespace qxuiu::testing

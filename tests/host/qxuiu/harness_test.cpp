@@ -1,0 +1,101 @@
+// The scripted user's own faults fail the test instead of hanging it.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "host/qxuiu/messages.h"
+#include "host/qxuiu/testing_gtest.h"
+#include "tests/host/qxuiu/dialogs.h"
+
+namespace {
+
+using qxtest::TinyBox;
+using qxuiu::testing::User;
+
+class HarnessTest : public qxuiu::testing::ScriptedUserTest {
+protected:
+    int32_t field = -1;
+};
+
+TEST_F(HarnessTest, UnscriptedModalFailsAndEndsClosed) {
+    TinyBox box(&field);
+    box.EndDlg(1);
+    EXPECT_NONFATAL_FAILURE(box.Show(), "no handler scripted");
+    EXPECT_EQ(0, box.Result());
+}
+
+TEST_F(HarnessTest, HandlerThatLeavesItsDialogOpenFails) {
+    TinyBox box(&field);
+    qxuiu::testing::expect("T0", [](User&) {});
+    EXPECT_NONFATAL_FAILURE(box.Show(), "without ending it");
+    EXPECT_EQ(0, box.Result());
+    EXPECT_FALSE(box.Running());
+}
+
+TEST_F(HarnessTest, UnansweredQuestionFails) {
+    int answer = 1;
+    EXPECT_NONFATAL_FAILURE(answer = boiteokno("T", "Sure?", nullptr), "no answer scripted");
+    EXPECT_EQ(0, answer);
+}
+
+TEST_F(HarnessTest, LeftOverAnswersAndHandlersFail) {
+    qxuiu::testing::QueueAnswers({true});
+    EXPECT_NONFATAL_FAILURE(qxuiu::testing::VerifyScript(), "answer(s) to questions left unused");
+    qxuiu::testing::ResetScript();
+    qxuiu::testing::expect("T0", [](User& u) { u.enter(); });
+    EXPECT_NONFATAL_FAILURE(qxuiu::testing::VerifyScript(), "handler(s) for dialog T0");
+    qxuiu::testing::ResetScript();
+}
+
+TEST_F(HarnessTest, DialogReRunForeverStopsAtTheBound) {
+    for (int i = 0; i <= qxuiu::testing::kMaxModalRuns; ++i)
+        qxuiu::testing::expect("T0", [](User& u) { u.Box().EndDialogue(3); });
+    int runs = 0;
+    auto rerun = [&] {
+        do {
+            TinyBox box(&field);
+            ++runs;
+            box.Show();
+            if (box.Result() != 3)
+                break;
+        } while (true);
+    };
+    EXPECT_NONFATAL_FAILURE(EXPECT_THROW(rerun(), qxuiu::testing::RunLimitExceeded),
+                            "modal runs in one test");
+    EXPECT_EQ(qxuiu::testing::kMaxModalRuns + 1, runs);
+    EXPECT_EQ(nullptr, DialogWindow::TopModal());
+    qxuiu::testing::ResetScript();
+}
+
+TEST_F(HarnessTest, DeclaringBeyondAKindsCountFails) {
+    class Over : public BOX {
+    public:
+        Over() : BOX(nullptr, uiuResID(1), 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0) {
+            doPB(100, "", 1, 4, -1, -1, -1);
+            doPB(101, "", 2, 0, -1, -1, -1);
+        }
+    };
+    std::unique_ptr<Over> over;
+    EXPECT_NONFATAL_FAILURE(over = std::make_unique<Over>(), "more push buttons");
+    EXPECT_EQ(nullptr, over->PBwnd(1));
+    EXPECT_NE(nullptr, over->PBwnd(0));
+}
+
+TEST_F(HarnessTest, RadioGroupBeyondSeventeenButtonsFails) {
+    class Radio : public BOX {
+    public:
+        explicit Radio(int32_t* f)
+            : BOX(nullptr, uiuResID(1), 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0) {
+            BLOCRB* rb = doRB();
+            rb->field = f;
+            rb->SetName("a_name_longer_than_twenty");
+            rb->count = 18;
+        }
+    };
+    std::unique_ptr<Radio> radio;
+    radio = std::make_unique<Radio>(&field);
+    EXPECT_STREQ("a_name_longer_than_t", radio->RB(0)->name);
+    EXPECT_NONFATAL_FAILURE(radio->init(), "18 buttons");
+    EXPECT_EQ(0, radio->RB(0)->count);
+}
+
+} // namespace
