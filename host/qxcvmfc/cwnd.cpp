@@ -19,7 +19,7 @@ Table& GetTable() {
 
 } // namespace
 
-Window::Window(Window* parent) : parent_(parent) {
+CWnd::CWnd(CWnd* parent) : parent_(parent) {
     Table& table = GetTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     table.nextHandle += 4;
@@ -27,13 +27,13 @@ Window::Window(Window* parent) : parent_(parent) {
     table.windows[m_hWnd] = this;
 }
 
-Window::~Window() {
+CWnd::~CWnd() {
     Table& table = GetTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     table.windows.erase(m_hWnd);
 }
 
-Window* Window::FromHandle(HWND handle) {
+CWnd* CWnd::FromHandle(HWND handle) {
     if (handle == nullptr)
         return nullptr;
     Table& table = GetTable();

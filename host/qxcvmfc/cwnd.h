@@ -1,6 +1,6 @@
 #pragma once
 // The window layer's base window type, headless. A window has a handle value
-// and a parent; Window::FromHandle finds a live window by its handle. Handles
+// and a parent; CWnd::FromHandle finds a live window by its handle. Handles
 // are never reused within a process, so a stale handle finds nothing.
 #include <cstdint>
 
@@ -9,25 +9,26 @@
 struct HWND__;
 using HWND = HWND__*;
 
-class QX_EXPORT Window {
+class QX_EXPORT CWnd {
 public:
-    explicit Window(Window* parent = nullptr);
-    virtual ~Window();
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    explicit CWnd(CWnd* parent = nullptr);
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
 
     HWND GetSafeHwnd() const { return m_hWnd; }
-    Window* GetParent() const { return parent_; }
-    void SetParent(Window* parent) { parent_ = parent; }
+    CWnd* GetParent() const { return parent_; }
+    void SetParent(CWnd* parent) { parent_ = parent; }
 
     // The live window of that handle, or null (also for a null handle).
-    static Window* FromHandle(HWND handle);
+    static CWnd* FromHandle(HWND handle);
 
     HWND m_hWnd;
 
 private:
-    Window* parent_;
+    CWnd* parent_;
 };
 
-// The name the forms and the message functions use for a window.
-using CWnd = Window;
+// The window layer's name for the same type; the exports of the configuration
+// library take CWnd*, so that is the class's own name.
+using Window = CWnd;
