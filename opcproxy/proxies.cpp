@@ -64,20 +64,10 @@ private:
         HRESULT hr = Send(kRemoteQueryInterface, w, reply);
         if (FAILED(hr))
             return hr;
-        NdrReader r(reply.data(), reply.size());
-        hr = r.I32();
         uint64_t objectId = 0;
-        IID answered{};
-        if (r.Ok() && SUCCEEDED(hr))
-            r.Interface(objectId, answered);
-        if (r.Ok() && !r.AtEnd())
-            r.Fail(com::RPC_X_BAD_STUB_DATA);
-        if (!r.Ok())
-            return r.Error();
+        hr = com::ReadQueryReply(reply, iid, objectId);
         if (FAILED(hr))
             return hr;
-        if (objectId == 0 || answered != iid)
-            return com::RPC_X_BAD_STUB_DATA;
         return channel_->UnmarshalInterface(objectId, iid, out);
     }
 
@@ -85,12 +75,6 @@ private:
     IID iid_;
     com::ComPtr<com::IRpcChannelBuffer> channel_;
 };
-
-HRESULT Finish(NdrReader& r) {
-    if (r.Ok() && !r.AtEnd())
-        r.Fail(com::RPC_X_BAD_STUB_DATA);
-    return r.Error();
-}
 
 // The VARIANTs must all be of the wire subset before anything is sent.
 HRESULT WriteVariants(NdrWriter& w, const VARIANT* values, DWORD count) {
@@ -149,7 +133,7 @@ public:
         NdrReader r(reply.data(), reply.size());
         hr = r.I32();
         DWORD handle = r.U32();
-        if (FAILED(Finish(r)))
+        if (FAILED(r.Finish()))
             return r.Error();
         if (SUCCEEDED(hr))
             *phRecipe = handle;
@@ -165,7 +149,7 @@ public:
             return hr;
         NdrReader r(reply.data(), reply.size());
         hr = r.I32();
-        return FAILED(Finish(r)) ? r.Error() : hr;
+        return FAILED(r.Finish()) ? r.Error() : hr;
     }
 
     HRESULT ReadRecipeItems(DWORD hRecipe, DWORD dwCount, LPWSTR* phItemIDs,
@@ -213,7 +197,7 @@ public:
             }
             errors = ReadErrors(r, dwCount);
         }
-        if (FAILED(Finish(r))) {
+        if (FAILED(r.Finish())) {
             for (DWORD i = 0; values && i < dwCount; ++i)
                 com::VariantClear(&values[i].vDataValue);
             com::CoTaskMemFree(values);
@@ -244,7 +228,7 @@ public:
         NdrReader r(reply.data(), reply.size());
         hr = r.I32();
         HRESULT* errors = r.Ok() && SUCCEEDED(hr) ? ReadErrors(r, dwCount) : nullptr;
-        if (FAILED(Finish(r))) {
+        if (FAILED(r.Finish())) {
             com::CoTaskMemFree(errors);
             return r.Error();
         }
@@ -298,7 +282,7 @@ public:
             if (r.Ok() && objectId != 0 && iid != riid)
                 r.Fail(com::RPC_X_BAD_STUB_DATA);
         }
-        if (FAILED(Finish(r)))
+        if (FAILED(r.Finish()))
             return r.Error();
         if (FAILED(hr))
             return hr;
@@ -350,7 +334,7 @@ public:
             cancelId = r.U32();
             errors = ReadErrors(r, dwCount);
         }
-        if (FAILED(Finish(r))) {
+        if (FAILED(r.Finish())) {
             com::CoTaskMemFree(errors);
             return r.Error();
         }

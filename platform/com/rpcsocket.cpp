@@ -240,18 +240,10 @@ HRESULT RpcConnect(const std::string& path, const IID& iid, void** out) {
     HRESULT hr = connection->Call(0, iid, 0, {}, reply);
     if (FAILED(hr))
         return hr;
-    NdrReader r(reply.data(), reply.size());
-    hr = r.I32();
     uint64_t objectId = 0;
-    IID answered{};
-    if (r.Ok() && SUCCEEDED(hr))
-        r.Interface(objectId, answered);
-    if (!r.Ok() || !r.AtEnd())
-        return RPC_X_BAD_STUB_DATA;
+    hr = ReadQueryReply(reply, iid, objectId);
     if (FAILED(hr))
         return hr;
-    if (objectId == 0 || answered != iid)
-        return RPC_X_BAD_STUB_DATA;
     return MakeProxy(connection, objectId, iid, out);
 }
 
