@@ -620,7 +620,8 @@ int StoreReadValues(const uint8_t* answer) {
     }
     (void)p;
     if (Sub() == 20) {
-        return 1; // event blocs are handled apart
+        BlocAnswer(answer);
+        return 1;
     }
     // In the keep-alive loop the values go with the block of the call in progress.
     bloc_appli* block = g.maintien ? g.managerBloc : g.bloc;

@@ -6,6 +6,11 @@ namespace mbp {
 
 // Time-stamped event housekeeping, run first for every command.
 void gestion_ts();
+// Queues the events of a good bloc answer (its registers in the value buffer); the
+// outcome of the exchange.
+int BlocAnswer(const uint8_t* answer);
+// Hands queued events to the manager, at most 50 a call.
+void HdateTransfert();
 // One pass of the keep-alive loop (command 2, and from GerCV).
 void Boucle_maintien();
 void init_eqt();
