@@ -220,7 +220,9 @@ int BlocAnswer(const uint8_t* answer) {
     return 0;
 }
 
-void gestion_ts() {
+bool gestion_ts() {
+    uint16_t eqtOffset = B16(g.bloc, bloc::kEqt);
+    int16_t sub = GetI16(g.bloc->bytes + bloc::kSub);
     switch (B16(g.bloc, bloc::kCommand)) {
     case 1:
         Empty();
@@ -229,18 +231,70 @@ void gestion_ts() {
         HdateTransfert();
         SetB16(g.bloc, bloc::kTsDelivered, 0);
         break;
-    case 5: {
-        uint16_t eqtOffset = B16(g.bloc, bloc::kEqt);
+    case 4: {
+        uint8_t* e = EqtRecord(eqtOffset);
+        if (e == nullptr) {
+            break;
+        }
+        if (!(GetU32(e + eqt::kState) & 0x40)) {
+            // Ended here; the equipment start still runs and sends nothing.
+            MxEndRequest(g.bloc, kStatusNoExchange);
+        }
+        uint16_t off = GetU16(e + eqt::kFirstFrame);
+        for (size_t n = 0; n < 65536 / trame::kSize; ++n) {
+            uint8_t* f = FrameRecord(off);
+            if (f == nullptr) {
+                break;
+            }
+            if (f[trame::kKind] == 20) {
+                SetEqtFlags(e, EqtFlags(e) & ~0xC0u);
+            }
+            if (!(GetU32(f + trame::kLinks) & trame::kHasNextOfEqt)) {
+                break;
+            }
+            off = static_cast<uint16_t>(GetU32(f + trame::kNextOfEqt));
+        }
+        break;
+    }
+    case 5:
         for (Slot& s : fifo_ts.slots) {
             if (s.key == eqtOffset) {
                 s.key = -1;
             }
         }
         break;
+    case 6: {
+        uint8_t* e = EqtRecord(eqtOffset);
+        uint8_t* f = FrameRecord(B16(g.bloc, bloc::kFrame));
+        if (sub == 20 || e == nullptr || f == nullptr) {
+            break;
+        }
+        // A refreshed and stopped event-driven frame is not read again.
+        if (PresNiv2(f, 2) != 0 && (EqtFlags(e) & 0x40) && PresNiv2(f, 3) == 1) {
+            if (GetU32(e + eqt::kState) & 1) {
+                SetPresNiv2(f, 3, 0);
+                EndWith(kStatusFailure);
+                SetB16(g.bloc, bloc::kDetail, 5);
+                MxEndRequest(g.bloc, kStatusFailure, 5);
+            } else {
+                EndWith(0);
+                MxEndRequest(g.bloc, 0);
+            }
+            return true;
+        }
+        break;
     }
+    case 7:
+        if (sub == 20) {
+            Trace(0x10000, -1, "Try to write TS");
+            EndWithoutExchange();
+            return true;
+        }
+        break;
     default:
         break;
     }
+    return false;
 }
 
 } // namespace mbp

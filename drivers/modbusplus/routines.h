@@ -4,8 +4,9 @@
 
 namespace mbp {
 
-// Time-stamped event housekeeping, run first for every command.
-void gestion_ts();
+// Time-stamped event housekeeping, run first for every command; true when it has
+// ended the request and the command is not to run.
+bool gestion_ts();
 // Queues the events of a good bloc answer (its registers in the value buffer); the
 // outcome of the exchange.
 int BlocAnswer(const uint8_t* answer);

@@ -200,3 +200,58 @@ TEST_F(EventTest, FullQueueRefusesTheWholeBlocAndLosesNothing) {
 
 } // namespace
 } // namespace mbptest
+
+namespace mbptest {
+namespace {
+
+TEST_F(EventTest, RefreshedAndStoppedFrameEndsOnceWithoutBeingSent) {
+    tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0x40);
+    Frame(Equipment{q_.eqt, words_, {5}})
+        .SetU16(trame::kPresNiv2 + 4, 1)
+        .SetU16(trame::kPresNiv2 + 6, 1);
+    size_t sends = netlib::testing::CallsNamed("ncb_send").size();
+    bloc_appli b = ReadBlock(Equipment{q_.eqt, words_, {5}}, 2, true);
+    int before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(CallsNamed("MxEndRequest").back().args, (std::vector<int64_t>{0, 0}));
+    // After a restart of the equipment: (46, 5), and the frame polls again.
+    tables_.Eqt(q_.eqt).SetU32(eqt::kState, 0x41);
+    before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(CallsNamed("MxEndRequest").back().args, (std::vector<int64_t>{46, 5}));
+    EXPECT_EQ(BlockU16(b, bloc::kDetail), 5);
+    EXPECT_EQ(tables_.Frame(words_).U16(trame::kPresNiv2 + 6), 0);
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends);
+}
+
+TEST_F(EventTest, WriteOfABlocEndsOnceWithoutWriting) {
+    bloc_appli b = tables_.Block(7, q_.eqt, bloc_);
+    SetBlockU16(b, bloc::kSub, 20);
+    int before = EndRequestCount(&b);
+    size_t sends = netlib::testing::CallsNamed("ncb_send").size();
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 255);
+    EXPECT_TRUE(Traced("Try to write TS"));
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends);
+}
+
+TEST_F(EventTest, EquipmentStartEndsOnceWithoutTimeStampedFramesAndClearsTheBlocFlags) {
+    Equipment plain = AddEquipment({6}, 0);
+    bloc_appli b = tables_.Block(4, plain.eqt);
+    int before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(Eqt(plain).U16(eqt::kPathOpen) & 1, 1); // the start still opens its path
+    tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0xC0);
+    bloc_appli s = tables_.Block(4, q_.eqt);
+    before = EndRequestCount(&s);
+    driver_.Call(s);
+    EXPECT_EQ(EndRequestCount(&s) - before, 0);
+    EXPECT_EQ(tables_.Eqt(q_.eqt).U16(eqt::kFlags) & 0xC0, 0);
+}
+
+} // namespace
+} // namespace mbptest
