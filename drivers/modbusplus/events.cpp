@@ -157,6 +157,10 @@ int HandOver(uint16_t eqtOffset, uint8_t* frame, uint16_t frameOffset, const uin
 } // namespace
 
 void HdateTransfert() {
+    HdateTransfertChecked(nullptr);
+}
+
+void HdateTransfertChecked(bool* aborted) {
     for (int round = 0; round < kTransferRounds && fifo_ts.count > 0; ++round) {
         Slot& s = fifo_ts.slots[fifo_ts.head];
         if (s.key < 0) {
@@ -175,11 +179,47 @@ void HdateTransfert() {
         if (result != 1) {
             Trace(0x10000, -1, "***HdateTransfert ABORT err = %d", result);
             MxEndRequest(g.bloc, kStatusNoExchange);
+            if (aborted != nullptr) {
+                *aborted = true;
+            }
             return;
         }
         s.key = -1;
         DropHead();
     }
+}
+
+bool BlocReadStarts() {
+    uint8_t* e = g.eqt;
+    if (!(EqtFlags(e) & 0x40)) {
+        // The first read sets the year basis and gives zeros.
+        SetEqtFlags(e, EqtFlags(e) | 0x40);
+        std::memset(g.values, 0, sizeof g.values);
+        MxPutRequestData(g.bloc, g.values);
+        if (PresNiv2(g.frame, 2) != 0) {
+            SetEqtFlags(e, EqtFlags(e) | 0x80);
+            Trace(0x40000, -1, "Start TS from 1900 or 2000");
+        } else {
+            SetEqtFlags(e, EqtFlags(e) & ~0x80u);
+            Trace(0x40000, -1, "Start TS from 1980");
+        }
+        EndWithoutExchange();
+        return false;
+    }
+    Trace(0x80000, -1, "Request new TS frame");
+    if (fifo_ts.count > 485) {
+        Trace(0x20000, -2, "Internal TSBloc Fifo full");
+        bool aborted = false;
+        // HdateTransfert ends the block itself when the manager refuses a value.
+        HdateTransfertChecked(&aborted);
+        if (!aborted) {
+            EndWithoutExchange();
+        } else {
+            EndWith(kStatusNoExchange);
+        }
+        return false;
+    }
+    return true;
 }
 
 int BlocAnswer(const uint8_t* answer) {

@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pe_protoc(&start);
     bloc_appli eqtStart = tables.Block(4, e);
     pe_protoc(&eqtStart);
+    // Bloc reading started, so that a sub-20 read is sent.
+    tables.Eqt(e).SetU16(mx32::eqt::kFlags, 0x40);
     bloc_appli b = tables.Block(command == 7 ? 7 : 6, e, f);
     mx32::PutU16(b.bytes + mx32::bloc::kDataType, static_cast<uint16_t>(type % 6));
     mx32::PutU16(b.bytes + mx32::bloc::kSub, static_cast<uint16_t>(sub));

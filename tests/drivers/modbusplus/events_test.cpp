@@ -48,6 +48,8 @@ protected:
         bloc_ = tables_.AddFrame(q_.eqt, 20, 0, tables_.AddDef(2, 121));
         words_ = tables_.AddFrame(q_.eqt, 2, 100, tables_.AddDef(2, 10));
         StartAll();
+        // Bloc reading started: the first read has set the year basis.
+        tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0x40);
     }
     // A bloc read of `count` events, answered at once.
     bloc_appli ReadBloc(Bytes answer, uint16_t count = 15) {
@@ -92,7 +94,7 @@ struct YearCase {
 class YearBasisTest : public EventTest, public ::testing::WithParamInterface<YearCase> {};
 
 TEST_P(YearBasisTest, YearsOnThe1900Or2000BasisCountFrom1980) {
-    tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0x80);
+    tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0xC0);
     Ev e{2, 101, 0, 1};
     e.year = GetParam().year;
     ReadBloc(Bloc(1, {e}));
@@ -251,6 +253,57 @@ TEST_F(EventTest, EquipmentStartEndsOnceWithoutTimeStampedFramesAndClearsTheBloc
     driver_.Call(s);
     EXPECT_EQ(EndRequestCount(&s) - before, 0);
     EXPECT_EQ(tables_.Eqt(q_.eqt).U16(eqt::kFlags) & 0xC0, 0);
+}
+
+} // namespace
+} // namespace mbptest
+
+namespace mbptest {
+namespace {
+
+TEST_F(EventTest, FirstBlocReadSetsTheYearBasisAndEndsOnce) {
+    tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0);
+    tables_.Frame(bloc_).SetU16(trame::kPresNiv2 + 4, 1);
+    size_t sends = netlib::testing::CallsNamed("ncb_send").size();
+    bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
+    SetBlockU16(b, bloc::kSub, 20);
+    SetBlockU16(b, bloc::kDataType, 3);
+    SetBlockU16(b, bloc::kCount, 15);
+    int before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(CallsNamed("MxEndRequest").back().args[0], 255);
+    EXPECT_EQ(tables_.Eqt(q_.eqt).U16(eqt::kFlags) & 0xC0, 0xC0);
+    EXPECT_TRUE(Traced("Start TS from 1900 or 2000"));
+    EXPECT_EQ(LastRequestData(), Bytes(30, 0));
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends);
+    // The next read is sent and parked, and ends once with 0.
+    Script(q_, Answering({}, Behaviour::Silent));
+    before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(CallsNamed("MxEndRequest").back().args, (std::vector<int64_t>{0, 0}));
+    EXPECT_TRUE(Traced("Request new TS frame"));
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends + 1);
+}
+
+TEST_F(EventTest, BlocReadWaitsWhileTheQueueHoldsMoreThan485) {
+    std::vector<Ev> events(15, Ev{2, 101, 0, 1});
+    for (int k = 0; k < 33; ++k) {
+        ReadBloc(Bloc(static_cast<uint8_t>(k), events));
+    }
+    size_t sends = netlib::testing::CallsNamed("ncb_send").size();
+    size_t puts = Puts().size();
+    bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
+    SetBlockU16(b, bloc::kSub, 20);
+    SetBlockU16(b, bloc::kDataType, 3);
+    SetBlockU16(b, bloc::kCount, 15);
+    int before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends);
+    EXPECT_EQ(Puts().size(), puts + 50);
+    EXPECT_TRUE(Traced("Internal TSBloc Fifo full"));
 }
 
 } // namespace
