@@ -6,6 +6,7 @@
 
 #include "drivers/modbusplus/driver.h"
 #include "drivers/modbusplus/routines.h"
+#include "platform/base/clock.h"
 
 namespace mbp {
 
@@ -257,7 +258,34 @@ int BlocAnswer(const uint8_t* answer) {
         fifo_ts.tail = (fifo_ts.tail + 1) % kFifoSlots;
         ++fifo_ts.count;
     }
+    WriteBlocHdate(static_cast<uint16_t>(message * 256));
     return 0;
+}
+
+void WriteBlocHdate(uint16_t word) {
+    Trace(0x40000, -1, "WriteBlocHdate 0x%04X", word);
+    ++g.cpt_globaux[2];
+    // The bloc's request becomes a blocking single-word write to register 0.
+    SetB16(g.bloc, bloc::kCommand, 7);
+    SetB16(g.bloc, bloc::kBlocking, 1);
+    const uint8_t* route = g.eqt + (ReliefActive(g.eqt) ? eqt::kReliefRoute : eqt::kRoute);
+    uint16_t address =
+        static_cast<uint16_t>(GetU16(g.frame + trame::kDespag) + B16(g.bloc, bloc::kOffset));
+    uint8_t message[6] = {route[0],
+                          6,
+                          static_cast<uint8_t>(address >> 8),
+                          static_cast<uint8_t>(address),
+                          static_cast<uint8_t>(word >> 8),
+                          static_cast<uint8_t>(word)};
+    std::memcpy(g.message, message, sizeof message);
+    g.messageLength = sizeof message;
+    int32_t r = ncb_send(g.handle, g.messageLength, g.message, 10);
+    if (r != 0) {
+        Fail(static_cast<int16_t>(r));
+        return;
+    }
+    g.sentTick = plat::GetTickCount();
+    cmd_reception();
 }
 
 bool gestion_ts() {

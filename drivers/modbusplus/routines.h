@@ -17,6 +17,8 @@ void HdateTransfertChecked(bool* aborted);
 // A bloc read (sub 20): true when it is to be sent; otherwise it has ended (the first
 // read, which sets the year basis, or the delay of a full queue).
 bool BlocReadStarts();
+// Acknowledges a bloc: `word` (message number x 256) written to its register 0.
+void WriteBlocHdate(uint16_t word);
 // One pass of the keep-alive loop (command 2, and from GerCV).
 void Boucle_maintien();
 void init_eqt();

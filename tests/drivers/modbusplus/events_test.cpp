@@ -70,6 +70,9 @@ protected:
 TEST_F(EventTest, BlocIsQueuedThenHandedOverWithItsStamp) {
     ReadBloc(Bloc(7, {Ev{2, 103, 0, 0x1234}, Ev{2, 105, 0, 0x0042, 26, 1, 2, 3, 4, 5006}}));
     EXPECT_TRUE(Traced("Received 2 events in mess 0x07"));
+    // Acknowledged with the message number to register 0 of the bloc.
+    EXPECT_TRUE(Traced("WriteBlocHdate 0x0700"));
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").back().data, (Bytes{5, 6, 0, 0, 7, 0}));
     EXPECT_TRUE(Traced("Type2, @:0x0067 (4660) 15/12/26 04:30:12.345"));
     EXPECT_TRUE(Puts().empty());
     bloc_appli t = tables_.Block(2);
@@ -125,6 +128,7 @@ TEST_F(EventTest, EventWithoutFrameIsDropped) {
 
 TEST_F(EventTest, BlocWithoutEventsQueuesNothing) {
     ReadBloc(Bloc(1, {}));
+    EXPECT_FALSE(Traced("WriteBlocHdate"));
     EXPECT_TRUE(Traced("No event in bloc"));
     Tick();
     EXPECT_TRUE(Puts().empty());
