@@ -14,3 +14,22 @@ com::HRESULT CreateSamplingMgtStub(com::IUnknown* server, com::IRpcStubBuffer** 
 com::HRESULT CreateAsyncIOStub(com::IUnknown* server, com::IRpcStubBuffer** stub);
 
 } // namespace opcze
+
+namespace opcze {
+
+// The proxies: each encodes its call, sends it on the channel it is connected
+// to and decodes the reply, checking it as the stub checks a request. Out
+// arrays are allocated with CoTaskMemAlloc in the caller's process; on a
+// failed call every [out] pointer is null (or zero). QueryInterface for
+// another interface sends method 0 with the IID and unmarshals the
+// {object id, IID} it answers; AddRef and Release are counted locally, and the
+// last Release releases the channel.
+com::HRESULT CreateRecipeMgtProxy(com::IRpcProxyBuffer** proxy, void** ppv);
+com::HRESULT CreateSamplingMgtProxy(com::IRpcProxyBuffer** proxy, void** ppv);
+com::HRESULT CreateAsyncIOProxy(com::IRpcProxyBuffer** proxy, void** ppv);
+
+// The method number of the remote QueryInterface: body the IID, reply the
+// HRESULT and the interface pointer.
+constexpr uint32_t kRemoteQueryInterface = 0;
+
+} // namespace opcze

@@ -11,9 +11,9 @@ namespace {
 // Sorted by the IIDs' 16 bytes in memory, as the bisection needs: the first
 // bytes are Data1's low byte, 0x0E, 0x48 and 0x68.
 const com::ProxyFileEntry kEntries[] = {
-    {"IZEOPCAsyncIO", &IID_IZEOPCAsyncIO, 4, nullptr, CreateAsyncIOStub},
-    {"IOPCZESamplingMgt", &IID_IOPCZESamplingMgt, 4, nullptr, CreateSamplingMgtStub},
-    {"IOPCZERecipeMgt", &IID_IOPCZERecipeMgt, 7, nullptr, CreateRecipeMgtStub},
+    {"IZEOPCAsyncIO", &IID_IZEOPCAsyncIO, 4, CreateAsyncIOProxy, CreateAsyncIOStub},
+    {"IOPCZESamplingMgt", &IID_IOPCZESamplingMgt, 4, CreateSamplingMgtProxy, CreateSamplingMgtStub},
+    {"IOPCZERecipeMgt", &IID_IOPCZERecipeMgt, 7, CreateRecipeMgtProxy, CreateRecipeMgtStub},
 };
 
 const com::ProxyFileInfo kProxyFile = {kEntries, std::size(kEntries), OpczeIidLookup};

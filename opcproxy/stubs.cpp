@@ -80,13 +80,6 @@ private:
     com::ComPtr<IUnknown> server_;
 };
 
-// The end of a request: every byte read and nothing failed.
-HRESULT Finish(NdrReader& in) {
-    if (in.Ok() && !in.AtEnd())
-        in.Fail(com::RPC_X_BAD_STUB_DATA);
-    return in.Error();
-}
-
 // A conformance that must equal the parameter that sizes the array.
 void Conformance(NdrReader& in, uint32_t count) {
     uint32_t conformance = in.U32();
@@ -160,7 +153,7 @@ protected:
         case 3: {
             int32_t bLog = in.I32();
             std::u16string name = in.WideString();
-            if (FAILED(Finish(in)))
+            if (FAILED(in.Finish()))
                 return in.Error();
             DWORD hRecipe = 0;
             HRESULT hr = server->AddRecipe(bLog, name.c_str(), &hRecipe);
@@ -170,7 +163,7 @@ protected:
         }
         case 4: {
             DWORD hRecipe = in.U32();
-            if (FAILED(Finish(in)))
+            if (FAILED(in.Finish()))
                 return in.Error();
             out.I32(server->RemoveRecipe(hRecipe));
             return com::S_OK;
@@ -180,7 +173,7 @@ protected:
             DWORD count = in.U32();
             ItemIds ids;
             ReadItemIds(in, count, ids);
-            if (FAILED(Finish(in)))
+            if (FAILED(in.Finish()))
                 return in.Error();
             OPCITEMSTATE* values = nullptr;
             HRESULT* errors = nullptr;
@@ -221,7 +214,7 @@ protected:
             ReadItemIds(in, count, ids);
             std::vector<com::VARIANT> values;
             ReadVariants(in, count, values);
-            if (FAILED(Finish(in))) {
+            if (FAILED(in.Finish())) {
                 ClearVariants(values);
                 return in.Error();
             }
@@ -259,7 +252,7 @@ protected:
         int32_t enableSync = in.I32();
         int32_t syncKind = in.I32();
         IID riid = in.Guid();
-        if (FAILED(Finish(in)))
+        if (FAILED(in.Finish()))
             return in.Error();
         DWORD serverGroup = 0, revisedRate = 0;
         IUnknown* unk = nullptr;
@@ -304,7 +297,7 @@ protected:
         ReadVariants(in, count, values);
         DWORD transactionId = in.U32();
         auto source = static_cast<ZEOPCWRITESOURCE>(in.Enum16(ZEOPC_WS_HMI, ZEOPC_WS_PROGRAM));
-        if (FAILED(Finish(in))) {
+        if (FAILED(in.Finish())) {
             ClearVariants(values);
             return in.Error();
         }

@@ -409,7 +409,9 @@ QX_EXPORT void pe_protoc(bloc_appli* block) {
         return;
     }
     g.bloc = block;
-    gestion_ts();
+    if (gestion_ts()) {
+        return;
+    }
     uint16_t command = B16(block, mx32::bloc::kCommand);
     switch (command) {
     case 1:

@@ -620,12 +620,15 @@ int StoreReadValues(const uint8_t* answer) {
     }
     (void)p;
     if (Sub() == 20) {
-        return 1; // event blocs are handled apart
+        BlocAnswer(answer);
+        return 1;
     }
     // In the keep-alive loop the values go with the block of the call in progress.
     bloc_appli* block = g.maintien ? g.managerBloc : g.bloc;
     return MxPutFrameData(block, g.values, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
 }
+
+void OrdinaryRead();
 
 void cmd_lecture() {
     if (!TakeCurrent(true)) {
@@ -645,6 +648,22 @@ void cmd_lecture() {
         EndWithoutExchange();
         return;
     }
+    if (Sub() == 20) {
+        if (BlocReadStarts()) {
+            OrdinaryRead();
+            // The one end of a bloc read that was sent (or could not be).
+            if (GetI16(g.bloc->bytes + bloc::kStatus) == kStatusFailure) {
+                MxEndRequest(g.bloc, kStatusFailure, GetI16(g.bloc->bytes + bloc::kDetail));
+            } else {
+                MxEndRequest(g.bloc, 0);
+            }
+        }
+        return;
+    }
+    OrdinaryRead();
+}
+
+void OrdinaryRead() {
     ++g.cpt_globaux[1];
     if (uint16_t* c = EqtCounters(g.eqtOffset)) {
         ++c[1];

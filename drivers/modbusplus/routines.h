@@ -4,8 +4,21 @@
 
 namespace mbp {
 
-// Time-stamped event housekeeping, run first for every command.
-void gestion_ts();
+// Time-stamped event housekeeping, run first for every command; true when it has
+// ended the request and the command is not to run.
+bool gestion_ts();
+// Queues the events of a good bloc answer (its registers in the value buffer); the
+// outcome of the exchange.
+int BlocAnswer(const uint8_t* answer);
+// Hands queued events to the manager, at most 50 a call; `aborted` tells whether a
+// refused hand-over ended the block.
+void HdateTransfert();
+void HdateTransfertChecked(bool* aborted);
+// A bloc read (sub 20): true when it is to be sent; otherwise it has ended (the first
+// read, which sets the year basis, or the delay of a full queue).
+bool BlocReadStarts();
+// Acknowledges a bloc: `word` (message number x 256) written to its register 0.
+void WriteBlocHdate(uint16_t word);
 // One pass of the keep-alive loop (command 2, and from GerCV).
 void Boucle_maintien();
 void init_eqt();

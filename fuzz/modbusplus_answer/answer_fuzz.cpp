@@ -1,6 +1,7 @@
 // Input, as text: "<command> <data type> <sub> <offset> <count> <blocking>:" then the
 // station's answer as hexadecimal bytes. The request is sent through pe_protoc to a
-// station that gives that answer, and, for a parked request, a tick receives it.
+// station that gives that answer; ticks then receive a parked answer and hand the
+// events of a bloc answer (sub 20) over to the manager.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mx32::testing::Tables tables;
     uint16_t e = tables.AddEqt(1, {5, 0, 0, 0, 0}, 1);
     uint16_t f = tables.AddFrame(e, 0, 100, tables.AddDef(2, 10));
+    // Frames that events can land in: words, bits and double words of the first class.
+    tables.AddFrame(e, 2, 100, tables.AddDef(2, 10));
+    tables.AddFrame(e, 2, 0, tables.AddDef(0, 8));
+    tables.AddFrame(e, 2, 300, tables.AddDef(3, 8));
     netlib::testing::StationScript script;
     script.answer = answer;
     netlib::testing::ScriptStation(0, "DM.5.0.0.0.0", script);
@@ -65,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pe_protoc(&start);
     bloc_appli eqtStart = tables.Block(4, e);
     pe_protoc(&eqtStart);
+    // Bloc reading started, so that a sub-20 read is sent.
+    tables.Eqt(e).SetU16(mx32::eqt::kFlags, 0x40);
     bloc_appli b = tables.Block(command == 7 ? 7 : 6, e, f);
     mx32::PutU16(b.bytes + mx32::bloc::kDataType, static_cast<uint16_t>(type % 6));
     mx32::PutU16(b.bytes + mx32::bloc::kSub, static_cast<uint16_t>(sub));
@@ -73,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mx32::PutU16(b.bytes + mx32::bloc::kStart, static_cast<uint16_t>(offset + 200));
     mx32::PutU16(b.bytes + mx32::bloc::kBlocking, blocking ? 1 : 0);
     pe_protoc(&b);
-    bloc_appli tick = tables.Block(2);
-    pe_protoc(&tick);
+    // One tick receives a parked answer, the next hands its events over.
+    for (int i = 0; i < 2; ++i) {
+        bloc_appli tick = tables.Block(2);
+        pe_protoc(&tick);
+    }
     return 0;
 }

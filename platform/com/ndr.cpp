@@ -372,4 +372,22 @@ void NdrReader::Variant(VARIANT* out) {
     *out = v;
 }
 
+HRESULT ReadQueryReply(const std::vector<uint8_t>& reply, const IID& iid, uint64_t& objectId) {
+    objectId = 0;
+    NdrReader r(reply.data(), reply.size());
+    HRESULT hr = r.I32();
+    uint64_t id = 0;
+    IID answered{};
+    if (r.Ok() && SUCCEEDED(hr))
+        r.Interface(id, answered);
+    if (FAILED(r.Finish()))
+        return r.Error();
+    if (FAILED(hr))
+        return hr;
+    if (id == 0 || answered != iid)
+        return RPC_X_BAD_STUB_DATA;
+    objectId = id;
+    return hr;
+}
+
 } // namespace com

@@ -71,6 +71,13 @@ public:
     // True when every byte was read (trailing bytes are a fault of the sender).
     bool AtEnd() const { return pos_ == size_; }
     size_t Remaining() const { return size_ - pos_; }
+    // The end of a message: every byte read and nothing failed; trailing bytes
+    // are RPC_X_BAD_STUB_DATA. Gives the first failure or S_OK.
+    HRESULT Finish() {
+        if (Ok() && !AtEnd())
+            Fail(RPC_X_BAD_STUB_DATA);
+        return error_;
+    }
 
     void Align(size_t n);
     uint8_t U8();
@@ -104,6 +111,12 @@ private:
     size_t pos_ = 0;
     HRESULT error_ = S_OK;
 };
+
+// The reply of a remote QueryInterface: the result, then on success an
+// interface pointer that must be non-null and of `iid`. Gives the transport
+// fault, else the server's result; `objectId` is set on success.
+QX_EXPORT HRESULT ReadQueryReply(const std::vector<uint8_t>& reply, const IID& iid,
+                                 uint64_t& objectId);
 
 // The largest frame either side sends or accepts.
 constexpr size_t kMaxFrameSize = 1u << 20;

@@ -286,6 +286,7 @@ TEST_F(RequestTest, AddressOutsideTheStationGivesItsException) {
 }
 
 TEST_F(RequestTest, EventBlocReadOfFifteenAsksFor121Registers) {
+    Eqt(q_).SetU16(eqt::kFlags, 0x40); // past the first read, which sends nothing
     Script(q_, Answering({}, Behaviour::Silent));
     Run(Request(6, 3, 20, 0, 0, 15, false));
     EXPECT_EQ(LastSent(), (Bytes{5, 3, 0, 100, 0, 121}));
@@ -302,6 +303,7 @@ class TooLargeTest : public RequestTest, public ::testing::WithParamInterface<To
 
 TEST_P(TooLargeTest, IsRefusedWithNothingSent) {
     const TooLargeCase& c = GetParam();
+    Eqt(q_).SetU16(eqt::kFlags, 0x40); // an event bloc past its first read
     size_t before = Sends();
     bloc_appli b = Run(Request(c.command, c.type, c.sub, 0, c.offset, c.count, false));
     EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);

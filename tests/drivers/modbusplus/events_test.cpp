@@ -1,0 +1,314 @@
+// Time-stamped event blocs: the events of a bloc answer queued, then handed to the
+// manager with their stamps on the following ticks.
+#include <gtest/gtest.h>
+
+#include "tests/drivers/modbusplus/exchange_fixture.h"
+
+namespace mbptest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Ev {
+    uint8_t type;
+    uint16_t address;
+    uint16_t high, low;
+    uint8_t year = 26, day = 15, month = 12, hour = 4, minute = 30;
+    uint16_t ms = 12345;
+};
+
+void Big(Bytes& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+}
+
+// A station's answer to a bloc read of `slots` events: register 0, then the events.
+Bytes Bloc(uint8_t message, const std::vector<Ev>& events, int slots = 15, int claimed = -1) {
+    Bytes a = {5, 3, static_cast<uint8_t>(2 + 16 * slots), message,
+               static_cast<uint8_t>(claimed < 0 ? events.size() : claimed)};
+    for (int i = 0; i < slots; ++i) {
+        Ev e = i < static_cast<int>(events.size()) ? events[i] : Ev{0, 0, 0, 0};
+        Big(a, static_cast<uint16_t>(e.type << 8));
+        Big(a, e.address);
+        Big(a, e.high);
+        Big(a, e.low);
+        Big(a, e.year);
+        Big(a, static_cast<uint16_t>(e.month << 8 | e.day));
+        Big(a, static_cast<uint16_t>(e.hour << 8 | e.minute));
+        Big(a, e.ms);
+    }
+    return a;
+}
+
+class EventTest : public ExchangeTest {
+protected:
+    void SetUp() override {
+        q_ = AddEquipment({5}, 0);
+        tables_.Eqt(q_.eqt).SetU32(eqt::kState, 0x40);
+        bloc_ = tables_.AddFrame(q_.eqt, 20, 0, tables_.AddDef(2, 121));
+        words_ = tables_.AddFrame(q_.eqt, 2, 100, tables_.AddDef(2, 10));
+        StartAll();
+        // Bloc reading started: the first read has set the year basis.
+        tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0x40);
+    }
+    // A bloc read of `count` events, answered at once.
+    bloc_appli ReadBloc(Bytes answer, uint16_t count = 15) {
+        Script(q_, Answering(std::move(answer)));
+        bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
+        SetBlockU16(b, bloc::kSub, 20);
+        SetBlockU16(b, bloc::kDataType, 3);
+        SetBlockU16(b, bloc::kCount, count);
+        SetBlockU16(b, bloc::kBlocking, 1);
+        driver_.Call(b);
+        return b;
+    }
+    std::vector<Call> Puts() const { return CallsNamed("MxPutTimestampedValue"); }
+    Equipment q_{};
+    uint16_t bloc_ = 0, words_ = 0;
+};
+
+TEST_F(EventTest, BlocIsQueuedThenHandedOverWithItsStamp) {
+    ReadBloc(Bloc(7, {Ev{2, 103, 0, 0x1234}, Ev{2, 105, 0, 0x0042, 26, 1, 2, 3, 4, 5006}}));
+    EXPECT_TRUE(Traced("Received 2 events in mess 0x07"));
+    // Acknowledged with the message number to register 0 of the bloc.
+    EXPECT_TRUE(Traced("WriteBlocHdate 0x0700"));
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").back().data, (Bytes{5, 6, 0, 0, 7, 0}));
+    EXPECT_TRUE(Traced("Type2, @:0x0067 (4660) 15/12/26 04:30:12.345"));
+    EXPECT_TRUE(Puts().empty());
+    bloc_appli t = tables_.Block(2);
+    SetBlockU16(t, bloc::kTsDelivered, 9);
+    driver_.Call(t);
+    auto puts = Puts();
+    ASSERT_EQ(puts.size(), 2u);
+    EXPECT_EQ(puts[0].args, (std::vector<int64_t>{words_, 1, 3, 0, 1}));
+    EXPECT_EQ(puts[0].data, (Bytes{0x34, 0x12}));
+    // Word 76 = 1, day, month, year, hour, minute, then the milliseconds.
+    EXPECT_EQ(puts[1].stamp, (Bytes{1, 0, 1, 2, 26, 3, 4, 0, 0x8E, 0x13}));
+    EXPECT_EQ(BlockU16(t, bloc::kTsActive), 0);
+    EXPECT_EQ(BlockU16(t, bloc::kTsDelivered), 0);
+    EXPECT_TRUE(Traced("Ev>Qx, @:0x0069 (66) 01/02/26 03:04:05.006"));
+}
+
+struct YearCase {
+    uint8_t year;
+    uint8_t stamped;
+};
+
+class YearBasisTest : public EventTest, public ::testing::WithParamInterface<YearCase> {};
+
+TEST_P(YearBasisTest, YearsOnThe1900Or2000BasisCountFrom1980) {
+    tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0xC0);
+    Ev e{2, 101, 0, 1};
+    e.year = GetParam().year;
+    ReadBloc(Bloc(1, {e}));
+    Tick();
+    ASSERT_EQ(Puts().size(), 1u);
+    EXPECT_EQ(Puts()[0].stamp[4], GetParam().stamped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, YearBasisTest,
+                         ::testing::Values(YearCase{99, 19}, YearCase{5, 25}, YearCase{80, 0}));
+
+TEST_F(EventTest, EventCoveredByTwoFramesGoesToTheLater) {
+    uint16_t later = tables_.AddFrame(q_.eqt, 2, 102, tables_.AddDef(2, 4));
+    ReadBloc(Bloc(1, {Ev{2, 103, 0, 5}}));
+    Tick();
+    ASSERT_EQ(Puts().size(), 1u);
+    EXPECT_EQ(Puts()[0].args[0], later);
+    EXPECT_EQ(Puts()[0].args[2], 1); // index from the later frame's start
+}
+
+TEST_F(EventTest, EventWithoutFrameIsDropped) {
+    ReadBloc(Bloc(1, {Ev{2, 500, 0, 5}, Ev{1, 101, 0, 5}}));
+    Tick();
+    EXPECT_TRUE(Puts().empty());
+    EXPECT_TRUE(Traced("No Page found addr=1F4 type=2"));
+    EXPECT_TRUE(Traced("No Page found addr=65 type=1"));
+}
+
+TEST_F(EventTest, BlocWithoutEventsQueuesNothing) {
+    ReadBloc(Bloc(1, {}));
+    EXPECT_FALSE(Traced("WriteBlocHdate"));
+    EXPECT_TRUE(Traced("No event in bloc"));
+    Tick();
+    EXPECT_TRUE(Puts().empty());
+}
+
+TEST_F(EventTest, FiftyEventsAreHandedOverATick) {
+    std::vector<Ev> events;
+    for (uint16_t i = 0; i < 15; ++i) {
+        events.push_back(Ev{2, static_cast<uint16_t>(100 + i % 10), 0, i});
+    }
+    for (int k = 0; k < 4; ++k) {
+        ReadBloc(Bloc(static_cast<uint8_t>(k), events));
+    }
+    Tick();
+    EXPECT_EQ(Puts().size(), 50u);
+    Tick();
+    EXPECT_EQ(Puts().size(), 60u);
+}
+
+TEST_F(EventTest, RefusedHandOverAbortsAndKeepsTheEventAtTheHead) {
+    ReadBloc(Bloc(1, {Ev{2, 101, 0, 7}, Ev{2, 102, 0, 8}}));
+    ScriptResults("MxPutTimestampedValue", {0});
+    bloc_appli t = tables_.Block(2);
+    int before = EndRequestCount(&t);
+    driver_.Call(t);
+    EXPECT_TRUE(Traced("***HdateTransfert ABORT err = 0"));
+    EXPECT_EQ(CallsNamed("MxEndRequest").back().args[0], 255);
+    EXPECT_EQ(EndRequestCount(&t) - before, 1);
+    EXPECT_EQ(Puts().size(), 1u);
+    Tick();
+    auto puts = Puts();
+    ASSERT_EQ(puts.size(), 3u);
+    EXPECT_EQ(puts[1].data, (Bytes{7, 0})); // the same event again
+    EXPECT_EQ(puts[2].data, (Bytes{8, 0}));
+}
+
+TEST_F(EventTest, SlotsOfAStoppedEquipmentAreDropped) {
+    ReadBloc(Bloc(1, {Ev{2, 101, 0, 7}, Ev{2, 102, 0, 8}}));
+    Run(tables_.Block(5, q_.eqt));
+    Tick();
+    EXPECT_TRUE(Puts().empty());
+    EXPECT_EQ(TraceCount("DATA BLOC NS"), 2);
+}
+
+TEST_F(EventTest, BlocClaimingMoreEventsThanItHoldsQueuesThoseItHolds) {
+    ReadBloc(Bloc(1, {Ev{2, 101, 0, 1}, Ev{2, 102, 0, 2}}, 2, 5), 2);
+    EXPECT_TRUE(Traced("Bloc claims 5 events, 2 kept"));
+    EXPECT_TRUE(Traced("Received 2 events in mess 0x01"));
+    Tick();
+    EXPECT_EQ(Puts().size(), 2u);
+}
+
+TEST_F(EventTest, BitEventOfOneAtTheTriggerAddressRestartsTheFrame) {
+    uint16_t bits = tables_.AddFrame(q_.eqt, 2, 200, tables_.AddDef(0, 1));
+    tables_.Frame(bits).SetU16(trame::kPresNiv2 + 4, 203).SetU16(trame::kPresNiv2 + 6, 1);
+    ReadBloc(Bloc(1, {Ev{0, 203, 0, 1}}));
+    Tick();
+    EXPECT_EQ(tables_.Frame(bits).U16(trame::kPresNiv2 + 6), 0);
+    EXPECT_TRUE(Traced("restarted to be refreshed"));
+    ASSERT_EQ(Puts().size(), 1u);
+    EXPECT_EQ(Puts()[0].args[2], 3);
+}
+
+TEST_F(EventTest, FullQueueRefusesTheWholeBlocAndLosesNothing) {
+    std::vector<Ev> events(15, Ev{2, 101, 0, 1});
+    for (int k = 0; k < 34; ++k) {
+        ReadBloc(Bloc(static_cast<uint8_t>(k), events));
+    }
+    EXPECT_EQ(TraceCount("Internal TSBloc Fifo full"), 1);
+    for (int k = 0; k < 12; ++k) {
+        Tick();
+    }
+    EXPECT_EQ(Puts().size(), 495u);
+}
+
+} // namespace
+} // namespace mbptest
+
+namespace mbptest {
+namespace {
+
+TEST_F(EventTest, RefreshedAndStoppedFrameEndsOnceWithoutBeingSent) {
+    tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0x40);
+    Frame(Equipment{q_.eqt, words_, {5}})
+        .SetU16(trame::kPresNiv2 + 4, 1)
+        .SetU16(trame::kPresNiv2 + 6, 1);
+    size_t sends = netlib::testing::CallsNamed("ncb_send").size();
+    bloc_appli b = ReadBlock(Equipment{q_.eqt, words_, {5}}, 2, true);
+    int before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(CallsNamed("MxEndRequest").back().args, (std::vector<int64_t>{0, 0}));
+    // After a restart of the equipment: (46, 5), and the frame polls again.
+    tables_.Eqt(q_.eqt).SetU32(eqt::kState, 0x41);
+    before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(CallsNamed("MxEndRequest").back().args, (std::vector<int64_t>{46, 5}));
+    EXPECT_EQ(BlockU16(b, bloc::kDetail), 5);
+    EXPECT_EQ(tables_.Frame(words_).U16(trame::kPresNiv2 + 6), 0);
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends);
+}
+
+TEST_F(EventTest, WriteOfABlocEndsOnceWithoutWriting) {
+    bloc_appli b = tables_.Block(7, q_.eqt, bloc_);
+    SetBlockU16(b, bloc::kSub, 20);
+    int before = EndRequestCount(&b);
+    size_t sends = netlib::testing::CallsNamed("ncb_send").size();
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 255);
+    EXPECT_TRUE(Traced("Try to write TS"));
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends);
+}
+
+TEST_F(EventTest, EquipmentStartEndsOnceWithoutTimeStampedFramesAndClearsTheBlocFlags) {
+    Equipment plain = AddEquipment({6}, 0);
+    bloc_appli b = tables_.Block(4, plain.eqt);
+    int before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(Eqt(plain).U16(eqt::kPathOpen) & 1, 1); // the start still opens its path
+    tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0xC0);
+    bloc_appli s = tables_.Block(4, q_.eqt);
+    before = EndRequestCount(&s);
+    driver_.Call(s);
+    EXPECT_EQ(EndRequestCount(&s) - before, 0);
+    EXPECT_EQ(tables_.Eqt(q_.eqt).U16(eqt::kFlags) & 0xC0, 0);
+}
+
+} // namespace
+} // namespace mbptest
+
+namespace mbptest {
+namespace {
+
+TEST_F(EventTest, FirstBlocReadSetsTheYearBasisAndEndsOnce) {
+    tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0);
+    tables_.Frame(bloc_).SetU16(trame::kPresNiv2 + 4, 1);
+    size_t sends = netlib::testing::CallsNamed("ncb_send").size();
+    bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
+    SetBlockU16(b, bloc::kSub, 20);
+    SetBlockU16(b, bloc::kDataType, 3);
+    SetBlockU16(b, bloc::kCount, 15);
+    int before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(CallsNamed("MxEndRequest").back().args[0], 255);
+    EXPECT_EQ(tables_.Eqt(q_.eqt).U16(eqt::kFlags) & 0xC0, 0xC0);
+    EXPECT_TRUE(Traced("Start TS from 1900 or 2000"));
+    EXPECT_EQ(LastRequestData(), Bytes(30, 0));
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends);
+    // The next read is sent and parked, and ends once with 0.
+    Script(q_, Answering({}, Behaviour::Silent));
+    before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(CallsNamed("MxEndRequest").back().args, (std::vector<int64_t>{0, 0}));
+    EXPECT_TRUE(Traced("Request new TS frame"));
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends + 1);
+}
+
+TEST_F(EventTest, BlocReadWaitsWhileTheQueueHoldsMoreThan485) {
+    std::vector<Ev> events(15, Ev{2, 101, 0, 1});
+    for (int k = 0; k < 33; ++k) {
+        ReadBloc(Bloc(static_cast<uint8_t>(k), events));
+    }
+    size_t sends = netlib::testing::CallsNamed("ncb_send").size();
+    size_t puts = Puts().size();
+    bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
+    SetBlockU16(b, bloc::kSub, 20);
+    SetBlockU16(b, bloc::kDataType, 3);
+    SetBlockU16(b, bloc::kCount, 15);
+    int before = EndRequestCount(&b);
+    driver_.Call(b);
+    EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends);
+    EXPECT_EQ(Puts().size(), puts + 50);
+    EXPECT_TRUE(Traced("Internal TSBloc Fifo full"));
+}
+
+} // namespace
+} // namespace mbptest

@@ -1,0 +1,279 @@
+// The proxies and stubs over the socket transport, in one process (a server
+// thread) and across two processes.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "opcproxy/opcze.h"
+#include "platform/base/dynlib.h"
+#include "platform/base/registry.h"
+#include "platform/base/testing.h"
+#include "platform/com/ndr.h"
+#include "platform/com/rpcsocket.h"
+#include "platform/com/testing.h"
+#include "tests/opcproxy/recording_server.h"
+
+using namespace com;
+using namespace opcze;
+using opcze::testing::RecordingServer;
+
+namespace {
+
+class SocketTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::SetRegistryFolder(dir_.Path() + "/store");
+        ASSERT_TRUE(library_.Load(OPCZE_PROXY_PATH)) << library_.Error();
+        auto registerServer = library_.Function<HRESULT (*)()>("DllRegisterServer");
+        ASSERT_EQ(registerServer(), S_OK);
+        canUnload_ = library_.Function<HRESULT (*)()>("DllCanUnloadNow");
+        socketPath_ = dir_.Path() + "/rpc/opcze.sock";
+    }
+    void TearDown() override { plat::SetRegistryFolder(""); }
+
+    int RawConnect() {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socketPath_.c_str());
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        return fd;
+    }
+    // Sends raw bytes and gives the reply's status, or 1 when the server closed.
+    static HRESULT RawExchange(int fd, const std::vector<uint8_t>& bytes) {
+        if (!bytes.empty() &&
+            send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != ssize_t(bytes.size()))
+            return 1;
+        uint8_t reply[12];
+        size_t got = 0;
+        while (got < sizeof reply) {
+            ssize_t n = recv(fd, reply + got, sizeof reply - got, 0);
+            if (n <= 0)
+                return 1;
+            got += size_t(n);
+        }
+        NdrReader r(reply, sizeof reply);
+        r.U32();
+        r.U32();
+        return r.I32();
+    }
+    static std::vector<uint8_t> Frame(uint64_t objectId, const IID& iid, uint32_t method,
+                                      const std::vector<uint8_t>& body) {
+        NdrWriter w;
+        w.U32(uint32_t(32 + body.size()));
+        w.U32(9);
+        w.U64(objectId);
+        w.Guid(iid);
+        w.U32(method);
+        w.Bytes().insert(w.Bytes().end(), body.begin(), body.end());
+        return w.Bytes();
+    }
+
+    plat::testing::TempDir dir_;
+    plat::DynamicLibrary library_;
+    HRESULT (*canUnload_)() = nullptr;
+    std::string socketPath_;
+};
+
+TEST_F(SocketTest, FolderAndSocketArePrivateAndPeersArePoliced) {
+    RecordingServer server;
+    RpcServer rpc;
+    ASSERT_EQ(rpc.Start(socketPath_, static_cast<IOPCZERecipeMgt*>(&server)), S_OK);
+    struct stat st;
+    ASSERT_EQ(stat((dir_.Path() + "/rpc").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(socketPath_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The same user is accepted.
+    ComPtr<IOPCZERecipeMgt> recipes;
+    ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), S_OK);
+    EXPECT_EQ(recipes->RemoveRecipe(42), S_OK);
+    recipes.Reset();
+    rpc.Stop();
+
+    EXPECT_TRUE(SameUserPeer({1, 1000, 1000}, 1000));
+    EXPECT_FALSE(SameUserPeer({1, 0, 0}, 1000));
+
+    // A peer the policy refuses is closed without an answer.
+    RpcServer strict;
+    strict.SetPeerPolicy([](const PeerIdentity& peer) { return peer.uid == geteuid() + 1; });
+    ASSERT_EQ(strict.Start(socketPath_, static_cast<IOPCZERecipeMgt*>(&server)), S_OK);
+    EXPECT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), RPC_E_DISCONNECTED);
+    EXPECT_EQ(strict.RefusedPeers(), 1u);
+    strict.Stop();
+    EXPECT_EQ(server.calls, 1);
+
+    // A folder open to others is not used.
+    std::string open = dir_.Path() + "/open";
+    ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+    chmod(open.c_str(), 0777);
+    RpcServer refused;
+    EXPECT_EQ(refused.Start(open + "/s.sock", static_cast<IOPCZERecipeMgt*>(&server)), E_FAIL);
+    EXPECT_EQ(server.refs, 0u);
+}
+
+TEST_F(SocketTest, GroupInterfaceIsAWorkingProxyAndItsReleaseDropsTheExport) {
+    RecordingServer server;
+    RpcServer rpc;
+    ASSERT_EQ(rpc.Start(socketPath_, static_cast<IOPCZERecipeMgt*>(&server)), S_OK);
+    {
+        ComPtr<IOPCZESamplingMgt> sampling;
+        ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZESamplingMgt, sampling.PutVoid()), S_OK);
+        EXPECT_EQ(rpc.ExportCount(), 1u);
+        EXPECT_EQ(canUnload_(), S_FALSE);
+        DWORD group = 0, revised = 0;
+        IUnknown* unk = nullptr;
+        ASSERT_EQ(sampling->AddPolledGroup(u"g", 1, 10, 1, nullptr, nullptr, 0, 0, 0, &group,
+                                           &revised, IID_IOPCZERecipeMgt, &unk),
+                  S_OK);
+        EXPECT_EQ(rpc.ExportCount(), 2u);
+        DWORD handle = 0;
+        ASSERT_EQ(static_cast<IOPCZERecipeMgt*>(unk)->AddRecipe(0, u"r", &handle), S_OK);
+        EXPECT_EQ(server.lastCall, "AddRecipe 0 r");
+        unk->Release();
+        EXPECT_EQ(rpc.ExportCount(), 1u);
+    }
+    EXPECT_EQ(rpc.ExportCount(), 0u);
+    rpc.Stop();
+    EXPECT_EQ(server.refs, 0u);
+    EXPECT_EQ(canUnload_(), S_OK);
+}
+
+TEST_F(SocketTest, ForgedFramesFailWithoutReachingTheObject) {
+    RecordingServer server;
+    RpcServer rpc;
+    ASSERT_EQ(rpc.Start(socketPath_, static_cast<IOPCZERecipeMgt*>(&server)), S_OK);
+    int fd = RawConnect();
+    // Bind to the published object, reading back its object id.
+    auto bind = Frame(0, IID_IZEOPCAsyncIO, 0, {});
+    ASSERT_EQ(send(fd, bind.data(), bind.size(), 0), ssize_t(bind.size()));
+    // length, call id, status; then the body: result, padding, object id, IID.
+    uint8_t reply[12 + 32];
+    ASSERT_EQ(recv(fd, reply, sizeof reply, MSG_WAITALL), ssize_t(sizeof reply));
+    EXPECT_EQ(NdrReader(reply + 8, 4).I32(), S_OK);
+    NdrReader r(reply + 12, 32);
+    EXPECT_EQ(r.I32(), S_OK);
+    uint64_t id = r.U64();
+    EXPECT_NE(id, 0u);
+
+    NdrWriter badEnum;
+    badEnum.U32(0);
+    badEnum.U32(0);
+    badEnum.U32(0);
+    badEnum.U32(1);
+    badEnum.U16(7);
+    EXPECT_EQ(RawExchange(fd, Frame(id, IID_IZEOPCAsyncIO, 3, badEnum.Bytes())),
+              RPC_X_ENUM_VALUE_OUT_OF_RANGE);
+    NdrWriter hugeCount;
+    hugeCount.U32(0xFFFFFFFF);
+    hugeCount.U32(0xFFFFFFFF);
+    EXPECT_EQ(RawExchange(fd, Frame(id, IID_IZEOPCAsyncIO, 3, hugeCount.Bytes())),
+              RPC_S_INVALID_BOUND);
+    EXPECT_EQ(RawExchange(fd, Frame(id + 100, IID_IZEOPCAsyncIO, 3, {})), RPC_E_INVALID_OBJECT);
+    EXPECT_EQ(RawExchange(fd, Frame(id, IID_IOPCZERecipeMgt, 3, {})), RPC_E_INVALID_OBJECT);
+    EXPECT_EQ(RawExchange(fd, Frame(id, IID_IZEOPCAsyncIO, 9, {})), RPC_S_PROCNUM_OUT_OF_RANGE);
+    // A frame beyond the limit is answered and the connection closed.
+    NdrWriter oversized;
+    oversized.U32(uint32_t(kMaxFrameSize + 1));
+    EXPECT_EQ(RawExchange(fd, oversized.Bytes()), RPC_X_BAD_STUB_DATA);
+    EXPECT_EQ(RawExchange(fd, Frame(id, IID_IZEOPCAsyncIO, 9, {})), 1);
+    close(fd);
+
+    // A header shorter than its fields.
+    fd = RawConnect();
+    EXPECT_EQ(RawExchange(fd, {4, 0, 0, 0, 1, 2, 3, 4}), RPC_E_INVALID_HEADER);
+    close(fd);
+    // A frame cut short: the server waits for the rest, then sees the end.
+    fd = RawConnect();
+    std::vector<uint8_t> cut = Frame(0, IID_IZEOPCAsyncIO, 0, {});
+    cut.resize(20);
+    ASSERT_EQ(send(fd, cut.data(), cut.size(), 0), ssize_t(cut.size()));
+    shutdown(fd, SHUT_WR);
+    EXPECT_EQ(RawExchange(fd, {}), 1);
+    close(fd);
+
+    rpc.Stop();
+    EXPECT_EQ(server.calls, 0);
+    EXPECT_EQ(server.refs, 0u);
+    EXPECT_EQ(com::testing::LiveTaskMemBlocks(), 0);
+}
+
+// The server runs in a child process; the counts of both processes must come
+// back to zero.
+TEST_F(SocketTest, CallsAcrossProcesses) {
+    int ready[2], stop[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        close(stop[1]);
+        int status = 0;
+        {
+            RecordingServer server;
+            RpcServer rpc;
+            if (rpc.Start(socketPath_, static_cast<IOPCZERecipeMgt*>(&server)) != S_OK)
+                _exit(2);
+            char pid = 'R';
+            if (write(ready[1], &pid, 1) != 1)
+                _exit(2);
+            char byte;
+            while (read(stop[0], &byte, 1) > 0) {
+            }
+            rpc.Stop();
+            if (server.refs != 0 || com::testing::LiveTaskMemBlocks() != 0 ||
+                com::testing::LiveBstrs() != 0)
+                status = 3;
+        }
+        _exit(status);
+    }
+    close(ready[1]);
+    close(stop[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_NE(child, getpid());
+    {
+        ComPtr<IOPCZERecipeMgt> recipes;
+        ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), S_OK);
+        char16_t a[] = u"a", c[] = u"c";
+        LPWSTR ids[] = {a, nullptr, c};
+        OPCITEMSTATE* values = nullptr;
+        HRESULT* errors = nullptr;
+        ASSERT_EQ(recipes->ReadRecipeItems(42, 3, ids, &values, &errors), S_FALSE);
+        // The server saw the second id as null: its quality and error say so.
+        EXPECT_EQ(values[1].wQuality, 0);
+        EXPECT_EQ(errors[1], E_INVALIDARG);
+        EXPECT_EQ(opcze::testing::VariantText(values[1].vDataValue), "BSTR:value 1");
+        for (int i = 0; i < 3; ++i)
+            VariantClear(&values[i].vDataValue);
+        CoTaskMemFree(values);
+        CoTaskMemFree(errors);
+
+        ComPtr<IZEOPCAsyncIO> async;
+        ASSERT_EQ(recipes.As(IID_IZEOPCAsyncIO, async), S_OK);
+        DWORD handle = 3, cancel = 0;
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_R8;
+        v.dblVal = 4.25;
+        ASSERT_EQ(async->Write(1, &handle, &v, 10, ZEOPC_WS_PROGRAM, &cancel, &errors), S_OK);
+        EXPECT_EQ(cancel, 1010u);
+        CoTaskMemFree(errors);
+    }
+    EXPECT_EQ(com::testing::LiveTaskMemBlocks(), 0);
+    EXPECT_EQ(com::testing::LiveBstrs(), 0);
+    close(stop[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace

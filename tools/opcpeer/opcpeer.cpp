@@ -1,0 +1,260 @@
+// Starts a server process holding a small OPC extension object (recipes and
+// groups kept in memory) and a client process that calls every method across
+// the two processes through proxies made by libOPCZEProxy.so, found through the
+// entries DllRegisterServer writes into a registry store in a temporary folder.
+// Each side prints what it sent or saw with its pid; exit status 0 when every
+// call behaved.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "opcproxy/opcze.h"
+#include "platform/base/dynlib.h"
+#include "platform/base/registry.h"
+#include "platform/com/rpcsocket.h"
+#include "platform/com/variant.h"
+
+using namespace com;
+using namespace opcze;
+
+namespace {
+
+std::string Ansi(const char16_t* text) {
+    if (!text)
+        return "(null)";
+    std::string out;
+    for (; *text; ++text)
+        out += *text < 128 ? static_cast<char>(*text) : '?';
+    return out;
+}
+
+void Say(const char* side, const std::string& text) {
+    std::printf("[%s %d] %s\n", side, static_cast<int>(getpid()), text.c_str());
+    std::fflush(stdout);
+}
+
+class PeerServer final : public IOPCZERecipeMgt, public IOPCZESamplingMgt, public IZEOPCAsyncIO {
+public:
+    HRESULT QueryInterface(const IID& iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IOPCZERecipeMgt)
+            *out = static_cast<IOPCZERecipeMgt*>(this);
+        else if (iid == IID_IOPCZESamplingMgt)
+            *out = static_cast<IOPCZESamplingMgt*>(this);
+        else if (iid == IID_IZEOPCAsyncIO)
+            *out = static_cast<IZEOPCAsyncIO*>(this);
+        else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    uint32_t AddRef() override { return 2; }
+    uint32_t Release() override { return 1; }
+
+    HRESULT AddRecipe(int32_t bLog, LPCWSTR szName, DWORD* phRecipe) override {
+        *phRecipe = nextRecipe_++;
+        recipes_[*phRecipe] = Ansi(szName);
+        Say("server", "AddRecipe log=" + std::to_string(bLog) + " name=" + Ansi(szName) + " -> " +
+                          std::to_string(*phRecipe));
+        return S_OK;
+    }
+    HRESULT RemoveRecipe(DWORD hRecipe) override {
+        Say("server", "RemoveRecipe " + std::to_string(hRecipe));
+        return recipes_.erase(hRecipe) ? S_OK : E_INVALIDARG;
+    }
+    HRESULT ReadRecipeItems(DWORD hRecipe, DWORD dwCount, LPWSTR* ids, OPCITEMSTATE** values,
+                            HRESULT** errors) override {
+        std::string seen;
+        for (DWORD i = 0; i < dwCount; ++i)
+            seen += " " + Ansi(ids[i]);
+        Say("server", "ReadRecipeItems " + std::to_string(hRecipe) + ":" + seen);
+        *values = static_cast<OPCITEMSTATE*>(CoTaskMemAlloc(dwCount * sizeof(OPCITEMSTATE)));
+        *errors = static_cast<HRESULT*>(CoTaskMemAlloc(dwCount * sizeof(HRESULT)));
+        for (DWORD i = 0; i < dwCount; ++i) {
+            (*values)[i] = OPCITEMSTATE{};
+            (*values)[i].hClient = i;
+            VariantInit(&(*values)[i].vDataValue);
+            if (ids[i])
+                VariantSetBstr(&(*values)[i].vDataValue, "value of " + Ansi(ids[i]));
+            (*errors)[i] = ids[i] ? S_OK : E_INVALIDARG;
+        }
+        return S_OK;
+    }
+    HRESULT WriteRecipeItems(DWORD hRecipe, DWORD dwCount, LPWSTR* ids, VARIANT* values,
+                             HRESULT** errors) override {
+        Say("server", "WriteRecipeItems " + std::to_string(hRecipe) + " count " +
+                          std::to_string(dwCount) + " first vt " +
+                          std::to_string(dwCount ? values[0].vt : 0) + " id " +
+                          Ansi(dwCount ? ids[0] : nullptr));
+        *errors = static_cast<HRESULT*>(CoTaskMemAlloc(dwCount * sizeof(HRESULT)));
+        for (DWORD i = 0; i < dwCount; ++i)
+            (*errors)[i] = S_OK;
+        return S_OK;
+    }
+    HRESULT AddPolledGroup(LPCWSTR szName, int32_t, DWORD rate, DWORD, int32_t* pTimeBias,
+                           float* pPercentDeadband, DWORD, int32_t, int32_t, DWORD* phServerGroup,
+                           DWORD* pRevisedUpdateRate, const IID& riid, IUnknown** ppUnk) override {
+        Say("server", "AddPolledGroup " + Ansi(szName) + " timeBias " +
+                          (pTimeBias ? std::to_string(*pTimeBias) : "null") + " deadband " +
+                          (pPercentDeadband ? std::to_string(*pPercentDeadband) : "null"));
+        *phServerGroup = ++groups_;
+        *pRevisedUpdateRate = rate;
+        return QueryInterface(riid, reinterpret_cast<void**>(ppUnk));
+    }
+    HRESULT Write(DWORD dwCount, DWORD*, VARIANT*, DWORD dwTransactionID, ZEOPCWRITESOURCE dwSource,
+                  DWORD* pdwCancelID, HRESULT** ppErrors) override {
+        Say("server", "Write count " + std::to_string(dwCount) + " transaction " +
+                          std::to_string(dwTransactionID) + " source " + std::to_string(dwSource));
+        *pdwCancelID = dwTransactionID;
+        *ppErrors = static_cast<HRESULT*>(CoTaskMemAlloc(dwCount * sizeof(HRESULT)));
+        for (DWORD i = 0; i < dwCount; ++i)
+            (*ppErrors)[i] = S_OK;
+        return S_OK;
+    }
+
+private:
+    std::map<DWORD, std::string> recipes_;
+    DWORD nextRecipe_ = 1;
+    DWORD groups_ = 0;
+};
+
+int failures = 0;
+void Check(bool ok, const std::string& what) {
+    Say("client", (ok ? "ok   " : "FAIL ") + what);
+    if (!ok)
+        ++failures;
+}
+
+int RunClient(const std::string& socket) {
+    ComPtr<IOPCZERecipeMgt> recipes;
+    HRESULT hr = RpcConnect(socket, IID_IOPCZERecipeMgt, recipes.PutVoid());
+    Check(hr == S_OK, "connect to IOPCZERecipeMgt");
+    if (FAILED(hr))
+        return 1;
+    DWORD handle = 0;
+    Check(recipes->AddRecipe(1, u"morning", &handle) == S_OK && handle == 1, "AddRecipe");
+    char16_t a[] = u"tank.level";
+    LPWSTR ids[] = {a, nullptr};
+    OPCITEMSTATE* values = nullptr;
+    HRESULT* errors = nullptr;
+    hr = recipes->ReadRecipeItems(handle, 2, ids, &values, &errors);
+    Check(hr == S_OK && errors[1] == E_INVALIDARG &&
+              BstrToAnsi(values[0].vDataValue.bstrVal) == "value of tank.level",
+          "ReadRecipeItems (second id null)");
+    if (SUCCEEDED(hr)) {
+        for (int i = 0; i < 2; ++i)
+            VariantClear(&values[i].vDataValue);
+        CoTaskMemFree(values);
+        CoTaskMemFree(errors);
+    }
+    VARIANT v[2];
+    VariantInit(&v[0]);
+    v[0].vt = VT_R4;
+    v[0].fltVal = 1.5f;
+    VariantInit(&v[1]);
+    VariantSetBstr(&v[1], "text");
+    hr = recipes->WriteRecipeItems(handle, 2, ids, v, &errors);
+    Check(hr == S_OK, "WriteRecipeItems");
+    CoTaskMemFree(errors);
+
+    ComPtr<IOPCZESamplingMgt> sampling;
+    Check(recipes.As(IID_IOPCZESamplingMgt, sampling) == S_OK, "QueryInterface IOPCZESamplingMgt");
+    DWORD group = 0, revised = 0;
+    IUnknown* unk = nullptr;
+    int32_t bias = 60;
+    float deadband = 0.5f;
+    hr = sampling->AddPolledGroup(u"fast", 1, 250, 7, nullptr, nullptr, 0x409, 0, 0, &group,
+                                  &revised, IID_IOPCZERecipeMgt, &unk);
+    Check(hr == S_OK && unk, "AddPolledGroup without time bias and deadband");
+    if (unk) {
+        DWORD second = 0;
+        Check(static_cast<IOPCZERecipeMgt*>(unk)->AddRecipe(0, u"via group", &second) == S_OK,
+              "AddRecipe through the group's interface");
+        unk->Release();
+        unk = nullptr;
+    }
+    hr = sampling->AddPolledGroup(u"slow", 1, 1000, 8, &bias, &deadband, 0x409, 1, 2, &group,
+                                  &revised, IID_IOPCZERecipeMgt, &unk);
+    Check(hr == S_OK && revised == 1000, "AddPolledGroup with time bias and deadband");
+    if (unk)
+        unk->Release();
+
+    ComPtr<IZEOPCAsyncIO> async;
+    Check(recipes.As(IID_IZEOPCAsyncIO, async) == S_OK, "QueryInterface IZEOPCAsyncIO");
+    DWORD handles[] = {11, 12};
+    DWORD cancel = 0;
+    hr = async->Write(2, handles, v, 99, ZEOPC_WS_PROGRAM, &cancel, &errors);
+    Check(hr == S_OK && cancel == 99, "Write from a program");
+    CoTaskMemFree(errors);
+    VariantClear(&v[1]);
+    Check(recipes->RemoveRecipe(handle) == S_OK, "RemoveRecipe");
+    Check(recipes->RemoveRecipe(handle) == E_INVALIDARG, "RemoveRecipe again fails");
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main() {
+    char folder[] = "/tmp/opcpeer.XXXXXX";
+    if (!mkdtemp(folder))
+        return 2;
+    std::string base = folder;
+    plat::SetRegistryFolder(base + "/store");
+    plat::DynamicLibrary library;
+    if (!library.Load(OPCZE_PROXY_PATH)) {
+        std::fprintf(stderr, "opcpeer: %s\n", library.Error().c_str());
+        return 2;
+    }
+    auto registerServer = library.Function<HRESULT (*)()>("DllRegisterServer");
+    if (!registerServer || registerServer() != S_OK)
+        return 2;
+    Say("client", "registered " OPCZE_PROXY_PATH " in " + base + "/store");
+    std::string socket = base + "/rpc/opcze.sock";
+
+    int ready[2], stop[2];
+    if (pipe(ready) != 0 || pipe(stop) != 0)
+        return 2;
+    pid_t child = fork();
+    if (child < 0)
+        return 2;
+    if (child == 0) {
+        close(ready[0]);
+        close(stop[1]);
+        PeerServer server;
+        RpcServer rpc;
+        if (rpc.Start(socket, static_cast<IOPCZERecipeMgt*>(&server)) != S_OK)
+            _exit(2);
+        Say("server", "serving on " + socket);
+        char byte = 'R';
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(2);
+        while (read(stop[0], &byte, 1) > 0) {
+        }
+        rpc.Stop();
+        Say("server", "stopped");
+        _exit(0);
+    }
+    close(ready[1]);
+    close(stop[0]);
+    char byte = 0;
+    int result = read(ready[0], &byte, 1) == 1 ? RunClient(socket) : 1;
+    close(stop[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result = 1;
+    auto unregisterServer = library.Function<HRESULT (*)()>("DllUnregisterServer");
+    unregisterServer();
+    std::remove((base + "/store/registry.ini").c_str());
+    std::remove((base + "/store/registry.ini.lock").c_str());
+    rmdir((base + "/store").c_str());
+    rmdir((base + "/rpc").c_str());
+    rmdir(base.c_str());
+    Say("client", result == 0 ? "every call behaved" : "some calls failed");
+    return result;
+}
