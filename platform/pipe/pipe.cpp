@@ -211,12 +211,15 @@ bool PipeInstance::WaitForClient() {
     std::unique_lock lock(server_.mutex_);
     if (fd_ >= 0)
         return true;
-    // A queued client that has already hung up is dropped rather than served.
+    // A queued client that has already hung up with nothing left to read is
+    // dropped rather than served; one that wrote its messages before hanging up
+    // is served, so that what it sent is not lost.
     while (!server_.pending_.empty()) {
         int fd = server_.pending_.front();
         server_.pending_.pop_front();
-        pollfd p{fd, POLLRDHUP, 0};
-        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+        pollfd p{fd, POLLIN | POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) &&
+            !(p.revents & POLLIN)) {
             ::close(fd);
             continue;
         }
@@ -507,6 +510,11 @@ bool PipeServer::Stopping() const {
 int PipeServer::SlotsInUse() const {
     std::lock_guard lock(mutex_);
     return slots_;
+}
+
+size_t PipeServer::PendingClients() {
+    std::lock_guard lock(mutex_);
+    return pending_.size();
 }
 
 void PipeServer::InjectReadFailure(int error) {

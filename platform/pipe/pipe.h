@@ -140,6 +140,8 @@ public:
 
     // Test side (see testing.h).
     void InjectReadFailure(int error);
+    // Accepted clients that no instance has taken yet (test side).
+    size_t PendingClients();
     void SetLooseModesForTest(bool loose) { looseModes_ = loose; }
 
 private:

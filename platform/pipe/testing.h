@@ -1,4 +1,5 @@
 #pragma once
+#include <thread>
 // Test side of the pipes: a pipe directory per test, an injected read failure and
 // the loosened modes of the peer-check test. Only tests and tools include this.
 #include <string>
@@ -30,6 +31,12 @@ private:
 };
 
 // The next read that completes on any instance of the server fails with `error`.
+// Returns once `count` accepted clients wait for an instance.
+inline void AwaitPendingClients(PipeServer& server, size_t count) {
+    while (server.PendingClients() < count)
+        std::this_thread::yield();
+}
+
 inline void InjectReadFailure(PipeServer& server, int error) {
     server.InjectReadFailure(error);
 }

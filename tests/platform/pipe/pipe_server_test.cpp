@@ -239,6 +239,30 @@ TEST_F(ConnectedPipeTest, AnInjectedFailureHitsTheNextReadOnly) {
     EXPECT_STREQ(buffer_, "b");
 }
 
+TEST_F(PipeServerTest, AClientThatWroteAndHungUpBeforeAnInstanceWaitedIsStillRead) {
+    // A short-lived client (a process that sends a few lines and exits) may be
+    // gone before the server's instance starts waiting: what it sent is kept.
+    PipeServer server(kName);
+    ASSERT_EQ(server.Open().step, SetupStep::Ok);
+    {
+        auto client = Connect();
+        ASSERT_EQ(client->Write("MXIO", 4), 0);
+        ASSERT_EQ(client->Write("TRACE line", 10), 0);
+    }
+    int error = 0;
+    auto instance = server.CreateInstance(error);
+    testing::AwaitPendingClients(server, 1); // accepted and gone before anyone waits
+    ASSERT_TRUE(instance);
+    ASSERT_TRUE(instance->WaitForClient());
+    char buffer[1001];
+    size_t length = 0;
+    ASSERT_EQ(instance->Read(buffer, 1000, length), 0);
+    EXPECT_EQ(std::string(buffer, length), "MXIO");
+    ASSERT_EQ(instance->Read(buffer, 1000, length), 0);
+    EXPECT_EQ(std::string(buffer, length), "TRACE line");
+    EXPECT_EQ(instance->Read(buffer, 1000, length), kBrokenPipe);
+}
+
 TEST_F(PipeServerTest, SlotsAreCappedAndAClientOverTheCapIsClosedAtOnce) {
     PipeServer server(kName, 2);
     ASSERT_EQ(server.Open().step, SetupStep::Ok);
