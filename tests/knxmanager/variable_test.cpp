@@ -16,9 +16,7 @@
 #include "platform/base/dynlib.h"
 #include "platform/base/testing.h"
 #include "platform/com/testing.h"
-
-extern "C" int qxmgr_ordinal_2(IQXMgr** out, IQXMgrHost* host);
-extern "C" int qxmgr_ordinal_5(IQXPrivateMgr** out, IQXPrivateMgrHost* host);
+#include "tests/knxmanager/falconsim.h"
 
 using namespace knx;
 using mgrhost::testing::FakeMgrHost;
@@ -49,18 +47,11 @@ mgrhost::DataChangeItem Number(double v) {
 
 class VariableTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static plat::DynamicLibrary library;
-        if (!library.IsLoaded()) {
-            ASSERT_TRUE(library.Load(FALCON_SIM_PATH)) << library.Error();
-        }
-        control =
-            library.Function<falcon::testing::InstallFunction>(falcon::testing::kInstallSymbol)();
-    }
+    static void SetUpTestSuite() { control = knx::testing::LoadFalconSim(); }
     void SetUp() override {
-        control->Reset();
-        control->SetClassAbsent(false);
-        ASSERT_TRUE(host.Bind(qxmgr_ordinal_2, qxmgr_ordinal_5));
+        knx::testing::ResetAndBind(control, host);
+        if (HasFatalFailure())
+            return;
         Task().active = 1;
     }
     void TearDown() override {
