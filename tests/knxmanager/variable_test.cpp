@@ -370,3 +370,31 @@ TEST_F(VariableTest, ElementWritesReachTheBus) {
     delete e1;
     delete e2;
 }
+
+TEST_F(VariableTest, PollingAndInitialReadConditions) {
+    CFalconInterface& iface = AddIdleInterface("If1");
+    CVariable v("V", 1, "KNX#If1#1/1/1#U8#R5");
+    host.ClearTraces();
+    v.SendReadValue(); // never answered: not polled
+    EXPECT_TRUE(iface.QueuedKeysForTest().empty());
+    EXPECT_FALSE(v.InitialRead("if1")); // names compare case-sensitively
+    EXPECT_TRUE(v.InitialRead("If1"));
+    EXPECT_EQ(host.TraceTexts().back(), "FalconKNX - (@V) Initial read\n");
+    iface.RemoveCommandsOf(v);
+
+    com::VARIANT one = Octets({0x01});
+    v.OnGroupData(one);
+    com::VariantClear(&one);
+    EXPECT_FALSE(v.InitialRead("If1")); // has a value
+    v.SendReadValue();
+    EXPECT_EQ(host.TraceTexts().back(), "FalconKNX - (@V) SendReadValue every 5\n");
+    EXPECT_EQ(iface.QueuedKeysForTest(), (std::list<std::string>{"If1#2305"}));
+    iface.RemoveCommandsOf(v);
+
+    EXPECT_EQ(v.ElapsedSinceRequest(), 0u);
+    v.requestTick = StampTick(plat::GetTickCount());
+    clock.Advance(1500);
+    EXPECT_EQ(v.ElapsedSinceRequest(), 1500u);
+    v.SetState(kStateNotAvailable); // a state change clears the request
+    EXPECT_EQ(v.ElapsedSinceRequest(), 0u);
+}
