@@ -135,10 +135,13 @@ void CFalconInterface::WriteValue(CPendingWriteCommand& command) {
     if (suspended_ || !connected_ || !groupData_)
         return;
     CVariable& v = *command.variable;
+    // An element sends its container's octets as they stand now, so that the
+    // writes of two elements queued together both reach the bus.
+    const CVariable& source = v.container ? *v.container : v;
     std::string text;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        text = v.rawText;
+        text = source.rawText;
     }
     VARIANT data;
     VariantInit(&data);

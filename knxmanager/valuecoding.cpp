@@ -14,27 +14,21 @@ double DecodeFloat16Word(uint16_t word) {
 }
 
 std::optional<uint16_t> EncodeFloat16Word(double v) {
-    if (std::isnan(v))
+    if (!std::isfinite(v))
         return std::nullopt;
-    double x = v * 100.0;
-    double m = std::fabs(x);
-    // A tolerance far below one mantissa step absorbs the rounding of v x 100,
-    // so that a decoded value encodes back to its own word.
-    constexpr double kSlack = 1e-9;
+    // v x 100 is rounded to the nearest integer first, so that 0.29 sends 29
+    // and every decoded word encodes back to itself.
+    const double x = std::round(v * 100.0);
+    const double m = std::fabs(x);
     for (int exponent = 0; exponent <= 15; ++exponent) {
-        double q = m / std::ldexp(1.0, exponent);
-        if (q > 2047.0 + kSlack)
+        const double q = m / std::ldexp(1.0, exponent);
+        if (q > 2047.0)
             continue;
-        auto mantissa = static_cast<int32_t>(std::floor(q + kSlack));
-        if (mantissa > 2047)
-            mantissa = 2047;
-        uint16_t word;
+        const auto mantissa = static_cast<int32_t>(q); // truncated toward zero
         if (x < 0 && mantissa != 0)
-            word = static_cast<uint16_t>((static_cast<uint16_t>(-mantissa) & 0x87FF) +
+            return static_cast<uint16_t>((static_cast<uint16_t>(-mantissa) & 0x87FF) +
                                          exponent * 2048);
-        else
-            word = static_cast<uint16_t>(mantissa + exponent * 2048);
-        return word;
+        return static_cast<uint16_t>(mantissa + exponent * 2048);
     }
     return std::nullopt;
 }

@@ -18,9 +18,7 @@
 #include "platform/base/testing.h"
 #include "platform/com/activation.h"
 #include "platform/com/testing.h"
-
-extern "C" int qxmgr_ordinal_2(IQXMgr** out, IQXMgrHost* host);
-extern "C" int qxmgr_ordinal_5(IQXPrivateMgr** out, IQXPrivateMgrHost* host);
+#include "tests/knxmanager/falconsim.h"
 
 using namespace knx;
 using falcon::testing::Step;
@@ -53,18 +51,11 @@ std::unique_ptr<CVariable> Variable(const std::string& name, uint16_t address, i
 
 class InterfaceTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static plat::DynamicLibrary library;
-        if (!library.IsLoaded()) {
-            ASSERT_TRUE(library.Load(FALCON_SIM_PATH)) << library.Error();
-        }
-        control =
-            library.Function<falcon::testing::InstallFunction>(falcon::testing::kInstallSymbol)();
-    }
+    static void SetUpTestSuite() { control = knx::testing::LoadFalconSim(); }
     void SetUp() override {
-        control->Reset();
-        control->SetClassAbsent(false);
-        ASSERT_TRUE(host.Bind(qxmgr_ordinal_2, qxmgr_ordinal_5));
+        knx::testing::ResetAndBind(control, host);
+        if (HasFatalFailure())
+            return;
         SetOperations(&ops);
         settings.varStatus = "KNX.Status";
         settings.sleepInterval = 100;

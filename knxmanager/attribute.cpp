@@ -1,0 +1,185 @@
+#include "knxmanager/attribute.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <strings.h>
+
+namespace knx {
+
+namespace {
+
+struct TypeRow {
+    const char* text;
+    int32_t type;
+    double rawLow;
+    double rawHigh;
+};
+
+constexpr TypeRow kTypes[] = {
+    {"B1", kTypeB1, 0, 0},
+    {"B2", kTypeB2, 0, 0},
+    {"F16", kTypeF16, 0, 0},
+    {"F32", kTypeF32, 0, 0},
+    {"N2", kTypeN2, 0, 0},
+    {"N8", kTypeN8, 0, 0},
+    {"U8", kTypeU8, 0, 255},
+    {"U16", kTypeU16, 0, 65535},
+    {"U32", kTypeU32, 0, 4294967295.0},
+    {"V8", kTypeV8, 0, 0},
+    {"V16", kTypeV16, -32768, 32767},
+    {"V32", kTypeV32, 0, 0},
+    {"r2U6", kTypeR2U6, 0, 0},
+    {"xV16", kTypeXV16, -32768, 32767},
+    {"xF16", kTypeXF16, 0, 0},
+};
+
+bool IsSpace(char c) {
+    return c == ' ';
+}
+bool IsWhite(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+template <typename Pred> std::string_view Trim(std::string_view s, Pred pred) {
+    while (!s.empty() && pred(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && pred(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Takes the text up to the next "#" off `rest`; with no "#" left, all of it.
+std::string_view TakeField(std::string_view& rest) {
+    const size_t hash = rest.find('#');
+    std::string_view field = rest.substr(0, hash);
+    rest = hash == std::string_view::npos ? std::string_view() : rest.substr(hash + 1);
+    return field;
+}
+
+uint16_t Keep16(int32_t n) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFFu);
+}
+
+int DigitValue(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+} // namespace
+
+ValueTypeInfo LookupValueType(std::string_view text, bool elementForm) {
+    for (const TypeRow& row : kTypes) {
+        if (!EqualsNoCase(text, row.text))
+            continue;
+        if ((row.type == kTypeXV16 || row.type == kTypeXF16) && !elementForm)
+            return {};
+        return {row.type, row.rawLow, row.rawHigh};
+    }
+    return {};
+}
+
+const char* ValueTypeText(int32_t type) {
+    for (const TypeRow& row : kTypes)
+        if (row.type == type)
+            return row.text;
+    return "";
+}
+
+int32_t LeadingNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsWhite(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t{INT32_MAX} + 1)
+            value = int64_t{INT32_MAX} + 1; // saturated; stays there
+    }
+    if (negative)
+        return static_cast<int32_t>(-value); // down to INT32_MIN
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+uint16_t ParseGroupAddress(std::string_view text) {
+    const size_t first = text.find('/');
+    if (first == std::string_view::npos)
+        return Keep16(LeadingNumber(text));
+    const uint32_t a = static_cast<uint32_t>(LeadingNumber(text)) & 31u;
+    std::string_view rest = text.substr(first + 1);
+    const size_t second = rest.find('/');
+    if (second == std::string_view::npos) {
+        const uint32_t b = static_cast<uint32_t>(LeadingNumber(rest)) & 2047u;
+        return static_cast<uint16_t>(a * 2048u + b);
+    }
+    const uint32_t b = static_cast<uint32_t>(LeadingNumber(rest)) & 7u;
+    const uint32_t c = static_cast<uint32_t>(LeadingNumber(rest.substr(second + 1))) & 255u;
+    return static_cast<uint16_t>(a * 2048u + b * 256u + c);
+}
+
+ParsedAttribute ParseAttributeText(std::string_view text) {
+    ParsedAttribute out;
+    const size_t hash = text.find('#');
+    std::string_view rest =
+        hash == std::string_view::npos ? std::string_view() : text.substr(hash + 1);
+    std::string_view field1 = TakeField(rest);
+    std::string_view field2 = TakeField(rest);
+    std::string_view field3 = TakeField(rest);
+    const std::string_view options = rest;
+
+    // Element form "<count><V16|F16><separator><index>", e.g. "4V16_2".
+    bool elementForm = false;
+    std::string_view elementType;
+    if (field3.size() >= 4 && (field3.substr(1, 3) == "V16" || field3.substr(1, 3) == "F16")) {
+        elementForm = true;
+        out.countChar = field3[0];
+        out.indexChar = field3.size() >= 6 ? field3[5] : 0;
+        out.elementCount = static_cast<uint8_t>(DigitValue(out.countChar));
+        out.elementIndex = DigitValue(out.indexChar);
+        elementType = field3[1] == 'V' ? "xV16" : "xF16";
+        if (out.elementIndex >= out.elementCount) {
+            out.invalidIndex = true;
+            return out;
+        }
+    }
+
+    field1 = Trim(field1, IsSpace);
+    field2 = Trim(field2, IsSpace);
+    out.addressText = std::string(field2);
+    out.disable = EqualsNoCase(field2, "Disable");
+    out.groupAddress = out.disable ? 0 : ParseGroupAddress(field2);
+    out.interfaceName = std::string(field1);
+    char key[32];
+    std::snprintf(key, sizeof key, "#%d", static_cast<int>(out.groupAddress));
+    out.key = out.interfaceName + key;
+
+    out.type = LookupValueType(elementForm ? elementType : Trim(field3, IsWhite), elementForm);
+
+    const std::string_view opts = Trim(options, IsWhite);
+    out.writable = opts.find('W') != std::string_view::npos;
+    const size_t r = opts.find('R');
+    if (r != std::string_view::npos) {
+        out.readable = true;
+        if (r + 1 < opts.size())
+            out.period = Keep16(LeadingNumber(opts.substr(r + 1)));
+    }
+    if (out.disable)
+        out.writable = true;
+    return out;
+}
+
+} // namespace knx
