@@ -183,6 +183,9 @@ bool CMxAuditApp::InitInstance() {
     plat::mfc::SetApplicationTitle(kApplicationTitle);
     plat::mfc::SetRegistryKey("Moxline32", "MxAudit");
     LoadMasks();
+    // The socket listens before the first pipe thread runs, so that a client
+    // started right after the viewer finds it; the thread reports a failed set-up.
+    server_.Pipe().Open();
     server_.Start();
     document_ = std::make_unique<CMainDoc>();
     frame_ = std::make_unique<C3SplitterFrame>();
