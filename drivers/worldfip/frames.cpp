@@ -55,6 +55,22 @@ CString _FIP_BaseFrame::FrameName() const {
     return name;
 }
 
+_FIP_Network* _FIP_BaseFrame::NetworkFor(MxRequest* request) {
+    _FIP_Network* network = Network();
+    if (network == nullptr) {
+        Fail(request, 1, 3, kNoEntryPoint);
+    }
+    return network;
+}
+
+bool _FIP_BaseFrame::Done(MxRequest* request, _FIP_Network* network, int result) {
+    if (result != 0) {
+        network->Fail(request, 1, 3, result);
+        return false;
+    }
+    return true;
+}
+
 void _FIP_BaseFrame::Fail(MxRequest* request, int32_t kind, int32_t subKind, int32_t code) {
     if (_FIP_Network* network = Network()) {
         network->Fail(request, kind, subKind, code);
@@ -103,15 +119,13 @@ int _FIP_BaseFrame::Attach(MxRequest* request) {
 }
 
 int _FREE_Frame::Read_Async(MxRequest* request) {
-    _FIP_Network* network = Network();
-    CString name = FrameName();
+    _FIP_Network* network = NetworkFor(request);
     if (network == nullptr) {
-        Fail(request, 1, 3, kNoEntryPoint);
         return 0;
     }
+    CString name = FrameName();
     MxTrace(kSource, kRead, "%s READ %s usAccessKey", network->Name(), name.c_str());
-    if (int result = network->ReadVar(usAccessKey, buffer)) {
-        network->Fail(request, 1, 3, result);
+    if (!Done(request, network, network->ReadVar(usAccessKey, buffer))) {
         return 0;
     }
     if (buffer[1] != usSize || usSize > kMaxData) {
@@ -127,15 +141,13 @@ int _FREE_Frame::Read_Async(MxRequest* request) {
 }
 
 int _RTU_Frame::Read_Async(MxRequest* request) {
-    _FIP_Network* network = Network();
-    CString name = FrameName();
+    _FIP_Network* network = NetworkFor(request);
     if (network == nullptr) {
-        Fail(request, 1, 3, kNoEntryPoint);
         return 0;
     }
+    CString name = FrameName();
     MxTrace(kSource, kRead, "%s READ  usAccessKey %d", name.c_str(), usAccessKey);
-    if (int result = network->ReadVar(usAccessKey, buffer)) {
-        network->Fail(request, 1, 3, result);
+    if (!Done(request, network, network->ReadVar(usAccessKey, buffer))) {
         return 0;
     }
     if (buffer[1] != usSize) {
@@ -175,17 +187,15 @@ void _TCO_Frame::StampLocalTime() {
 }
 
 int _TCO_Frame::Read_Async(MxRequest* request) {
-    _FIP_Network* network = Network();
-    CString name = FrameName();
+    _FIP_Network* network = NetworkFor(request);
     if (network == nullptr) {
-        Fail(request, 1, 3, kNoEntryPoint);
         return 0;
     }
+    CString name = FrameName();
     MxTrace(kSource, kRead, "%s READ  usAccessKey %d", name.c_str(), usAccessKey);
     buffer[1] &= 0xC0;
     StampLocalTime();
-    if (int result = network->WriteVar(usAccessKey, buffer)) {
-        network->Fail(request, 1, 3, result);
+    if (!Done(request, network, network->WriteVar(usAccessKey, buffer))) {
         return 0;
     }
     Mx()->SetFrameData(buffer);
@@ -196,12 +206,11 @@ int _TCO_Frame::Read_Async(MxRequest* request) {
 }
 
 int _TCO_Frame::Write(MxRequest* request) {
-    _FIP_Network* network = Network();
-    CString name = FrameName();
+    _FIP_Network* network = NetworkFor(request);
     if (network == nullptr) {
-        Fail(request, 1, 3, kNoEntryPoint);
         return 0;
     }
+    CString name = FrameName();
     MxTrace(kSource, kWrite, "%s WRITE  usAccessKey %d", name.c_str(), usAccessKey);
     const int16_t* values = request != nullptr ? request->WriteValues() : nullptr;
     if (values == nullptr) {
@@ -221,14 +230,12 @@ int _TCO_Frame::Write(MxRequest* request) {
                                      (x[7] & 3));
     buffer[5] = 0;
     StampLocalTime();
-    if (int result = network->WriteVar(usAccessKey, buffer)) {
-        network->Fail(request, 1, 3, result);
+    if (!Done(request, network, network->WriteVar(usAccessKey, buffer))) {
         return 0;
     }
     plat::Sleep(kPulseMilliseconds);
     buffer[1] &= 0xC0; // the pulse ends
-    if (int result = network->WriteVar(usAccessKey, buffer)) {
-        network->Fail(request, 1, 3, result);
+    if (!Done(request, network, network->WriteVar(usAccessKey, buffer))) {
         return 0;
     }
     if (request != nullptr) {

@@ -107,6 +107,10 @@ protected:
     // The owning network, through the manager's frame and equipment objects.
     _FIP_Network* Network() const;
     CString FrameName() const;
+    // The network, or null after failing the request when the frame has none.
+    _FIP_Network* NetworkFor(MxRequest* request);
+    // True when an engine call gave 0; else the request fails with {1, 3, result}.
+    static bool Done(MxRequest* request, _FIP_Network* network, int result);
     // Fails through the network's record, or a record of the frame's own when the
     // frame has no network.
     void Fail(MxRequest* request, int32_t kind, int32_t subKind, int32_t code);
