@@ -12,6 +12,8 @@ namespace mxaudit {
 
 class CMxAuditApp;
 class C3SplitterFrame;
+class CListTraceBox;
+class CListAuditBox;
 
 // What the pipe threads need of the trace view: its list's AddTraceLine.
 class TraceViewPort {
@@ -19,12 +21,16 @@ public:
     virtual ~TraceViewPort() = default;
     // Takes the payload of a "TRACE" message (writable: its line end may be cut).
     virtual int AddTraceLine(char* payload) = 0;
+    // The view's list, for the commands that empty it; null in stand-ins.
+    virtual CListTraceBox* TraceList() { return nullptr; }
 };
 
 // The audit view: the pipe threads only ask whether it exists.
 class AuditViewPort {
 public:
     virtual ~AuditViewPort() = default;
+    // The view's list, which logs the selected names; null in stand-ins.
+    virtual CListAuditBox* AuditList() { return nullptr; }
 };
 
 // What the pipe threads need of the tree view.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/mgrhost/records.h"
+#include "knxmanager/posted.h"
 #include "platform/base/clock.h"
 #include "platform/com/filetime.h"
 
@@ -41,7 +42,10 @@ void TaskOperations::DeleteDispatcher() {}
 int32_t TaskOperations::DispatcherKeyCount() {
     return 0;
 }
-void TaskOperations::DispatchVariable(void*) {}
+void TaskOperations::DispatchVariable(void* record) {
+    delete static_cast<CPostedRecord*>(record);
+}
+void TaskOperations::InitialReadInterface(const std::string&) {}
 void* TaskOperations::CreateAssociationVariable(const std::string&) {
     return nullptr;
 }
@@ -162,7 +166,18 @@ void TaskOnTimer(int32_t) {
 }
 
 void TaskOnPostedEvent(void* object) {
-    Operations().DispatchVariable(object);
+    auto* record = static_cast<CPostedRecord*>(object);
+    if (!record)
+        return;
+    if (record->postedKind == CPostedRecord::Kind::InitialRead) {
+        // The interface may have been deleted or re-created meanwhile.
+        uint32_t id = static_cast<InitialReadRecord*>(record)->interfaceId;
+        delete record;
+        if (CFalconInterface* iface = CFalconInterface::FromId(id))
+            Operations().InitialReadInterface(iface->GetName());
+        return;
+    }
+    Operations().DispatchVariable(record);
 }
 
 } // namespace knx

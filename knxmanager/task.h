@@ -29,8 +29,10 @@ public:
     virtual void RemoveAllVariables();
     virtual void DeleteDispatcher();
     virtual int32_t DispatcherKeyCount();
-    // Frees the posted record.
+    // Frees the posted group-data record.
     virtual void DispatchVariable(void* record);
+    // Queues the initial reads of the interface's variables.
+    virtual void InitialReadInterface(const std::string& interfaceName);
     // Creates the association variable; gives its cookie (null: none).
     virtual void* CreateAssociationVariable(const std::string& name);
     virtual void DeleteAssociationVariable(void* variable);

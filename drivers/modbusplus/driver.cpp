@@ -79,6 +79,11 @@ void EndWith(int16_t status) {
     SetB16(g.bloc, bloc::kStatus, static_cast<uint16_t>(status));
 }
 
+void EndWithoutExchange() {
+    EndWith(kStatusNoExchange);
+    MxEndRequest(g.bloc, kStatusNoExchange);
+}
+
 void Fail(int16_t detail) {
     EndWith(kStatusFailure);
     SetB16(g.bloc, bloc::kDetail, static_cast<uint16_t>(detail));
@@ -134,6 +139,8 @@ bool TakeCurrent(bool withFrame) {
     g.eqt = e;
     g.eqtOffset = eqtOffset;
     g.haveEqt = true;
+    g.adapter = CurrentAdapter(e);
+    g.handle = EqtHandle(e);
     if (withFrame) {
         g.frame = f;
         g.frameOffset = frameOffset;
@@ -157,6 +164,39 @@ static void ClearEqtState(uint8_t* e) {
 
 static int AdapterIndex(uint8_t value) {
     return value == 1 ? 1 : 0;
+}
+
+bool ReliefActive(const uint8_t* e) {
+    return (GetU32(e + eqt::kState) & 0x1000) != 0;
+}
+bool HasRelief(const uint8_t* e) {
+    return e[eqt::kReliefRoute] != 0;
+}
+int StandardAdapter(const uint8_t* e) {
+    return AdapterIndex(e[eqt::kAdapter]);
+}
+int ReliefAdapter(const uint8_t* e) {
+    return AdapterIndex(e[eqt::kReliefAdapter]);
+}
+int CurrentAdapter(const uint8_t* e) {
+    return ReliefActive(e) ? ReliefAdapter(e) : StandardAdapter(e);
+}
+NCB_HANDLE EqtHandle(const uint8_t* e) {
+    uintptr_t h =
+        GetU16(e + eqt::kHandleLow) | (static_cast<uintptr_t>(GetU16(e + eqt::kHandleHigh)) << 16);
+    return reinterpret_cast<NCB_HANDLE>(h);
+}
+uint16_t EqtFlags(const uint8_t* e) {
+    return GetU16(e + eqt::kFlags);
+}
+void SetEqtFlags(uint8_t* e, uint16_t flags) {
+    PutU16(e + eqt::kFlags, flags);
+}
+uint16_t PresNiv2(const uint8_t* frame, int index) {
+    return GetU16(frame + trame::kPresNiv2 + 2 * index);
+}
+void SetPresNiv2(uint8_t* frame, int index, uint16_t value) {
+    PutU16(frame + trame::kPresNiv2 + 2 * index, value);
 }
 
 void init_res() {
@@ -298,10 +338,23 @@ static void PutCounterWords(uint8_t* out, const uint16_t* words, size_t count) {
     }
 }
 
+uint32_t RequestValueSize(const bloc_appli* b) {
+    return ValueSize(b);
+}
+
 bool DiagnosticRead() {
     int16_t sub = GetI16(g.bloc->bytes + bloc::kSub);
     if (sub != 12 && sub != 13) {
         return false;
+    }
+    static uint8_t out[kCountedEqt * 16 + 10];
+    // The manager takes as many bytes as the block asks for: never more than passed.
+    size_t passed = sub == 12 ? 26 : sizeof out;
+    if (RequestValueSize(g.bloc) > passed) {
+        Trace(kError, -1, "diagnostic read - %u bytes asked, %zu given", RequestValueSize(g.bloc),
+              passed);
+        EndWith(35);
+        return true;
     }
     // The route state of the equipment when its counters are read.
     if (uint16_t* c = EqtCounters(g.eqtOffset)) {
@@ -310,7 +363,6 @@ bool DiagnosticRead() {
         bool restarted = (state & 1) != 0;
         c[0] = static_cast<uint16_t>((relief ? 2 : 1) + (restarted ? 2 : 0));
     }
-    static uint8_t out[kCountedEqt * 16 + 10];
     std::memset(out, 0, sizeof out);
     size_t at = 0;
     if (sub == 12) {
@@ -326,8 +378,7 @@ bool DiagnosticRead() {
     }
     PutCounterWords(out + at, g.cpt_globaux, 5);
     MxPutFrameData(g.bloc, out, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
-    EndWith(kStatusNoExchange);
-    MxEndRequest(g.bloc, kStatusNoExchange);
+    EndWithoutExchange();
     return true;
 }
 
@@ -337,8 +388,7 @@ bool DiagnosticWrite() {
         return false;
     }
     ClearCounters();
-    EndWith(kStatusNoExchange);
-    MxEndRequest(g.bloc, kStatusNoExchange);
+    EndWithoutExchange();
     return true;
 }
 

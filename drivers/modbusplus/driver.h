@@ -80,7 +80,12 @@ struct Driver {
     ctxt_maintien contexts[kContexts];
     bloc_appli internal{};
     bool maintien = false;
-    int loopIndex = 0;
+    int loopIndex = -1;                // the context being served, -1 outside the loop
+    bool loopAbandoned = false;        // an abandon ends the pass
+    bloc_appli* managerBloc = nullptr; // the manager's block while the loop runs
+    // The exchange in progress.
+    NCB_HANDLE handle = nullptr;
+    uint32_t sentTick = 0;
 
     uint8_t globalImage[2][64] = {};
     uint8_t globalRead[64] = {};
@@ -108,6 +113,8 @@ void Trace(uint32_t category, int number, const char* format, ...) QX_PRINTF(3, 
 // Ending the request in progress.
 void EndWith(int16_t status);
 void Fail(int16_t detail);
+// Done with status 255 and the request ended with the manager, no exchange.
+void EndWithoutExchange();
 
 // The manager's records by 16-bit offset; null when the reference is refused.
 uint8_t* EqtRecord(uint16_t offset);
@@ -119,6 +126,23 @@ int EqtNumber(uint16_t offset);
 bool TakeCurrent(bool withFrame);
 // The equipment's counters, or null for a number beyond the table.
 uint16_t* EqtCounters(uint16_t eqtOffset);
+
+// Equipment record fields used everywhere.
+bool ReliefActive(const uint8_t* e);
+bool HasRelief(const uint8_t* e);
+int StandardAdapter(const uint8_t* e);
+int ReliefAdapter(const uint8_t* e);
+int CurrentAdapter(const uint8_t* e);
+NCB_HANDLE EqtHandle(const uint8_t* e);
+uint16_t EqtFlags(const uint8_t* e);
+void SetEqtFlags(uint8_t* e, uint16_t flags);
+uint16_t PresNiv2(const uint8_t* frame, int index);
+void SetPresNiv2(uint8_t* frame, int index, uint16_t value);
+constexpr int kErrPrec = 4;
+
+// The size of the values the manager exchanges for a block, by its data type and
+// count, as it copies them into or out of the driver's buffers.
+uint32_t RequestValueSize(const bloc_appli* b);
 
 void init_res();
 void arret_res();

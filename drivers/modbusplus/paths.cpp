@@ -1,30 +1,689 @@
-// Paths, exchanges and the keep-alive loop.
+// Paths, exchanges and the keep-alive loop: opening and sharing routed paths,
+// equipment start and stop, sending and receiving, the keep-alive contexts that let
+// a non-blocking request finish in later calls, outcomes by code and the
+// availability test.
+#include <cstring>
+
 #include "drivers/modbusplus/driver.h"
 #include "drivers/modbusplus/routines.h"
+#include "platform/base/clock.h"
+#include "platform/base/format.h"
 
 namespace mbp {
 
 using namespace mx32;
 
+namespace {
+
+constexpr uint16_t kPending = 1;
+constexpr uint16_t kRouteAnswered = 6; // flag bits 1-2
+constexpr uint32_t kReliefFlag = 0x1000;
+
+uint16_t Timeout(const uint8_t* e) {
+    return GetU16(e + eqt::kTimeout);
+}
+
+const uint8_t* ActiveRoute(const uint8_t* e) {
+    return e + (ReliefActive(e) ? eqt::kReliefRoute : eqt::kRoute);
+}
+
+void SetRelief(uint8_t* e, bool on) {
+    uint32_t state = GetU32(e + eqt::kState);
+    PutU32(e + eqt::kState, on ? (state | kReliefFlag) : (state & ~kReliefFlag));
+}
+
+void MarkClosed(uint8_t* e) {
+    PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) & ~1u);
+    PutU16(e + eqt::kHandleLow, 0);
+    PutU16(e + eqt::kHandleHigh, 0);
+}
+
+bool PathOpen(const uint8_t* e) {
+    return (GetU16(e + eqt::kPathOpen) & 1) != 0;
+}
+
+// The bytes of the route before its last non-zero byte, as a base-256 number.
+uint32_t RouteKey(const uint8_t* route) {
+    int last = -1;
+    for (int i = 0; i < static_cast<int>(eqt::kRouteLength); ++i) {
+        if (route[i] != 0) {
+            last = i;
+        }
+    }
+    uint32_t key = 0;
+    for (int i = 0; i < last; ++i) {
+        key = key * 256 + route[i];
+    }
+    return key;
+}
+
+// Opens `route` on `adapter`. A handle that does not fit the record's two halves is
+// refused (and closed again), never truncated.
+NCB_HANDLE Open(const uint8_t* route, int adapter) {
+    char text[40];
+    plat::FormatTo(text, sizeof text, "DM.%d.%d.%d.%d.%d", route[0], route[1], route[2], route[3],
+                   route[4]);
+    NCB_HANDLE h = ncb_open_path(text, adapter);
+    if (reinterpret_cast<uintptr_t>(h) > 0xFFFFFFFFu) {
+        ncb_close_path(h);
+        return nullptr;
+    }
+    return h;
+}
+
+int ContextOf(uint16_t eqtOffset) {
+    for (int i = 0; i < kContexts; ++i) {
+        if (g.contexts[i].eqt == eqtOffset) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Empties a context and clears its equipment's pending flag.
+void FreeContext(int index) {
+    ctxt_maintien& c = g.contexts[index];
+    if (c.eqt < 0) {
+        return;
+    }
+    if (uint8_t* e = EqtRecord(static_cast<uint16_t>(c.eqt))) {
+        SetEqtFlags(e, EqtFlags(e) & ~kPending);
+    }
+    c = ctxt_maintien{};
+}
+
+void FreeContextOf(uint16_t eqtOffset) {
+    int i = ContextOf(eqtOffset);
+    if (i >= 0) {
+        FreeContext(i);
+    }
+}
+
+// Frees context `index` when it is older than its equipment's time-out x 500 ms.
+void FreeIfStale(int index) {
+    ctxt_maintien& c = g.contexts[index];
+    if (c.eqt < 0) {
+        return;
+    }
+    uint8_t* e = EqtRecord(static_cast<uint16_t>(c.eqt));
+    if (e == nullptr || plat::GetTickCount() - c.tick > Timeout(e) * 500u) {
+        FreeContext(index);
+    }
+}
+
+// The context being served ends: the loop goes on with the next one.
+void FinishContext() {
+    if (g.maintien && g.loopIndex >= 0) {
+        FreeContext(g.loopIndex);
+    }
+}
+
+void SetOutcome(uint16_t aspecifiq, uint16_t errPrec) {
+    PutU16(g.eqt + eqt::kAspecifiq, aspecifiq);
+    SetPresNiv2(g.frame, kErrPrec, errPrec);
+}
+
+// Closes the current equipment's path and resets its state as equipment stop does.
+// Status 0 on the current block.
+void CloseAndReset() {
+    uint8_t* e = g.eqt;
+    EndWith(0);
+    if (PathOpen(e)) {
+        int32_t r = ncb_close_path(EqtHandle(e));
+        if (r != 0) {
+            Fail(static_cast<int16_t>(r));
+        } else {
+            PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) & ~1u);
+            if (GetI16(e + eqt::kPathMode) == 1) {
+                adapt_desc& a = g.adapters[g.adapter];
+                for (int i = 0; i < kPoolSize; ++i) {
+                    chemin& c = g.pools[g.adapter][i];
+                    if (c.eqt == g.eqtOffset) {
+                        c = chemin{};
+                        if (i < a.registered) {
+                            --a.registered;
+                        }
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    FreeContextOf(g.eqtOffset);
+    PutU32(e + eqt::kState, GetU32(e + eqt::kState) & ~0xF000u);
+    PutU16(e + eqt::kHandleLow, 0);
+    PutU16(e + eqt::kHandleHigh, 0);
+    SetEqtFlags(e, EqtFlags(e) & ~7u);
+    PutU16(e + eqt::kAspecifiq, 0);
+}
+
+// No listener: the other route is marked for the next request.
+void RouteSwitch() {
+    uint8_t* e = g.eqt;
+    bool relief = ReliefActive(e);
+    if (relief || HasRelief(e)) {
+        uint16_t aspecifiq = GetU16(e + eqt::kAspecifiq);
+        int ctx = g.loopIndex;
+        CloseAndReset();
+        PutU16(e + eqt::kAspecifiq, aspecifiq);
+        SetRelief(e, !relief);
+        SetEqtFlags(e, EqtFlags(e) | kRouteAnswered);
+        g.loopIndex = ctx;
+    }
+    if (g.maintien) {
+        SetOutcome(18, 0);
+        FinishContext();
+    }
+}
+
+void Abandon() {
+    if (g.maintien) {
+        g.loopAbandoned = true;
+        FinishContext();
+    } else {
+        ncb_abandon(g.handle);
+    }
+    EndWith(0);
+}
+
+int etablir() {
+    uint8_t* e = g.eqt;
+    NCB_HANDLE h = nullptr;
+    int opened = 0;
+    if (ReliefActive(e)) {
+        h = Open(e + eqt::kReliefRoute, ReliefAdapter(e));
+        opened = ReliefAdapter(e);
+        if (h == nullptr) {
+            h = Open(e + eqt::kRoute, StandardAdapter(e));
+            opened = StandardAdapter(e);
+            SetRelief(e, false);
+        }
+    } else {
+        h = Open(e + eqt::kRoute, StandardAdapter(e));
+        opened = StandardAdapter(e);
+        Trace(kDebug, -1, "etablir - open indet standard : %p", h);
+        if (h == nullptr && HasRelief(e)) {
+            h = Open(e + eqt::kReliefRoute, ReliefAdapter(e));
+            opened = ReliefAdapter(e);
+            Trace(kDebug, -1, "etablir - open indet secours : %p", h);
+            if (h != nullptr) {
+                SetRelief(e, true);
+            }
+        }
+    }
+    if (h == nullptr) {
+        return -1;
+    }
+    g.adapter = opened;
+    NCB_HANDLE old = EqtHandle(e);
+    int32_t closed = 0;
+    if (old != nullptr) {
+        closed = ncb_close_path(old);
+    }
+    Trace(kDebug, -1, "etablir - close : %d - ncb_a_fermer : %p", closed, old);
+    uintptr_t v = reinterpret_cast<uintptr_t>(h);
+    PutU16(e + eqt::kHandleLow, static_cast<uint16_t>(v));
+    PutU16(e + eqt::kHandleHigh, static_cast<uint16_t>(v >> 16));
+    PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) | 1);
+    g.handle = h;
+    Trace(kDebug, -1, "etablir - Ncb : %p", h);
+    return 1;
+}
+
+int EtablirOrFail() {
+    if (etablir() == -1) {
+        Trace(kError, -1, "GerCV - erreur etablir_connexion");
+        MarkClosed(g.eqt);
+        Fail(kDetailNoPath);
+        return -1;
+    }
+    return 1;
+}
+
+// An entry of the current adapter's pool for the current equipment, -1 when none.
+int ChooseEntry() {
+    int capacity = g.adapters[g.adapter].capacity;
+    chemin* pool = g.pools[g.adapter];
+    for (int i = 0; i < capacity; ++i) {
+        if (pool[i].state == -1) {
+            return i;
+        }
+    }
+    int best = -1;
+    for (int i = 0; i < capacity; ++i) {
+        if (pool[i].eqt >= 0 && ContextOf(static_cast<uint16_t>(pool[i].eqt)) >= 0) {
+            continue;
+        }
+        if (best < 0 || pool[i].usage < pool[best].usage) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+int GerCV() {
+    // 1. An adapter without pool.
+    if (g.adapters[g.adapter].capacity == 0) {
+        gestion_erreur(kDetailEmptyPool);
+        return -1;
+    }
+    // 2. An entry; while none, let the loop finish parked exchanges, within a bound.
+    int entry = ChooseEntry();
+    int passes = 0;
+    int bound = Timeout(g.eqt) * 10;
+    if (bound < 1) {
+        bound = 1;
+    }
+    while (entry < 0) {
+        if (passes >= bound) {
+            gestion_erreur(kDetailEmptyPool);
+            return -1;
+        }
+        ++passes;
+        plat::Sleep(50);
+        for (int i = 0; i < kContexts; ++i) {
+            FreeIfStale(i);
+        }
+        bloc_appli saved = *g.bloc;
+        bloc_appli* block = g.bloc;
+        uint8_t* e = g.eqt;
+        uint16_t eo = g.eqtOffset;
+        uint8_t* f = g.frame;
+        uint16_t fo = g.frameOffset;
+        int adapter = g.adapter;
+        NCB_HANDLE handle = g.handle;
+        Boucle_maintien();
+        g.bloc = block;
+        *g.bloc = saved;
+        g.eqt = e;
+        g.eqtOffset = eo;
+        g.frame = f;
+        g.frameOffset = fo;
+        g.adapter = adapter;
+        g.handle = handle;
+        entry = ChooseEntry();
+    }
+    // 3. Taken from another equipment: its path is closed.
+    chemin& c = g.pools[g.adapter][entry];
+    if (c.eqt >= 0 && c.eqt != g.eqtOffset) {
+        if (uint8_t* other = EqtRecord(static_cast<uint16_t>(c.eqt))) {
+            if (NCB_HANDLE h = EqtHandle(other)) {
+                int32_t r = ncb_close_path(h);
+                if (r != 0) {
+                    Fail(static_cast<int16_t>(r));
+                    return -1;
+                }
+            }
+            MarkClosed(other);
+        }
+    }
+    // 4. and 5.
+    if (EtablirOrFail() == -1) {
+        return -1;
+    }
+    chemin& taken = g.pools[g.adapter][entry];
+    taken.eqt = g.eqtOffset;
+    taken.usage = 0;
+    taken.state = 1;
+    return 1;
+}
+
+void Park() {
+    int free = -1;
+    for (int i = 0; i < kContexts && free < 0; ++i) {
+        if (g.contexts[i].eqt < 0) {
+            free = i;
+        }
+    }
+    if (free < 0) {
+        Trace(kError, -1, "Park - all %d keep-alive contexts taken", kContexts);
+        Fail(kDetailBusy);
+        return;
+    }
+    SetEqtFlags(g.eqt, EqtFlags(g.eqt) | kPending);
+    ctxt_maintien& c = g.contexts[free];
+    c.eqt = g.eqtOffset;
+    c.frame = g.frameOffset;
+    c.adapter = g.adapter;
+    c.handle = g.handle;
+    c.routeKey = RouteKey(ActiveRoute(g.eqt));
+    c.address = B16(g.bloc, bloc::kStart);
+    c.tick = plat::GetTickCount();
+    c.block = *g.bloc;
+    gest_fin_traitement();
+}
+
+bool Blocking() {
+    return B16(g.bloc, bloc::kBlocking) == 1;
+}
+
+} // namespace
+
+void CountUsage() {
+    adapt_desc& a = g.adapters[g.adapter];
+    for (int i = 0; i < a.registered && i < kPoolSize; ++i) {
+        chemin& c = g.pools[g.adapter][i];
+        if (c.eqt == g.eqtOffset && c.usage != 65535) {
+            ++c.usage;
+        }
+    }
+}
+
+int GetPath() {
+    if (GetI16(g.bloc->bytes + bloc::kNoPath) == 2 || PathOpen(g.eqt)) {
+        return 1;
+    }
+    // A permanent path is reopened without a pool entry.
+    if (GetI16(g.eqt + eqt::kPathMode) == 0) {
+        return EtablirOrFail();
+    }
+    return GerCV();
+}
+
+void SendRequest(bool read) {
+    if (read) {
+        if (uint16_t* c = EqtCounters(g.eqtOffset)) {
+            c[6] = 0;
+        }
+    }
+    int32_t r = ncb_send(g.handle, g.messageLength, g.message, 10);
+    if (read) {
+        Trace(kDebug, -1, "cmd_lecture - send : %d - Ncb : %p", r, g.handle);
+    } else {
+        Trace(kDetail, -1, "cmd_fin_transfert - send : %d - Ncb : %p", r, g.handle);
+    }
+    if (r != 0) {
+        Fail(static_cast<int16_t>(r));
+        return;
+    }
+    g.sentTick = plat::GetTickCount();
+    if (!Blocking()) {
+        Park();
+    } else if (MxWaitRequest(g.bloc, 50) == 1) {
+        cmd_reception();
+    } else {
+        Abandon();
+    }
+}
+
+void cmd_reception() {
+    // Outside the loop a blocking request receives until it ends.
+    for (;;) {
+        std::memset(g.message, 0, sizeof g.message);
+        int32_t r = ncb_receive(g.handle, g.message);
+        Trace(kDebug, -1, "ncb_receive retcode = %d Despag = %u", r,
+              GetU16(g.frame + trame::kDespag));
+        int code = r;
+        uint16_t* counters = EqtCounters(g.eqtOffset);
+        if (r == 5) {
+            uint32_t sent = g.maintien ? g.contexts[g.loopIndex].tick : g.sentTick;
+            uint32_t elapsed = plat::GetTickCount() - sent;
+            if (elapsed > Timeout(g.eqt) * 150u) {
+                if (counters) {
+                    ++counters[2];
+                }
+                Trace(kInfo, -1, "TIMEOUT %ld ms", static_cast<long>(elapsed));
+                code = 18;
+            } else {
+                if (counters) {
+                    ++counters[6];
+                    if (counters[6] > counters[7]) {
+                        counters[7] = counters[6];
+                    }
+                }
+                code = 5;
+            }
+        } else if (r == 0) {
+            if (GetU32(g.eqt + eqt::kState) & 1) {
+                Trace(kInfo, -1, "Eqt has restarted for frame 0x%04X", g.frameOffset);
+            }
+            if (HasRelief(g.eqt)) {
+                SetEqtFlags(g.eqt, EqtFlags(g.eqt) | kRouteAnswered);
+            }
+            code = CheckAnswer(g.message);
+            if (B16(g.bloc, bloc::kCommand) == 7) {
+                if (code == 0) {
+                    if (counters) {
+                        ++counters[4];
+                    }
+                    FinishContext();
+                }
+            } else if (code == 0) {
+                SetPresNiv2(g.frame, 0, 3);
+                int stored = StoreReadValues(g.message);
+                if (stored != 1) {
+                    if (!g.maintien) {
+                        Fail(static_cast<int16_t>(stored));
+                    }
+                    return;
+                }
+                if (PresNiv2(g.frame, 2) != 0 && (EqtFlags(g.eqt) & 0x40) != 0) {
+                    Trace(0x40000, -1, "Frame %04X refreshed and stopped", g.frameOffset);
+                    SetPresNiv2(g.frame, 3, 1);
+                }
+                if (GetI16(g.bloc->bytes + bloc::kSub) != 4) {
+                    FinishContext();
+                }
+            }
+        }
+        if (!gestion_erreur(code)) {
+            return;
+        }
+    }
+}
+
+bool gestion_erreur(int code) {
+    if (g.maintien) {
+        Trace(kDebug, -1, "gestion_erreur - MAINTIEN - code_erreur : %u", code);
+        if (code & 0x1000) {
+            uint16_t left = PresNiv2(g.frame, 0);
+            if (left > 0) {
+                --left;
+            }
+            if (GetU32(g.frame + trame::kOptions) & 0xB1) {
+                left = 0;
+            }
+            SetPresNiv2(g.frame, 0, left);
+            if (left > 0) {
+                SetOutcome(255, 0);
+                if (uint16_t* c = EqtCounters(g.eqtOffset)) {
+                    ++c[3];
+                }
+            } else {
+                SetOutcome(0, static_cast<uint16_t>(code));
+            }
+            FinishContext();
+        } else if (code == 0 || code == 129) {
+            SetOutcome(static_cast<uint16_t>(code), 0);
+        } else if (code == 5) {
+            // The context stays for the next pass.
+        } else if (code == 18) {
+            Trace(kDebug, -1, "gestion_erreur - NO_LISTEN");
+            RouteSwitch();
+        } else if (code >= 35 && code <= 39) {
+            SetOutcome(0, static_cast<uint16_t>(code));
+            FinishContext();
+        } else {
+            Trace(kInfo, -1, "gestion_erreur erreur inconnue %d", code);
+            SetOutcome(static_cast<uint16_t>(code), 0);
+            FinishContext();
+        }
+        return false;
+    }
+    Trace(kDebug, -1, "gestion_erreur - ! MAINTIEN - code_erreur : %u", code);
+    if ((code & 0x1000) || code == 129) {
+        Fail(static_cast<int16_t>(code));
+    } else if (code == 0 || (code >= 35 && code <= 39)) {
+        EndWith(static_cast<int16_t>(code));
+    } else if (code == 5) {
+        // Received again while the manager lets the request wait.
+        if (MxWaitRequest(g.bloc, 50) == 1) {
+            return true;
+        }
+        Abandon();
+    } else if (code == 18) {
+        Trace(kDebug, -1, "gestion_erreur - ! MAINTIEN - NO_LISTEN");
+        RouteSwitch();
+        Fail(kDetailNoListener);
+    } else {
+        EndWith(kStatusNoExchange);
+    }
+    return false;
+}
+
+void gest_fin_traitement() {
+    if (Blocking()) {
+        return;
+    }
+    uint16_t aspecifiq = GetU16(g.eqt + eqt::kAspecifiq);
+    uint16_t errPrec = PresNiv2(g.frame, kErrPrec);
+    Trace(kDebug, -1, "gest_fin_traitement - aspecifiq : %u - pres_niv2[ERR_PREC] : %u", aspecifiq,
+          errPrec);
+    if (aspecifiq == 18 || aspecifiq == 129) {
+        Fail(static_cast<int16_t>(aspecifiq));
+    } else if (aspecifiq != 0) {
+        EndWith(static_cast<int16_t>(aspecifiq));
+    } else if (errPrec & 0x1000) {
+        Fail(static_cast<int16_t>(errPrec));
+    } else {
+        EndWith(static_cast<int16_t>(errPrec));
+    }
+}
+
 void Boucle_maintien() {
+    g.managerBloc = g.bloc;
+    g.bloc = &g.internal;
+    g.maintien = true;
+    g.loopAbandoned = false;
+    uint16_t served = 0;
+    // Every context is served in every pass, whichever adapters are in use.
+    for (int i = 0; i < kContexts && !g.loopAbandoned; ++i) {
+        ctxt_maintien& c = g.contexts[i];
+        if (c.eqt < 0) {
+            continue;
+        }
+        ++served;
+        uint8_t* e = EqtRecord(static_cast<uint16_t>(c.eqt));
+        uint8_t* f = FrameRecord(c.frame);
+        if (e == nullptr || f == nullptr) {
+            c = ctxt_maintien{};
+            continue;
+        }
+        g.eqt = e;
+        g.eqtOffset = static_cast<uint16_t>(c.eqt);
+        g.haveEqt = true;
+        g.frame = f;
+        g.frameOffset = c.frame;
+        g.adapter = c.adapter;
+        g.handle = c.handle;
+        g.internal = c.block;
+        g.loopIndex = i;
+        Trace(kDebug, -1, "  Boucle_maintien - un ctxt trouve anoap : %u", GetU16(e + eqt::kAnoap));
+        cmd_reception();
+    }
     Trace(kDebug, -1, "cmd_fin_dispo - Fin boucle Maintien, idx=%d", kContexts);
-    g.cpt_globaux[3] = 0;
+    g.maintien = false;
+    g.loopIndex = -1;
+    g.bloc = g.managerBloc;
+    g.cpt_globaux[3] = served;
+    if (served > g.cpt_globaux[4]) {
+        g.cpt_globaux[4] = served;
+    }
     EndWith(kStatusNoExchange);
 }
 
 void init_eqt() {
+    uint8_t* e = g.eqt;
+    // 1. Frames of an equipment with time-stamped frames get one retry.
     EndWith(0);
+    if (GetU32(e + eqt::kState) & 0x40) {
+        uint16_t off = GetU16(e + eqt::kFirstFrame);
+        for (size_t n = 0; n < 65536 / trame::kSize; ++n) {
+            uint8_t* f = FrameRecord(off);
+            if (f == nullptr) {
+                break;
+            }
+            SetPresNiv2(f, 0, 1);
+            if (!(GetU32(f + trame::kLinks) & trame::kHasNextOfEqt)) {
+                break;
+            }
+            off = static_cast<uint16_t>(GetU32(f + trame::kNextOfEqt));
+        }
+    }
+    // 2.
+    if (GetI16(g.bloc->bytes + bloc::kNoPath) == 2) {
+        return;
+    }
+    // 3.
+    FreeContextOf(g.eqtOffset);
+    PutU16(e + eqt::kAspecifiq, 255);
+    // 4. A full pool: the path comes later from GerCV.
+    int16_t mode = GetI16(e + eqt::kPathMode);
+    const adapt_desc& std = g.adapters[StandardAdapter(e)];
+    if (mode != 0 && std.registered >= std.capacity) {
+        Trace(kDebug, -1, "cmd_fin_transfert - parameter - pc : ");
+        MarkClosed(e);
+        return;
+    }
+    // 5.
+    if (etablir() == -1) {
+        MarkClosed(e);
+        Fail(kDetailNoPath);
+        return;
+    }
+    if (mode == 1) {
+        adapt_desc& a = g.adapters[g.adapter];
+        if (a.registered < kPoolSize) {
+            chemin& c = g.pools[g.adapter][a.registered];
+            c.eqt = g.eqtOffset;
+            c.state = 1;
+            ++a.registered;
+        }
+    }
 }
 
 void arret_eqt() {
     EndWith(0);
+    if (GetI16(g.bloc->bytes + bloc::kNoPath) == 2) {
+        return;
+    }
+    CloseAndReset();
 }
 
 void rq_tst_dispo() {
+    if (!TakeCurrent(false)) {
+        return;
+    }
+    uint8_t* e = g.eqt;
+    if (EqtFlags(e) & kPending) {
+        Trace(kDebug, -1, "rq_tst_dispo - Not dispo");
+        int i = ContextOf(g.eqtOffset);
+        if (i >= 0) {
+            FreeIfStale(i);
+        }
+        EndWith(kStatusNotAvailable);
+        return;
+    }
+    uint32_t key = RouteKey(ActiveRoute(e));
+    if (key != 0) {
+        for (int i = 0; i < kContexts; ++i) {
+            if (g.contexts[i].eqt >= 0 && g.contexts[i].routeKey == key) {
+                Trace(kDebug, -1, "rq_tst_dispo - Not dispo Eqt on same port");
+                FreeIfStale(i);
+                EndWith(kStatusNotAvailable);
+                return;
+            }
+        }
+    }
+    Trace(kDebug, -1, "rq_tst_dispo - Dispo");
     EndWith(0);
 }
 
 void rq_raz_dispo() {
+    if (!TakeCurrent(false)) {
+        return;
+    }
+    Trace(kDebug, -1, "rq_raz_dispo dispo = %d", EqtFlags(g.eqt) & kPending);
     EndWith(0);
 }
 

@@ -1,4 +1,10 @@
-// Read and write requests.
+// Read and write requests: the Modbus message of a request, the checks of its
+// answer, the conversion between the manager's values and Modbus data, global data
+// and the parameter texts a write can carry.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 #include "drivers/modbusplus/driver.h"
 #include "drivers/modbusplus/routines.h"
 
@@ -6,30 +12,726 @@ namespace mbp {
 
 using namespace mx32;
 
+namespace {
+
+constexpr int kBuffer = 256;
+
+enum DataType { kBits = 1, kBytes = 2, kWords = 3 };
+
+// What the request in progress sends and expects, computed in a wide signed type.
+struct Plan {
+    int function = 0;
+    int32_t address = 0;
+    int32_t quantity = 0;
+    int32_t byteCount = 0; // data bytes of the answer (read) or of the message (write)
+    bool single = false;
+    int32_t registers = 0; // bits inside registers
+};
+
+int Type() {
+    int t = B16(g.bloc, bloc::kDataType);
+    return t >= 4 ? 4 : t;
+}
+int Sub() {
+    return GetI16(g.bloc->bytes + bloc::kSub);
+}
+int32_t Start() {
+    return B16(g.bloc, bloc::kStart);
+}
+int32_t Offset() {
+    return B16(g.bloc, bloc::kOffset);
+}
+int32_t Count() {
+    return B16(g.bloc, bloc::kCount);
+}
+int32_t Despag() {
+    return GetU16(g.frame + trame::kDespag);
+}
+bool IsWrite() {
+    return B16(g.bloc, bloc::kCommand) == 7;
+}
+bool InRegisters() {
+    return Type() == kBits && (Sub() == 14 || Sub() == 15);
+}
+
+const uint8_t* ActiveRoute() {
+    return g.eqt + (ReliefActive(g.eqt) ? eqt::kReliefRoute : eqt::kRoute);
+}
+
+uint8_t AnsweringStation() {
+    const uint8_t* route = ActiveRoute();
+    uint8_t last = 0;
+    for (size_t i = 0; i < eqt::kRouteLength; ++i) {
+        if (route[i] != 0) {
+            last = route[i];
+        }
+    }
+    return last;
+}
+
+void PutBig(uint8_t* p, int32_t v) {
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+
+int32_t GetBig(const uint8_t* p) {
+    return (p[0] << 8) | p[1];
+}
+
+int32_t EvenOne() {
+    return Offset() % 2 == 0 ? 1 : 0;
+}
+
+int32_t Registers() {
+    return (Count() + Offset() % 16 - 1) / 16 + 1;
+}
+
+// The address and quantity of a read, with the answer's byte count.
+Plan ReadPlan() {
+    Plan p;
+    int sub = Sub();
+    switch (Type()) {
+    case kBits:
+        if (sub == 14 || sub == 15) {
+            p.function = sub == 14 ? 4 : 3;
+            p.address = Start() - Offset() + Offset() / 16;
+            p.registers = Registers();
+            p.quantity = p.registers;
+            p.byteCount = 2 * p.registers;
+        } else {
+            p.function = sub == 2 ? 2 : 1;
+            p.address = Despag() + Offset();
+            p.quantity = Count();
+            p.byteCount = Count() / 8 + (Count() % 8 != 0 ? 1 : 0);
+        }
+        break;
+    case kBytes:
+        p.function = sub == 2 ? 4 : 3;
+        p.address = Despag() + Offset() / 2;
+        p.quantity = (Count() - EvenOne()) / 2 + 1;
+        p.byteCount = 2 * p.quantity;
+        break;
+    case kWords:
+        p.function = sub == 2 ? 4 : 3;
+        p.address = Despag() + Offset();
+        p.quantity = sub == 20 ? Count() * 8 + 1 : Count();
+        p.byteCount = 2 * p.quantity;
+        break;
+    default:
+        p.function = (sub == 6 || sub == 2) ? 4 : 3;
+        p.address = Despag() + Offset() * 2;
+        p.quantity = Count() * 2;
+        p.byteCount = 4 * Count();
+        break;
+    }
+    return p;
+}
+
+bool SingleItem() {
+    if (Sub() == 20) {
+        return true;
+    }
+    if (PresNiv2(g.frame, 1) != 0) {
+        return false;
+    }
+    switch (Type()) {
+    case kBits:
+        return InRegisters() ? Offset() % 16 + Count() < 16 : Count() == 1;
+    case kBytes:
+        return Count() == 1 || Count() == 2;
+    case kWords:
+        return Count() == 1;
+    default:
+        return false;
+    }
+}
+
+Plan WritePlan() {
+    Plan p = ReadPlan();
+    p.single = SingleItem();
+    switch (Type()) {
+    case kBits:
+        if (InRegisters()) {
+            p.function = p.single ? 6 : 16;
+        } else {
+            p.function = p.single ? 5 : 15;
+        }
+        break;
+    case kBytes:
+    case kWords:
+        p.function = p.single ? 6 : 16;
+        break;
+    default:
+        p.function = 16;
+        break;
+    }
+    if (p.single) {
+        p.byteCount = 0;
+    }
+    return p;
+}
+
+// The plan of the message in the send buffer, kept for the answer's check.
+Plan Sent() {
+    return IsWrite() ? WritePlan() : ReadPlan();
+}
+
+int BuildRead() {
+    Plan p = ReadPlan();
+    // The answer (3 bytes and the data) must fit the buffer and its 8-bit count.
+    if (p.quantity <= 0 || p.byteCount <= 0 || p.byteCount > 255 || 3 + p.byteCount > kBuffer ||
+        p.quantity > 0xFFFF) {
+        return 35;
+    }
+    g.message[1] = static_cast<uint8_t>(p.function);
+    PutBig(g.message + 2, p.address);
+    PutBig(g.message + 4, p.quantity);
+    g.messageLength = 6;
+    return 0;
+}
+
+// The register of sub 14/15 at `i` from the frame bits (low byte first).
+int32_t BitRegister(int i) {
+    return GetU16(g.values + 2 * i);
+}
+
+int BuildWrite() {
+    Plan p = WritePlan();
+    uint8_t* m = g.message;
+    m[1] = static_cast<uint8_t>(p.function);
+    PutBig(m + 2, p.address);
+    if (p.single) {
+        switch (Type()) {
+        case kBits:
+            if (InRegisters()) {
+                PutBig(m + 4, BitRegister(0));
+            } else {
+                m[4] = (g.values[0] & 1) ? 0xFF : 0;
+                m[5] = 0;
+            }
+            break;
+        case kBytes:
+            m[4] = g.values[0];
+            m[5] = Count() == 2 ? g.values[1] : 0;
+            break;
+        default:
+            PutBig(m + 4, GetU16(g.values));
+            break;
+        }
+        g.messageLength = 6;
+        return 0;
+    }
+    int32_t n = 0;
+    switch (Type()) {
+    case kBits:
+        n = InRegisters() ? 2 * p.registers : Count() / 8 + (Count() % 8 != 0 ? 1 : 0);
+        break;
+    case kBytes:
+        n = 2 * p.quantity;
+        break;
+    case kWords:
+        n = 2 * Count();
+        break;
+    default:
+        n = 4 * Count();
+        break;
+    }
+    // The message (7 bytes and the data) must fit the buffer and its 8-bit count.
+    if (p.quantity <= 0 || n <= 0 || n > 255 || n + 7 > kBuffer || p.quantity > 0xFFFF) {
+        return 35;
+    }
+    PutBig(m + 4, p.quantity);
+    m[6] = static_cast<uint8_t>(n);
+    uint8_t* d = m + 7;
+    switch (Type()) {
+    case kBits:
+        if (InRegisters()) {
+            for (int32_t i = 0; i < p.registers; ++i) {
+                PutBig(d + 2 * i, BitRegister(i));
+            }
+        } else {
+            std::memcpy(d, g.values, static_cast<size_t>(n));
+        }
+        break;
+    case kBytes:
+        std::memcpy(d, g.values, static_cast<size_t>(n));
+        break;
+    default:
+        for (int32_t i = 0; i < n / 2; ++i) {
+            PutBig(d + 2 * i, GetU16(g.values + 2 * i));
+        }
+        if (Type() == 4 && (Sub() == 6 || Sub() == 7)) {
+            MxConvertDoubleWords(d, Count());
+        }
+        break;
+    }
+    g.messageLength = static_cast<uint32_t>(n + 7);
+    return 0;
+}
+
+bool ValuesFit() {
+    return RequestValueSize(g.bloc) <= kBuffer;
+}
+
+void RefuseTooLarge() {
+    Trace(kError, -1, "request too large for the buffer - type %d sub %d count %u", Type(), Sub(),
+          static_cast<unsigned>(Count()));
+    EndWith(35);
+}
+
+// Global data.
+
+uint16_t GlobalSize(int adapter) {
+    return std::min<uint16_t>(g.adapters[adapter].globalDataSize, 64);
+}
+
+// Turns the image between wire order and bit order (the same operation both ways):
+// the two bytes of each word swapped and the bits of every byte reversed.
+void TurnImage(uint8_t* image) {
+    for (int i = 0; i < 64; i += 2) {
+        std::swap(image[i], image[i + 1]);
+    }
+    for (int i = 0; i < 64; ++i) {
+        uint8_t b = image[i], r = 0;
+        for (int k = 0; k < 8; ++k) {
+            r = static_cast<uint8_t>(r | (((b >> k) & 1) << (7 - k)));
+        }
+        image[i] = r;
+    }
+}
+
+// Places the value buffer into `image`; false when its range leaves the image.
+bool PlaceGlobal(uint8_t* image) {
+    int32_t count = Count();
+    switch (Type()) {
+    case kBits: {
+        if (Start() + count > 64 * 8) {
+            return false;
+        }
+        TurnImage(image);
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t bit = Start() + i;
+            bool on = (g.values[i / 8] >> (i % 8)) & 1;
+            image[bit / 8] = static_cast<uint8_t>(on ? image[bit / 8] | (1 << (bit % 8))
+                                                     : image[bit / 8] & ~(1 << (bit % 8)));
+        }
+        TurnImage(image);
+        return true;
+    }
+    case kBytes: {
+        int32_t at = Offset() + Despag() * 2;
+        if (at + count > 64) {
+            return false;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            image[at + i] = g.values[i ^ 1];
+        }
+        return true;
+    }
+    case kWords:
+        if (Start() * 2 + 2 * count > 64) {
+            return false;
+        }
+        std::memcpy(image + Start() * 2, g.values, static_cast<size_t>(2 * count));
+        return true;
+    default:
+        if (Start() * 4 + 4 * count > 64) {
+            return false;
+        }
+        for (int32_t i = 0; i < 2 * count; ++i) {
+            image[Start() * 4 + 2 * i] = g.values[2 * i + 1];
+            image[Start() * 4 + 2 * i + 1] = g.values[2 * i];
+        }
+        return true;
+    }
+}
+
+void WriteGlobal() {
+    int adapters[2] = {StandardAdapter(g.eqt), ReliefAdapter(g.eqt)};
+    int n = g.dispatchGlobalData ? 2 : 1;
+    for (int k = 0; k < n; ++k) {
+        uint8_t copy[64];
+        std::memcpy(copy, g.globalImage[adapters[k]], 64);
+        if (!PlaceGlobal(copy)) {
+            Trace(kError, -1, "global data - range outside the image start %d count %d",
+                  static_cast<int>(Start()), static_cast<int>(Count()));
+            Fail(131);
+            return;
+        }
+        std::memcpy(g.globalImage[adapters[k]], copy, 64);
+        uint8_t result[16] = {};
+        int32_t r = ncb_write_global_data(result, GlobalSize(adapters[k]),
+                                          g.globalImage[adapters[k]], 10, adapters[k]);
+        if (r != 0) {
+            Fail(static_cast<int16_t>(r));
+            return;
+        }
+    }
+    EndWith(0);
+}
+
+void ReadGlobal() {
+    int adapter = CurrentAdapter(g.eqt);
+    uint8_t station = ActiveRoute()[0];
+    uint8_t result[16] = {};
+    int32_t r;
+    for (;;) {
+        std::memset(g.globalRead, 0, sizeof g.globalRead);
+        r = ncb_read_global_data(result, station, g.globalRead, 10, adapter);
+        if (r != 20) {
+            break;
+        }
+        if (MxWaitRequest(g.bloc, 50) != 1) {
+            // Given up with nothing received: a failure, not a success.
+            Fail(130);
+            MxEndRequest(g.bloc, kStatusFailure, 130);
+            return;
+        }
+    }
+    if (r != 0) {
+        Fail(static_cast<int16_t>(r));
+        MxEndRequest(g.bloc, kStatusFailure, static_cast<int16_t>(r));
+        return;
+    }
+    int32_t count = Count();
+    int32_t needed;
+    switch (Type()) {
+    case kBits:
+        needed = Start() / 16 + count / 16;
+        if (Start() % 16 + count % 16 > 16) {
+            needed += 2;
+        } else if (Start() % 16 != 0 || count % 16 != 0) {
+            needed += 1;
+        }
+        break;
+    case kBytes:
+        needed = (Offset() / 2 + Despag()) + ((count - EvenOne()) / 2 + 1);
+        break;
+    case kWords:
+        needed = Start() + count;
+        break;
+    default:
+        needed = (Start() + count) * 2;
+        break;
+    }
+    int32_t received = std::min<int32_t>(GetU16(result + 8), 32);
+    if (needed > 32 || received < needed) {
+        Fail(received == 0 ? 130 : 131);
+        return;
+    }
+    std::memset(g.values, 0, sizeof g.values);
+    uint8_t image[64];
+    std::memcpy(image, g.globalRead, 64);
+    switch (Type()) {
+    case kBits:
+        TurnImage(image);
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t bit = Start() + i;
+            if ((image[bit / 8] >> (bit % 8)) & 1) {
+                g.values[i / 8] = static_cast<uint8_t>(g.values[i / 8] | (1 << (i % 8)));
+            }
+        }
+        break;
+    case kBytes: {
+        int32_t at = Offset() + Despag() * 2;
+        for (int32_t i = 0; i < count && at + (i ^ 1) < 64; ++i) {
+            g.values[i] = image[at + (i ^ 1)];
+        }
+        break;
+    }
+    case kWords:
+        std::memcpy(g.values, image + Start() * 2, static_cast<size_t>(2 * count));
+        break;
+    default:
+        for (int32_t i = 0; i < 2 * count; ++i) {
+            g.values[2 * i] = image[Start() * 4 + 2 * i + 1];
+            g.values[2 * i + 1] = image[Start() * 4 + 2 * i];
+        }
+        break;
+    }
+    int put = MxPutRequestData(g.bloc, g.values);
+    if (put == 1) {
+        EndWith(0);
+    } else {
+        Fail(static_cast<int16_t>(put));
+    }
+}
+
+bool SameText(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) !=
+            std::tolower(static_cast<unsigned char>(*b))) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+void SwitchToPollingMode() {
+    if (!g.tablesKnown || g.network == nullptr || !(GetU32(g.network + res::kFlags) & 2)) {
+        return;
+    }
+    int n = 0;
+    uint16_t off = GetU16(g.network + res::kFirstFrame);
+    for (uint32_t i = 0; i < g.frameCount + 1u; ++i) {
+        uint8_t* f = FrameRecord(off);
+        if (f == nullptr) {
+            break;
+        }
+        if (PresNiv2(f, 2) != 0) {
+            SetPresNiv2(f, 3, 0);
+            ++n;
+        }
+        if (!(GetU32(f + trame::kLinks) & trame::kHasNextOfNetwork)) {
+            break;
+        }
+        off = static_cast<uint16_t>(GetU32(f + trame::kNextOfNetwork));
+    }
+    Trace(0x20000, -2, "SwitchToPollingMode, nb frame = %d", n);
+}
+
+void ParameterText() {
+    EndWith(kStatusNoExchange);
+    char text[61];
+    g.values[sizeof g.values - 1] = 0;
+    MxGetFieldString(reinterpret_cast<const char*>(g.values), 1, 60, text, 0);
+    if (text[0] == 0) {
+        return;
+    }
+    if (SameText(text, "SECOURS_VERS_PRINCIPALE") || SameText(text, "RELIEF_TO_MAIN")) {
+        arret_eqt();
+        PutU32(g.eqt + eqt::kState, GetU32(g.eqt + eqt::kState) & ~0x1000u);
+    } else if (SameText(text, "PRINCIPALE_VERS_SECOURS") || SameText(text, "MAIN_TO_RELIEF")) {
+        arret_eqt();
+        PutU32(g.eqt + eqt::kState, GetU32(g.eqt + eqt::kState) | 0x1000u);
+    } else if (SameText(text, "DISPATCH_GLOBAL_DATA")) {
+        char option[6];
+        MxGetFieldString(reinterpret_cast<const char*>(g.values), 2, 5, option, 0);
+        if (SameText(option, "ON")) {
+            g.dispatchGlobalData = true;
+        } else if (SameText(option, "OFF")) {
+            g.dispatchGlobalData = false;
+        }
+    }
+}
+
+void cmd_fin_transfert() {
+    if (Sub() == 4) {
+        WriteGlobal();
+        return;
+    }
+    if (Sub() == 5) {
+        ParameterText();
+        return;
+    }
+    int refused = BuildMessage();
+    if (refused != 0) {
+        RefuseTooLarge();
+        return;
+    }
+    SendRequest(false);
+}
+
+// A request goes on unless it was a diagnostic one or its values would not fit.
+bool Admitted(bool (*diagnostic)()) {
+    if (diagnostic()) {
+        return false;
+    }
+    if (!ValuesFit()) {
+        RefuseTooLarge();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int BuildMessage() {
+    g.message[0] = ActiveRoute()[0];
+    return IsWrite() ? BuildWrite() : BuildRead();
+}
+
+int CheckAnswer(const uint8_t* answer) {
+    if (answer[0] != AnsweringStation()) {
+        return 38;
+    }
+    if (answer[1] & 0x80) {
+        return 0x1000 + answer[2];
+    }
+    Plan p = Sent();
+    if (IsWrite()) {
+        if (p.single) {
+            if (answer[1] != p.function) {
+                return 37;
+            }
+            return GetBig(answer + 2) != (p.address & 0xFFFF) ? 36 : 0;
+        }
+        if (GetBig(answer + 2) != (p.address & 0xFFFF)) {
+            return 36;
+        }
+        return GetBig(answer + 4) != (Sub() == 20 ? 1 : p.quantity) ? 35 : 0;
+    }
+    if (answer[1] != p.function) {
+        return 37;
+    }
+    if (answer[2] != p.byteCount || 3 + p.byteCount > kBuffer) {
+        return 35;
+    }
+    return 0;
+}
+
+int StoreReadValues(const uint8_t* answer) {
+    std::memset(g.values, 0, sizeof g.values);
+    Plan p = ReadPlan();
+    // The byte count was checked against the plan; the data lies inside the buffer.
+    int32_t length = std::min<int32_t>(answer[2], kBuffer - 3);
+    const uint8_t* data = answer + 3;
+    switch (Type()) {
+    case kBits:
+        if (InRegisters()) {
+            for (int32_t i = 0; i + 1 < length; i += 2) {
+                PutU16(g.values + i, static_cast<uint16_t>(GetBig(data + i)));
+            }
+        } else {
+            std::memcpy(g.values, data, static_cast<size_t>(length));
+        }
+        break;
+    case kBytes: {
+        int32_t skip = Offset() % 2;
+        int32_t n = std::min<int32_t>(Count(), length - skip);
+        if (n > 0) {
+            std::memcpy(g.values, data + skip, static_cast<size_t>(n));
+        }
+        break;
+    }
+    case kWords:
+        for (int32_t i = 0; i + 1 < length; i += 2) {
+            PutU16(g.values + i, static_cast<uint16_t>(GetBig(data + i)));
+        }
+        break;
+    default:
+        for (int32_t i = 0; i + 1 < length; i += 2) {
+            PutU16(g.values + i, static_cast<uint16_t>(GetBig(data + i)));
+        }
+        if (Sub() == 6 || Sub() == 7) {
+            MxConvertDoubleWords(g.values, length / 4);
+        }
+        break;
+    }
+    (void)p;
+    if (Sub() == 20) {
+        return 1; // event blocs are handled apart
+    }
+    // In the keep-alive loop the values go with the block of the call in progress.
+    bloc_appli* block = g.maintien ? g.managerBloc : g.bloc;
+    return MxPutFrameData(block, g.values, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
+}
+
 void cmd_lecture() {
     if (!TakeCurrent(true)) {
         return;
     }
-    uint16_t despag = GetU16(g.frame + trame::kDespag);
+    CountUsage();
     Trace(kDebug, -1, "cmd_lecture - bloquant : %d - adresse : %u (0x%X)",
-          B16(g.bloc, bloc::kBlocking), despag, despag);
-    if (DiagnosticRead()) {
+          B16(g.bloc, bloc::kBlocking), static_cast<unsigned>(Despag()),
+          static_cast<unsigned>(Despag()));
+    if (!Admitted(DiagnosticRead)) {
         return;
     }
-    Fail(kDetailNoPath);
+    if (Sub() == 5) {
+        std::memset(g.values, 0, sizeof g.values);
+        MxGetRequestData(g.bloc, g.values);
+        MxPutRequestData(g.bloc, g.values);
+        EndWithoutExchange();
+        return;
+    }
+    ++g.cpt_globaux[1];
+    if (uint16_t* c = EqtCounters(g.eqtOffset)) {
+        ++c[1];
+    }
+    if (GetPath() == -1) {
+        return;
+    }
+    if (Sub() == 4) {
+        ReadGlobal();
+        return;
+    }
+    if (EqtFlags(g.eqt) & 1) {
+        if (B16(g.bloc, bloc::kBlocking) == 1) {
+            Fail(kDetailBusy);
+        } else {
+            gest_fin_traitement();
+        }
+        return;
+    }
+    if (BuildMessage() != 0) {
+        RefuseTooLarge();
+        return;
+    }
+    SendRequest(true);
 }
 
 void cmd_ecriture() {
     if (!TakeCurrent(true)) {
         return;
     }
-    uint16_t despag = GetU16(g.frame + trame::kDespag);
+    CountUsage();
     Trace(kInfo, -1, "cmd_ecriture - apres appli_init - Eqt: %d - bloq : %d - despag : %u (0x%X)",
-          EqtNumber(g.eqtOffset), B16(g.bloc, bloc::kBlocking), despag, despag);
-    if (DiagnosticWrite()) {
+          EqtNumber(g.eqtOffset), B16(g.bloc, bloc::kBlocking), static_cast<unsigned>(Despag()),
+          static_cast<unsigned>(Despag()));
+    if (!Admitted(DiagnosticWrite)) {
         return;
     }
-    Fail(kDetailNoPath);
+    if (Sub() == 5) {
+        std::memset(g.values, 0, sizeof g.values);
+        MxGetFrameData(g.bloc, g.values, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
+        g.values[sizeof g.values - 1] = 0;
+        char text[65];
+        MxGetFieldString(reinterpret_cast<const char*>(g.values), 1, 64, text, 0);
+        if (text[0] == 0) {
+            EndWithoutExchange();
+            return;
+        }
+        if (SameText(text, "SwitchAllToPollingMode")) {
+            SwitchToPollingMode();
+            EndWithoutExchange();
+            return;
+        }
+    }
+    if (GetPath() == -1) {
+        return;
+    }
+    if (EqtFlags(g.eqt) & 1) {
+        Fail(kDetailBusy);
+        return;
+    }
+    ++g.cpt_globaux[2];
+    if (Sub() != 5) {
+        std::memset(g.values, 0, sizeof g.values);
+        int got;
+        if (InRegisters()) {
+            int32_t first = Offset() & ~15;
+            uint8_t* d = DefRecord(GetU16(g.frame + trame::kDef));
+            int32_t frameBits = 0;
+            if (d != nullptr) {
+                uint32_t pad = (GetU32(d + deftrame::kDescriptor) >> 12) & 0x0F;
+                frameBits = GetU16(d + deftrame::kWordCount) * 16 - static_cast<int32_t>(pad);
+            }
+            int32_t bits = std::min<int32_t>(Registers() * 16, frameBits - first);
+            bits = std::clamp<int32_t>(bits, 0, 8 * 256);
+            got = MxGetFrameBits(g.bloc, g.values, g.frameOffset, static_cast<uint16_t>(bits),
+                                 static_cast<uint16_t>(first), B16(g.bloc, bloc::kOffsetWord));
+        } else if (Type() == kBytes) {
+            got = MxGetFrameData(g.bloc, g.values, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
+        } else {
+            got = MxGetRequestData(g.bloc, g.values);
+        }
+        if (got != 1) {
+            Fail(static_cast<int16_t>(got));
+            return;
+        }
+    }
+    cmd_fin_transfert();
 }
 
 } // namespace mbp

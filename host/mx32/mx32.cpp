@@ -33,6 +33,8 @@ struct State {
     uint32_t timestampedValueSize = 2;
     std::vector<uint8_t> arena;
     uint32_t windowsUsed = 0;
+    uint32_t frameTable = 0, defTable = 0;
+    bool recording = true;
 };
 
 State& S() {
@@ -51,25 +53,34 @@ int NextResult(State& s, const std::string& name, int fallback) {
 }
 
 void Keep(State& s, Call call) {
-    s.calls.push_back(std::move(call));
+    if (s.recording) {
+        s.calls.push_back(std::move(call));
+    }
 }
 
-// The size in bytes of the values a block asks for, from its data type and count.
-uint32_t ValueSize(const bloc_appli* block) {
-    uint32_t count = GetU16(block->bytes + bloc::kCount);
-    switch (GetU16(block->bytes + bloc::kDataType)) {
-    case 1:
-        return (count + 7) / 8;
-    case 2:
-        return count;
-    case 3:
-        return 2 * count;
-    case 4:
-    case 5:
-        return 4 * count;
-    default:
+// The size of a frame from its definition: twice its item count in words, less the
+// offset word's share; 0 when the frame is not known.
+uint32_t FrameSize(State& s, uint16_t frame, uint16_t offsetWord) {
+    auto at = [&](uint32_t table, uint16_t offset, uint32_t size) -> const uint8_t* {
+        if (table == 0 || s.arena.empty()) {
+            return nullptr;
+        }
+        uint64_t begin = ((table & 0xFFFF0000u) | offset) - static_cast<uint64_t>(kArenaBase);
+        return begin + size <= s.arena.size() ? s.arena.data() + begin : nullptr;
+    };
+    const uint8_t* f = at(s.frameTable, frame, trame::kSize);
+    const uint8_t* d = f ? at(s.defTable, GetU16(f + trame::kDef), deftrame::kSize) : nullptr;
+    if (d == nullptr) {
         return 0;
     }
+    uint32_t words = GetU16(d + deftrame::kWordCount);
+    return words > offsetWord ? 2 * (words - offsetWord) : 0;
+}
+
+// Frame data is sized by the block when it asks for data, else by the frame.
+uint32_t FrameValueSize(State& s, const bloc_appli* block, uint16_t frame, uint16_t offsetWord) {
+    uint32_t n = ValueSize(block);
+    return n != 0 ? n : std::min<uint32_t>(FrameSize(s, frame, offsetWord), 256);
 }
 
 std::vector<uint8_t> Bytes(const void* p, size_t n) {
@@ -146,6 +157,8 @@ void Reset() {
     s.timestampedValueSize = 2;
     s.arena.assign(static_cast<size_t>(kArenaWindows) * kWindow, 0);
     s.windowsUsed = 0;
+    s.frameTable = s.defTable = 0;
+    s.recording = true;
 }
 
 std::vector<Call> Calls() {
@@ -187,6 +200,17 @@ int EndRequestCount(const bloc_appli* block) {
         }
     }
     return n;
+}
+
+void SetRecording(bool on) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().recording = on;
+}
+
+void SetFrameTables(uint32_t frameTable, uint32_t defTable) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().frameTable = frameTable;
+    S().defTable = defTable;
 }
 
 void ScriptResults(const std::string& name, std::vector<int> results) {
@@ -338,7 +362,9 @@ int MxGetRequestData(bloc_appli* block, void* buffer) {
     if (result == 1 && buffer != nullptr) {
         auto* out = static_cast<uint8_t*>(buffer);
         std::memset(out, 0, n);
-        std::memcpy(out, s.requestData.data(), std::min<size_t>(n, s.requestData.size()));
+        if (!s.requestData.empty()) {
+            std::memcpy(out, s.requestData.data(), std::min<size_t>(n, s.requestData.size()));
+        }
     }
     Call c;
     c.name = "MxGetRequestData";
@@ -371,12 +397,14 @@ int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame, uint16_t off
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     int result = NextResult(s, "MxGetFrameData", 1);
-    uint32_t n = ValueSize(block);
+    uint32_t n = FrameValueSize(s, block, frame, offsetWord);
     if (result == 1) {
         auto* out = static_cast<uint8_t*>(buffer);
         std::memset(out, 0, n);
         const auto& stored = s.frameData[{frame, offsetWord}];
-        std::memcpy(out, stored.data(), std::min<size_t>(n, stored.size()));
+        if (!stored.empty()) {
+            std::memcpy(out, stored.data(), std::min<size_t>(n, stored.size()));
+        }
     }
     Call c;
     c.name = "MxGetFrameData";
@@ -397,7 +425,7 @@ int MxPutFrameData(bloc_appli* block, const void* buffer, uint16_t frame, uint16
     c.name = "MxPutFrameData";
     c.block = reinterpret_cast<uintptr_t>(block);
     c.args = {frame, offsetWord, result};
-    c.data = Bytes(buffer, ValueSize(block));
+    c.data = Bytes(buffer, FrameValueSize(s, block, frame, offsetWord));
     if (result == 1) {
         s.frameData[{frame, offsetWord}] = c.data;
     }

@@ -28,7 +28,9 @@ QX_EXPORT int MxGetRequestData(bloc_appli* block, void* buffer);       // 2491
 QX_EXPORT int MxPutRequestData(bloc_appli* block, const void* buffer); // 2486
 
 // Values exchanged with a frame, at the frame record's 16-bit offset and the block's
-// offset word; sized from the block as for the request data. 1 = got or stored.
+// offset word; sized from the block as for the request data, or, for a block that
+// asks for no data (a cyclic tick's), from the frame's definition: twice its word
+// count less the offset word, at most 256 bytes. 1 = got or stored.
 QX_EXPORT int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame,
                              uint16_t offsetWord); // 2488
 QX_EXPORT int MxPutFrameData(bloc_appli* block, const void* buffer, uint16_t frame,

@@ -71,6 +71,25 @@ constexpr size_t kBlocking = 86;
 constexpr size_t kNetworkStarted = 88;
 } // namespace bloc
 
+// The size in bytes of the values the manager exchanges for a block, from its data
+// type (1 bits, 2 bytes, 3 words, 4 and 5 double words) and item count.
+inline uint32_t ValueSize(const bloc_appli* b) {
+    uint32_t count = GetU16(b->bytes + bloc::kCount);
+    switch (GetU16(b->bytes + bloc::kDataType)) {
+    case 1:
+        return (count + 7) / 8;
+    case 2:
+        return count;
+    case 3:
+        return 2 * count;
+    case 4:
+    case 5:
+        return 4 * count;
+    default:
+        return 0;
+    }
+}
+
 // The record that block byte 52 points at: its u32 at byte 26 is the address of the
 // frame definitions, whose high half is their segment.
 namespace defrec {

@@ -69,6 +69,7 @@ Tables::Tables(uint16_t eqtCapacity, uint16_t frameCapacity, uint16_t defCapacit
     }
     Network().SetU32(res::kEqtTable, eqtTable_).SetU32(res::kFrameTable, frameTable_);
     DefRecord().SetU32(defrec::kSegment, defTable_);
+    SetFrameTables(frameTable_, defTable_);
 }
 
 uint16_t Tables::AddEqt(uint16_t anoap, std::vector<uint8_t> route, int16_t pathMode) {

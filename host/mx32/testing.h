@@ -31,6 +31,8 @@ QX_EXPORT std::string EscapeJournalText(const std::string& text);
 // Forgets every call, script, frame value and table; the address space is emptied.
 QX_EXPORT void Reset();
 QX_EXPORT std::vector<Call> Calls();
+// Calls are recorded unless this is off (benchmarks turn it off; Reset turns it on).
+QX_EXPORT void SetRecording(bool on);
 QX_EXPORT std::vector<Call> CallsNamed(const std::string& name);
 // The texts of the MxTrace calls, in order.
 QX_EXPORT std::vector<std::string> Traces();
@@ -55,6 +57,9 @@ QX_EXPORT std::vector<uint8_t> LastRequestData();
 // Frame data, per frame offset and offset word.
 QX_EXPORT void SetFrameData(uint16_t frame, uint16_t offsetWord, std::vector<uint8_t> bytes);
 QX_EXPORT std::vector<uint8_t> FrameData(uint16_t frame, uint16_t offsetWord);
+// The frame table and definitions by which frame data that a block does not size
+// (the block of a cyclic tick) is sized from the frame's definition. Tables sets them.
+QX_EXPORT void SetFrameTables(uint32_t frameTable, uint32_t defTable);
 // The directory that MxGetBaseDir gives.
 QX_EXPORT void SetBaseDir(const std::string& directory);
 // How many bytes of the value MxPutTimestampedValue records (2 by default).

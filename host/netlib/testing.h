@@ -19,9 +19,79 @@ struct Call {
 // Forgets calls, scripts, stations and open paths.
 QX_EXPORT void Reset();
 QX_EXPORT std::vector<Call> Calls();
+// Calls are recorded unless this is off (benchmarks turn it off; Reset turns it on).
+QX_EXPORT void SetRecording(bool on);
 QX_EXPORT std::vector<Call> CallsNamed(const std::string& name);
 
 // What ncb_init_adapter answers for `adapter` from now on (0 by default).
 QX_EXPORT void ScriptInitAdapter(int adapter, int32_t result);
+
+// How a station answers what is sent to it.
+enum class Behaviour {
+    Answer,        // the answer at the first receive
+    AfterReceives, // 5 for `receives` receives, then the answer
+    AfterTime,     // 5 until `milliseconds` have passed on the clock since the send
+    Silent,        // 5 for ever
+    NoListener,    // 18
+    Error,         // `code`
+};
+
+struct StationScript {
+    Behaviour behaviour = Behaviour::Answer;
+    int receives = 0;
+    uint32_t milliseconds = 0;
+    int32_t code = 0;
+    std::vector<uint8_t> answer; // the answer's bytes (at most 256 are given)
+    bool refuseOpen = false;
+    int32_t closeResult = 0;
+};
+
+// The station reached on `adapter` by `route` ("DM.a.b.c.d.e"). A route without
+// script has a station that answers with no bytes.
+QX_EXPORT void ScriptStation(int adapter, const std::string& route, StationScript script);
+// The answer the station gives to its next exchanges, behaviour unchanged.
+QX_EXPORT void SetAnswer(int adapter, const std::string& route, std::vector<uint8_t> answer);
+// The next open returns this handle value (to test handles that do not fit 32 bits).
+QX_EXPORT void ScriptNextHandle(uintptr_t value);
+
+// A Modbus station's data, answering functions 1 to 6, 15 and 16 from the message
+// it is sent. Addresses at or above `size` of each table give exception 2.
+struct StationModel {
+    uint32_t size = 1000;
+    std::vector<uint8_t> coils = std::vector<uint8_t>(65536, 0);  // 0 or 1
+    std::vector<uint8_t> inputs = std::vector<uint8_t>(65536, 0); // 0 or 1
+    std::vector<uint16_t> inputRegisters = std::vector<uint16_t>(65536, 0);
+    std::vector<uint16_t> holdingRegisters = std::vector<uint16_t>(65536, 0);
+    // Scripted faults of the next answers.
+    int exception = 0;     // non-zero: every answer is this exception
+    int wrongFunction = 0; // added to the function byte
+    int wrongAddress = 0;  // added to an echoed address
+    int wrongCount = 0;    // added to a byte count or echoed quantity
+    int wrongStation = 0;  // added to the station byte
+};
+
+// Gives the station of `adapter` and `route` a data model: its answers are computed
+// from each message sent (the behaviour of its script still decides when).
+QX_EXPORT void SetModel(int adapter, const std::string& route, StationModel model);
+// The station's model as the writes left it (an empty model when it has none).
+QX_EXPORT StationModel Model(int adapter, const std::string& route);
+
+// Global data. The image last written through `adapter` (its length as given).
+QX_EXPORT std::vector<uint8_t> GlobalImage(int adapter);
+// What ncb_write_global_data answers from now on (0 by default).
+QX_EXPORT void ScriptGlobalWrite(int32_t result);
+// The global data that `station` publishes on `adapter` (at most 64 bytes; the word
+// count received is bytes / 2), given after `notReady` answers of 20. The result
+// record: u16 at byte 0 the station, u16 at byte 8 the words received.
+QX_EXPORT void SetGlobalData(int adapter, int station, std::vector<uint8_t> bytes,
+                             int notReady = 0);
+
+struct OpenPath {
+    int adapter = 0;
+    std::string route;
+};
+// The open path of `handle`, false when none.
+QX_EXPORT bool FindPath(NCB_HANDLE handle, OpenPath* out);
+QX_EXPORT int OpenPathCount();
 
 } // namespace netlib::testing

@@ -37,12 +37,12 @@ protected:
 } // namespace
 
 TEST_F(Registry, IdsRunOnAndAreNotReused) {
-    auto a = std::make_unique<CFalconInterface>("A");
-    auto b = std::make_unique<CFalconInterface>("B");
+    auto a = std::make_unique<CFalconInterface>("A", CFalconInterface::NoWorker{});
+    auto b = std::make_unique<CFalconInterface>("B", CFalconInterface::NoWorker{});
     EXPECT_EQ(a->GetId(), 1u);
     EXPECT_EQ(b->GetId(), 2u);
     b.reset();
-    auto c = std::make_unique<CFalconInterface>("C");
+    auto c = std::make_unique<CFalconInterface>("C", CFalconInterface::NoWorker{});
     EXPECT_EQ(c->GetId(), 3u);
     EXPECT_EQ(CFalconInterface::FromId(1), a.get());
     EXPECT_EQ(CFalconInterface::FromId(2), nullptr);
@@ -52,17 +52,17 @@ TEST_F(Registry, IdsRunOnAndAreNotReused) {
 }
 
 TEST_F(Registry, WrapSkipsLiveIdsAndNeverGivesTheLimits) {
-    auto one = std::make_unique<CFalconInterface>("one"); // id 1
-    auto two = std::make_unique<CFalconInterface>("two"); // id 2
+    auto one = std::make_unique<CFalconInterface>("one", CFalconInterface::NoWorker{}); // id 1
+    auto two = std::make_unique<CFalconInterface>("two", CFalconInterface::NoWorker{}); // id 2
     InterfaceRegistry().SetNextIdForTest(UINT32_MAX - 2);
-    auto x = std::make_unique<CFalconInterface>("x");
-    auto y = std::make_unique<CFalconInterface>("y");
-    auto z = std::make_unique<CFalconInterface>("z");
+    auto x = std::make_unique<CFalconInterface>("x", CFalconInterface::NoWorker{});
+    auto y = std::make_unique<CFalconInterface>("y", CFalconInterface::NoWorker{});
+    auto z = std::make_unique<CFalconInterface>("z", CFalconInterface::NoWorker{});
     EXPECT_EQ(x->GetId(), UINT32_MAX - 2);
     EXPECT_EQ(y->GetId(), UINT32_MAX - 1);
     EXPECT_EQ(z->GetId(), 3u); // past the limit: back to 1, skipping 1 and 2
     InterfaceRegistry().SetNextIdForTest(UINT32_MAX);
-    auto w = std::make_unique<CFalconInterface>("w");
+    auto w = std::make_unique<CFalconInterface>("w", CFalconInterface::NoWorker{});
     EXPECT_EQ(w->GetId(), 4u);
 }
 
@@ -80,7 +80,7 @@ TEST_F(Registry, RandomInsertsAndRemovesKeepTheTreeBalanced) {
         if (insert) {
             if (random() % 50 == 0)
                 InterfaceRegistry().SetNextIdForTest(random() % 400 + 1);
-            live.push_back(std::make_unique<CFalconInterface>("i"));
+            live.push_back(std::make_unique<CFalconInterface>("i", CFalconInterface::NoWorker{}));
             reference.insert(live.back()->GetId());
         } else {
             size_t index = random() % live.size();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/mgrhost/testing.h"
+#include "knxmanager/posted.h"
 #include "knxmanager/task.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
@@ -36,7 +37,8 @@ public:
     void InitializeInterfaces() override {
         calls.push_back("InitializeInterfaces");
         for (const std::string& name : interfacesToCreate)
-            Task().interfaces[name] = std::make_unique<CFalconInterface>(name);
+            Task().interfaces[name] =
+                std::make_unique<CFalconInterface>(name, CFalconInterface::NoWorker{});
         interfacesToCreate.clear();
     }
     bool HasPolledVariable(const std::string& name) override {
@@ -56,7 +58,7 @@ public:
     int32_t DispatcherKeyCount() override { return 7; }
     void DispatchVariable(void* record) override {
         calls.push_back("DispatchVariable");
-        delete static_cast<int*>(record);
+        delete static_cast<CPostedRecord*>(record);
     }
     void* CreateAssociationVariable(const std::string& name) override {
         calls.push_back("CreateAssociationVariable " + name);
@@ -287,7 +289,8 @@ TEST_F(TaskTest, StopRunsItsStepsInOrderAndStartStopsFirst) {
 
 TEST_F(TaskTest, PostedObjectsGoToTheDispatcher) {
     mgr->Start();
-    static_cast<IQXMgrHost&>(host).PostObject(new int(5));
+    static_cast<IQXMgrHost&>(host).PostObject(
+        static_cast<CPostedRecord*>(new GroupDataEventRecord));
     EXPECT_EQ(host.DeliverPosted(), 1);
     EXPECT_EQ(ops.Count("DispatchVariable"), 1);
 }

@@ -135,3 +135,20 @@ TEST(DiagnosticsBeyondTheTable, EquipmentNumberAboveTheCountersIsNotCountedAndTr
 
 } // namespace
 } // namespace mbptest
+
+namespace mbptest {
+namespace {
+
+TEST_F(DiagnosticsTest, ReadAskingForMoreThanTheCountersIsRefused) {
+    bloc_appli b = Diagnostic(6, 12, 14);
+    driver_.Call(b);
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
+    EXPECT_TRUE(CallsNamed("MxPutFrameData").empty());
+    b = Diagnostic(6, 13, 2054);
+    driver_.Call(b);
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
+    EXPECT_TRUE(CallsNamed("MxPutFrameData").empty());
+}
+
+} // namespace
+} // namespace mbptest

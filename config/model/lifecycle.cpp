@@ -1,0 +1,163 @@
+#include "config/model/lifecycle.h"
+
+#include "config/model/context.h"
+#include "config/model/placeholders.h"
+#include "config/model/sharedops.h"
+#include "host/qxShrdCfg/qxshrdcfg.h"
+
+namespace {
+
+template <class T> T* As(EltList* e) {
+    return dynamic_cast<T*>(e);
+}
+
+} // namespace
+
+void ReleaseEqtPaths(Eeqt* equipment) {
+    if (equipment != nullptr)
+        equipment->ReleasePaths();
+}
+
+void ReleaseNetworkPaths(Eres* network) {
+    if (network == nullptr)
+        return;
+    BaseLinkList& list = network->GetChildren();
+    for (EltList* e = list.GetFirst(); e; e = list.GetNext(e))
+        ReleaseEqtPaths(As<Eeqt>(e));
+}
+
+void ReleaseTreePaths() {
+    if (comContext == nullptr || comContext->arbre == nullptr)
+        return;
+    BaseLinkList& envs = comContext->arbre->arbre.GetRoot();
+    for (EltList* env = envs.GetFirst(); env; env = envs.GetNext(env)) {
+        auto* node = As<Eenv>(env);
+        if (node == nullptr)
+            continue;
+        BaseLinkList& nets = node->GetChildren();
+        for (EltList* net = nets.GetFirst(); net; net = nets.GetNext(net))
+            ReleaseNetworkPaths(As<Eres>(net));
+    }
+}
+
+void ClearConfiguration() {
+    ComContext* c = comContext;
+    if (c == nullptr)
+        return;
+    ReleaseTreePaths();
+    c->arbre->arbre.DelAll();
+    if (c->cfgcom != nullptr) {
+        c->cfgcom->frameList = nullptr;
+        c->cfgcom->eqtList = nullptr;
+        c->cfgcom->netList = nullptr;
+        c->cfgcom->curEnv = nullptr;
+        c->cfgcom->curNet = nullptr;
+        c->cfgcom->curEqt = nullptr;
+        c->cfgcom->curFrame = nullptr;
+    }
+    c->lienMemLists->Purge();
+    for (LinkList* list :
+         {c->protList, c->cardList, c->boardLines, c->networkLines, c->eqtLines, c->frameLines})
+        list->Purge();
+    CloseProjectFiles();
+}
+
+int ReloadProject() {
+    CloseProjectFiles();
+    ClearConfiguration();
+    {
+        // The loader only sets elements: without this reset an element removed
+        // from the file would linger in the shared configuration.
+        CMoxlineConfigurationAccess access(2);
+        if (access.mode == 2)
+            access.Reset();
+        else
+            RecordOwnError("Configuration partag\xE9"
+                           "e absente : remise \xE0 z\xE9ro impossible",
+                           "");
+    }
+    OpenProject();
+    return 1;
+}
+
+void vekStaticInit() {
+    CreateSharedConfiguration(nullptr);
+    {
+        CMoxlineConfigurationAccess access(2);
+        if (access.mode == 2)
+            access.LoadConfLyn();
+        else
+            RecordOwnError("Configuration partag\xE9"
+                           "e absente : chargement impossible",
+                           "");
+        access.Unlock();
+    }
+    comContext = new ComContext;
+    if (comContext->cfgcom != nullptr)
+        comContext->cfgcom->envList = &comContext->arbre->arbre.GetRoot();
+}
+
+void vekStaticEnd() {
+    DeleteSharedConfiguration(nullptr, false);
+    if (comContext != nullptr) {
+        ClearConfiguration();
+        delete comContext;
+        comContext = nullptr;
+    }
+}
+
+void vekStartProject() {
+    if (comContext == nullptr)
+        return;
+    ReloadProject();
+    DeclareNetworks();
+    DeclareFrames();
+    CMoxlineConfigurationAccess::InvokeEqtCfg(0, 0, "VALIDCFGCOM\r\n");
+}
+
+void vekStopProject() {
+    ClearConfiguration();
+}
+
+void vekConfigureEQT(HWND window) {
+    vekConfigureEQT(CWnd::FromHandle(window));
+}
+
+void vekConfigureEQT(CWnd* window) {
+    if (comContext != nullptr && comContext->cfgcom != nullptr)
+        comContext->cfgcom->Configure(window);
+}
+
+void vekUpdateFlowTuning() {
+    if (comContext != nullptr && comContext->cfgcom != nullptr)
+        comContext->cfgcom->UpdateFlowTuning();
+}
+
+Arbre* vekGetArbreCom() {
+    return comContext != nullptr ? &comContext->arbre->arbre : nullptr;
+}
+
+namespace {
+
+// The frame's memory descriptor, or null for a null element, an element that
+// is not a frame, or a frame without one.
+const Emem* FrameMemory(Earbre* element) {
+    auto* frame = dynamic_cast<Etrame*>(element);
+    return frame != nullptr ? frame->memPtr : nullptr;
+}
+
+} // namespace
+
+int vekGetFrameDataType(Earbre* frame) {
+    const Emem* memory = FrameMemory(frame);
+    return memory ? memory->dataType : 0;
+}
+
+int vekGetFrameDataSize(Earbre* frame) {
+    const Emem* memory = FrameMemory(frame);
+    return memory ? 2 * memory->nbWords : 0;
+}
+
+unsigned int vekGetNbFrameFormat() {
+    return 6;
+}

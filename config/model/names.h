@@ -1,0 +1,31 @@
+#pragma once
+// Texts stored in fixed fields of the tree elements and descriptors.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// A name with a 16-bit length word before a zero-terminated text of fixed
+// width (Size bytes, terminator included). Its only setter cuts the text to the
+// width and writes the length from it, so the length is always the text's.
+template <size_t Size> struct LengthName {
+    static_assert(Size >= 1 && Size < 65536);
+    static constexpr size_t kMaxLength = Size - 1;
+
+    uint16_t length = 0;
+    char text[Size] = {};
+
+    void Set(const char* value) {
+        size_t n = value ? strnlen(value, kMaxLength) : 0;
+        std::memcpy(text, value ? value : "", n);
+        std::memset(text + n, 0, Size - n);
+        length = static_cast<uint16_t>(n);
+    }
+    const char* c_str() const { return text; }
+};
+
+// Copies into a fixed char field, cut to fit and always terminated.
+template <size_t Size> void SetField(char (&field)[Size], const char* value) {
+    size_t n = value ? strnlen(value, Size - 1) : 0;
+    std::memcpy(field, value ? value : "", n);
+    std::memset(field + n, 0, Size - n);
+}

@@ -1,0 +1,793 @@
+// The simulated KNX communication library: a connection object, a group-data
+// transfer object with its event connection point, and a bus held in memory.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "host/falcon/testing.h"
+#include "platform/base/export.h"
+#include "platform/com/activation.h"
+#include "platform/com/apartment.h"
+#include "platform/com/connpt.h"
+
+namespace falcon::sim {
+namespace {
+
+using namespace com;
+using testing::Step;
+
+// Identity query for the simulation's own objects.
+constexpr IID IID_SimConnection = {0x5A5A0001, 0, 0, {0x53, 0x49, 0x4D, 0, 0, 0, 0, 1}};
+
+class GroupData;
+
+struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    HRESULT failures[static_cast<int>(Step::Count)] = {};
+    int32_t readError = 0;
+    int32_t writeError = 0;
+    std::map<std::string, std::pair<HRESULT, int32_t>> openScripts;
+    bool linkAbsent = false;
+    bool blockReads = false;
+    uint64_t releaseGeneration = 0;
+    size_t blockedReads = 0;
+    bool inlineDelivery = false;
+    std::map<std::string, std::map<uint16_t, std::vector<uint8_t>>> bus;
+    std::vector<testing::Telegram> telegrams;
+    std::vector<testing::Call> calls;
+    size_t reads = 0;
+    size_t writes = 0;
+    size_t violations = 0;
+    size_t overReleases = 0;
+    size_t live = 0;
+    std::set<GroupData*> groupData; // live ones
+    std::vector<std::unique_ptr<IUnknown, void (*)(IUnknown*)>> graveyard{};
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+HRESULT Failure(Step step) {
+    std::lock_guard<std::mutex> guard(S().mutex);
+    return S().failures[static_cast<int>(step)];
+}
+
+void Record(const std::string& text) {
+    std::lock_guard<std::mutex> guard(S().mutex);
+    S().calls.push_back(testing::Call{text, std::this_thread::get_id()});
+}
+
+std::string OctetText(const std::vector<uint8_t>& octets) {
+    std::string text;
+    char part[8];
+    for (size_t i = 0; i < octets.size(); ++i) {
+        std::snprintf(part, sizeof part, "%s0x%02X", i ? " " : "", octets[i]);
+        text += part;
+    }
+    return text;
+}
+
+std::string DataText(const VARIANT& data) {
+    if (data.vt == (VT_ARRAY | VT_UI1) && data.parray) {
+        auto* p = static_cast<uint8_t*>(data.parray->pvData);
+        return OctetText(std::vector<uint8_t>(p, p + SafeArrayElementCount(data.parray)));
+    }
+    return "vt=" + std::to_string(data.vt);
+}
+
+// "0x0c 0x33" (a trailing space allowed); false for any other text.
+bool ParseOctets(const std::string& text, std::vector<uint8_t>& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i < 4 || text[i] != '0' || (text[i + 1] != 'x' && text[i + 1] != 'X'))
+            return false;
+        unsigned value = 0;
+        for (int k = 2; k < 4; ++k) {
+            char c = text[i + k];
+            int d = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
+            if (d < 0)
+                return false;
+            value = value * 16 + static_cast<unsigned>(d);
+        }
+        out.push_back(static_cast<uint8_t>(value));
+        i += 4;
+        if (i < text.size()) {
+            if (text[i] != ' ')
+                return false;
+            ++i;
+        }
+    }
+    return !out.empty();
+}
+
+std::string Field(const std::string& text, const std::string& key) {
+    size_t at = text.find(key + "='");
+    if (at == std::string::npos)
+        return std::string();
+    size_t start = at + key.size() + 2;
+    size_t end = text.find('\'', start);
+    return end == std::string::npos ? std::string() : text.substr(start, end - start);
+}
+
+std::string GatewayOf(const std::string& connectionString) {
+    std::string ip = Field(connectionString, "IpAddr");
+    if (ip.empty())
+        return connectionString;
+    return ip + ":" + Field(connectionString, "Port");
+}
+
+// Reference counting with the oracle: the object is retired, not freed, at zero,
+// so that a release too many is seen rather than touching freed memory.
+class Counted {
+public:
+    Counted() : owner_(std::this_thread::get_id()) {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        ++S().live;
+    }
+    uint32_t DoAddRef() { return refs_.Increment(); }
+    uint32_t DoRelease() {
+        uint32_t n;
+        {
+            std::lock_guard<std::mutex> guard(S().mutex);
+            if (refs_.Value() == 0) {
+                ++S().overReleases;
+                return 0;
+            }
+            n = refs_.Decrement();
+            if (n != 0)
+                return n;
+            --S().live;
+            Retire();
+        }
+        FinalRelease(); // outside the lock: it may release other objects
+        return n;
+    }
+    // True on the creating thread; otherwise records a violation.
+    bool OnOwnThread() {
+        if (std::this_thread::get_id() == owner_)
+            return true;
+        std::lock_guard<std::mutex> guard(S().mutex);
+        ++S().violations;
+        S().calls.push_back(testing::Call{"wrong thread", std::this_thread::get_id()});
+        return false;
+    }
+    virtual void Retire() = 0; // under the state lock
+    virtual void FinalRelease() {}
+
+protected:
+    ~Counted() = default;
+    RefCount refs_{0};
+    std::thread::id owner_;
+};
+
+// The connection's second interface: nothing beyond IUnknown is used of it.
+struct ILink : IUnknown {
+protected:
+    ~ILink() = default;
+};
+
+class Connection final : public IFalconConnection,
+                         public ILink,
+                         public IRunnableObject,
+                         public Counted {
+public:
+    HRESULT QueryInterface(const IID& iid, void** out) override {
+        *out = nullptr;
+        if (iid == IID_IFalconConnection) {
+            if (HRESULT hr = Failure(Step::QueryConnection); FAILED(hr))
+                return hr;
+        }
+        if (iid == IID_IUnknown || iid == IID_IFalconConnection || iid == IID_SimConnection)
+            *out = static_cast<IFalconConnection*>(this);
+        else if (iid == IID_IRunnableObject)
+            *out = static_cast<IRunnableObject*>(this);
+        else if (iid == IID_IFalconConnectionLink) {
+            std::lock_guard<std::mutex> guard(S().mutex);
+            if (S().linkAbsent)
+                return E_NOINTERFACE;
+            *out = static_cast<ILink*>(this);
+        } else
+            return E_NOINTERFACE;
+        DoAddRef();
+        return S_OK;
+    }
+    uint32_t AddRef() override { return DoAddRef(); }
+    uint32_t Release() override { return DoRelease(); }
+    HRESULT Run(void*) override { return Failure(Step::RunConnection); }
+
+    HRESULT Open(GUID type, VARIANT connection, int32_t* error) override {
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        std::string text =
+            connection.vt == VT_BSTR ? BstrToAnsi(connection.bstrVal) : std::string();
+        Record("Open " + GuidToString(type) + " " + text);
+        if (error)
+            *error = 0;
+        std::lock_guard<std::mutex> guard(S().mutex);
+        auto it = S().openScripts.find(text);
+        if (it != S().openScripts.end()) {
+            if (FAILED(it->second.first))
+                return it->second.first;
+            if (error)
+                *error = it->second.second;
+            if (it->second.second != 0)
+                return S_OK;
+        }
+        connectionString_ = text;
+        gateway_ = GatewayOf(text);
+        opened_ = true;
+        return S_OK;
+    }
+    HRESULT SetMode(int32_t value) override {
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        Record("SetMode " + std::to_string(value));
+        return S_OK;
+    }
+    HRESULT SetUserId(uint32_t id) override {
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        Record("SetUserId " + std::to_string(id));
+        userId_ = id;
+        return S_OK;
+    }
+    HRESULT GetUserId(uint32_t* id) override {
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        if (!id)
+            return E_POINTER;
+        *id = userId_;
+        return S_OK;
+    }
+    void Retire() override {
+        S().graveyard.emplace_back(static_cast<IFalconConnection*>(this), [](IUnknown* p) {
+            delete static_cast<Connection*>(static_cast<IFalconConnection*>(p));
+        });
+    }
+
+    std::string gateway_;
+    std::string connectionString_;
+    bool opened_ = false;
+    uint32_t userId_ = 0;
+};
+
+// The advised sinks of one group-data object, shared with the messages in
+// flight so that a message run after Unadvise finds its cookie gone.
+struct SinkTable {
+    std::mutex mutex;
+    uint32_t nextCookie = 1;
+    struct Entry {
+        ICustomClientGroupDataEvent* sink;
+        ApartmentHandle apartment;
+    };
+    std::map<uint32_t, Entry> sinks;
+    ~SinkTable() {
+        for (auto& [cookie, e] : sinks)
+            e.sink->Release();
+    }
+};
+
+void CallSink(ICustomClientGroupDataEvent* sink, int kind, uint16_t address, int32_t routing,
+              int32_t priority, const VARIANT& data) {
+    switch (kind) {
+    case 1:
+        sink->IndicationRead(address, routing, priority, data);
+        break;
+    case 2:
+        sink->IndicationWrite(address, routing, priority, data);
+        break;
+    case 3:
+        sink->IndicationResponse(address, routing, priority, data);
+        break;
+    case 4:
+        sink->ConfirmationRead(address, routing, priority, 0, data);
+        break;
+    case 5:
+        sink->ConfirmationWrite(address, routing, priority, 0, data);
+        break;
+    case 6:
+        sink->ConfirmationResponse(address, routing, priority, 0, data);
+        break;
+    default:
+        break;
+    }
+}
+
+struct VariantHolder {
+    VARIANT v;
+    VariantHolder(const VARIANT& src) {
+        VariantInit(&v);
+        VariantCopy(&v, &src);
+    }
+    ~VariantHolder() { VariantClear(&v); }
+};
+
+void DeliverTo(const std::shared_ptr<SinkTable>& table, int kind, uint16_t address, int32_t routing,
+               int32_t priority, const VARIANT& data) {
+    std::vector<std::pair<uint32_t, ApartmentHandle>> targets;
+    {
+        std::lock_guard<std::mutex> guard(table->mutex);
+        for (auto& [cookie, e] : table->sinks)
+            targets.emplace_back(cookie, e.apartment);
+    }
+    bool inlineDelivery;
+    {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        inlineDelivery = S().inlineDelivery;
+    }
+    for (auto& [cookie, apartment] : targets) {
+        auto holder = std::make_shared<VariantHolder>(data);
+        std::weak_ptr<SinkTable> weak = table;
+        uint32_t c = cookie;
+        auto message = [weak, c, kind, address, routing, priority, holder] {
+            auto t = weak.lock();
+            if (!t)
+                return;
+            ICustomClientGroupDataEvent* sink = nullptr;
+            {
+                std::lock_guard<std::mutex> guard(t->mutex);
+                auto it = t->sinks.find(c);
+                if (it == t->sinks.end())
+                    return; // unadvised meanwhile: dropped
+                sink = it->second.sink;
+                sink->AddRef();
+            }
+            CallSink(sink, kind, address, routing, priority, holder->v);
+            sink->Release();
+        };
+        if (inlineDelivery && apartment.IsCurrent())
+            message();
+        else
+            apartment.Post(std::move(message));
+    }
+}
+
+class GroupData;
+
+class ConnectionPoint final : public IConnectionPoint, public Counted {
+public:
+    explicit ConnectionPoint(std::shared_ptr<SinkTable> table) : table_(std::move(table)) {}
+    HRESULT QueryInterface(const IID& iid, void** out) override {
+        *out = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IConnectionPoint)
+            return E_NOINTERFACE;
+        *out = static_cast<IConnectionPoint*>(this);
+        DoAddRef();
+        return S_OK;
+    }
+    uint32_t AddRef() override { return DoAddRef(); }
+    uint32_t Release() override { return DoRelease(); }
+    HRESULT GetConnectionInterface(IID* iid) override {
+        if (!iid)
+            return E_POINTER;
+        *iid = IID_ICustomClientGroupDataEvent;
+        return S_OK;
+    }
+    HRESULT GetConnectionPointContainer(IConnectionPointContainer**) override { return E_NOTIMPL; }
+    HRESULT Advise(IUnknown* sink, uint32_t* cookie) override {
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        Record("Advise");
+        if (HRESULT hr = Failure(Step::Advise); FAILED(hr))
+            return hr;
+        if (!sink || !cookie)
+            return E_POINTER;
+        ICustomClientGroupDataEvent* events = nullptr;
+        if (FAILED(sink->QueryInterface(IID_ICustomClientGroupDataEvent,
+                                        reinterpret_cast<void**>(&events))) ||
+            !events)
+            return CONNECT_E_CANNOTCONNECT;
+        std::lock_guard<std::mutex> guard(table_->mutex);
+        *cookie = table_->nextCookie++;
+        table_->sinks[*cookie] = SinkTable::Entry{events, CurrentApartment()};
+        return S_OK;
+    }
+    HRESULT Unadvise(uint32_t cookie) override {
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        Record("Unadvise " + std::to_string(cookie));
+        if (HRESULT hr = Failure(Step::Unadvise); FAILED(hr))
+            return hr;
+        ICustomClientGroupDataEvent* sink = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(table_->mutex);
+            auto it = table_->sinks.find(cookie);
+            if (it == table_->sinks.end())
+                return CONNECT_E_NOCONNECTION;
+            sink = it->second.sink;
+            table_->sinks.erase(it);
+        }
+        sink->Release();
+        return S_OK;
+    }
+    void Retire() override;
+
+private:
+    std::shared_ptr<SinkTable> table_;
+};
+
+class GroupData final : public IFalconGroupDataTransfer,
+                        public IConnectionPointContainer,
+                        public IRunnableObject,
+                        public Counted {
+public:
+    GroupData() : table_(std::make_shared<SinkTable>()) {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().groupData.insert(this);
+    }
+    HRESULT QueryInterface(const IID& iid, void** out) override {
+        *out = nullptr;
+        if (iid == IID_IFalconGroupDataTransfer) {
+            if (HRESULT hr = Failure(Step::QueryGroupData); FAILED(hr))
+                return hr;
+        }
+        if (iid == IID_IUnknown || iid == IID_IFalconGroupDataTransfer)
+            *out = static_cast<IFalconGroupDataTransfer*>(this);
+        else if (iid == IID_IRunnableObject)
+            *out = static_cast<IRunnableObject*>(this);
+        else if (iid == IID_IConnectionPointContainer) {
+            if (HRESULT hr = Failure(Step::NoContainer); FAILED(hr))
+                return hr;
+            *out = static_cast<IConnectionPointContainer*>(this);
+        } else
+            return E_NOINTERFACE;
+        DoAddRef();
+        return S_OK;
+    }
+    uint32_t AddRef() override { return DoAddRef(); }
+    uint32_t Release() override { return DoRelease(); }
+    HRESULT Run(void*) override { return Failure(Step::RunGroupData); }
+
+    HRESULT FindConnectionPoint(const IID& iid, IConnectionPoint** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        if (HRESULT hr = Failure(Step::FindConnectionPoint); FAILED(hr))
+            return hr;
+        if (iid != IID_ICustomClientGroupDataEvent)
+            return CONNECT_E_NOCONNECTION;
+        auto* point = new ConnectionPoint(table_);
+        point->AddRef();
+        *out = point;
+        return S_OK;
+    }
+    HRESULT GetConnection(IFalconConnection** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        if (HRESULT hr = Failure(Step::GetConnection); FAILED(hr))
+            return hr;
+        if (!connection_)
+            return E_FAIL;
+        connection_->AddRef();
+        *out = connection_.Get();
+        return S_OK;
+    }
+    HRESULT Attach(IUnknown* link) override {
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        Record("Attach");
+        if (!link)
+            return E_POINTER;
+        ComPtr<IFalconConnection> c;
+        if (FAILED(link->QueryInterface(IID_SimConnection, c.PutVoid())))
+            return E_INVALIDARG;
+        std::lock_guard<std::mutex> guard(S().mutex);
+        connection_ = c;
+        gateway_ = static_cast<Connection*>(c.Get())->gateway_;
+        return S_OK;
+    }
+    HRESULT Read(VARIANT address, int32_t a, int32_t b, int32_t* error) override {
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        uint16_t ga = address.uiVal;
+        Record("Read " + std::to_string(ga) + " " + std::to_string(a) + " " + std::to_string(b));
+        if (error)
+            *error = 0;
+        std::vector<uint8_t> value;
+        bool known = false;
+        std::string gateway;
+        {
+            std::unique_lock<std::mutex> lock(S().mutex);
+            ++S().reads;
+            S().changed.notify_all();
+            if (S().blockReads) {
+                uint64_t generation = S().releaseGeneration;
+                ++S().blockedReads;
+                S().changed.notify_all();
+                S().changed.wait(lock, [&] { return S().releaseGeneration != generation; });
+                --S().blockedReads;
+            }
+            HRESULT hr = S().failures[static_cast<int>(Step::Read)];
+            if (FAILED(hr))
+                return hr;
+            if (S().readError != 0) {
+                if (error)
+                    *error = S().readError;
+                return S_OK;
+            }
+            gateway = gateway_;
+            S().telegrams.push_back(testing::Telegram{0, gateway, ga, ""});
+            auto g = S().bus.find(gateway);
+            if (g != S().bus.end()) {
+                auto v = g->second.find(ga);
+                if (v != g->second.end()) {
+                    known = true;
+                    value = v->second;
+                    S().telegrams.push_back(testing::Telegram{3, gateway, ga, OctetText(value)});
+                }
+            }
+            S().changed.notify_all();
+        }
+        if (known) {
+            VARIANT data;
+            VariantInit(&data);
+            VariantSetOctets(&data, value.data(), static_cast<uint32_t>(value.size()));
+            DeliverTo(table_, 3, ga, 6, 3, data);
+            VariantClear(&data);
+        }
+        return S_OK;
+    }
+    HRESULT Write(VARIANT address, int32_t a, int32_t b, int32_t boolean, VARIANT data,
+                  int32_t* error) override {
+        if (!OnOwnThread())
+            return RPC_E_WRONG_THREAD;
+        uint16_t ga = address.uiVal;
+        std::string text = data.vt == VT_BSTR ? BstrToAnsi(data.bstrVal) : std::string();
+        Record("Write " + std::to_string(ga) + " " + std::to_string(a) + " " + std::to_string(b) +
+               " " + std::to_string(boolean) + " " + text);
+        if (error)
+            *error = 0;
+        std::vector<uint8_t> octets;
+        std::vector<std::shared_ptr<SinkTable>> others;
+        {
+            std::lock_guard<std::mutex> guard(S().mutex);
+            ++S().writes;
+            S().changed.notify_all();
+            HRESULT hr = S().failures[static_cast<int>(Step::Write)];
+            if (FAILED(hr))
+                return hr;
+            if (S().writeError != 0 || !ParseOctets(text, octets)) {
+                if (error)
+                    *error = S().writeError != 0 ? S().writeError : kErrorBadData;
+                return S_OK;
+            }
+            S().bus[gateway_][ga] = octets;
+            S().telegrams.push_back(testing::Telegram{5, gateway_, ga, OctetText(octets)});
+            for (GroupData* g : S().groupData)
+                if (g != this && g->gateway_ == gateway_)
+                    others.push_back(g->table_);
+            S().changed.notify_all();
+        }
+        VARIANT value;
+        VariantInit(&value);
+        VariantSetOctets(&value, octets.data(), static_cast<uint32_t>(octets.size()));
+        DeliverTo(table_, 5, ga, 6, 3, value);
+        for (auto& t : others)
+            DeliverTo(t, 2, ga, 6, 3, value);
+        VariantClear(&value);
+        return S_OK;
+    }
+    void Retire() override {
+        S().groupData.erase(this);
+        S().graveyard.emplace_back(static_cast<IFalconGroupDataTransfer*>(this), [](IUnknown* p) {
+            delete static_cast<GroupData*>(static_cast<IFalconGroupDataTransfer*>(p));
+        });
+    }
+    void FinalRelease() override {
+        connection_.Reset();
+        table_.reset(); // releases the sinks still advised
+    }
+
+    std::shared_ptr<SinkTable> table_;
+    std::string gateway_;
+
+private:
+    ComPtr<IFalconConnection> connection_;
+};
+
+void ConnectionPoint::Retire() {
+    S().graveyard.emplace_back(static_cast<IConnectionPoint*>(this), [](IUnknown* p) {
+        delete static_cast<ConnectionPoint*>(static_cast<IConnectionPoint*>(p));
+    });
+}
+
+template <typename Object> class Factory final : public IClassFactory {
+public:
+    explicit Factory(Step create) : create_(create) {}
+    HRESULT QueryInterface(const IID& iid, void** out) override {
+        *out = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IClassFactory)
+            return E_NOINTERFACE;
+        *out = this;
+        return S_OK;
+    }
+    uint32_t AddRef() override { return 2; }
+    uint32_t Release() override { return 1; }
+    HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** out) override {
+        *out = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        if (HRESULT hr = Failure(create_); FAILED(hr))
+            return hr;
+        auto* object = new Object;
+        object->AddRef();
+        HRESULT hr = object->QueryInterface(iid, out);
+        object->Release();
+        return hr;
+    }
+    HRESULT LockServer(int32_t) override { return S_OK; }
+
+private:
+    Step create_;
+};
+
+class ControlImpl final : public testing::Control {
+public:
+    void Install() {
+        std::lock_guard<std::mutex> guard(installMutex_);
+        if (installed_)
+            return;
+        CoRegisterClassObject(CLSID_FalconConnection, &connectionFactory_, &cookies_[0]);
+        CoRegisterClassObject(CLSID_FalconGroupDataTransfer, &groupFactory_, &cookies_[1]);
+        installed_ = true;
+    }
+    void Uninstall() {
+        std::lock_guard<std::mutex> guard(installMutex_);
+        if (!installed_)
+            return;
+        CoRevokeClassObject(cookies_[0]);
+        CoRevokeClassObject(cookies_[1]);
+        installed_ = false;
+    }
+    void SetClassAbsent(bool absent) override { absent ? Uninstall() : Install(); }
+    void Fail(Step step, HRESULT hr) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().failures[static_cast<int>(step)] = hr;
+    }
+    void RefuseReads(int32_t error) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().readError = error;
+    }
+    void RefuseWrites(int32_t error) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().writeError = error;
+    }
+    void ScriptOpen(const std::string& text, HRESULT hr, int32_t error) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().openScripts[text] = {hr, error};
+    }
+    void SetLinkAbsent(bool absent) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().linkAbsent = absent;
+    }
+    void BlockReads(bool block) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().blockReads = block;
+    }
+    void ReleaseReads() override {
+        {
+            std::lock_guard<std::mutex> guard(S().mutex);
+            ++S().releaseGeneration;
+        }
+        S().changed.notify_all();
+    }
+    void SetInlineDelivery(bool on) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().inlineDelivery = on;
+    }
+    void SetBusValue(const std::string& gateway, uint16_t address,
+                     const std::vector<uint8_t>& octets) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().bus[gateway][address] = octets;
+    }
+    bool BusValue(const std::string& gateway, uint16_t address,
+                  std::vector<uint8_t>& octets) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        auto g = S().bus.find(gateway);
+        if (g == S().bus.end() || !g->second.count(address))
+            return false;
+        octets = g->second[address];
+        return true;
+    }
+    void Inject(int kind, const std::string& gateway, uint16_t address, int32_t routing,
+                int32_t priority, const VARIANT& data) override {
+        std::vector<std::shared_ptr<SinkTable>> tables;
+        {
+            std::lock_guard<std::mutex> guard(S().mutex);
+            S().telegrams.push_back(testing::Telegram{kind, gateway, address, DataText(data)});
+            for (GroupData* g : S().groupData)
+                if (g->gateway_ == gateway)
+                    tables.push_back(g->table_);
+            S().changed.notify_all();
+        }
+        for (auto& t : tables)
+            DeliverTo(t, kind, address, routing, priority, data);
+    }
+    std::vector<testing::Telegram> Telegrams() override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        return S().telegrams;
+    }
+    std::vector<testing::Call> Calls() override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        return S().calls;
+    }
+    size_t Violations() override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        return S().violations;
+    }
+    size_t OverReleases() override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        return S().overReleases;
+    }
+    size_t LiveObjects() override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        return S().live;
+    }
+    size_t BlockedReads() override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        return S().blockedReads;
+    }
+    bool AwaitReads(size_t n, uint32_t ms) override {
+        return Await(ms, [n] { return S().reads >= n; });
+    }
+    bool AwaitWrites(size_t n, uint32_t ms) override {
+        return Await(ms, [n] { return S().writes >= n; });
+    }
+    bool AwaitTelegrams(size_t n, uint32_t ms) override {
+        return Await(ms, [n] { return S().telegrams.size() >= n; });
+    }
+    void Reset() override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        for (auto& f : S().failures)
+            f = S_OK;
+        S().readError = S().writeError = 0;
+        S().openScripts.clear();
+        S().linkAbsent = S().blockReads = S().inlineDelivery = false;
+        S().bus.clear();
+        S().telegrams.clear();
+        S().calls.clear();
+        S().reads = S().writes = S().violations = S().overReleases = 0;
+    }
+
+private:
+    template <typename F> bool Await(uint32_t ms, F done) {
+        std::unique_lock<std::mutex> lock(S().mutex);
+        return S().changed.wait_for(lock, std::chrono::milliseconds(ms), done);
+    }
+
+    std::mutex installMutex_;
+    bool installed_ = false;
+    uint32_t cookies_[2] = {};
+    Factory<Connection> connectionFactory_{Step::CreateConnection};
+    Factory<GroupData> groupFactory_{Step::CreateGroupData};
+};
+
+ControlImpl& TheControl() {
+    static ControlImpl control;
+    return control;
+}
+
+} // namespace
+} // namespace falcon::sim
+
+extern "C" QX_EXPORT falcon::testing::Control* falcon_sim_install() {
+    falcon::sim::TheControl().Install();
+    return &falcon::sim::TheControl();
+}

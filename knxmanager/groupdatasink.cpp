@@ -1,0 +1,133 @@
+#include "knxmanager/groupdatasink.h"
+
+#include "knxmanager/posted.h"
+#include "knxmanager/task.h"
+#include "platform/com/connpt.h"
+
+namespace knx {
+
+using namespace com;
+
+CCustomClientGroupDataEvent::CCustomClientGroupDataEvent() = default;
+
+CCustomClientGroupDataEvent::~CCustomClientGroupDataEvent() {
+    if (selfUnknown_) {
+        selfUnknown_->Release();
+        selfUnknown_ = nullptr;
+    }
+}
+
+HRESULT CCustomClientGroupDataEvent::QueryInterface(const IID& iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != falcon::IID_ICustomClientGroupDataEvent)
+        return E_NOINTERFACE;
+    *out = static_cast<falcon::ICustomClientGroupDataEvent*>(this);
+    AddRef();
+    return S_OK;
+}
+
+uint32_t CCustomClientGroupDataEvent::AddRef() {
+    return refs_.Increment();
+}
+
+uint32_t CCustomClientGroupDataEvent::Release() {
+    return refs_.Decrement();
+}
+
+HRESULT CCustomClientGroupDataEvent::Advise(falcon::IFalconGroupDataTransfer* groupData) {
+    if (!groupData)
+        return E_POINTER;
+    ComPtr<IConnectionPointContainer> container;
+    HRESULT hr = groupData->QueryInterface(IID_IConnectionPointContainer, container.PutVoid());
+    if (FAILED(hr))
+        return hr;
+    ComPtr<falcon::IFalconConnection> connection;
+    hr = groupData->GetConnection(connection.Put());
+    if (FAILED(hr))
+        return hr;
+    uint32_t id = 0;
+    if (connection)
+        connection->GetUserId(&id);
+    interfaceId_ = id;
+    connection.Reset();
+    ComPtr<IConnectionPoint> point;
+    hr = container->FindConnectionPoint(falcon::IID_ICustomClientGroupDataEvent, point.Put());
+    if (FAILED(hr))
+        return hr;
+    hr = QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&selfUnknown_));
+    if (FAILED(hr))
+        return hr;
+    return point->Advise(selfUnknown_, &cookie_);
+}
+
+void CCustomClientGroupDataEvent::Unadvise(falcon::IFalconGroupDataTransfer* groupData) {
+    if (!groupData || cookie_ == 0)
+        return;
+    ComPtr<IConnectionPointContainer> container;
+    if (SUCCEEDED(groupData->QueryInterface(IID_IConnectionPointContainer, container.PutVoid()))) {
+        ComPtr<IConnectionPoint> point;
+        if (SUCCEEDED(container->FindConnectionPoint(falcon::IID_ICustomClientGroupDataEvent,
+                                                     point.Put())) &&
+            SUCCEEDED(point->Unadvise(cookie_)))
+            cookie_ = 0;
+    }
+    if (selfUnknown_) {
+        selfUnknown_->Release();
+        selfUnknown_ = nullptr;
+    }
+}
+
+void CCustomClientGroupDataEvent::PostGroupDataEvent(uint32_t interfaceId, int32_t kind,
+                                                     uint16_t address, int32_t routing,
+                                                     int32_t priority, const VARIANT& data) {
+    auto* record = new GroupDataEventRecord;
+    record->interfaceId = interfaceId;
+    record->kind = kind;
+    record->groupAddress = address;
+    record->routing = routing;
+    record->priority = priority;
+    VariantCopy(&record->data, &data);
+    Host()->PostObject(static_cast<CPostedRecord*>(record));
+}
+
+HRESULT CCustomClientGroupDataEvent::IndicationRead(uint32_t a, int32_t r, int32_t p, VARIANT d) {
+    PostGroupDataEvent(interfaceId_, 1, static_cast<uint16_t>(a), r, p, d);
+    return S_OK;
+}
+
+HRESULT CCustomClientGroupDataEvent::IndicationWrite(uint32_t a, int32_t r, int32_t p, VARIANT d) {
+    PostGroupDataEvent(interfaceId_, 2, static_cast<uint16_t>(a), r, p, d);
+    return S_OK;
+}
+
+HRESULT CCustomClientGroupDataEvent::IndicationResponse(uint32_t a, int32_t r, int32_t p,
+                                                        VARIANT d) {
+    PostGroupDataEvent(interfaceId_, 3, static_cast<uint16_t>(a), r, p, d);
+    return S_OK;
+}
+
+HRESULT CCustomClientGroupDataEvent::ConfirmationRead(uint32_t a, int32_t r, int32_t p, int32_t,
+                                                      VARIANT d) {
+    PostGroupDataEvent(interfaceId_, 4, static_cast<uint16_t>(a), r, p, d);
+    return S_OK;
+}
+
+HRESULT CCustomClientGroupDataEvent::ConfirmationWrite(uint32_t a, int32_t r, int32_t p, int32_t,
+                                                       VARIANT d) {
+    PostGroupDataEvent(interfaceId_, 5, static_cast<uint16_t>(a), r, p, d);
+    return S_OK;
+}
+
+HRESULT CCustomClientGroupDataEvent::ConfirmationResponse(uint32_t a, int32_t r, int32_t p, int32_t,
+                                                          VARIANT d) {
+    PostGroupDataEvent(interfaceId_, 6, static_cast<uint16_t>(a), r, p, d);
+    return S_OK;
+}
+
+HRESULT CCustomClientGroupDataEvent::Unnamed9(int32_t, int32_t) {
+    return S_OK;
+}
+
+} // namespace knx

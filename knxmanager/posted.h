@@ -1,0 +1,38 @@
+#pragma once
+// Records that interface workers post to the host thread through PostObject.
+#include <cstdint>
+
+#include "platform/com/variant.h"
+
+namespace knx {
+
+class CPostedRecord {
+public:
+    enum class Kind { GroupData, InitialRead };
+    explicit CPostedRecord(Kind k) : postedKind(k) {}
+    virtual ~CPostedRecord() = default;
+    const Kind postedKind;
+};
+
+// One group-data event. Freed by the dispatcher, which clears its VARIANT.
+class GroupDataEventRecord final : public CPostedRecord {
+public:
+    GroupDataEventRecord() : CPostedRecord(Kind::GroupData) { com::VariantInit(&data); }
+    ~GroupDataEventRecord() override { com::VariantClear(&data); }
+    uint32_t interfaceId = 0;
+    int32_t kind = 0;
+    uint16_t groupAddress = 0;
+    int32_t routing = 0;
+    int32_t priority = 0;
+    com::VARIANT data;
+};
+
+// Asks the host thread to start the initial reads of an interface that has just
+// connected.
+class InitialReadRecord final : public CPostedRecord {
+public:
+    explicit InitialReadRecord(uint32_t id) : CPostedRecord(Kind::InitialRead), interfaceId(id) {}
+    uint32_t interfaceId;
+};
+
+} // namespace knx

@@ -1,0 +1,32 @@
+#pragma once
+// KNX value coding: the 2-octet float, the linear scalings between the KNX raw
+// range and a host variable's limits, and the raw write text.
+//
+// Scaling passes the value unscaled when the limits are equal, and also when
+// the divisor limit is 0 (the result would not be a number).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace knx {
+
+constexpr uint16_t kInvalidFloat16 = 0x7FFF;
+
+// 0.01 x M x 2^E of the word (0x7FFF included; callers test it first).
+double DecodeFloat16Word(uint16_t word);
+// The word for v, or nothing when |v| is beyond 670760.96 or v is not a number.
+std::optional<uint16_t> EncodeFloat16Word(double v);
+
+// True when the ranges differ (an unordered comparison counts as different).
+bool RangesDiffer(double rawLow, double rawHigh, double hostLow, double hostHigh);
+double ScaleUp(double raw, double rawHigh, double hostHigh);
+double ScaleDown(double value, double rawHigh, double hostHigh);
+double ScaleUpTwoSided(double raw, double rawLow, double rawHigh, double hostLow, double hostHigh);
+double ScaleDownTwoSided(double value, double rawLow, double rawHigh, double hostLow,
+                         double hostHigh);
+
+// "0x%02x" per octet, most significant first, separated by one space.
+std::string OctetText(const uint8_t* octets, size_t count);
+
+} // namespace knx
