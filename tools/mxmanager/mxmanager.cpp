@@ -3,7 +3,8 @@
 // prints each outcome with the calls the driver made, in the journal text form.
 //     mxmanager <driver library> <description> <script>
 // Exit 0 once the files are read and the driver loaded, whatever the requests give;
-// 1 when a file cannot be read, 2 when the driver cannot be loaded or driven.
+// 1 when a file cannot be read, 2 when the driver cannot be loaded or has neither
+// interface.
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -17,6 +18,7 @@
 #include "host/fipengine/fipengine.h"
 #include "host/mx32/framework_impl.h"
 #include "host/mx32/testing.h"
+#include "host/netlib/testing.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "tools/mxmanager/reader.h"
@@ -210,6 +212,158 @@ private:
     size_t printed_ = 0;
 };
 
+// A Modbus Plus driver: the network's tables in the manager's address space, the
+// stations on the simulated card, and request blocks through pe_protoc.
+class MbpRun {
+public:
+    MbpRun(void* driver, const Description& d)
+        : pe_(reinterpret_cast<void (*)(bloc_appli*)>(dlsym(driver, "pe_protoc"))) {
+        for (size_t i = 0; i < d.eqts.size(); ++i) {
+            uint16_t offset = tables_.AddEqt(static_cast<uint16_t>(100 + i), d.eqts[i].route);
+            eqts_.push_back({d.eqts[i].label, offset, RouteText(d.eqts[i].route)});
+        }
+        for (const auto& f : d.frames) {
+            const Eqt* e = FindEqt(f.eqt);
+            if (e == nullptr) {
+                continue;
+            }
+            uint16_t frame = tables_.AddFrame(e->offset, 0, f.address, tables_.AddDef(2, f.words));
+            frames_.push_back({f.label, e->offset, frame, f.words});
+        }
+        for (const auto& e : eqts_) {
+            netlib::testing::StationModel model;
+            for (const auto& h : d.holdings) {
+                for (size_t i = 0; h.eqt == e.label && i < h.values.size(); ++i) {
+                    model.holdingRegisters[h.start + i] = h.values[i];
+                }
+            }
+            netlib::testing::SetModel(0, e.route, model);
+        }
+    }
+
+    void Run(const Step& s, mx32::testing::RecordingClock& clock) {
+        std::string line = s.verb;
+        for (const auto& w : s.words) {
+            line += " " + w;
+        }
+        std::printf("> %s\n", line.c_str());
+        const Frame* frame = nullptr;
+        bloc_appli b{};
+        if (s.verb == "start") {
+            b = tables_.Block(1);
+        } else if (s.verb == "stop") {
+            b = tables_.Block(3);
+        } else if (s.verb == "tick") {
+            long ms = 0;
+            ParseInt(s.words[0], 0, 86400000, ms);
+            clock.Advance(static_cast<uint32_t>(ms));
+            b = tables_.Block(2);
+        } else if (s.verb == "eqtstart" || s.verb == "eqtstop") {
+            b = tables_.Block(s.verb == "eqtstart" ? 4 : 5, FindEqt(s.words[0])->offset);
+        } else if ((s.verb == "read" || s.verb == "write") &&
+                   (frame = FindFrame(s.words[0])) != nullptr) {
+            b = tables_.Block(s.verb == "read" ? 6 : 7, frame->eqt, frame->frame);
+            uint16_t count = frame->words;
+            if (s.verb == "write") {
+                std::vector<uint8_t> bytes;
+                long v = 0;
+                for (size_t i = 1; i < s.words.size(); ++i) {
+                    ParseInt(s.words[i], -32768, 65535, v);
+                    bytes.push_back(static_cast<uint8_t>(v));
+                    bytes.push_back(static_cast<uint8_t>(v >> 8));
+                }
+                count = static_cast<uint16_t>(bytes.size() / 2);
+                mx32::testing::SetRequestData(bytes);
+                mx32::testing::SetFrameData(frame->frame, 0, bytes);
+            }
+            mx32::testing::SetBlockU16(b, mx32::bloc::kSub, 1);
+            mx32::testing::SetBlockU16(b, mx32::bloc::kDataType, 3);
+            mx32::testing::SetBlockU16(b, mx32::bloc::kCount, count);
+            mx32::testing::SetBlockU16(b, mx32::bloc::kBlocking, 1);
+        } else {
+            std::printf("  not a Modbus Plus request\n");
+            return;
+        }
+        pe_(&b);
+        Flush();
+        std::printf("  = done %u status %d detail %d\n",
+                    mx32::testing::BlockU16(b, mx32::bloc::kDone),
+                    mx32::testing::BlockI16(b, mx32::bloc::kStatus),
+                    mx32::testing::BlockI16(b, mx32::bloc::kDetail));
+        if (frame != nullptr && s.verb == "read") {
+            std::string hex;
+            char t[8];
+            for (uint8_t v : mx32::testing::FrameData(frame->frame, 0)) {
+                std::snprintf(t, sizeof t, " %02X", v);
+                hex += t;
+            }
+            std::printf("  frame %s data%s\n", frame->label.c_str(), hex.c_str());
+        }
+    }
+
+private:
+    struct Eqt {
+        std::string label;
+        uint16_t offset;
+        std::string route;
+    };
+    struct Frame {
+        std::string label;
+        uint16_t eqt, frame, words;
+    };
+
+    static std::string RouteText(std::vector<uint8_t> route) {
+        route.resize(5, 0);
+        std::string t = "DM";
+        for (uint8_t b : route) {
+            t += "." + std::to_string(b);
+        }
+        return t;
+    }
+    const Eqt* FindEqt(const std::string& label) const {
+        for (const auto& e : eqts_) {
+            if (e.label == label) {
+                return &e;
+            }
+        }
+        return nullptr;
+    }
+    const Frame* FindFrame(const std::string& label) const {
+        for (const auto& f : frames_) {
+            if (f.label == label) {
+                return &f;
+            }
+        }
+        return nullptr;
+    }
+    // The calls into the manager's library, then the card's, since the last report.
+    void Flush() {
+        auto calls = mx32::testing::Calls();
+        for (; printed_ < calls.size(); ++printed_) {
+            std::printf("  %s\n", mx32::testing::JournalLine(calls[printed_]).c_str());
+        }
+        auto card = netlib::testing::Calls();
+        for (; cardPrinted_ < card.size(); ++cardPrinted_) {
+            const auto& c = card[cardPrinted_];
+            std::string text = "netlib " + c.name;
+            for (int64_t a : c.args) {
+                text += " " + std::to_string(a);
+            }
+            if (!c.text.empty()) {
+                text += " " + mx32::testing::EscapeJournalText(c.text);
+            }
+            std::printf("  %s\n", text.c_str());
+        }
+    }
+
+    void (*pe_)(bloc_appli*);
+    mx32::testing::Tables tables_;
+    std::vector<Eqt> eqts_;
+    std::vector<Frame> frames_;
+    size_t printed_ = 0;
+    size_t cardPrinted_ = 0;
+};
+
 int Main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: mxmanager <driver library> <description> <script>\n");
@@ -246,16 +400,21 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "mxmanager: cannot load %s: %s\n", argv[1], dlerror());
         return 2;
     }
-    if (dlsym(driver, "CreateProtNetwork") == nullptr) {
-        std::fprintf(stderr, "mxmanager: %s: %s\n", argv[1],
-                     dlsym(driver, "pe_protoc") != nullptr
-                         ? "Modbus Plus drivers are not driven by this build"
-                         : "neither pe_protoc nor CreateProtNetwork");
+    bool framework = dlsym(driver, "CreateProtNetwork") != nullptr;
+    if (!framework && dlsym(driver, "pe_protoc") == nullptr) {
+        std::fprintf(stderr, "mxmanager: %s: neither pe_protoc nor CreateProtNetwork\n", argv[1]);
         dlclose(driver);
         return 2;
     }
     int rc = 0;
-    {
+    if (!framework) {
+        netlib::testing::Reset();
+        mx32::testing::Harness harness;
+        MbpRun run(driver, d);
+        for (const auto& s : steps) {
+            run.Run(s, harness.Clock());
+        }
+    } else {
         plat::testing::TempDir base;
         std::string c = base.File("C");
         std::string config;

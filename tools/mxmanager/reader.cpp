@@ -48,6 +48,15 @@ const FrameDesc* FindFrame(const Description& d, const std::string& label) {
     return nullptr;
 }
 
+bool HasEqt(const Description& d, const std::string& label) {
+    for (const auto& e : d.eqts) {
+        if (e.label == label) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool ParseInt(const std::string& word, long min, long max, long& out) {
@@ -91,7 +100,56 @@ bool ReadDescription(const std::string& text, Description& out, std::string& err
                 if (FindFrame(out, w[1]) != nullptr) {
                     return "frame " + w[1] + " given twice";
                 }
-                out.frames.push_back(FrameDesc{w[1], static_cast<uint16_t>(v), w[3]});
+                FrameDesc f;
+                f.label = w[1];
+                f.type = static_cast<uint16_t>(v);
+                f.variable = w[3];
+                out.frames.push_back(std::move(f));
+            } else if (w[0] == "eqt" && w.size() >= 3 && w.size() <= 7) {
+                EqtDesc e{w[1], {}};
+                for (size_t i = 2; i < w.size(); ++i) {
+                    if (!ParseInt(w[i], 0, 255, v)) {
+                        return "route bytes 0 to 255 expected";
+                    }
+                    e.route.push_back(static_cast<uint8_t>(v));
+                }
+                if (HasEqt(out, w[1])) {
+                    return "equipment " + w[1] + " given twice";
+                }
+                out.eqts.push_back(std::move(e));
+            } else if (w[0] == "mbframe" && w.size() == 5) {
+                long address = 0, words = 0;
+                if (!HasEqt(out, w[2])) {
+                    return "no equipment " + w[2];
+                }
+                if (!ParseInt(w[3], 0, 65535, address) || !ParseInt(w[4], 1, 125, words)) {
+                    return "address and word count 1 to 125 expected";
+                }
+                if (FindFrame(out, w[1]) != nullptr) {
+                    return "frame " + w[1] + " given twice";
+                }
+                FrameDesc f;
+                f.label = w[1];
+                f.eqt = w[2];
+                f.address = static_cast<uint16_t>(address);
+                f.words = static_cast<uint16_t>(words);
+                out.frames.push_back(std::move(f));
+            } else if (w[0] == "holding" && w.size() >= 4) {
+                if (!HasEqt(out, w[1])) {
+                    return "no equipment " + w[1];
+                }
+                HoldingDesc h{w[1], 0, {}};
+                if (!ParseInt(w[2], 0, 999, v)) {
+                    return "register 0 to 999 expected";
+                }
+                h.start = static_cast<uint16_t>(v);
+                for (size_t i = 3; i < w.size(); ++i) {
+                    if (!ParseInt(w[i], 0, 65535, v) || h.start + (i - 3) >= 1000) {
+                        return "16-bit register values within 1000 expected";
+                    }
+                    h.values.push_back(static_cast<uint16_t>(v));
+                }
+                out.holdings.push_back(std::move(h));
             } else {
                 return "cannot read \"" + w[0] + "\" line";
             }
@@ -119,6 +177,10 @@ bool ReadScript(const std::string& text, const Description& description, std::ve
                     if (!ParseInt(w[i], -32768, 65535, v)) {
                         return "16-bit value expected";
                     }
+                }
+            } else if ((verb == "eqtstart" || verb == "eqtstop") && w.size() == 2) {
+                if (!HasEqt(description, w[1])) {
+                    return "no equipment " + w[1];
                 }
             } else if (verb == "tick" && w.size() == 2) {
                 if (!ParseInt(w[1], 0, 86400000, v)) {

@@ -11,6 +11,21 @@ struct FrameDesc {
     std::string label;    // how the script names the frame
     uint16_t type = 0;    // the protocol data type
     std::string variable; // the frame's name: the field variable
+    // Modbus Plus: a word frame of an equipment at a station address.
+    std::string eqt;
+    uint16_t address = 0;
+    uint16_t words = 0;
+};
+
+// Modbus Plus: an equipment reached by its route, and holding registers of its station.
+struct EqtDesc {
+    std::string label;
+    std::vector<uint8_t> route;
+};
+struct HoldingDesc {
+    std::string eqt;
+    uint16_t start = 0;
+    std::vector<uint16_t> values;
 };
 
 struct Description {
@@ -20,10 +35,12 @@ struct Description {
     std::string file;
     std::vector<std::string> variables; // lines of the engine's configuration file
     std::vector<FrameDesc> frames;
+    std::vector<EqtDesc> eqts;
+    std::vector<HoldingDesc> holdings;
 };
 
 struct Step {
-    std::string verb;               // start stop attach read write tick engine
+    std::string verb;               // start stop attach read write tick engine eqtstart eqtstop
     std::vector<std::string> words; // the rest of the line
     int line = 0;
 };

@@ -72,6 +72,37 @@ TEST(MxManagerRun, WorldFipExamplePrintsOutcomesDataAndTraces) {
     EXPECT_EQ(r.out.substr(r.out.find("> start")), again.out.substr(again.out.find("> start")));
 }
 
+TEST(MxManagerRun, ModbusPlusExamplePrintsOutcomesDataAndCardCalls) {
+    std::string args = std::string(MBP_DRIVER_PATH) + " " + kExamples + "mbp_network.txt " +
+                       kExamples + "mbp_script.txt";
+    Result r = RunTool(args);
+    EXPECT_EQ(0, r.status) << r.out;
+    const char* expected[] = {
+        "> start\n  netlib ncb_init_adapter 0 0\n  = done 1 status 0 detail 0\n",
+        "> eqtstart plc\n",
+        "  netlib ncb_open_path 0 1 DM.5.0.0.0.0\n  = done 1 status 0 detail 0\n",
+        "> read regs\n",
+        "  mx32 MxPutFrameData 256 0 1 34125600FF7F\n",
+        "  = done 1 status 0 detail 0\n  frame regs data 34 12 56 00 FF 7F\n",
+        "> write regs 0x0A0B 0x0C0D\n",
+        "  = done 1 status 0 detail 0\n",
+        "  frame regs data 0B 0A 0D 0C FF 7F\n",
+        "> tick 1000\n",
+        "> eqtstop plc\n",
+        "  netlib ncb_close_path 1 0 DM.5.0.0.0.0\n",
+        "> stop\n",
+    };
+    size_t at = 0;
+    for (const char* e : expected) {
+        size_t found = r.out.find(e, at);
+        EXPECT_NE(std::string::npos, found) << "missing in order: " << e << "\n" << r.out;
+        if (found != std::string::npos) {
+            at = found;
+        }
+    }
+    EXPECT_EQ(r.out, RunTool(args).out);
+}
+
 TEST(MxManagerRun, ExitStatuses) {
     plat::testing::TempDir dir;
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("bad.txt"), "network N\n\ncard x\n"));
@@ -111,9 +142,14 @@ TEST(MxManagerReaders, RefuseWhatTheyCannotRead) {
     EXPECT_FALSE(mxmanager::ReadDescription("frame a 1 V\nframe a 2 W\n", d, error));
     EXPECT_EQ("2: frame a given twice", error);
     ASSERT_TRUE(mxmanager::ReadDescription("frame a 1 V\n", d, error));
+    EXPECT_FALSE(mxmanager::ReadDescription("mbframe f nope 1 1\n", d, error));
+    EXPECT_EQ("1: no equipment nope", error);
+    EXPECT_FALSE(mxmanager::ReadDescription("eqt e 5\nholding e 999 1 2\n", d, error));
+    EXPECT_EQ("2: 16-bit register values within 1000 expected", error);
+    ASSERT_TRUE(mxmanager::ReadDescription("frame a 1 V\n", d, error));
     std::vector<mxmanager::Step> steps;
-    const char* bad[] = {"write a 70000\n", "tick -1\n", "engine refuse nope 1\n", "go\n",
-                         "start now\n"};
+    const char* bad[] = {"write a 70000\n", "tick -1\n",   "engine refuse nope 1\n", "go\n",
+                         "start now\n",     "eqtstart a\n"};
     for (const char* text : bad) {
         EXPECT_FALSE(mxmanager::ReadScript(text, d, steps, error)) << text;
         EXPECT_EQ("1: ", error.substr(0, 3)) << text;
