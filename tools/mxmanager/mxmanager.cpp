@@ -35,6 +35,25 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
+// The script line a request comes from: "> <line>".
+void PrintStep(const Step& s) {
+    std::string line = s.verb;
+    for (const auto& w : s.words) {
+        line += " " + w;
+    }
+    std::printf("> %s\n", line.c_str());
+}
+
+void PrintFrameData(const std::string& label, const std::vector<uint8_t>& bytes) {
+    std::string hex;
+    char t[8];
+    for (uint8_t b : bytes) {
+        std::snprintf(t, sizeof t, " %02X", b);
+        hex += t;
+    }
+    std::printf("  frame %s data%s\n", label.c_str(), hex.c_str());
+}
+
 class FipRun {
 public:
     FipRun(void* driver, const std::string& driverPath, const Description& d,
@@ -80,11 +99,7 @@ public:
     }
 
     void Run(const Step& s, mx32::testing::RecordingClock& clock) {
-        std::string line = s.verb;
-        for (const auto& w : s.words) {
-            line += " " + w;
-        }
-        std::printf("> %s\n", line.c_str());
+        PrintStep(s);
         if (s.verb == "tick") {
             long ms = 0;
             ParseInt(s.words[0], 0, 86400000, ms);
@@ -120,13 +135,7 @@ public:
             Report(r);
             if (f->mx->SetFrameDataCount() != f->dataSets) {
                 f->dataSets = f->mx->SetFrameDataCount();
-                std::string hex;
-                char t[8];
-                for (uint8_t b : f->mx->Data()) {
-                    std::snprintf(t, sizeof t, " %02X", b);
-                    hex += t;
-                }
-                std::printf("  frame %s data%s\n", f->label.c_str(), hex.c_str());
+                PrintFrameData(f->label, f->mx->Data());
             }
         }
     }
@@ -242,11 +251,7 @@ public:
     }
 
     void Run(const Step& s, mx32::testing::RecordingClock& clock) {
-        std::string line = s.verb;
-        for (const auto& w : s.words) {
-            line += " " + w;
-        }
-        std::printf("> %s\n", line.c_str());
+        PrintStep(s);
         const Frame* frame = nullptr;
         bloc_appli b{};
         if (s.verb == "start") {
@@ -291,13 +296,7 @@ public:
                     mx32::testing::BlockI16(b, mx32::bloc::kStatus),
                     mx32::testing::BlockI16(b, mx32::bloc::kDetail));
         if (frame != nullptr && s.verb == "read") {
-            std::string hex;
-            char t[8];
-            for (uint8_t v : mx32::testing::FrameData(frame->frame, 0)) {
-                std::snprintf(t, sizeof t, " %02X", v);
-                hex += t;
-            }
-            std::printf("  frame %s data%s\n", frame->label.c_str(), hex.c_str());
+            PrintFrameData(frame->label, mx32::testing::FrameData(frame->frame, 0));
         }
     }
 

@@ -33,6 +33,18 @@ Result RunTool(const std::string& args) {
     return r;
 }
 
+// Each expected piece appears in `out`, in the order given.
+template <size_t N> void ExpectInOrder(const std::string& out, const char* (&expected)[N]) {
+    size_t at = 0;
+    for (const char* e : expected) {
+        size_t found = out.find(e, at);
+        EXPECT_NE(std::string::npos, found) << "missing in order: " << e << "\n" << out;
+        if (found != std::string::npos) {
+            at = found;
+        }
+    }
+}
+
 const std::string kExamples = std::string(SOURCE_DIR) + "/examples/mxmanager/";
 
 TEST(MxManagerRun, WorldFipExamplePrintsOutcomesDataAndTraces) {
@@ -58,14 +70,7 @@ TEST(MxManagerRun, WorldFipExamplePrintsOutcomesDataAndTraces) {
         "> read free\n",
         "  = failure {1, 3, 4111}\n",
     };
-    size_t at = 0;
-    for (const char* e : expected) {
-        size_t found = r.out.find(e, at);
-        EXPECT_NE(std::string::npos, found) << "missing in order: " << e << "\n" << r.out;
-        if (found != std::string::npos) {
-            at = found;
-        }
-    }
+    ExpectInOrder(r.out, expected);
     // The same run prints the same, pointers aside.
     Result again = RunTool(std::string(FIP_DRIVER_PATH) + " " + kExamples + "fip_network.txt " +
                            kExamples + "fip_script.txt");
@@ -92,14 +97,7 @@ TEST(MxManagerRun, ModbusPlusExamplePrintsOutcomesDataAndCardCalls) {
         "  netlib ncb_close_path 1 0 DM.5.0.0.0.0\n",
         "> stop\n",
     };
-    size_t at = 0;
-    for (const char* e : expected) {
-        size_t found = r.out.find(e, at);
-        EXPECT_NE(std::string::npos, found) << "missing in order: " << e << "\n" << r.out;
-        if (found != std::string::npos) {
-            at = found;
-        }
-    }
+    ExpectInOrder(r.out, expected);
     EXPECT_EQ(r.out, RunTool(args).out);
 }
 
