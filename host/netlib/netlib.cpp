@@ -87,17 +87,6 @@ uint8_t AnsweringStation(const std::string& route) {
     return static_cast<uint8_t>(last);
 }
 
-void PutEvent(std::vector<uint8_t>& a, const StationEvent& e) {
-    PutBig(a, static_cast<uint32_t>((e.type & 0x0F) << 8));
-    PutBig(a, e.address);
-    PutBig(a, e.high);
-    PutBig(a, e.low);
-    PutBig(a, e.year);
-    PutBig(a, static_cast<uint32_t>(e.month << 8 | e.day));
-    PutBig(a, static_cast<uint32_t>(e.hour << 8 | e.minute));
-    PutBig(a, e.ms);
-}
-
 // The bloc of the oldest events: register 0, the events the read has room for, then
 // zero registers up to the quantity read. The same events come again until acknowledged.
 std::vector<uint8_t> BlocAnswer(StationModel& m, std::vector<uint8_t>& a, uint32_t quantity) {
@@ -108,7 +97,7 @@ std::vector<uint8_t> BlocAnswer(StationModel& m, std::vector<uint8_t>& a, uint32
     int claimed = std::min(255, b.inBloc + b.extraClaimed);
     PutBig(a, static_cast<uint32_t>(b.message << 8 | claimed));
     for (int i = 0; i < b.inBloc; ++i) {
-        PutEvent(a, b.events[static_cast<size_t>(i)]);
+        AppendEvent(a, b.events[static_cast<size_t>(i)]);
     }
     a.resize(3 + 2 * quantity, 0);
     return a;
@@ -290,6 +279,17 @@ void SetModel(int adapter, const std::string& route, StationModel model) {
     ModelSlot& st = S().models[{adapter, route}];
     st.hasModel = true;
     st.model = std::move(model);
+}
+
+void AppendEvent(std::vector<uint8_t>& a, const StationEvent& e) {
+    PutBig(a, static_cast<uint32_t>((e.type & 0x0F) << 8));
+    PutBig(a, e.address);
+    PutBig(a, e.high);
+    PutBig(a, e.low);
+    PutBig(a, e.year);
+    PutBig(a, static_cast<uint32_t>(e.month << 8 | e.day));
+    PutBig(a, static_cast<uint32_t>(e.hour << 8 | e.minute));
+    PutBig(a, e.ms);
 }
 
 void QueueEvents(int adapter, const std::string& route, uint32_t address,

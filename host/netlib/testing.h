@@ -63,6 +63,9 @@ struct StationEvent {
     uint16_t ms = 0; // seconds x 1000 + milliseconds
 };
 
+// The 8 registers of `e` in a bloc answer, high bytes first, after `bytes`.
+QX_EXPORT void AppendEvent(std::vector<uint8_t>& bytes, const StationEvent& e);
+
 // A station's event-bloc area at holding register `address`. A function-3 read that
 // starts there answers register 0 (the message number in the high byte, the count in
 // the low byte) and then up to as many events as the read asks for, 8 registers each:

@@ -17,27 +17,25 @@ struct Ev {
     uint16_t ms = 12345;
 };
 
-void Big(Bytes& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    b.push_back(static_cast<uint8_t>(v));
-}
-
 // A station's answer to a bloc read of `slots` events: register 0, then the events.
 Bytes Bloc(uint8_t message, const std::vector<Ev>& events, int slots = 15, int claimed = -1) {
     Bytes a = {5, 3, static_cast<uint8_t>(2 + 16 * slots), message,
                static_cast<uint8_t>(claimed < 0 ? events.size() : claimed)};
     for (int i = 0; i < slots; ++i) {
         Ev e = i < static_cast<int>(events.size()) ? events[i] : Ev{0, 0, 0, 0};
-        Big(a, static_cast<uint16_t>(e.type << 8));
-        Big(a, e.address);
-        Big(a, e.high);
-        Big(a, e.low);
-        Big(a, e.year);
-        Big(a, static_cast<uint16_t>(e.month << 8 | e.day));
-        Big(a, static_cast<uint16_t>(e.hour << 8 | e.minute));
-        Big(a, e.ms);
+        netlib::testing::AppendEvent(
+            a, {e.type, e.address, e.high, e.low, e.year, e.day, e.month, e.hour, e.minute, e.ms});
     }
     return a;
+}
+
+// `b` made a bloc read of `count` events.
+bloc_appli BlocRead(bloc_appli b, uint16_t count = 15, bool blocking = false) {
+    SetBlockU16(b, bloc::kSub, 20);
+    SetBlockU16(b, bloc::kDataType, 3);
+    SetBlockU16(b, bloc::kCount, count);
+    SetBlockU16(b, bloc::kBlocking, blocking ? 1 : 0);
+    return b;
 }
 
 class EventTest : public ExchangeTest {
@@ -54,11 +52,7 @@ protected:
     // A bloc read of `count` events, answered at once.
     bloc_appli ReadBloc(Bytes answer, uint16_t count = 15) {
         Script(q_, Answering(std::move(answer)));
-        bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
-        SetBlockU16(b, bloc::kSub, 20);
-        SetBlockU16(b, bloc::kDataType, 3);
-        SetBlockU16(b, bloc::kCount, count);
-        SetBlockU16(b, bloc::kBlocking, 1);
+        bloc_appli b = BlocRead(tables_.Block(6, q_.eqt, bloc_), count, true);
         driver_.Call(b);
         return b;
     }
@@ -269,10 +263,7 @@ TEST_F(EventTest, FirstBlocReadSetsTheYearBasisAndEndsOnce) {
     tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0);
     tables_.Frame(bloc_).SetU16(trame::kPresNiv2 + 4, 1);
     size_t sends = netlib::testing::CallsNamed("ncb_send").size();
-    bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
-    SetBlockU16(b, bloc::kSub, 20);
-    SetBlockU16(b, bloc::kDataType, 3);
-    SetBlockU16(b, bloc::kCount, 15);
+    bloc_appli b = BlocRead(tables_.Block(6, q_.eqt, bloc_));
     int before = EndRequestCount(&b);
     driver_.Call(b);
     EXPECT_EQ(EndRequestCount(&b) - before, 1);
@@ -298,10 +289,7 @@ TEST_F(EventTest, BlocReadWaitsWhileTheQueueHoldsMoreThan485) {
     }
     size_t sends = netlib::testing::CallsNamed("ncb_send").size();
     size_t puts = Puts().size();
-    bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
-    SetBlockU16(b, bloc::kSub, 20);
-    SetBlockU16(b, bloc::kDataType, 3);
-    SetBlockU16(b, bloc::kCount, 15);
+    bloc_appli b = BlocRead(tables_.Block(6, q_.eqt, bloc_));
     int before = EndRequestCount(&b);
     driver_.Call(b);
     EXPECT_EQ(EndRequestCount(&b) - before, 1);
@@ -351,17 +339,9 @@ protected:
     void Queue(const Station& s, int n, uint16_t first = 0) {
         netlib::testing::QueueEvents(0, s.route, 0, Events(n, first));
     }
-    bloc_appli BlocRead(const Station& s, bool blocking) {
-        bloc_appli b = tables_.Block(6, s.q.eqt, s.bloc);
-        SetBlockU16(b, bloc::kSub, 20);
-        SetBlockU16(b, bloc::kDataType, 3);
-        SetBlockU16(b, bloc::kCount, 15);
-        SetBlockU16(b, bloc::kBlocking, blocking ? 1 : 0);
-        return b;
-    }
     // A bloc read that must end exactly once.
     void ReadOnce(const Station& s, bool blocking) {
-        bloc_appli b = BlocRead(s, blocking);
+        bloc_appli b = BlocRead(tables_.Block(6, s.q.eqt, s.bloc), 15, blocking);
         int before = EndRequestCount(&b);
         driver_.Call(b);
         EXPECT_EQ(EndRequestCount(&b) - before, 1);
