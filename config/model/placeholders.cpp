@@ -3,6 +3,12 @@
 #include <new>
 
 int placeholderFormsAlive = 0;
+std::vector<std::string> placeholderRuns;
+
+int FBASE_COM::Run(CWnd*, int mode) {
+    placeholderRuns.push_back(std::string(ClassName()) + " " + std::to_string(mode));
+    return 0;
+}
 
 void CFGCOM::UpdateNodeState(const char* env, const char* net, const char* eqt, const char* frame) {
     calls.push_back(std::string("UpdateNodeState ") + (env ? env : "") + " " + (net ? net : "") +
