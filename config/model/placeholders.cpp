@@ -30,6 +30,13 @@ void CFGCOM::UpdateFlowTuning() {
     calls.push_back("UpdateFlowTuning");
 }
 
+void FBASE_COM::SwitchRadix() {
+    if (comContext == nullptr || levelParams.rb_dec_hex == comContext->radix)
+        return;
+    ConvertLevelParams(levelParams, comContext->radix, levelParams.rb_dec_hex);
+    comContext->radix = levelParams.rb_dec_hex;
+}
+
 namespace {
 
 // An instance that cannot be allocated leaves its slot null.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/editor/levelparams.h"
 #include "config/model/context.h"
 #include "config/model/selection.h"
 
@@ -29,8 +30,15 @@ public:
     // Opens no dialog: records the call and returns 0 (nothing applied).
     virtual int Run(CWnd* parent, int mode);
 
+    // The level-parameter dialog changed its radix: rewrites the numeric
+    // texts of `levelParams` from the context's radix into `rb_dec_hex`, which
+    // becomes the context's radix.
+    virtual void SwitchRadix();
+
     // 1 network, 2 equipment, 3 frame, 4 address zone.
     int level = 0;
+    LevelParams levelParams = {};
+    LevelParams levelParamsBackup = {};
 };
 
 class FBASE_RES : public FBASE_COM {
