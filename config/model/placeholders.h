@@ -2,7 +2,8 @@
 // SCAFFOLDING. Placeholder form classes and the main-window controller, until
 // the form, equipment-form and main-window parts land: each of those replaces
 // its classes here with the real ones and, once none is left, deletes this
-// file, placeholders.cpp and placeholders.cmake. Only tests use the recording
+// file, placeholders.cpp and placeholders.cmake (CreateForms and DeleteForms
+// live in the form registry). Only tests use the recording
 // of the CFGCOM placeholder.
 #include <cstdint>
 #include <string>
