@@ -3,8 +3,8 @@
 int placeholderFormsAlive = 0;
 std::vector<std::string> placeholderRuns;
 
-int FBASE_COM::Run(CWnd*, int mode) {
-    placeholderRuns.push_back(std::string(ClassName()) + " " + std::to_string(mode));
+int RunPlaceholder(FBASE_COM& form, CWnd*, int mode) {
+    placeholderRuns.push_back(std::string(form.ClassName()) + " " + std::to_string(mode));
     return 0;
 }
 

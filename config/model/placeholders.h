@@ -19,6 +19,11 @@ extern int placeholderFormsAlive;
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
 
+class BOX;
+
+// The root of every form: the run of a form and the level parameters. Its
+// operations other than Run and SwitchRadix do nothing here; the family bases
+// and the form classes implement them.
 class FBASE_COM {
 public:
     FBASE_COM() { ++placeholderFormsAlive; }
@@ -26,20 +31,37 @@ public:
     FBASE_COM(const FBASE_COM&) = delete;
     FBASE_COM& operator=(const FBASE_COM&) = delete;
 
-    // The form's class name, so that the registry's look-ups can be checked.
-    virtual const char* ClassName() const = 0;
-    // Opens no dialog: records the call and returns 0 (nothing applied).
+    // Runs the form in edit mode `mode` (0 new, 1 modify, 2 new keeping the
+    // protocol and type) over `parent`: 0 nothing applied, 1 applied, 2 deleted.
+    // Run again while its dialog is shown, it reloads the dialog in place and
+    // returns the current result.
     virtual int Run(CWnd* parent, int mode);
-
+    virtual void LoadLevelParams() {}
     // The level-parameter dialog changed its radix: rewrites the numeric
     // texts of `levelParams` from the context's radix into `rb_dec_hex`, which
     // becomes the context's radix.
     virtual void SwitchRadix();
+    virtual void CreateBox(CWnd* /*parent*/) {}
+    virtual void DeleteBox() {}
+    virtual void InitRecord() {}
+    virtual void BindControls() {}
 
-    // 1 network, 2 equipment, 3 frame, 4 address zone.
-    int level = 0;
+    // The form's class name, so that the registry's look-ups can be checked.
+    virtual const char* ClassName() const = 0;
+
+    BOX* dialog = nullptr;
+    BOX* paramDialog = nullptr;
     LevelParams levelParams = {};
     LevelParams levelParamsBackup = {};
+    int32_t editMode = 0;
+    int32_t askBeforeClose = 1;
+    int32_t askBeforeNew = 1;
+    int32_t confirmApply = 1;
+    int32_t result = 0;
+    int32_t filling = 0;
+    CWnd* parentWindow = nullptr;
+    // 1 network, 2 equipment, 3 frame, 4 address zone.
+    int32_t level = 0;
 };
 
 class FBASE_RES : public FBASE_COM {
@@ -94,11 +116,16 @@ public:
     virtual void UpdateFlowTuning();
 };
 
+// A placeholder's Run opens no dialog: it records "<class> <mode>" in
+// placeholderRuns and returns 0.
+int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
+
 // A placeholder form class: derives from its family base and answers its name.
 #define QX_PLACEHOLDER_FORM(name, base)                                                            \
     class name : public base {                                                                     \
     public:                                                                                        \
         const char* ClassName() const override { return #name; }                                   \
+        int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
     }
 
 QX_PLACEHOLDER_FORM(FRES, FBASE_RES);
