@@ -2,34 +2,80 @@
 // SCAFFOLDING. Placeholder form classes and the main-window controller, until
 // the form, equipment-form and main-window parts land: each of those replaces
 // its classes here with the real ones and, once none is left, deletes this
-// file, placeholders.cpp and placeholders.cmake. Only tests use the recording
+// file, placeholders.cpp and placeholders.cmake (CreateForms and DeleteForms
+// live in the form registry). Only tests use the recording
 // of the CFGCOM placeholder.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "config/editor/levelparams.h"
 #include "config/model/context.h"
 #include "config/model/selection.h"
 
 // Number of placeholder forms alive (tests check that each is deleted once).
 extern int placeholderFormsAlive;
 
+// The forms a placeholder Run was called on: "<class> <mode>" each.
+extern std::vector<std::string> placeholderRuns;
+
+class BOX;
+
+// The root of every form: the run of a form and the level parameters. Its
+// operations other than Run and SwitchRadix do nothing here; the family bases
+// and the form classes implement them.
 class FBASE_COM {
 public:
     FBASE_COM() { ++placeholderFormsAlive; }
     virtual ~FBASE_COM() { --placeholderFormsAlive; }
     FBASE_COM(const FBASE_COM&) = delete;
     FBASE_COM& operator=(const FBASE_COM&) = delete;
+
+    // Runs the form in edit mode `mode` (0 new, 1 modify, 2 new keeping the
+    // protocol and type) over `parent`: 0 nothing applied, 1 applied, 2 deleted.
+    // Run again while its dialog is shown, it reloads the dialog in place and
+    // returns the current result.
+    virtual int Run(CWnd* parent, int mode);
+    virtual void LoadLevelParams() {}
+    // The level-parameter dialog changed its radix: rewrites the numeric
+    // texts of `levelParams` from the context's radix into `rb_dec_hex`, which
+    // becomes the context's radix.
+    virtual void SwitchRadix();
+    virtual void CreateBox(CWnd* /*parent*/) {}
+    virtual void DeleteBox() {}
+    virtual void InitRecord() {}
+    virtual void BindControls() {}
+
+    // The form's class name, so that the registry's look-ups can be checked.
+    virtual const char* ClassName() const = 0;
+
+    BOX* dialog = nullptr;
+    BOX* paramDialog = nullptr;
+    LevelParams levelParams = {};
+    LevelParams levelParamsBackup = {};
+    int32_t editMode = 0;
+    int32_t askBeforeClose = 1;
+    int32_t askBeforeNew = 1;
+    int32_t confirmApply = 1;
+    int32_t result = 0;
+    int32_t filling = 0;
+    CWnd* parentWindow = nullptr;
+    // 1 network, 2 equipment, 3 frame, 4 address zone.
+    int32_t level = 0;
 };
 
 class FBASE_RES : public FBASE_COM {
 public:
+    FBASE_RES() { level = 1; }
     // The protocol record the network initialiser reads (the loader points it
     // at the context's curProtRecord).
     uint8_t* protRecordPtr = nullptr;
 };
 
-class FBASE_EQT : public FBASE_COM {};
+class FBASE_EQT : public FBASE_COM {
+public:
+    FBASE_EQT() { level = 2; }
+};
 
 // The frame form's record, as far as the loader sets it.
 struct TrameRecord {
@@ -38,11 +84,15 @@ struct TrameRecord {
 
 class FBASE_TRAME : public FBASE_COM {
 public:
+    FBASE_TRAME() { level = 3; }
     char frameName[21] = {};
     TrameRecord record;
 };
 
-class FBASE_ADR : public FBASE_COM {};
+class FBASE_ADR : public FBASE_COM {
+public:
+    FBASE_ADR() { level = 4; }
+};
 
 // The new-network dialog's controller.
 class CFGCARTE {
@@ -66,100 +116,112 @@ public:
     virtual void UpdateFlowTuning();
 };
 
-class FRES : public FBASE_RES {};
-class FRES1 : public FBASE_RES {};
-class FRES2 : public FBASE_RES {};
-class FRES3 : public FBASE_RES {};
-class FRES4 : public FBASE_RES {};
-class FRES5 : public FBASE_RES {};
-class FRES6 : public FBASE_RES {};
-class FRES7 : public FBASE_RES {};
-class FRES8 : public FBASE_RES {};
-class FRES9 : public FBASE_RES {};
-class FRES10 : public FBASE_RES {};
-class FRES11 : public FBASE_RES {};
-class FRES12 : public FBASE_RES {};
-class FRES13 : public FBASE_RES {};
-class FRES14 : public FBASE_RES {};
-class FRES15 : public FBASE_RES {};
-class FRES16 : public FBASE_RES {};
-class FRES17 : public FBASE_RES {};
-class FRES18 : public FBASE_RES {};
+// A placeholder's Run opens no dialog: it records "<class> <mode>" in
+// placeholderRuns and returns 0.
+int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
 
-class FEQT : public FBASE_EQT {};
-class FEQT1 : public FBASE_EQT {};
-class FEQT2 : public FBASE_EQT {};
-class FEQT3 : public FBASE_EQT {};
-class FEQT4 : public FBASE_EQT {};
-class FEQT5 : public FBASE_EQT {};
-class FEQT6 : public FBASE_EQT {};
-class FEQT7 : public FBASE_EQT {};
-class FEQT8 : public FBASE_EQT {};
-class FEQT9 : public FBASE_EQT {};
-class FEQT10 : public FBASE_EQT {};
-class FEQT11 : public FBASE_EQT {};
-class FEQT12 : public FBASE_EQT {};
-class FEQT13 : public FBASE_EQT {};
-class FEQT14 : public FBASE_EQT {};
-class FEQT15 : public FBASE_EQT {};
-class FEQT16 : public FBASE_EQT {};
-class FEQT17 : public FBASE_EQT {};
-class FEQT18 : public FBASE_EQT {};
-class FEQT19 : public FBASE_EQT {};
-class FEQT20 : public FBASE_EQT {};
-class FEQT21 : public FBASE_EQT {};
-class FEQT22 : public FBASE_EQT {};
-class FEQT23 : public FBASE_EQT {};
-class FEQT24 : public FBASE_EQT {};
-class FEQT25 : public FBASE_EQT {};
-class FEQT26 : public FBASE_EQT {};
-class FEQT27 : public FBASE_EQT {};
-class FEQT28 : public FBASE_EQT {};
-class FEQT29 : public FBASE_EQT {};
-class FEQT30 : public FBASE_EQT {};
-class FEQT31 : public FBASE_EQT {};
-class FEQT32 : public FBASE_EQT {};
-class FEQT33 : public FBASE_EQT {};
-class FEQT34 : public FBASE_EQT {};
-class FEQT35 : public FBASE_EQT {};
-class FEQT36 : public FBASE_EQT {};
-class FEQT37 : public FBASE_EQT {};
+// A placeholder form class: derives from its family base and answers its name.
+#define QX_PLACEHOLDER_FORM(name, base)                                                            \
+    class name : public base {                                                                     \
+    public:                                                                                        \
+        const char* ClassName() const override { return #name; }                                   \
+        int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
+    }
 
-class FTRAME : public FBASE_TRAME {};
-class FTRAME1 : public FBASE_TRAME {};
-class FTRAME2 : public FBASE_TRAME {};
-class FTRAME3 : public FBASE_TRAME {};
-class FTRAME4 : public FBASE_TRAME {};
-class FTRAME5 : public FBASE_TRAME {};
-class FTRAME6 : public FBASE_TRAME {};
-class FTRAME7 : public FBASE_TRAME {};
-class FTRAME8 : public FBASE_TRAME {};
-class FTRAME9 : public FBASE_TRAME {};
-class FTRAME10 : public FBASE_TRAME {};
-class FTRAME11 : public FBASE_TRAME {};
-class FTRAME12 : public FBASE_TRAME {};
-class FTRAME13 : public FBASE_TRAME {};
-class FTRAME14 : public FBASE_TRAME {};
-class FTRAME16 : public FBASE_TRAME {};
-class FTRAME17 : public FBASE_TRAME {};
-class FTRAME18 : public FBASE_TRAME {};
-class FTRAME19 : public FBASE_TRAME {};
+QX_PLACEHOLDER_FORM(FRES, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES1, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES2, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES3, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES4, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES5, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES6, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES7, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES8, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES9, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES10, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES11, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES12, FRES);
+QX_PLACEHOLDER_FORM(FRES13, FRES);
+QX_PLACEHOLDER_FORM(FRES14, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES15, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES16, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES17, FBASE_RES);
+QX_PLACEHOLDER_FORM(FRES18, FBASE_RES);
 
-class FADR : public FBASE_ADR {};
-class FADR1 : public FBASE_ADR {};
-class FADR2 : public FBASE_ADR {};
-class FADR3 : public FBASE_ADR {};
-class FADR4 : public FBASE_ADR {};
-class FADR5 : public FBASE_ADR {};
-class FADR6 : public FBASE_ADR {};
-class FADR7 : public FBASE_ADR {};
-class FADR8 : public FBASE_ADR {};
-class FADR9 : public FBASE_ADR {};
-class FADR10 : public FBASE_ADR {};
-class FADR11 : public FBASE_ADR {};
-class FADR12 : public FBASE_ADR {};
-class FADR13 : public FBASE_ADR {};
-class FADR14 : public FBASE_ADR {};
-class FADR15 : public FBASE_ADR {};
-class FADR16 : public FBASE_ADR {};
-class FADR17 : public FBASE_ADR {};
+QX_PLACEHOLDER_FORM(FEQT, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT1, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT2, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT3, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT4, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT5, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT6, FEQT);
+QX_PLACEHOLDER_FORM(FEQT7, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT8, FEQT);
+QX_PLACEHOLDER_FORM(FEQT9, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT10, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT11, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT12, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT13, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT14, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT15, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT16, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT17, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT18, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT19, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT20, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT21, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT22, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT23, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT24, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT25, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT26, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT27, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT28, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT29, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT30, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT31, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT32, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT33, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT34, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT35, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT36, FBASE_EQT);
+QX_PLACEHOLDER_FORM(FEQT37, FBASE_EQT);
+
+QX_PLACEHOLDER_FORM(FTRAME, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME1, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME2, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME3, FTRAME);
+QX_PLACEHOLDER_FORM(FTRAME4, FTRAME);
+QX_PLACEHOLDER_FORM(FTRAME5, FTRAME);
+QX_PLACEHOLDER_FORM(FTRAME6, FTRAME);
+QX_PLACEHOLDER_FORM(FTRAME7, FTRAME);
+QX_PLACEHOLDER_FORM(FTRAME8, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME9, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME10, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME11, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME12, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME13, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME14, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME16, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME17, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME18, FBASE_TRAME);
+QX_PLACEHOLDER_FORM(FTRAME19, FBASE_TRAME);
+
+QX_PLACEHOLDER_FORM(FADR, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR1, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR2, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR3, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR4, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR5, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR6, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR7, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR8, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR9, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR10, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR11, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR12, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR13, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR14, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR15, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR16, FBASE_ADR);
+QX_PLACEHOLDER_FORM(FADR17, FBASE_ADR);

@@ -87,6 +87,33 @@ uint8_t AnsweringStation(const std::string& route) {
     return static_cast<uint8_t>(last);
 }
 
+// The bloc of the oldest events: register 0, the events the read has room for, then
+// zero registers up to the quantity read. The same events come again until acknowledged.
+std::vector<uint8_t> BlocAnswer(StationModel& m, std::vector<uint8_t>& a, uint32_t quantity) {
+    EventBloc& b = m.bloc;
+    uint32_t room = (quantity - 1) / 8;
+    b.inBloc = static_cast<int>(std::min<size_t>(room, b.events.size()));
+    a.push_back(static_cast<uint8_t>(2 * quantity + m.wrongCount));
+    int claimed = std::min(255, b.inBloc + b.extraClaimed);
+    PutBig(a, static_cast<uint32_t>(b.message << 8 | claimed));
+    for (int i = 0; i < b.inBloc; ++i) {
+        AppendEvent(a, b.events[static_cast<size_t>(i)]);
+    }
+    a.resize(3 + 2 * quantity, 0);
+    return a;
+}
+
+// A write of the message number x 256 to register 0 acknowledges the bloc last sent.
+void Acknowledge(EventBloc& b, uint16_t value) {
+    if (value != static_cast<uint16_t>(b.message << 8)) {
+        return;
+    }
+    b.events.erase(b.events.begin(), b.events.begin() + b.inBloc);
+    b.inBloc = 0;
+    b.message = static_cast<uint8_t>(b.message + 1);
+    ++b.acknowledged;
+}
+
 // The answer of a station's model to `message`.
 std::vector<uint8_t> ModelAnswer(StationModel& m, const std::string& route, const uint8_t* msg,
                                  uint32_t length) {
@@ -138,6 +165,9 @@ std::vector<uint8_t> ModelAnswer(StationModel& m, const std::string& route, cons
         if (!inModel(address, quantity) || quantity > 125) {
             return exception(2);
         }
+        if (function == 3 && m.bloc.enabled && address == m.bloc.address) {
+            return BlocAnswer(m, a, quantity);
+        }
         const auto& table = function == 3 ? m.holdingRegisters : m.inputRegisters;
         a.push_back(static_cast<uint8_t>(2 * quantity + m.wrongCount));
         for (uint32_t i = 0; i < quantity; ++i) {
@@ -152,6 +182,8 @@ std::vector<uint8_t> ModelAnswer(StationModel& m, const std::string& route, cons
         }
         if (function == 5) {
             m.coils[address] = msg[4] == 0xFF ? 1 : 0;
+        } else if (m.bloc.enabled && address == m.bloc.address) {
+            Acknowledge(m.bloc, static_cast<uint16_t>(quantity));
         } else {
             m.holdingRegisters[address] = static_cast<uint16_t>(quantity);
         }
@@ -247,6 +279,27 @@ void SetModel(int adapter, const std::string& route, StationModel model) {
     ModelSlot& st = S().models[{adapter, route}];
     st.hasModel = true;
     st.model = std::move(model);
+}
+
+void AppendEvent(std::vector<uint8_t>& a, const StationEvent& e) {
+    PutBig(a, static_cast<uint32_t>((e.type & 0x0F) << 8));
+    PutBig(a, e.address);
+    PutBig(a, e.high);
+    PutBig(a, e.low);
+    PutBig(a, e.year);
+    PutBig(a, static_cast<uint32_t>(e.month << 8 | e.day));
+    PutBig(a, static_cast<uint32_t>(e.hour << 8 | e.minute));
+    PutBig(a, e.ms);
+}
+
+void QueueEvents(int adapter, const std::string& route, uint32_t address,
+                 const std::vector<StationEvent>& events) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    ModelSlot& st = S().models[{adapter, route}];
+    st.hasModel = true;
+    st.model.bloc.enabled = true;
+    st.model.bloc.address = address;
+    st.model.bloc.events.insert(st.model.bloc.events.end(), events.begin(), events.end());
 }
 
 StationModel Model(int adapter, const std::string& route) {

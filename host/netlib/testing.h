@@ -54,6 +54,35 @@ QX_EXPORT void SetAnswer(int adapter, const std::string& route, std::vector<uint
 // The next open returns this handle value (to test handles that do not fit 32 bits).
 QX_EXPORT void ScriptNextHandle(uintptr_t value);
 
+// A time-stamped event a station keeps until a bloc holding it is acknowledged.
+struct StationEvent {
+    uint8_t type = 0; // the data kind, 0 to 15
+    uint16_t address = 0;
+    uint16_t high = 0, low = 0; // the value's words
+    uint8_t year = 0, day = 1, month = 1, hour = 0, minute = 0;
+    uint16_t ms = 0; // seconds x 1000 + milliseconds
+};
+
+// The 8 registers of `e` in a bloc answer, high bytes first, after `bytes`.
+QX_EXPORT void AppendEvent(std::vector<uint8_t>& bytes, const StationEvent& e);
+
+// A station's event-bloc area at holding register `address`. A function-3 read that
+// starts there answers register 0 (the message number in the high byte, the count in
+// the low byte) and then up to as many events as the read asks for, 8 registers each:
+// the type in the high byte, the address, the high and low words, the year, month x
+// 256 + day, hour x 256 + minute, the milliseconds. A function-6 write of the message
+// number x 256 to register 0 acknowledges that bloc: its events are dropped and the
+// next message number is used. A bloc not acknowledged is sent again at the next read.
+struct EventBloc {
+    bool enabled = false;
+    uint32_t address = 0;
+    uint8_t message = 1;
+    std::vector<StationEvent> events; // oldest first
+    int extraClaimed = 0;             // added to the count of register 0, up to 255
+    int inBloc = 0;                   // events of the last bloc sent, not yet acknowledged
+    int acknowledged = 0;             // blocs acknowledged so far
+};
+
 // A Modbus station's data, answering functions 1 to 6, 15 and 16 from the message
 // it is sent. Addresses at or above `size` of each table give exception 2.
 struct StationModel {
@@ -68,11 +97,16 @@ struct StationModel {
     int wrongAddress = 0;  // added to an echoed address
     int wrongCount = 0;    // added to a byte count or echoed quantity
     int wrongStation = 0;  // added to the station byte
+    EventBloc bloc;
 };
 
 // Gives the station of `adapter` and `route` a data model: its answers are computed
 // from each message sent (the behaviour of its script still decides when).
 QX_EXPORT void SetModel(int adapter, const std::string& route, StationModel model);
+// Queues `events` in the event-bloc area at `address` of the station's model (a
+// model is made when the station has none), after those it already holds.
+QX_EXPORT void QueueEvents(int adapter, const std::string& route, uint32_t address,
+                           const std::vector<StationEvent>& events);
 // The station's model as the writes left it (an empty model when it has none).
 QX_EXPORT StationModel Model(int adapter, const std::string& route);
 

@@ -17,27 +17,25 @@ struct Ev {
     uint16_t ms = 12345;
 };
 
-void Big(Bytes& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    b.push_back(static_cast<uint8_t>(v));
-}
-
 // A station's answer to a bloc read of `slots` events: register 0, then the events.
 Bytes Bloc(uint8_t message, const std::vector<Ev>& events, int slots = 15, int claimed = -1) {
     Bytes a = {5, 3, static_cast<uint8_t>(2 + 16 * slots), message,
                static_cast<uint8_t>(claimed < 0 ? events.size() : claimed)};
     for (int i = 0; i < slots; ++i) {
         Ev e = i < static_cast<int>(events.size()) ? events[i] : Ev{0, 0, 0, 0};
-        Big(a, static_cast<uint16_t>(e.type << 8));
-        Big(a, e.address);
-        Big(a, e.high);
-        Big(a, e.low);
-        Big(a, e.year);
-        Big(a, static_cast<uint16_t>(e.month << 8 | e.day));
-        Big(a, static_cast<uint16_t>(e.hour << 8 | e.minute));
-        Big(a, e.ms);
+        netlib::testing::AppendEvent(
+            a, {e.type, e.address, e.high, e.low, e.year, e.day, e.month, e.hour, e.minute, e.ms});
     }
     return a;
+}
+
+// `b` made a bloc read of `count` events.
+bloc_appli BlocRead(bloc_appli b, uint16_t count = 15, bool blocking = false) {
+    SetBlockU16(b, bloc::kSub, 20);
+    SetBlockU16(b, bloc::kDataType, 3);
+    SetBlockU16(b, bloc::kCount, count);
+    SetBlockU16(b, bloc::kBlocking, blocking ? 1 : 0);
+    return b;
 }
 
 class EventTest : public ExchangeTest {
@@ -54,11 +52,7 @@ protected:
     // A bloc read of `count` events, answered at once.
     bloc_appli ReadBloc(Bytes answer, uint16_t count = 15) {
         Script(q_, Answering(std::move(answer)));
-        bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
-        SetBlockU16(b, bloc::kSub, 20);
-        SetBlockU16(b, bloc::kDataType, 3);
-        SetBlockU16(b, bloc::kCount, count);
-        SetBlockU16(b, bloc::kBlocking, 1);
+        bloc_appli b = BlocRead(tables_.Block(6, q_.eqt, bloc_), count, true);
         driver_.Call(b);
         return b;
     }
@@ -269,10 +263,7 @@ TEST_F(EventTest, FirstBlocReadSetsTheYearBasisAndEndsOnce) {
     tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0);
     tables_.Frame(bloc_).SetU16(trame::kPresNiv2 + 4, 1);
     size_t sends = netlib::testing::CallsNamed("ncb_send").size();
-    bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
-    SetBlockU16(b, bloc::kSub, 20);
-    SetBlockU16(b, bloc::kDataType, 3);
-    SetBlockU16(b, bloc::kCount, 15);
+    bloc_appli b = BlocRead(tables_.Block(6, q_.eqt, bloc_));
     int before = EndRequestCount(&b);
     driver_.Call(b);
     EXPECT_EQ(EndRequestCount(&b) - before, 1);
@@ -298,16 +289,173 @@ TEST_F(EventTest, BlocReadWaitsWhileTheQueueHoldsMoreThan485) {
     }
     size_t sends = netlib::testing::CallsNamed("ncb_send").size();
     size_t puts = Puts().size();
-    bloc_appli b = tables_.Block(6, q_.eqt, bloc_);
-    SetBlockU16(b, bloc::kSub, 20);
-    SetBlockU16(b, bloc::kDataType, 3);
-    SetBlockU16(b, bloc::kCount, 15);
+    bloc_appli b = BlocRead(tables_.Block(6, q_.eqt, bloc_));
     int before = EndRequestCount(&b);
     driver_.Call(b);
     EXPECT_EQ(EndRequestCount(&b) - before, 1);
     EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends);
     EXPECT_EQ(Puts().size(), puts + 50);
     EXPECT_TRUE(Traced("Internal TSBloc Fifo full"));
+}
+
+} // namespace
+} // namespace mbptest
+
+namespace mbptest {
+namespace {
+
+using netlib::testing::StationEvent;
+
+// Stations that keep their own event-bloc area at register 0 and answer bloc reads
+// from it: the driver's acknowledgement moves them to their next bloc.
+class StationBlocTest : public ExchangeTest {
+protected:
+    struct Station {
+        Equipment q;
+        uint16_t bloc = 0;
+        std::string route;
+    };
+    void SetUp() override {
+        for (uint8_t n : {5, 6}) {
+            Equipment q = AddEquipment({n}, 0);
+            tables_.Eqt(q.eqt).SetU32(eqt::kState, 0x40);
+            uint16_t bloc = tables_.AddFrame(q.eqt, 20, 0, tables_.AddDef(2, 121));
+            tables_.AddFrame(q.eqt, 2, 100, tables_.AddDef(2, 10));
+            stations_.push_back(Station{q, bloc, RouteText({n})});
+        }
+        StartAll();
+        for (const Station& s : stations_) {
+            tables_.Eqt(s.q.eqt).SetU16(eqt::kFlags, 0x40);
+        }
+    }
+    static std::vector<StationEvent> Events(int n, uint16_t first = 0) {
+        std::vector<StationEvent> v;
+        for (int i = 0; i < n; ++i) {
+            v.push_back(StationEvent{2, static_cast<uint16_t>(100 + i % 10), 0,
+                                     static_cast<uint16_t>(first + i), 26, 15, 12, 4, 30, 0});
+        }
+        return v;
+    }
+    void Queue(const Station& s, int n, uint16_t first = 0) {
+        netlib::testing::QueueEvents(0, s.route, 0, Events(n, first));
+    }
+    // A bloc read that must end exactly once.
+    void ReadOnce(const Station& s, bool blocking) {
+        bloc_appli b = BlocRead(tables_.Block(6, s.q.eqt, s.bloc), 15, blocking);
+        int before = EndRequestCount(&b);
+        driver_.Call(b);
+        EXPECT_EQ(EndRequestCount(&b) - before, 1);
+    }
+    netlib::testing::EventBloc Area(const Station& s) const {
+        return netlib::testing::Model(0, s.route).bloc;
+    }
+    size_t Puts() const { return CallsNamed("MxPutTimestampedValue").size(); }
+    std::vector<Station> stations_;
+};
+
+TEST_F(StationBlocTest, StationBlocIsAcknowledgedAndTheStationMovesToItsNextBloc) {
+    const Station& a = stations_[0];
+    Queue(a, 20);
+    ReadOnce(a, true);
+    EXPECT_TRUE(Traced("Received 15 events in mess 0x01"));
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").back().data, (Bytes{5, 6, 0, 0, 1, 0}));
+    EXPECT_EQ(Area(a).acknowledged, 1);
+    EXPECT_EQ(Area(a).message, 2);
+    EXPECT_EQ(Area(a).events.size(), 5u);
+    ReadOnce(a, true);
+    EXPECT_TRUE(Traced("Received 5 events in mess 0x02"));
+    EXPECT_TRUE(Traced("WriteBlocHdate 0x0200"));
+    EXPECT_TRUE(Area(a).events.empty());
+    // Nothing left: the next bloc holds no event and is not acknowledged.
+    ReadOnce(a, true);
+    EXPECT_TRUE(Traced("No event in bloc"));
+    EXPECT_EQ(Area(a).acknowledged, 2);
+    Tick();
+    EXPECT_EQ(Puts(), 20u);
+}
+
+TEST_F(StationBlocTest, ParkedBlocIsAnsweredAndAcknowledgedInTheLoop) {
+    const Station& a = stations_[0];
+    Queue(a, 3);
+    ReadOnce(a, false);
+    EXPECT_EQ(Area(a).acknowledged, 0);
+    Tick();
+    EXPECT_TRUE(Traced("Received 3 events in mess 0x01"));
+    EXPECT_EQ(Area(a).acknowledged, 1);
+    EXPECT_TRUE(Area(a).events.empty());
+    Tick();
+    EXPECT_EQ(Puts(), 3u);
+}
+
+TEST_F(StationBlocTest, StationClaimingMoreEventsThanItSendsIsClamped) {
+    const Station& a = stations_[0];
+    Queue(a, 4);
+    netlib::testing::StationModel m = netlib::testing::Model(0, a.route);
+    m.bloc.extraClaimed = 200;
+    netlib::testing::SetModel(0, a.route, m);
+    ReadOnce(a, true);
+    EXPECT_TRUE(Traced("Bloc claims 204 events, 15 kept"));
+    // The 11 empty slots the answer holds are kept too, and found no frame.
+    Tick();
+    EXPECT_EQ(Puts(), 4u);
+    EXPECT_EQ(TraceCount("No Page found addr=0 type=0"), 11);
+}
+
+// Two blocs in flight while the queue is nearly full: the second does not fit, is
+// refused whole and not acknowledged, and the station sends it again later.
+TEST_F(StationBlocTest, StationSendsARefusedBlocAgain) {
+    const Station& a = stations_[0];
+    const Station& b = stations_[1];
+    Queue(a, 32 * 15 + 15);
+    Queue(b, 15, 1000);
+    for (int k = 0; k < 32; ++k) {
+        ReadOnce(a, true);
+    }
+    EXPECT_EQ(Area(a).acknowledged, 32);
+    // 480 queued: both reads are sent and parked.
+    size_t sends = netlib::testing::CallsNamed("ncb_send").size();
+    ReadOnce(a, false);
+    ReadOnce(b, false);
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), sends + 2);
+    // The hand-over of this tick is refused, so nothing leaves the queue before the
+    // loop takes both answers: 495 after the first, the second would pass 500.
+    ScriptResults("MxPutTimestampedValue", {0});
+    Tick();
+    EXPECT_TRUE(Traced("***HdateTransfert ABORT err = 0"));
+    EXPECT_EQ(Area(a).acknowledged, 33);
+    EXPECT_EQ(TraceCount("Internal TSBloc Fifo full"), 1);
+    EXPECT_EQ(Area(b).acknowledged, 0);
+    EXPECT_EQ(Area(b).events.size(), 15u);
+    EXPECT_EQ(Area(b).message, 1);
+    for (const auto& c : netlib::testing::CallsNamed("ncb_send")) {
+        EXPECT_FALSE(c.text == b.route && c.data.size() > 1 && c.data[1] == 6);
+    }
+    // The queue is emptied tick by tick; the station sends the same bloc again.
+    for (int k = 0; k < 10; ++k) {
+        Tick();
+    }
+    size_t delivered = Puts();
+    EXPECT_EQ(delivered, 1u + 495);
+    ReadOnce(b, true);
+    EXPECT_EQ(TraceCount("Received 15 events in mess 0x01"), 2);
+    EXPECT_EQ(Area(b).acknowledged, 1);
+    EXPECT_TRUE(Area(b).events.empty());
+    Tick();
+    auto puts = CallsNamed("MxPutTimestampedValue");
+    ASSERT_EQ(puts.size(), delivered + 15);
+    // Every event of both stations was delivered: the low words carry their numbers.
+    std::vector<int> seen(1015, 0);
+    for (size_t i = 1; i < puts.size(); ++i) {
+        int v = puts[i].data[0] | puts[i].data[1] << 8;
+        ASSERT_LT(v, 1015);
+        ++seen[static_cast<size_t>(v)];
+    }
+    for (int v = 0; v < 495; ++v) {
+        EXPECT_EQ(seen[static_cast<size_t>(v)], 1) << v;
+    }
+    for (int v = 1000; v < 1015; ++v) {
+        EXPECT_EQ(seen[static_cast<size_t>(v)], 1) << v;
+    }
 }
 
 } // namespace

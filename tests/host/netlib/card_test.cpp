@@ -126,3 +126,84 @@ INSTANTIATE_TEST_SUITE_P(Codes, ReceiveCodeTest,
                                            CodeCase{Behaviour::Error, 44, 44}));
 
 } // namespace
+
+namespace {
+
+using namespace netlib::testing;
+
+// The event-bloc area of a station, reached by Modbus messages on an open path.
+class EventBlocTest : public ::testing::Test {
+protected:
+    EventBlocTest() {
+        Reset();
+        path_ = ncb_open_path("DM.5.0.0.0.0", 0);
+        std::vector<StationEvent> events;
+        for (uint16_t i = 0; i < 5; ++i) {
+            events.push_back(
+                StationEvent{2, static_cast<uint16_t>(100 + i), 0, i, 26, 15, 12, 4, 30, 1000});
+        }
+        QueueEvents(0, "DM.5.0.0.0.0", 40, events);
+    }
+    std::vector<uint8_t> Exchange(std::vector<uint8_t> message) {
+        EXPECT_EQ(ncb_send(path_, static_cast<uint32_t>(message.size()), message.data(), 10), 0);
+        std::vector<uint8_t> answer(256, 0xEE);
+        int32_t r = ncb_receive(path_, answer.data());
+        EXPECT_EQ(r, 0);
+        return CallsNamed("ncb_receive").back().data;
+    }
+    // A read of register 0 and room for `events` events.
+    std::vector<uint8_t> Read(uint8_t events) {
+        return Exchange({5, 3, 0, 40, 0, static_cast<uint8_t>(1 + 8 * events)});
+    }
+    plat::testing::ManualClock clock_;
+    plat::testing::ScopedClock scoped_{clock_};
+    NCB_HANDLE path_ = nullptr;
+};
+
+TEST_F(EventBlocTest, ReadGivesRegisterZeroAndTheEventsItHasRoomFor) {
+    auto a = Read(3);
+    ASSERT_EQ(a.size(), 3u + 2 * 25);
+    EXPECT_EQ(a[2], 50);
+    EXPECT_EQ(a[3], 1); // message number
+    EXPECT_EQ(a[4], 3); // count
+    EXPECT_EQ(std::vector<uint8_t>(a.begin() + 5, a.begin() + 21),
+              (std::vector<uint8_t>{2, 0, 0, 100, 0, 0, 0, 0, 0, 26, 12, 15, 4, 30, 0x03, 0xE8}));
+    EXPECT_EQ(a[5 + 32 + 3], 102); // the third event's address
+    // Room for more events than are queued: the count is what is there, zeros after.
+    auto b = Read(15);
+    EXPECT_EQ(b[4], 5);
+    EXPECT_EQ(b.size(), 3u + 2 * 121);
+    EXPECT_EQ(b.back(), 0);
+}
+
+TEST_F(EventBlocTest, AcknowledgedBlocIsDroppedAndTheNextMessageFollows) {
+    Read(3);
+    // A write that does not carry the message number acknowledges nothing.
+    Exchange({5, 6, 0, 40, 2, 0});
+    auto again = Read(3);
+    EXPECT_EQ(again[3], 1);
+    EXPECT_EQ(again[5 + 3], 100); // the same bloc is sent again
+    auto echo = Exchange({5, 6, 0, 40, 1, 0});
+    EXPECT_EQ(echo, (std::vector<uint8_t>{5, 6, 0, 40, 1, 0}));
+    auto next = Read(3);
+    EXPECT_EQ(next[3], 2);
+    EXPECT_EQ(next[4], 2);
+    EXPECT_EQ(next[5 + 3], 103);
+    StationModel m = Model(0, "DM.5.0.0.0.0");
+    EXPECT_EQ(m.bloc.acknowledged, 1);
+    EXPECT_EQ(m.bloc.events.size(), 5u - 3);
+}
+
+TEST_F(EventBlocTest, StationCanClaimMoreEventsThanItSends) {
+    StationModel m = Model(0, "DM.5.0.0.0.0");
+    m.bloc.extraClaimed = 300;
+    SetModel(0, "DM.5.0.0.0.0", m);
+    auto a = Read(2);
+    EXPECT_EQ(a[4], 255);
+    EXPECT_EQ(a.size(), 3u + 2 * 17);
+    // Reads elsewhere still answer from the registers.
+    auto other = Exchange({5, 3, 0, 41, 0, 1});
+    EXPECT_EQ(other, (std::vector<uint8_t>{5, 3, 2, 0, 0}));
+}
+
+} // namespace

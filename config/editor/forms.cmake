@@ -1,0 +1,5 @@
+# The form registry: maps protocol codes to the form instances of the context.
+include(${CMAKE_CURRENT_LIST_DIR}/../model/objects.cmake)
+target_sources(qxvek_model PRIVATE ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/levelparams.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/formrun.cpp)

@@ -1,0 +1,71 @@
+#pragma once
+// The level-parameter record that the network, equipment and frame forms
+// share, its decimal/hexadecimal switch, the forms' message function, the
+// element-name check and the composition of confirmation texts.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "host/qxcvmfc/cwnd.h"
+
+// The record of the level-parameter dialog; each field is named after the
+// control bound to it. The fourteen numeric texts hold a 16-bit word of the
+// element in the radix `rb_dec_hex` (1 decimal, 2 hexadecimal).
+struct LevelParams {
+    char niv1_1[9], niv1_2[9], niv1_3[9], niv1_4[9], niv1_5[9];
+    char niv1_txt[13];
+    char niv2_1[9], niv2_2[9], niv2_3[9], niv2_4[9], niv2_5[9];
+    char niv2_txt[13];
+    char routage[9];
+    char paraspe[9];
+    char specifiq[9];
+    char par_niv2[9];
+    int32_t rb_dec_hex;
+    char objectName[84];
+};
+static_assert(std::is_trivially_copyable_v<LevelParams>);
+// No implicit padding, so that a byte comparison of two records compares
+// their fields only.
+static_assert(sizeof(LevelParams) == 14 * 9 + 2 * 13 + 4 + 84);
+
+// Radix codes of `rb_dec_hex` and of the context's `radix`.
+constexpr int kRadixDecimal = 1;
+constexpr int kRadixHexadecimal = 2;
+
+// The fourteen numeric texts of the record, in field order.
+constexpr int kLevelParamTexts = 14;
+char* LevelParamText(LevelParams& params, int i);
+
+// Parses a level-parameter text as a 16-bit word written in `radix`: digits of
+// the radix only (hexadecimal in either case), no sign, blank or prefix, and
+// at most 65535. False for an empty or invalid text; `value` is then left as is.
+bool ParseParamWord(const char* text, int radix, uint16_t& value);
+
+// Rewrites the non-empty numeric texts from radix `from` into radix `to`
+// (lower-case hexadecimal digits). A text that is not a word in `from` is left
+// as it is; the two free texts are never touched. Nothing when `from` equals
+// `to`.
+void ConvertLevelParams(LevelParams& params, int from, int to);
+
+// The index (0 to 13) of the first non-empty numeric text that is not a word in
+// `radix`, or -1 when every text is empty or valid.
+int FindInvalidLevelParam(const LevelParams& params, int radix);
+
+// Shows message `message` in an error box titled by message 7060, over `window`
+// when `interactive` is 1, else over the host's main window, and counts one
+// error.
+void ShowMessageId(int message, int interactive, CWnd* window);
+
+// Takes at most `limit` characters of `typed` into `name` (limit + 1 bytes).
+void TakeElementName(const char* typed, int limit, char* name);
+
+// The element-name check, on the name as typed: refuses ',', '.', '"', '#' and
+// every control character, which would break the command lines, the dotted
+// names and COMM.DAT. With `strictNames` (kernel setting 16) the name must
+// also be 1 to `limit` letters, digits or underscores.
+bool IsElementNameAllowed(const char* name, int limit, bool strictNames);
+
+// Composes a host text used as a format with one name: the name takes the
+// place of the first "%s", every other character is copied as it stands. The
+// result is cut to `size` - 1 characters and always terminated.
+void ComposeWithName(char* buffer, size_t size, const char* format, const char* name);
