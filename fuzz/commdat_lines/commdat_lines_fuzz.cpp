@@ -1,0 +1,59 @@
+// Feeds each line of the input through the COMM.DAT line readers and the
+// sub-field walks, as the loader would.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "config/model/commdat_fields.h"
+#include "config/model/commdat_lines.h"
+#include "config/model/commdat_network.h"
+#include "config/model/context.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ComContext* context = [] {
+        auto* c = new ComContext;
+        comContext = c;
+        return c;
+    }();
+    (void)context;
+    std::string input(reinterpret_cast<const char*>(data), size);
+    size_t start = 0;
+    while (start <= input.size()) {
+        size_t end = input.find('\n', start);
+        std::string line =
+            input.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (ClassifyLine(line.c_str()) == LineKind::Board) {
+            Eenv env;
+            ParseBoardLine(line.c_str(), env);
+            if (env.envName.length > 21 || env.comment[80] != '\0')
+                std::abort();
+        }
+        if (ClassifyLine(line.c_str()) == LineKind::Network) {
+            Eres net;
+            ReadNetworkFlags(line.c_str(), net);
+            ReadNetworkIdentity(line.c_str(), net);
+            ReadNetworkProtName(line.c_str(), net);
+            ReadNetworkSerial(line.c_str(), net);
+            ParseNetworkLine(line.c_str(), net);
+            char out[8192];
+            FormatNetworkLine(net, 0, out, sizeof(out));
+            if (net.textParam[260] != '\0' || net.netName.length > 8)
+                std::abort();
+        }
+        const char* next = line.c_str();
+        for (int k = 0; k < 16 && next != nullptr; ++k) {
+            char text[8];
+            FieldInt(next);
+            FieldCopy(next, text, sizeof(text), &next);
+        }
+        std::string number = line.substr(0, 12);
+        ParseNumber(number.data(), 1 + static_cast<int>(size % 2));
+        char name[36];
+        AppendName(line.c_str(), number.c_str(), name);
+        FormatNumberName(line.c_str(), static_cast<uint32_t>(size), 16, 0xFFFFFFFFu, name, 35);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return 0;
+}
