@@ -4,4 +4,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/commdat_fields.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commdat_lines.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/commdat_network.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_network.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_trace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_eqt.cpp)

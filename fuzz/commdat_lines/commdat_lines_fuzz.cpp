@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/model/commdat_eqt.h"
 #include "config/model/commdat_fields.h"
 #include "config/model/commdat_lines.h"
 #include "config/model/commdat_network.h"
+#include "config/model/commdat_trace.h"
 #include "config/model/context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,6 +42,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (net.textParam[260] != '\0' || net.netName.length > 8)
                 std::abort();
         }
+        if (ClassifyLine(line.c_str()) == LineKind::Eqt) {
+            // Every layout of the equipment columns, chosen by the network.
+            static const uint16_t kProtocols[] = {0,   10,  11,  16,  26,  214, 215, 220,
+                                                  226, 258, 263, 278, 279, 284, 285, 286,
+                                                  292, 293, 296, 300, 302, 309};
+            Eres net;
+            net.protocol = kProtocols[size % (sizeof(kProtocols) / sizeof(kProtocols[0]))];
+            Eeqt eqt;
+            ReadEqtLevelFlag(line.c_str(), eqt);
+            ReadEqtColumns(line.c_str(), eqt);
+            ParseEqtLine(line.c_str(), static_cast<uint16_t>(size % 8), net, eqt);
+            if (eqt.nbRedPaths < 0 || eqt.nbRedPaths > 5)
+                std::abort();
+            char out[8192];
+            FormatEqtLine(0, 7, net, eqt, out, sizeof(out));
+            TraceFormOfLine(out, net.protocol);
+        }
+        TraceFormOfLine(line.c_str(), 300);
         const char* next = line.c_str();
         for (int k = 0; k < 16 && next != nullptr; ++k) {
             char text[8];
