@@ -6,6 +6,7 @@
 
 #include "config/model/commdat_eqt.h"
 #include "config/model/commdat_fields.h"
+#include "config/model/commdat_frame.h"
 #include "config/model/commdat_lines.h"
 #include "config/model/commdat_network.h"
 #include "config/model/commdat_trace.h"
@@ -58,6 +59,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             char out[8192];
             FormatEqtLine(0, 7, net, eqt, out, sizeof(out));
             TraceFormOfLine(out, net.protocol);
+        }
+        if (ClassifyLine(line.c_str()) == LineKind::Frame) {
+            static const uint16_t kProtocols[] = {0,   5,   10,  16,  211, 219, 220,
+                                                  275, 283, 284, 287, 306, 13};
+            Eres net;
+            net.protocol = kProtocols[size % (sizeof(kProtocols) / sizeof(kProtocols[0]))];
+            Etrame frame;
+            Elien lien;
+            Emem mem;
+            frame.lienPtr = &lien;
+            frame.memPtr = &mem;
+            int32_t eqtNumber = 0;
+            char name[21];
+            int32_t events = 0;
+            ReadFrameHead(line.c_str(), frame, eqtNumber);
+            ReadFrameLinkName(line.c_str(), name);
+            ReadFrameColumns(line.c_str(), frame, lien, mem);
+            FrameLayoutContext layout{static_cast<uint16_t>(size % 4), &events};
+            ParseFrameLine(line.c_str(), net, layout, frame, lien, mem);
+            if (name[20] != '\0' && std::char_traits<char>::length(name) > 20)
+                std::abort();
+            Eeqt eqt;
+            char out[8192];
+            FormatFrameLine(0, net, eqt, frame, out, sizeof(out));
         }
         TraceFormOfLine(line.c_str(), 300);
         const char* next = line.c_str();
