@@ -15,23 +15,6 @@
 
 namespace {
 
-bool OneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
-    for (uint16_t c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return text;
-}
-
 using Word = uint16_t Eeqt::*;
 constexpr Word kNiv2[5] = {&Eeqt::niv2_1, &Eeqt::niv2_2, &Eeqt::niv2_3, &Eeqt::niv2_4,
                            &Eeqt::niv2_5};
@@ -180,8 +163,7 @@ void ReadNumberText(const std::string& text, Eeqt& eqt) {
 
 std::string EqtSpecifiqField(const Eres& net, const Eeqt& eqt) {
     if (OneOf(net.protocol, {214, 218}))
-        return Format("%d#%d#%d", TicksToMinutes(eqt.specifiq), TicksToSeconds(eqt.specifiq),
-                      TicksToMilliseconds(eqt.specifiq));
+        return TimeSubField(eqt.specifiq);
     return "";
 }
 
@@ -191,15 +173,15 @@ std::string EqtLevel1Field(uint16_t cardCode, const Eres& net, const Eeqt& eqt) 
     if (p == 26) {
         std::string text;
         for (int k = 0; k < 5; ++k)
-            text += Format("%s%d#%d", k ? "#" : "", w[k] & 0xFF, w[k] >> 8);
+            text += FormatText("%s%d#%d", k ? "#" : "", w[k] & 0xFF, w[k] >> 8);
         return text;
     }
     if (OneOf(p, {100, 222, 223, 231}))
-        return Format("%d#%d#%d#%d#%d", w[0], w[1], w[2], w[3], w[4]);
+        return FormatText("%d#%d#%d#%d#%d", w[0], w[1], w[2], w[3], w[4]);
     if (OneOf(p, {215, 224}))
-        return Format("%d#%d#%d", w[0], w[1], w[2]);
+        return FormatText("%d#%d#%d", w[0], w[1], w[2]);
     if (p == 220 || cardCode == 7)
-        return Format("%d", w[0]);
+        return FormatText("%d", w[0]);
     return "";
 }
 
@@ -221,78 +203,80 @@ std::string EqtSpecificField(const Eres& net, const Eeqt& eqt) {
     case 16: {
         std::string text;
         for (int b = 0; b < 6; ++b)
-            text += Format("%s%d", b ? "#" : "", (eqt.niv2_1 >> b) & 1);
+            text += FormatText("%s%d", b ? "#" : "", (eqt.niv2_1 >> b) & 1);
         return text;
     }
     case 26:
-        return Format("%d#%d#%d", eqt.niv2_1, eqt.niv2_2 & 0xFF, eqt.niv2_2 >> 8);
+        return FormatText("%d#%d#%d", eqt.niv2_1, eqt.niv2_2 & 0xFF, eqt.niv2_2 >> 8);
     case 226:
-        return Format("%u#%u#%u#%u", eqt.niv2_1, eqt.niv2_2, eqt.eqtFlags, eqt.extraFlags);
+        return FormatText("%u#%u#%u#%u", eqt.niv2_1, eqt.niv2_2, eqt.eqtFlags, eqt.extraFlags);
     case 284:
-        return Format("%u#%u#%u#%u#%u#%u#", eqt.niv2_1, eqt.niv2_2, eqt.niv2_3, eqt.niv2_4,
-                      eqt.niv2_5, eqt.hasConnOptions);
+        return FormatText("%u#%u#%u#%u#%u#%u#", eqt.niv2_1, eqt.niv2_2, eqt.niv2_3, eqt.niv2_4,
+                          eqt.niv2_5, eqt.hasConnOptions);
     case 285:
-        return Format("%u#%u#%u#%u#%u", eqt.niv2_1, eqt.eqtLong2, eqt.niv2_3, eqt.niv2_4,
-                      eqt.niv2_5);
+        return FormatText("%u#%u#%u#%u#%u", eqt.niv2_1, eqt.eqtLong2, eqt.niv2_3, eqt.niv2_4,
+                          eqt.niv2_5);
     case 300:
-        return Format("%u#%u#%u#%u#%u#%u#%u#%s", eqt.niv2_1, eqt.niv2_2, eqt.niv2_3, eqt.niv2_4,
-                      eqt.niv2_5, eqt.eqtFlags, eqt.extraFlags, eqt.eqtText2.c_str());
+        return FormatText("%u#%u#%u#%u#%u#%u#%u#%s", eqt.niv2_1, eqt.niv2_2, eqt.niv2_3, eqt.niv2_4,
+                          eqt.niv2_5, eqt.eqtFlags, eqt.extraFlags, eqt.eqtText2.c_str());
     case 263:
     case 301: {
-        std::string text = Format("%s#%u#%u#%u#%u#%u#%u#%u#%d", eqt.eqtText7.c_str(), eqt.niv2_2,
-                                  eqt.niv2_3, eqt.niv2_4, eqt.niv2_5, eqt.hasConnOptions,
-                                  eqt.extraFlags, eqt.wReconnectPeriod, PathCount(eqt));
+        std::string text = FormatText(
+            "%s#%u#%u#%u#%u#%u#%u#%u#%d", eqt.eqtText7.c_str(), eqt.niv2_2, eqt.niv2_3, eqt.niv2_4,
+            eqt.niv2_5, eqt.hasConnOptions, eqt.extraFlags, eqt.wReconnectPeriod, PathCount(eqt));
         for (int k = 0; k < PathCount(eqt); ++k) {
             const RedPath& r = eqt.redPaths[k];
-            text += Format("#%u#%s#%u#%u#%u#%u#%u#%u", r.pathNumber, r.pathText.c_str(),
-                           r.pathWords[1], r.pathWords[2], r.pathWords[3], r.pathWords[4],
-                           r.pathWords[5], r.pathWords[6]);
+            text += FormatText("#%u#%s#%u#%u#%u#%u#%u#%u", r.pathNumber, r.pathText.c_str(),
+                               r.pathWords[1], r.pathWords[2], r.pathWords[3], r.pathWords[4],
+                               r.pathWords[5], r.pathWords[6]);
         }
-        return text + Format("#%u#%u#%u#%u", eqt.wSharingGroup, eqt.extraWord,
-                             eqt.wSharingSiteMinCnx, eqt.wSharingSiteNumber);
+        return text + FormatText("#%u#%u#%u#%u", eqt.wSharingGroup, eqt.extraWord,
+                                 eqt.wSharingSiteMinCnx, eqt.wSharingSiteNumber);
     }
     case 279: {
         std::string text =
-            Format("%u#%u#%u#%u#%u#%u#%u#%u#%u#%d", eqt.niv2_1, eqt.niv2_2, eqt.niv2_3, eqt.niv2_4,
-                   eqt.niv2_5, eqt.hasConnOptions, eqt.eqtFlags, eqt.extraFlags,
-                   eqt.wReconnectPeriod, PathCount(eqt));
+            FormatText("%u#%u#%u#%u#%u#%u#%u#%u#%u#%d", eqt.niv2_1, eqt.niv2_2, eqt.niv2_3,
+                       eqt.niv2_4, eqt.niv2_5, eqt.hasConnOptions, eqt.eqtFlags, eqt.extraFlags,
+                       eqt.wReconnectPeriod, PathCount(eqt));
         for (int k = 0; k < PathCount(eqt); ++k) {
             const RedPath& r = eqt.redPaths[k];
-            text += Format("#%u#%u#%u#%u#%u#%u#%u", r.pathNumber, r.pathWords[0], r.pathWords[1],
+            text +=
+                FormatText("#%u#%u#%u#%u#%u#%u#%u", r.pathNumber, r.pathWords[0], r.pathWords[1],
                            r.pathWords[2], r.pathWords[3], r.pathWords[4], r.pathWords[6]);
         }
-        return text + Format("#%u", eqt.wSharingGroup);
+        return text + FormatText("#%u", eqt.wSharingGroup);
     }
     case 292: {
         std::string text =
-            Format("%u#%u#%u#%u#%u#%u#%u#%u#%u#%d#%u", eqt.niv2_1, eqt.niv2_2, eqt.niv2_3,
-                   eqt.niv2_4, eqt.niv2_5, eqt.hasConnOptions, eqt.eqtFlags, eqt.extraFlags,
-                   eqt.wReconnectPeriod, PathCount(eqt), eqt.wSharingGroup);
+            FormatText("%u#%u#%u#%u#%u#%u#%u#%u#%u#%d#%u", eqt.niv2_1, eqt.niv2_2, eqt.niv2_3,
+                       eqt.niv2_4, eqt.niv2_5, eqt.hasConnOptions, eqt.eqtFlags, eqt.extraFlags,
+                       eqt.wReconnectPeriod, PathCount(eqt), eqt.wSharingGroup);
         for (int k = 0; k < PathCount(eqt); ++k) {
             const RedPath& r = eqt.redPaths[k];
-            text += Format("#%u#%u#%u#%u#%u#%u#%u", r.pathNumber, r.pathWords[0], r.pathWords[1],
+            text +=
+                FormatText("#%u#%u#%u#%u#%u#%u#%u", r.pathNumber, r.pathWords[0], r.pathWords[1],
                            r.pathWords[2], r.pathWords[3], r.pathWords[4], r.pathWords[5]);
         }
         return text;
     }
     case 278:
-        return NumberText(eqt) + Format("#%u#%u#%u#%u#%u", eqt.niv2_1, eqt.niv2_2, eqt.niv2_3,
-                                        eqt.niv2_4, eqt.niv2_5);
+        return NumberText(eqt) + FormatText("#%u#%u#%u#%u#%u", eqt.niv2_1, eqt.niv2_2, eqt.niv2_3,
+                                            eqt.niv2_4, eqt.niv2_5);
     case 286:
-        return NumberText(eqt) + Format("#%u#%u#%u#%u#%u#%u", eqt.eqtLong2, eqt.niv2_1, eqt.niv2_2,
-                                        eqt.niv2_3, eqt.niv2_4, eqt.niv2_5);
+        return NumberText(eqt) + FormatText("#%u#%u#%u#%u#%u#%u", eqt.eqtLong2, eqt.niv2_1,
+                                            eqt.niv2_2, eqt.niv2_3, eqt.niv2_4, eqt.niv2_5);
     case 293:
-        return Format("%s#%u#%u#%u#%u#%u#%u#%u#%u#%u#%u", eqt.eqtText1.c_str(), eqt.eqtParam1,
-                      eqt.eqtParam2, eqt.eqtParam3, eqt.eqtParam6, eqt.eqtParam4, eqt.eqtParam5,
-                      eqt.eqtLong1, eqt.eqtParam7, eqt.eqtParam8, eqt.eqtParam9);
+        return FormatText("%s#%u#%u#%u#%u#%u#%u#%u#%u#%u#%u", eqt.eqtText1.c_str(), eqt.eqtParam1,
+                          eqt.eqtParam2, eqt.eqtParam3, eqt.eqtParam6, eqt.eqtParam4, eqt.eqtParam5,
+                          eqt.eqtLong1, eqt.eqtParam7, eqt.eqtParam8, eqt.eqtParam9);
     case 296:
     case 306:
-        return Format("%s#%u#%u#%u#%u#%u#%u#%u#%u", eqt.eqtText1.c_str(), eqt.eqtParam1,
-                      eqt.eqtParam10, eqt.eqtFlags, eqt.extraFlags, eqt.wReconnectPeriod,
-                      eqt.wSharingGroup, eqt.wSharingSiteMinCnx, eqt.wSharingSiteNumber);
+        return FormatText("%s#%u#%u#%u#%u#%u#%u#%u#%u", eqt.eqtText1.c_str(), eqt.eqtParam1,
+                          eqt.eqtParam10, eqt.eqtFlags, eqt.extraFlags, eqt.wReconnectPeriod,
+                          eqt.wSharingGroup, eqt.wSharingSiteMinCnx, eqt.wSharingSiteNumber);
     case 302:
-        return Format("%s#%s#%u#%s#%s#%d", eqt.eqtText3.c_str(), eqt.eqtText4.c_str(), eqt.niv2_3,
-                      eqt.eqtText5.c_str(), eqt.eqtText6.c_str(), eqt.niv2_4);
+        return FormatText("%s#%s#%u#%s#%s#%d", eqt.eqtText3.c_str(), eqt.eqtText4.c_str(),
+                          eqt.niv2_3, eqt.eqtText5.c_str(), eqt.eqtText6.c_str(), eqt.niv2_4);
     default:
         return JoinWords(eqt, WordLayout(p));
     }
@@ -365,12 +349,7 @@ void ParseEqtLine(const char* line, uint16_t cardCode, const Eres& net, Eeqt& eq
     eqt.paraspe = static_cast<uint16_t>(AdGetU(line, 15));
     AdGetPS(line, 16, 20, text);
     if (OneOf(p, {214, 218})) {
-        const char* next = text;
-        int m = FieldInt(next, &next);
-        int s = FieldInt(next, &next);
-        int ms = FieldInt(next, &next);
-        eqt.specifiq = static_cast<uint16_t>(
-            (static_cast<int64_t>(m) * 60000 + static_cast<int64_t>(s) * 1000 + ms) / 50);
+        eqt.specifiq = TicksFromSubFields(text);
     } else {
         eqt.specifiq = static_cast<uint16_t>(FieldInt(text));
     }

@@ -1,8 +1,11 @@
 // Sub-field readers and the number and name helpers.
 #include "config/model/commdat_fields.h"
 
+#include "config/model/sharedops.h"
+
 #include <cctype>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -167,4 +170,34 @@ int AppendName(const char* prefix, const char* text, char* destination) {
     if (text != nullptr)
         std::memcpy(number, text, strnlen(text, 21));
     return LayName(prefix, number, destination, 21);
+}
+
+bool OneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
+    for (uint16_t c : codes)
+        if (c == code)
+            return true;
+    return false;
+}
+
+std::string FormatText(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}
+
+std::string TimeSubField(uint16_t ticks) {
+    return FormatText("%d#%d#%d", TicksToMinutes(ticks), TicksToSeconds(ticks),
+                      TicksToMilliseconds(ticks));
+}
+
+uint16_t TicksFromSubFields(const char* text) {
+    const char* next = text;
+    int m = FieldInt(next, &next);
+    int s = FieldInt(next, &next);
+    int ms = FieldInt(next, &next);
+    return static_cast<uint16_t>(
+        (static_cast<int64_t>(m) * 60000 + static_cast<int64_t>(s) * 1000 + ms) / 50);
 }

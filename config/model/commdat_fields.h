@@ -3,6 +3,10 @@
 // name helpers shared with the address-zone forms.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "platform/base/export.h"
 
 // The integer at the start of a sub-field list ('#'-separated); 0 when it
 // starts with no digit or does not fit 32 bits. When `next` is given it moves
@@ -34,3 +38,11 @@ int FormatNumberName(const char* prefix, uint32_t value, int radix, uint32_t lar
                      char* destination, uint32_t width);
 // The same with a text for the number and a width of 21.
 int AppendName(const char* prefix, const char* text, char* destination);
+
+// Shared by the line codecs: whether a protocol code is one of a list, a
+// printf-formatted text (cut at 511 characters), and the "%d#%d#%d" time
+// sub-field of a tick count and its reading back.
+bool OneOf(uint16_t code, std::initializer_list<uint16_t> codes);
+std::string FormatText(const char* format, ...) QX_PRINTF(1, 2);
+std::string TimeSubField(uint16_t ticks);
+uint16_t TicksFromSubFields(const char* text);

@@ -14,23 +14,6 @@
 
 namespace {
 
-bool OneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
-    for (uint16_t c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return text;
-}
-
 int Signed(uint8_t byte) {
     return static_cast<int8_t>(byte);
 }
@@ -40,38 +23,38 @@ int Signed(uint8_t byte) {
 std::string FrameParaspeField(const Eres& net, const Etrame& frame) {
     uint16_t s = frame.paraspe;
     if (net.protocol == 16)
-        return Format("%d#%d#%d#%d", s & 1, (s >> 1) & 1, (s >> 2) & 1, (s >> 3) & 1);
-    return Format("%d", s);
+        return FormatText("%d#%d#%d#%d", s & 1, (s >> 1) & 1, (s >> 2) & 1, (s >> 3) & 1);
+    return FormatText("%d", s);
 }
 
 std::string FrameSpecificField(const Eres& net, const Etrame& f) {
     uint16_t p = net.protocol;
     if (OneOf(p, {5, 22, 24, 208}))
-        return Format("%d", f.niv2_5);
+        return FormatText("%d", f.niv2_5);
     if (OneOf(p, {10, 13}))
         return f.textParam;
     if (p == 16)
-        return Format("%d#%d#%d", f.niv2_1 & 1, f.niv2_2, (f.niv2_1 >> 1) & 1);
+        return FormatText("%d#%d#%d", f.niv2_1 & 1, f.niv2_2, (f.niv2_1 >> 1) & 1);
     if (p == 211)
-        return Format("%d#%d", f.niv2_1, f.niv2_2);
+        return FormatText("%d#%d", f.niv2_1, f.niv2_2);
     if (p == 219)
-        return Format("%d#%d#%d#%d#%d", f.niv2_3, f.niv2_4, f.niv2_5 & 0xF, (f.niv2_5 >> 4) & 7,
-                      (f.niv2_5 >> 7) & 0xF);
+        return FormatText("%d#%d#%d#%d#%d", f.niv2_3, f.niv2_4, f.niv2_5 & 0xF, (f.niv2_5 >> 4) & 7,
+                          (f.niv2_5 >> 7) & 0xF);
     if (OneOf(p, {220, 275}))
-        return Format("%d", f.niv2_1);
+        return FormatText("%d", f.niv2_1);
     if (OneOf(p, {283, 285, 286}))
-        return Format("%d#%d#%d#%d#%d#%d", Signed(f.ucPointType), Signed(f.ucPointOffset),
-                      Signed(f.ucDirection), f.niv2_1, f.niv2_2, f.niv2_3);
+        return FormatText("%d#%d#%d#%d#%d#%d", Signed(f.ucPointType), Signed(f.ucPointOffset),
+                          Signed(f.ucDirection), f.niv2_1, f.niv2_2, f.niv2_3);
     if (p == 284)
-        return Format("%s#%d#%d#%d#%d#%d", f.trameText.c_str(), f.niv2_1, f.niv2_2, f.niv2_3,
-                      f.niv2_4, f.niv2_5);
+        return FormatText("%s#%d#%d#%d#%d#%d", f.trameText.c_str(), f.niv2_1, f.niv2_2, f.niv2_3,
+                          f.niv2_4, f.niv2_5);
     if (p == 287)
-        return Format("%d#%d#%d#%d#%d#%d", f.usChannelNumber, f.usNumberOfChannel, f.usDepth,
-                      f.niv2_1, f.niv2_2, f.niv2_3);
+        return FormatText("%d#%d#%d#%d#%d#%d", f.usChannelNumber, f.usNumberOfChannel, f.usDepth,
+                          f.niv2_1, f.niv2_2, f.niv2_3);
     if (p == 306)
-        return Format("%d#%d#%d#%d#%d#%d", Signed(f.ucPointType), Signed(f.ucSlotNumber),
-                      Signed(f.ucBlockNumber), f.niv2_1, f.niv2_2, f.niv2_3);
-    return Format("%d#%d#%d#%d#%d", f.niv2_1, f.niv2_2, f.niv2_3, f.niv2_4, f.niv2_5);
+        return FormatText("%d#%d#%d#%d#%d#%d", Signed(f.ucPointType), Signed(f.ucSlotNumber),
+                          Signed(f.ucBlockNumber), f.niv2_1, f.niv2_2, f.niv2_3);
+    return FormatText("%d#%d#%d#%d#%d", f.niv2_1, f.niv2_2, f.niv2_3, f.niv2_4, f.niv2_5);
 }
 
 std::string FrameSpecifiqField(const Eres& net, const Etrame& f) {
@@ -79,12 +62,11 @@ std::string FrameSpecifiqField(const Eres& net, const Etrame& f) {
         if ((f.specifiq & 1) == 0)
             return "";
         int ms = (f.specifiq / 256) * 100;
-        return Format("%d#%d", ms / 1000, ms % 1000);
+        return FormatText("%d#%d", ms / 1000, ms % 1000);
     }
     if (net.protocol == 16)
-        return Format("%d#%d#%d", TicksToMinutes(f.specifiq), TicksToSeconds(f.specifiq),
-                      TicksToMilliseconds(f.specifiq));
-    return Format("%d", f.specifiq);
+        return TimeSubField(f.specifiq);
+    return FormatText("%d", f.specifiq);
 }
 
 uint16_t FrameLienNumber(const Eres& /*net*/, const Etrame& frame) {
@@ -275,9 +257,7 @@ uint16_t ParseFrameLine(const char* line, const Eres& net, const FrameLayoutCont
         }
     } else if (p == 16) {
         if (fourth == 1) {
-            int m = sub(), s = sub(), ms = sub();
-            f.specifiq = static_cast<uint16_t>(
-                (static_cast<int64_t>(m) * 60000 + static_cast<int64_t>(s) * 1000 + ms) / 50);
+            f.specifiq = TicksFromSubFields(text);
         } else {
             f.specifiq = 0;
         }

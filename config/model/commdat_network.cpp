@@ -16,37 +16,6 @@
 
 namespace {
 
-bool OneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
-    for (uint16_t c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return text;
-}
-
-std::string TimeSubField(uint16_t ticks) {
-    return Format("%d#%d#%d", TicksToMinutes(ticks), TicksToSeconds(ticks),
-                  TicksToMilliseconds(ticks));
-}
-
-uint16_t TicksFromSubFields(const char* text) {
-    const char* next = text;
-    int m = FieldInt(next, &next);
-    int s = FieldInt(next, &next);
-    int ms = FieldInt(next, &next);
-    int64_t ticks = (static_cast<int64_t>(m) * 60000 + static_cast<int64_t>(s) * 1000 + ms) / 50;
-    return static_cast<uint16_t>(ticks);
-}
-
 const char* kTableOwner = "COMM.DAT";
 
 void LogIndex(const Eres& net, const char* what) {
@@ -72,7 +41,7 @@ std::string NetworkRoutageField(const Eres& net) {
         }
         return comContext->cardAddresses[net.routage];
     }
-    return Format("%u", net.routage);
+    return FormatText("%u", net.routage);
 }
 
 int NetworkParaspeValue(const Eres& net) {
@@ -89,18 +58,18 @@ int NetworkParaspeValue(const Eres& net) {
 std::string NetworkSpecifiqField(const Eres& net) {
     uint16_t s = net.specifiq;
     if (net.protocol == 16)
-        return Format("%d#%d#%d#%d#%d#%d#%d#%d", s & 0x1F, (s >> 5) & 1, (s >> 6) & 1, (s >> 7) & 1,
-                      (s >> 8) & 1, (s >> 9) & 1, (s >> 10) & 1, (s >> 11) + 1);
+        return FormatText("%d#%d#%d#%d#%d#%d#%d#%d", s & 0x1F, (s >> 5) & 1, (s >> 6) & 1,
+                          (s >> 7) & 1, (s >> 8) & 1, (s >> 9) & 1, (s >> 10) & 1, (s >> 11) + 1);
     if (OneOf(net.protocol, {22, 24, 208}))
         return TimeSubField(s);
     if (OneOf(net.protocol, {25, 215, 218, 224}))
-        return Format("%u", s);
+        return FormatText("%u", s);
     return "";
 }
 
 std::string NetworkSegmentField(const Eres& net) {
     if (OneOf(net.protocol, {215, 224}))
-        return Format("%u#%x#%x", net.adr_cart1, net.adr_seg1, net.adr_port1);
+        return FormatText("%u#%x#%x", net.adr_cart1, net.adr_seg1, net.adr_port1);
     return "";
 }
 
@@ -108,8 +77,8 @@ std::string NetworkSpecificField(const Eres& net) {
     if (OneOf(net.protocol, {10, 13, 240, 302}))
         return net.textParam;
     if (OneOf(net.protocol, {215, 224}))
-        return Format("%u#%x#%x", net.niv2_5, net.niv2_3, net.niv2_4);
-    return Format("%u#%u#%u#%u#%u", net.niv2_1, net.niv2_2, net.niv2_3, net.niv2_4, net.niv2_5);
+        return FormatText("%u#%x#%x", net.niv2_5, net.niv2_3, net.niv2_4);
+    return FormatText("%u#%u#%u#%u#%u", net.niv2_1, net.niv2_2, net.niv2_3, net.niv2_4, net.niv2_5);
 }
 
 bool FormatNetworkLine(const Eres& net, int envNumber, char* buffer, size_t size) {
@@ -124,7 +93,7 @@ bool FormatNetworkLine(const Eres& net, int envNumber, char* buffer, size_t size
         RecordOwnError("COMM.DAT: '#' in a sub-field text", name);
     std::string baud;
     if (net.idvitesse < 12)
-        baud = Format("%d", comContext->baudRates[net.idvitesse]);
+        baud = FormatText("%d", comContext->baudRates[net.idvitesse]);
     else
         LogIndex(net, "idvitesse");
     std::string stop;
@@ -133,7 +102,7 @@ bool FormatNetworkLine(const Eres& net, int envNumber, char* buffer, size_t size
     else
         LogIndex(net, "idbitstop");
     int paraspe = NetworkParaspeValue(net);
-    std::string paraspeText = paraspe < 0 ? std::string() : Format("%d", paraspe);
+    std::string paraspeText = paraspe < 0 ? std::string() : FormatText("%d", paraspe);
     uint16_t code = net.protocol == 13 ? net.origProtocol : net.protocol;
     // Baud rate, stop bits and column 16 may be empty; they are laid in as texts.
     int n = std::snprintf(buffer, size,
