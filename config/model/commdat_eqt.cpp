@@ -362,7 +362,8 @@ void ParseEqtLine(const char* line, uint16_t cardCode, const Eres& net, Eeqt& eq
         for (uint16_t* w : level1) {
             int low = FieldInt(next, &next);
             int high = FieldInt(next, &next);
-            *w = static_cast<uint16_t>(low + 256 * high);
+            *w = static_cast<uint16_t>(static_cast<uint32_t>(low) +
+                                       256u * static_cast<uint32_t>(high));
         }
     } else if (OneOf(p, {100, 222, 223, 231})) {
         for (uint16_t* w : level1)
@@ -410,7 +411,8 @@ void ParseEqtLine(const char* line, uint16_t cardCode, const Eres& net, Eeqt& eq
         eqt.niv2_1 = static_cast<uint16_t>(FieldInt(next, &next));
         int low = FieldInt(next, &next);
         int high = FieldInt(next, &next);
-        eqt.niv2_2 = static_cast<uint16_t>(low + 256 * high);
+        eqt.niv2_2 =
+            static_cast<uint16_t>(static_cast<uint32_t>(low) + 256u * static_cast<uint32_t>(high));
         break;
     }
     case 226:

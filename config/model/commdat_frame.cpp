@@ -252,7 +252,8 @@ uint16_t ParseFrameLine(const char* line, const Eres& net, const FrameLayoutCont
     if (p == 5) {
         int s = sub(), ms = sub();
         if (f.niv2_5 == 1) {
-            f.specifiq = static_cast<uint16_t>((s * 10 + ms / 100) * 256 + 1);
+            // Out-of-range values keep the word's low bits, with no overflow.
+            f.specifiq = static_cast<uint16_t>((static_cast<int64_t>(s) * 10 + ms / 100) * 256 + 1);
             f.periodTicks = 0;
         }
     } else if (p == 16) {

@@ -231,7 +231,7 @@ void ParseNetworkLine(const char* line, Eres& net) {
         for (int i = 0; i < 6; ++i)
             if (FieldInt(next, &next) & 1)
                 s |= 1u << (5 + i);
-        s |= static_cast<uint32_t>(FieldInt(next, &next) - 1) << 11;
+        s |= (static_cast<uint32_t>(FieldInt(next, &next)) - 1u) << 11;
         net.specifiq = static_cast<uint16_t>(net.specifiq | s);
     } else if (OneOf(p, {22, 24, 208})) {
         net.specifiq = TicksFromSubFields(text);
