@@ -173,6 +173,13 @@ CVariable* CVariableDispatcher::FindKey(const std::string& key) const {
     return it == keys_.end() ? nullptr : it->second;
 }
 
+// Only the variable's own entry goes, should another have taken the name since.
+void CVariableDispatcher::EraseName(CVariable* v) {
+    auto n = names_.find(v->name);
+    if (n != names_.end() && n->second == v)
+        names_.erase(n);
+}
+
 void CVariableDispatcher::RemoveVariable(CVariable* v) {
     if (v->container) {
         RemoveElement(v);
@@ -185,9 +192,7 @@ void CVariableDispatcher::RemoveVariable(CVariable* v) {
     auto k = keys_.find(v->key);
     if (k != keys_.end() && k->second == v)
         keys_.erase(k);
-    auto n = names_.find(v->name);
-    if (n != names_.end() && n->second == v)
-        names_.erase(n);
+    EraseName(v);
     com::VariantClear(&v->value);
     if (v->writable)
         Unadvise(v);
@@ -202,9 +207,7 @@ void CVariableDispatcher::RemoveVariable(CVariable* v) {
 // container stays in the key map.
 void CVariableDispatcher::RemoveElement(CVariable* element) {
     CVariable* container = element->container;
-    auto n = names_.find(element->name);
-    if (n != names_.end() && n->second == element)
-        names_.erase(n);
+    EraseName(element);
     com::VariantClear(&element->value);
     if (element->writable)
         Unadvise(element);
@@ -229,9 +232,7 @@ void CVariableDispatcher::RemoveContainer(CVariable* container) {
     for (CVariable*& slot : container->elements) {
         if (!slot || IsPlaceholder(slot))
             continue;
-        auto n = names_.find(slot->name);
-        if (n != names_.end() && n->second == slot)
-            names_.erase(n);
+        EraseName(slot);
         if (slot->writable)
             Unadvise(slot);
         delete slot;

@@ -79,6 +79,7 @@ private:
     void RemoveFromPolling(CVariable* v);
     void Advise(CVariable* v);
     void Unadvise(CVariable* v);
+    void EraseName(CVariable* v);
     void RemoveElement(CVariable* element);
     void RemoveContainer(CVariable* container);
     void ForEachOccupant(CVariable* v, void (*apply)(CVariable&, int32_t), int32_t code);
