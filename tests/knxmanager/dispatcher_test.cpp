@@ -523,3 +523,32 @@ TEST_F(DispatcherTest, RemovalWaitsForTheReadInFlight) {
     EXPECT_EQ(Dispatcher()->FindVariable("HELD"), nullptr);
     EXPECT_TRUE(iface.QueuedKeysForTest().empty());
 }
+
+TEST_F(DispatcherTest, StopReachesEveryVariableAndElementLoadedAtStart) {
+    knx::DeleteDispatcher();
+    const char* attributes[][2] = {{"PLAIN", "KNX#If1#1#U8#W,R5"},
+                                   {"E0", "KNX#If1#2/0/1#4V16_0#W,R5"},
+                                   {"E2", "KNX#If1#2/0/1#4V16_2#W"},
+                                   {"DUP", "KNX#If1#1#U8#R"}};
+    for (const auto& [name, attribute] : attributes) {
+        mgrhost::testing::HostVariable hv;
+        hv.name = name;
+        hv.attributes[2] = attribute;
+        host.AddVariable(hv);
+    }
+    TaskStart();
+    ASSERT_NE(Dispatcher(), nullptr);
+    EXPECT_EQ(Dispatcher()->KeyCount(), 2);
+    EXPECT_EQ(host.Advised().size(), 3u);
+    Pushes();
+    TaskStop();
+    EXPECT_EQ(Dispatcher(), nullptr);
+    EXPECT_TRUE(host.Advised().empty());
+    auto pushes = Pushes();
+    std::sort(pushes.begin(), pushes.end());
+    EXPECT_EQ(pushes, (std::vector<std::pair<std::string, int32_t>>{
+                          {kContainerName, 129}, {"E0", 129}, {"E2", 129}, {"PLAIN", 129}}));
+    auto unregistered = host.Unregistered();
+    std::sort(unregistered.begin(), unregistered.end());
+    EXPECT_EQ(unregistered, (std::vector<std::string>{"DUP", "E0", "E2", "PLAIN"}));
+}
