@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/mgrhost/records.h"
+#include "knxmanager/dispatcher.h"
 #include "knxmanager/posted.h"
 #include "platform/base/clock.h"
 #include "platform/com/filetime.h"
@@ -29,23 +30,49 @@ void TaskOperations::ReadTaskParameters() {}
 bool TaskOperations::KillFalconStack() {
     return true;
 }
-void TaskOperations::CreateDispatcher() {}
-void TaskOperations::InitializeInterfaces() {}
-bool TaskOperations::HasPolledVariable(const std::string&) {
-    return true;
+void TaskOperations::CreateDispatcher() {
+    knx::CreateDispatcher();
 }
-void TaskOperations::InitialReadPass() {}
-void TaskOperations::PollingStep() {}
-void TaskOperations::TimeoutAndReconnectStep() {}
-void TaskOperations::RemoveAllVariables() {}
-void TaskOperations::DeleteDispatcher() {}
+void TaskOperations::InitializeInterfaces() {}
+bool TaskOperations::HasPolledVariable(const std::string& interfaceName) {
+    CVariableDispatcher* d = Dispatcher();
+    return d ? d->HasPolledVariable(interfaceName) : true;
+}
+void TaskOperations::InitialReadPass() {
+    if (CVariableDispatcher* d = Dispatcher())
+        d->InitialReadPass();
+}
+void TaskOperations::PollingStep() {
+    if (CVariableDispatcher* d = Dispatcher())
+        d->PollingStep();
+}
+void TaskOperations::TimeoutAndReconnectStep() {
+    if (CVariableDispatcher* d = Dispatcher())
+        d->TimeoutAndReconnectStep();
+}
+void TaskOperations::RemoveAllVariables() {
+    if (CVariableDispatcher* d = Dispatcher())
+        d->RemoveAllVariables();
+}
+void TaskOperations::DeleteDispatcher() {
+    knx::DeleteDispatcher();
+}
 int32_t TaskOperations::DispatcherKeyCount() {
-    return 0;
+    CVariableDispatcher* d = Dispatcher();
+    return d ? d->KeyCount() : 0;
 }
 void TaskOperations::DispatchVariable(void* record) {
-    delete static_cast<CPostedRecord*>(record);
+    auto* posted = static_cast<CPostedRecord*>(record);
+    if (posted->postedKind != CPostedRecord::Kind::GroupData) {
+        delete posted;
+        return;
+    }
+    DispatchRecord(static_cast<GroupDataEventRecord*>(posted));
 }
-void TaskOperations::InitialReadInterface(const std::string&) {}
+void TaskOperations::InitialReadInterface(const std::string& interfaceName) {
+    if (CVariableDispatcher* d = Dispatcher())
+        d->InitialReadInterface(interfaceName);
+}
 void* TaskOperations::CreateAssociationVariable(const std::string&) {
     return nullptr;
 }

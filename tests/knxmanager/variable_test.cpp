@@ -62,20 +62,9 @@ protected:
         Task() = TaskState{};
     }
     CFalconInterface& AddIdleInterface(const std::string& name) {
-        auto& slot = Task().interfaces[name];
-        slot = std::make_unique<CFalconInterface>(name, CFalconInterface::NoWorker{});
-        return *slot;
+        return knx::testing::AddIdleInterface(name);
     }
-    CFalconInterface& StartInterface() {
-        InterfaceSettings settings;
-        settings.sleepInterval = 0;
-        auto& slot = Task().interfaces["If1"];
-        slot = std::make_unique<CFalconInterface>("If1", kIf1, settings);
-        while (!slot->HasEnded() && host.PostedCount() == 0)
-            std::this_thread::yield();
-        host.DeliverPosted();
-        return *slot;
-    }
+    CFalconInterface& StartInterface() { return knx::testing::StartInterface(host, kIf1); }
     std::vector<Push> Pushes() {
         std::vector<Push> out;
         for (auto& p : host.Pushes()) {

@@ -1,0 +1,10 @@
+# The COMM.DAT line codec: lines formed from and parsed into the tree's
+# elements, their sub-field helpers and the number and name helpers.
+include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
+target_sources(qxvek_model PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_fields.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_lines.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_network.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_trace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_eqt.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_frame.cpp)

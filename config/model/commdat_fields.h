@@ -1,0 +1,48 @@
+#pragma once
+// Sub-field and column helpers of the COMM.DAT lines, and the number and
+// name helpers shared with the address-zone forms.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "platform/base/export.h"
+
+// The integer at the start of a sub-field list ('#'-separated); 0 when it
+// starts with no digit or does not fit 32 bits. When `next` is given it moves
+// past the '#' that ends the sub-field, or becomes null at the end of the
+// text, a CR or a LF. A null text gives 0 and leaves `next` alone.
+int FieldInt(const char* text, const char** next = nullptr);
+// Copies the sub-field up to ',', '#', CR, LF or the end, at most
+// capacity - 1 characters, terminated; `next` as for FieldInt (set only when
+// the copy stopped at '#', else null). A null text empties the destination
+// and gives null.
+char* FieldCopy(const char* text, char* destination, size_t capacity, const char** next = nullptr);
+// 1 when the first character is '1', 'O', 'Y', 'o' or 'y'.
+int IsYes(const char* text);
+// 1 when the text names parity `kind` (0 "NO"/"SANS", 1 "EVEN"/"PAIRE",
+// 2 "ODD"/"IMPAIRE"), case ignored.
+int IsParity(const char* text, int kind);
+// "NO", "EVEN", "ODD" for 0, 1, 2; "" otherwise.
+const char* ParityName(int index);
+
+// The value of a form field in radix code 1 (decimal) or 2 (hexadecimal), or
+// -1: empty, blanks only, a character outside the radix, an unknown radix code,
+// or a value beyond 32-bit signed. Trailing blanks are cut off in `text`.
+int ParseNumber(char* text, int radixCode);
+// A fixed-width name: the prefix's first `width` characters (at most 35),
+// then `value` in `radix` with as many digits as `largest` has (decimal: at
+// most 5), over the end when it does not fit, then blanks up to the width.
+// Returns the length before the blanks.
+int FormatNumberName(const char* prefix, uint32_t value, int radix, uint32_t largest,
+                     char* destination, uint32_t width);
+// The same with a text for the number and a width of 21.
+int AppendName(const char* prefix, const char* text, char* destination);
+
+// Shared by the line codecs: whether a protocol code is one of a list, a
+// printf-formatted text (cut at 511 characters), and the "%d#%d#%d" time
+// sub-field of a tick count and its reading back.
+bool OneOf(uint16_t code, std::initializer_list<uint16_t> codes);
+std::string FormatText(const char* format, ...) QX_PRINTF(1, 2);
+std::string TimeSubField(uint16_t ticks);
+uint16_t TicksFromSubFields(const char* text);

@@ -1,0 +1,76 @@
+// BOARD lines.
+#include "config/model/commdat_lines.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "config/model/sharedops.h"
+#include "host/qxkrnl/kernel.h"
+#include "host/zeqxc/zeqxc.h"
+
+namespace {
+
+// Formats into the buffer; false (buffer emptied) when the line does not fit.
+template <class... Args>
+bool FormatLine(char* buffer, size_t size, const char* format, Args... args) {
+    if (buffer == nullptr || size == 0)
+        return false;
+    int n = std::snprintf(buffer, size, format, args...);
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+// Logs a text column that holds a separator.
+void CheckSeparator(const char* text, char separator, const char* elementName) {
+    if (text != nullptr && std::strchr(text, separator) != nullptr) {
+        char message[96];
+        std::snprintf(message, sizeof(message), "COMM.DAT: '%c' in a text column", separator);
+        RecordOwnError(message, elementName);
+    }
+}
+
+} // namespace
+
+LineKind ClassifyLine(const char* line) {
+    if (line == nullptr)
+        return LineKind::Other;
+    if (AdIsMark(line, "VERSION"))
+        return LineKind::Version;
+    if (AdIsMark(line, "BOARD") || AdIsMark(line, "CARTE"))
+        return LineKind::Board;
+    if (AdIsMark(line, "NETWORK") || AdIsMark(line, "RESEAU"))
+        return LineKind::Network;
+    if (AdIsMark(line, "EQT"))
+        return LineKind::Eqt;
+    if (AdIsMark(line, "FRAME") || AdIsMark(line, "TRAME"))
+        return LineKind::Frame;
+    return LineKind::Other;
+}
+
+bool FormatBoardLine(const Eenv& env, char* buffer, size_t size) {
+    const char* name = env.eaName.c_str();
+    CheckSeparator(env.envName.text, ',', name);
+    CheckSeparator(env.attrText1, ',', name);
+    CheckSeparator(env.attrText2, ',', name);
+    return FormatLine(buffer, size, "BOARD,%d,%s,%d,%d,%d,%d,%d,%s,%s,%d,%d,\"%s\"\r\n", env.number,
+                      env.envName.text, env.cardCode, env.boardParam[0], env.boardParam[1],
+                      env.boardParam[2], env.boardParam[3], env.attrText1, env.attrText2,
+                      GetOO(env.levelFlag), env.levelWord, env.comment);
+}
+
+void ParseBoardLine(const char* line, Eenv& env) {
+    char text[81];
+    env.number = AdGetI(line, 1);
+    env.envName.Set(AdGetPS(line, 2, 21, text));
+    env.cardCode = static_cast<uint16_t>(AdGetU(line, 3));
+    for (int k = 0; k < 4; ++k)
+        env.boardParam[k] = static_cast<uint16_t>(AdGetU(line, 4 + k));
+    SetField(env.attrText1, AdGetPS(line, 8, 40, text));
+    SetField(env.attrText2, AdGetPS(line, 9, 40, text));
+    env.levelFlag = AdGetI(line, 10);
+    env.levelWord = AdGetI(line, 11);
+    SetField(env.comment, AdGetPS(line, 12, 80, text));
+}

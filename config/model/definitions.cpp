@@ -1,0 +1,311 @@
+// Project paths and files, record look-ups and the new-network dialog's lists.
+#include "config/model/definitions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "config/model/context.h"
+#include "config/model/defrecords.h"
+#include "host/qxkrnl/kernel.h"
+#include "host/qxuiu/messages.h"
+
+namespace {
+
+CommDatLoader commDatLoader = nullptr;
+
+void BuildPath(char* path, int dirId, const char* name) {
+    char dir[kMaxDirPath] = {};
+    qxGetDir(dirId, dir, 0);
+    int n = std::snprintf(path, kPathSize, "%s%s", dir, name);
+    if (n < 0 || n >= kPathSize)
+        path[0] = '\0';
+}
+
+void CloseFile(plat::File*& file) {
+    if (file != nullptr)
+        aifclose(file);
+    file = nullptr;
+}
+
+// Reads record `number` of the definition file into 80 bytes; false (buffer
+// zeroed) when the file does not hold the whole record.
+bool ReadRecord(uint32_t number, uint8_t* buffer) {
+    std::memset(buffer, 0, kDefinitionRecordSize);
+    if (comContext == nullptr || comContext->defFile == nullptr)
+        return false;
+    std::FILE* f = comContext->defFile->Handle();
+    if (std::fseek(f, static_cast<long>(number) * static_cast<long>(kDefinitionRecordSize),
+                   SEEK_SET) != 0)
+        return false;
+    if (std::fread(buffer, 1, kDefinitionRecordSize, f) != kDefinitionRecordSize) {
+        std::memset(buffer, 0, kDefinitionRecordSize);
+        return false;
+    }
+    return true;
+}
+
+uint16_t RecordCount() {
+    uint8_t head[kDefinitionRecordSize];
+    if (!ReadRecord(0, head))
+        return 0;
+    return ReadWord(head, 0);
+}
+
+bool NameEquals(const DefinitionRecord& record, const char* name) {
+    char own[kDefNameSize + 1];
+    record.Name(own);
+    return name != nullptr && strcasecmp(own, name) == 0;
+}
+
+// Reads the records first .. first + count - 1 into `buffer` until `match`
+// accepts one (1); 0 after the range or at the file's end.
+template <class Match>
+int SearchRange(uint16_t first, uint16_t count, uint8_t* buffer, Match match) {
+    for (uint32_t k = 0; k < count; ++k) {
+        if (!ReadRecord(first + k, buffer))
+            return 0;
+        DefinitionRecord record;
+        std::memcpy(record.bytes, buffer, kDefinitionRecordSize);
+        if (match(record))
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void SetCommDatLoader(CommDatLoader loader) {
+    commDatLoader = loader;
+}
+
+void SetDataFilePaths() {
+    if (comContext == nullptr)
+        return;
+    BuildPath(comContext->paths[kPathCommDat], kDirProject, kCommDatName);
+    BuildPath(comContext->paths[kPathCommDatCopy], kDirProject, kCommDatName);
+    BuildPath(comContext->paths[kPathWorkDat], kDirProject, "WORK.DAT");
+    BuildPath(comContext->paths[kPathPrm], kDirDefinitions, "CONFLYN.PRM");
+    BuildPath(comContext->paths[kPathDefinitions], kDirDefinitions, "CONFLYN.DAT");
+    BuildPath(comContext->paths[kPathRqVar], kDirProject, "RQVAR.DAT");
+}
+
+namespace {
+
+void ResetOptions(PrmOptions& o) {
+    o.cardListCount = 0;
+    o.dValue1 = o.dValue4 = o.dValue5 = o.dValue6 = 0;
+    for (int t = 0; t < 5; ++t) {
+        o.typeSeen[t] = o.typeParam2[t] = o.typeParam3[t] = o.typeParam4[t] = o.typeParam5[t] = 0;
+        o.frameSizeLimit[t] = 0x7FFF;
+    }
+    o.sOption9Flag = o.sOption6Flag = o.sOption8Flag = o.sOption7Flag = 1;
+    std::memset(o.fOptions, 0, 20); // presence flags of TA, TN, RA, RN
+}
+
+// Opens the definition and parameter files; a problem box over the main
+// window for each that is missing. True when both are open.
+bool OpenDefinitionFiles() {
+    ComContext& c = *comContext;
+    char title[kMesBoxSize];
+    char text[kMesBoxSize];
+    MesBox(kMsgDefinitionFilesTitle, title);
+    c.defFile = aifopen(c.paths[kPathDefinitions], "rb");
+    if (c.defFile == nullptr)
+        boitepb(title, MesBox(kMsgNoDefinitionFile, text), c.mainWnd);
+    c.prmFile = aifopen(c.paths[kPathPrm], "rb");
+    if (c.prmFile == nullptr)
+        boitepb(title, MesBox(kMsgNoParameterFile, text), c.mainWnd);
+    return c.defFile != nullptr && c.prmFile != nullptr;
+}
+
+} // namespace
+
+void OpenProject() {
+    if (comContext == nullptr)
+        return;
+    ComContext& c = *comContext;
+    c.interactive = 1;
+    SetDataFilePaths();
+    c.modified = 0;
+    c.boardLoaded = 0;
+    c.lastLienNumber = 0;
+    ResetOptions(*c.prmOptions);
+    if (!OpenDefinitionFiles())
+        return;
+    ReadParameterFile();
+    BuildCardList();
+    BuildProtocolList();
+    LoadProjectFile();
+}
+
+void LoadProjectFile() {
+    ComContext& c = *comContext;
+    c.workFile = aifopen(c.paths[kPathWorkDat], "wb");
+    CloseFile(c.workFile);
+    c.commFile = aifopen(c.paths[kPathCommDat], "rb");
+    if (c.commFile == nullptr)
+        c.commFile = aifopen(c.paths[kPathCommDat], "ab");
+    if (c.commFile == nullptr)
+        return;
+    if (commDatLoader != nullptr)
+        commDatLoader(c.commFile);
+    CloseFile(c.commFile);
+}
+
+void CloseProjectFiles() {
+    if (comContext == nullptr)
+        return;
+    ComContext& c = *comContext;
+    SetDataFilePaths();
+    CloseFile(c.prmFile);
+    CloseFile(c.defFile);
+    CloseFile(c.commFile);
+    CloseFile(c.commCopyFile);
+    CloseFile(c.workFile);
+    if (c.paths[kPathWorkDat][0] != '\0')
+        plat::RemoveFile(c.paths[kPathWorkDat]);
+}
+
+void ReadDefinitionRecord(uint16_t number, uint8_t* buffer) {
+    if (buffer != nullptr)
+        ReadRecord(number, buffer);
+}
+
+void ReadDefinitionRecord(uint16_t number, DefinitionRecord& record) {
+    ReadRecord(number, record.bytes);
+}
+
+int FindDefinitionRecord(uint16_t code, DefinitionRecord& record) {
+    uint16_t count = RecordCount();
+    for (uint32_t n = 1; n <= count; ++n) {
+        if (!ReadRecord(n, record.bytes))
+            return -1; // the file ends before its count
+        if (record.Code() == code)
+            return static_cast<int>(n);
+    }
+    return -1;
+}
+
+namespace {
+
+enum class Filtered { Offered, LeftOut, Missing };
+
+// Reads protocol record `number` into the protocol buffer and applies the
+// protocol filter; Missing when the file does not hold the record.
+Filtered FilterProtocol(uint16_t number) {
+    ComContext& c = *comContext;
+    bool read = ReadRecord(number, c.curProtRecord);
+    DefinitionRecord record = c.CurProtRecord();
+    const PrmOptions& o = *c.prmOptions;
+    ProtocolPart p = DecodeProtocol(record);
+    if (o.protFilterNumber != 0 && p.protFilterWord != 0 && p.protFilterWord != o.protFilterNumber)
+        return Filtered::LeftOut;
+    if (o.protFilterKind != 0 && p.protKindWord != o.protFilterKind)
+        return Filtered::LeftOut;
+    return read ? Filtered::Offered : Filtered::Missing;
+}
+
+} // namespace
+
+int CheckProtocolFilter(uint16_t number) {
+    return FilterProtocol(number) == Filtered::LeftOut ? -1 : 0;
+}
+
+int FindProtocolRecordByCode(const DefinitionRecord& cardRecord, uint16_t code) {
+    CardPart card = DecodeCard(cardRecord);
+    return SearchRange(
+        card.firstProtRecord, card.protRecordCount, comContext->curProtRecord,
+        [code](const DefinitionRecord& r) { return r.Word(kProtKeyWordsOffset) == code; });
+}
+
+int FindProtocolRecord(const DefinitionRecord& cardRecord, const char* name) {
+    CardPart card = DecodeCard(cardRecord);
+    return SearchRange(card.firstProtRecord, card.protRecordCount, comContext->curProtRecord,
+                       [name](const DefinitionRecord& r) { return NameEquals(r, name); });
+}
+
+int FindNetworkTypeRecord(const DefinitionRecord& cardRecord, const char* name) {
+    CardPart card = DecodeCard(cardRecord);
+    return SearchRange(card.firstTypeRecord, card.typeRecordCount, comContext->curTypeRecord.bytes,
+                       [name](const DefinitionRecord& r) { return NameEquals(r, name); });
+}
+
+void BuildCardList() {
+    ComContext& c = *comContext;
+    const PrmOptions& o = *c.prmOptions;
+    for (int i = 0; i < o.cardListCount && i < 30; ++i) {
+        uint16_t id = o.cardIdList[i];
+        int recordNumber = FindDefinitionRecord(id, c.scanRecord);
+        if (recordNumber < 0)
+            continue;
+        CardPart card = DecodeCard(c.scanRecord);
+        // A first protocol record beyond the file's end offers nothing.
+        if (card.protRecordCount < 1 || FilterProtocol(card.firstProtRecord) != Filtered::Offered)
+            continue;
+        const char* name = id < kCardNameCount ? c.cardNames[id] : "";
+        bool known = false;
+        for (EltList* e = c.cardList->GetFirst(); e && !known; e = c.cardList->GetNext(e))
+            known = std::strcmp(static_cast<Ecarte*>(e)->cardName, name) == 0;
+        if (known)
+            continue;
+        auto* entry = new Ecarte;
+        std::snprintf(entry->cardName, sizeof(entry->cardName), "%s", name);
+        entry->cardId = id;
+        entry->recIndex = static_cast<uint16_t>(recordNumber);
+        if (!c.cardList->LinkEnd(entry))
+            delete entry;
+    }
+}
+
+void BuildProtocolList() {
+    ComContext& c = *comContext;
+    const PrmOptions& o = *c.prmOptions;
+    for (int i = 0; i < o.cardListCount && i < 30; ++i) {
+        DefinitionRecord cardRecord;
+        if (FindDefinitionRecord(o.cardIdList[i], cardRecord) < 0)
+            continue;
+        CardPart card = DecodeCard(cardRecord);
+        for (uint32_t k = 0; k < card.protRecordCount; ++k) {
+            Filtered filtered = FilterProtocol(static_cast<uint16_t>(card.firstProtRecord + k));
+            if (filtered == Filtered::Missing)
+                break; // the records end where the file ends
+            if (filtered == Filtered::LeftOut)
+                continue;
+            char name[kDefNameSize + 1];
+            c.CurProtRecord().Name(name);
+            name[kProtNameMax] = '\0';
+            Eprot* found = nullptr;
+            EltList* after = nullptr;
+            for (EltList* e = c.protList->GetFirst(); e; e = c.protList->GetNext(e)) {
+                int order = std::strcmp(static_cast<Eprot*>(e)->protoName, name);
+                if (order == 0) {
+                    found = static_cast<Eprot*>(e);
+                    break;
+                }
+                if (order > 0 && after == nullptr)
+                    after = e;
+            }
+            if (found == nullptr) {
+                found = new Eprot;
+                std::memcpy(found->protoName, name, std::strlen(name) + 1);
+                if (!c.protList->LinkBefore(found, after)) {
+                    delete found;
+                    continue;
+                }
+            }
+            found->cardIds[i] = o.cardIdList[i];
+        }
+    }
+}
+
+namespace {
+char mesTextBuffer[kMesBoxSize];
+}
+
+const char* MesText10000(int n) {
+    return MesBox(10000 + 2 * n, mesTextBuffer);
+}
+const char* MesText10080(int n) {
+    return MesBox(10080 + 2 * n, mesTextBuffer);
+}

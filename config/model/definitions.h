@@ -1,0 +1,95 @@
+#pragma once
+// The definition file CONFLYN.DAT, the parameter file CONFLYN.PRM, the
+// project's paths and files, the card and protocol lists of the new-network
+// dialog and the record look-ups. Everything acts on the global context.
+#include <cstddef>
+#include <cstdint>
+
+#include "config/model/records.h"
+#include "platform/base/file.h"
+
+// Path slots of the context's `paths`.
+enum ProjectPath : int {
+    kPathCommDat = 0,
+    kPathCommDatCopy = 1,
+    kPathWorkDat = 2,
+    kPathPrm = 3,
+    kPathDefinitions = 4,
+    kPathRqVar = 5,
+};
+constexpr const char* kCommDatName = "COMM.DAT";
+
+// Message numbers of this part.
+constexpr int kMsgDefinitionFilesTitle = 7060;
+constexpr int kMsgNoDefinitionFile = 10018;
+constexpr int kMsgNoParameterFile = 10020;
+constexpr int kMsgBadCardLine = 10022;
+constexpr int kMsgBadOptionLetter = 10026;
+constexpr int kMsgBadOptionFlag = 10028;
+constexpr int kMsgBadOptionValue1 = 10030;
+constexpr int kMsgBadOptionValue9 = 10032;
+constexpr int kMsgBadFrameOptionLetter = 10034;
+constexpr int kMsgBadFrameOptionValue = 10036;
+constexpr int kMsgCardNameBase = 12000;
+
+// A parameter line's rest holds at most this many characters.
+constexpr size_t kPrmRestMax = 107;
+
+// Builds the six paths from the project and definition directories. A path
+// that would not fit its 260 characters is left empty rather than cut, so
+// that no other file is opened in its place.
+void SetDataFilePaths();
+// Opens the project: resets the options block, opens the definition and
+// parameter files, reads the parameters, builds the two lists and loads
+// COMM.DAT.
+void OpenProject();
+// Closes every open project file and removes WORK.DAT.
+void CloseProjectFiles();
+// WORK.DAT created empty, then COMM.DAT (created empty when missing) handed
+// to the loader.
+void LoadProjectFile();
+
+// The COMM.DAT loader that LoadProjectFile hands the open file to; none
+// until the loader installs itself.
+using CommDatLoader = void (*)(plat::File* file);
+void SetCommDatLoader(CommDatLoader loader);
+
+// Parameter file.
+void ReadParameterFile();
+// Reads the parameter lines of a text (the file's content).
+void ReadParameterText(const char* text, size_t size);
+void ParsePrmLineD(const char* rest);
+void ParsePrmLineE(const char* rest);
+void ParsePrmLineF(const char* rest);
+void ParsePrmLineO(const char* rest);
+void ParsePrmLineP(const char* rest);
+void ParsePrmLineS(const char* rest);
+void ParsePrmLineT(const char* rest);
+
+// Record look-ups on the open definition file. The buffer is 80 bytes.
+// Reads record `number`; a record beyond the file's end leaves the buffer zeroed.
+void ReadDefinitionRecord(uint16_t number, uint8_t* buffer);
+void ReadDefinitionRecord(uint16_t number, DefinitionRecord& record);
+// Number of the first record whose code word is `code`, left in the buffer; -1 when none.
+int FindDefinitionRecord(uint16_t code, DefinitionRecord& record);
+// Reads protocol record `number` into the protocol buffer; -1 when the
+// protocol filter leaves it out, else 0.
+int CheckProtocolFilter(uint16_t number);
+// Searches the protocol records of a card (by first key word, or by name
+// ignoring case) into the protocol buffer, and its network-type records (by
+// name) into the network-type buffer; 1 when found, else 0.
+int FindProtocolRecordByCode(const DefinitionRecord& cardRecord, uint16_t code);
+int FindProtocolRecord(const DefinitionRecord& cardRecord, const char* name);
+int FindNetworkTypeRecord(const DefinitionRecord& cardRecord, const char* name);
+// The same in the card of the current environment (0 when there is none).
+int FindProtocolRecordByCode(uint16_t code);
+int FindProtocolRecord(const char* name);
+int FindNetworkTypeRecord(const char* name);
+
+// The card and protocol lists of the new-network dialog.
+void BuildCardList();
+void BuildProtocolList();
+
+// Texts of messages 10000 + 2n and 10080 + 2n, in one buffer that both share.
+const char* MesText10000(int n);
+const char* MesText10080(int n);

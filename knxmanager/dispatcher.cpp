@@ -1,0 +1,555 @@
+#include "knxmanager/dispatcher.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "host/mgrhost/records.h"
+#include "knxmanager/attribute.h"
+#include "knxmanager/falconinterface.h"
+#include "knxmanager/posted.h"
+#include "knxmanager/task.h"
+#include "knxmanager/variable.h"
+#include "platform/base/format.h"
+
+namespace knx {
+
+namespace {
+
+std::unique_ptr<CVariableDispatcher> current;
+
+constexpr int32_t kBatch = 128;
+
+bool IsElementType(int32_t type) {
+    return type == kTypeXV16 || type == kTypeXF16;
+}
+
+bool IsPlaceholder(const CVariable* v) {
+    return v && v->name == kPlaceholderName;
+}
+
+// The task's limit of initial reads per pass; 0 or less sets none.
+bool LimitReached(int32_t count) {
+    const int32_t limit = Task().initialReadItemsNumber;
+    return limit > 0 && count >= limit;
+}
+
+// Seconds of a setting as milliseconds, in 64 bits; a negative setting counts as 0.
+uint64_t Milliseconds(int32_t seconds) {
+    return static_cast<uint64_t>(std::max<int32_t>(seconds, 0)) * 1000u;
+}
+
+} // namespace
+
+void CPollingGroup::Remove(CVariable* v) {
+    auto it = std::find(members.begin(), members.end(), v);
+    if (it != members.end())
+        members.erase(it);
+}
+
+void CPollingGroup::ReadAll() {
+    for (CVariable* v : members)
+        v->SendReadValue();
+}
+
+int32_t CPollingGroup::InitialReadAll(const std::string& interfaceName) {
+    int32_t count = 0;
+    for (CVariable* v : members) {
+        if (v->InitialRead(interfaceName))
+            ++count;
+        if (LimitReached(count))
+            break;
+    }
+    return count;
+}
+
+CVariableDispatcher::~CVariableDispatcher() = default;
+
+bool CVariableDispatcher::AddVariable(CVariable* v, bool initialRead) {
+    if (v->failed) {
+        delete v;
+        return false;
+    }
+    if (IsElementType(v->type)) {
+        auto it = keys_.find(v->key);
+        if (it != keys_.end()) {
+            if (!it->second->AddElement(v)) {
+                delete v;
+                return false;
+            }
+        } else {
+            auto* container = new CVariable(CVariable::ContainerOf{v});
+            keys_.emplace(container->key, container);
+            AddToPolling(container);
+        }
+        names_[v->name] = v;
+    } else {
+        auto it = keys_.find(v->key);
+        if (it != keys_.end()) {
+            Host()->HostTrace(2, 2, "FalconKNX - Error %s Key [%s] already used by (@%s)\n",
+                              v->name.c_str(), v->key.c_str(), it->second->name.c_str());
+            delete v;
+            return false;
+        }
+        keys_.emplace(v->key, v);
+        names_[v->name] = v;
+        AddToPolling(v);
+    }
+    if (v->writable)
+        Advise(v);
+    if (initialRead && v->readable)
+        v->InitialRead(v->interfaceName);
+    return true;
+}
+
+void CVariableDispatcher::Advise(CVariable* v) {
+    Host()->AdviseVariable(v->name.c_str(), v);
+    advised_[v] = v;
+}
+
+void CVariableDispatcher::Unadvise(CVariable* v) {
+    if (advised_.erase(v))
+        Host()->UnadviseVariable(v->name.c_str(), v);
+}
+
+CVariable* CVariableDispatcher::AdvisedVariable(void* cookie) const {
+    auto it = advised_.find(cookie);
+    return it == advised_.end() ? nullptr : it->second;
+}
+
+void CVariableDispatcher::AddToPolling(CVariable* v) {
+    if (!v->readable)
+        return;
+    auto& all = groups_[0];
+    if (!all)
+        all = std::make_unique<CPollingGroup>(0);
+    all->Add(v);
+    const uint64_t p = v->period;
+    if (p == 0)
+        return;
+    auto& group = groups_[v->period];
+    if (group) {
+        group->Add(v);
+        return;
+    }
+    group = std::make_unique<CPollingGroup>(v->period);
+    group->Add(v);
+    uint64_t& w = wrapPeriod_;
+    if (w == 0)
+        w = p;
+    else if (w < p)
+        w = p % w != 0 ? p * w : p;
+    else if (w % p != 0)
+        w = p * w;
+}
+
+void CVariableDispatcher::RemoveFromPolling(CVariable* v) {
+    auto all = groups_.find(0);
+    if (all != groups_.end())
+        all->second->Remove(v);
+    const uint16_t p = v->period;
+    if (p == 0)
+        return;
+    auto it = groups_.find(p);
+    if (it == groups_.end())
+        return;
+    Host()->HostTrace(2, 2, "FalconKNX - RemoveVariable %s for Polling group %d\n", v->name.c_str(),
+                      p);
+    it->second->Remove(v);
+    if (it->second->members.empty()) {
+        Host()->HostTrace(2, 2, "FalconKNX - Remove Polling group %d\n", p);
+        groups_.erase(it);
+    }
+}
+
+CVariable* CVariableDispatcher::FindVariable(const std::string& name) const {
+    auto it = names_.find(name);
+    return it == names_.end() ? nullptr : it->second;
+}
+
+CVariable* CVariableDispatcher::FindKey(const std::string& key) const {
+    auto it = keys_.find(key);
+    return it == keys_.end() ? nullptr : it->second;
+}
+
+// Only the variable's own entry goes, should another have taken the name since.
+void CVariableDispatcher::EraseName(CVariable* v) {
+    auto n = names_.find(v->name);
+    if (n != names_.end() && n->second == v)
+        names_.erase(n);
+}
+
+void CVariableDispatcher::RemoveVariable(CVariable* v) {
+    if (v->container) {
+        RemoveElement(v);
+        return;
+    }
+    if (v->IsContainer()) {
+        RemoveContainer(v);
+        return;
+    }
+    auto k = keys_.find(v->key);
+    if (k != keys_.end() && k->second == v)
+        keys_.erase(k);
+    EraseName(v);
+    com::VariantClear(&v->value);
+    if (v->writable)
+        Unadvise(v);
+    RemoveFromPolling(v);
+    // Waits out a read or write of the key that the worker runs now.
+    if (CFalconInterface* iface = v->GetInterface())
+        iface->RemoveCommandsOf(*v);
+    delete v;
+}
+
+// An element leaves its container, whose slot gets a fresh placeholder; the
+// container stays in the key map.
+void CVariableDispatcher::RemoveElement(CVariable* element) {
+    CVariable* container = element->container;
+    EraseName(element);
+    com::VariantClear(&element->value);
+    if (element->writable)
+        Unadvise(element);
+    if (CFalconInterface* iface = element->GetInterface())
+        iface->RemoveCommandsOf(*element);
+    for (CVariable*& slot : container->elements)
+        if (slot == element)
+            slot = new CVariable(element->elementIndex, container->type);
+    delete element;
+}
+
+// A container takes its elements with it: the writable ones are unadvised
+// first, then every element and placeholder is freed with it.
+void CVariableDispatcher::RemoveContainer(CVariable* container) {
+    auto k = keys_.find(container->key);
+    if (k != keys_.end() && k->second == container)
+        keys_.erase(k);
+    com::VariantClear(&container->value);
+    RemoveFromPolling(container);
+    if (CFalconInterface* iface = container->GetInterface())
+        iface->RemoveCommandsOf(*container);
+    for (CVariable*& slot : container->elements) {
+        if (!slot || IsPlaceholder(slot))
+            continue;
+        EraseName(slot);
+        if (slot->writable)
+            Unadvise(slot);
+        delete slot;
+        slot = nullptr;
+    }
+    delete container;
+}
+
+void CVariableDispatcher::ForEachOccupant(CVariable* v, void (*apply)(CVariable&, int32_t),
+                                          int32_t code) {
+    apply(*v, code);
+    for (CVariable* slot : v->elements)
+        if (slot && !IsPlaceholder(slot))
+            apply(*slot, code);
+}
+
+void CVariableDispatcher::RemoveAllVariables() {
+    while (!keys_.empty()) {
+        CVariable* v = keys_.begin()->second;
+        ForEachOccupant(
+            v, [](CVariable& x, int32_t code) { x.SetState(code); }, kStateNotAvailable);
+        RemoveVariable(v);
+    }
+}
+
+void CVariableDispatcher::InvalidateInterface(const std::string& interfaceName) {
+    for (auto& [key, v] : keys_) {
+        if (v->interfaceName != interfaceName || v->IsDisable())
+            continue;
+        ForEachOccupant(
+            v,
+            [](CVariable& x, int32_t code) {
+                x.SetState(code);
+                x.received = false;
+            },
+            kStateDisabled);
+    }
+    Host()->HostTrace(1, 2, "FalconKNX - Invalid all variables for disabled interface '%s'\n",
+                      interfaceName.c_str());
+}
+
+bool CVariableDispatcher::HasPolledVariable(const std::string& interfaceName) {
+    for (const auto& [key, v] : keys_)
+        if (v->interfaceName == interfaceName && v->period > 0)
+            return true;
+    Host()->HostTrace(
+        1, 2,
+        "FalconKNX - No variable in polling for '%s'. Gateway disconnection will not be detected\n",
+        interfaceName.c_str());
+    return false;
+}
+
+bool CVariableDispatcher::AllPolledInError(const std::string& interfaceName) {
+    for (const auto& [key, v] : keys_)
+        if (v->interfaceName == interfaceName && v->period > 0 &&
+            (v->state == kStateGood || v->state == kStateDisabled))
+            return false;
+    Host()->HostTrace(1, 2, "FalconKNX - All variables in polling for '%s' are in error.\n",
+                      interfaceName.c_str());
+    return true;
+}
+
+int32_t CVariableDispatcher::InitialReadInterface(const std::string& interfaceName) {
+    auto it = groups_.find(0);
+    return it == groups_.end() ? 0 : it->second->InitialReadAll(interfaceName);
+}
+
+void CVariableDispatcher::InitialReadPass() {
+    int32_t total = 0;
+    for (const auto& [name, iface] : Task().interfaces) {
+        if (iface->IsStackOk())
+            total += InitialReadInterface(name);
+        if (LimitReached(total))
+            break;
+    }
+}
+
+void CVariableDispatcher::PollingStep() {
+    for (const auto& [p, group] : groups_)
+        if (p != 0 && pollingCounter_ % p == 0)
+            group->ReadAll();
+    pollingCounter_ = pollingCounter_ < wrapPeriod_ ? pollingCounter_ + 1 : 1;
+}
+
+void CVariableDispatcher::TimeoutAndReconnectStep() {
+    TaskState& task = Task();
+    std::map<std::string, CFalconInterface*> suspects;
+    const uint64_t timeout = Milliseconds(task.timeOutInSec);
+    for (const auto& [key, v] : keys_) {
+        if (!v->readable || v->ElapsedSinceRequest() < timeout)
+            continue;
+        if (v->state != kStateNotAvailable) {
+            v->SetState(kStateNotAvailable);
+            Host()->HostTraceMask(
+                1024, "FalconKNX \x96 Error reading group %s for (@%s) on interface '%s'",
+                v->addressText.c_str(), v->name.c_str(), v->interfaceName.c_str());
+        }
+        if (CFalconInterface* iface = v->GetInterface())
+            suspects.emplace(iface->GetName(), iface);
+    }
+    // An interface whose worker never took a command is suspect, and so is one
+    // that is disconnected or has a stack error, so that a running interface
+    // that a failed read disconnected is re-created until it connects.
+    for (const auto& [name, iface] : task.interfaces)
+        if (!iface->IsActive() || !iface->IsConnected() || !iface->IsStackOk())
+            suspects.emplace(name, iface.get());
+    for (const auto& entry : task.interfaces)
+        HasPolledVariable(entry.first);
+    const uint64_t reconnection = Milliseconds(task.reconnectionPeriod);
+    for (const auto& [name, iface] : suspects) {
+        if (iface->IsSuspended())
+            continue;
+        if (iface->IsConnected() && iface->IsStackOk()) {
+            if (AllPolledInError(name))
+                iface->SetConnected(false);
+            continue;
+        }
+        if (iface->ElapsedSinceCreation() < reconnection)
+            continue;
+        Host()->HostTrace(2, 2, "FalconKNX \x96 Try to connect to '%s'", name.c_str());
+        const std::string connection = iface->GetConnectionString();
+        const InterfaceSettings settings = iface->GetSettings();
+        task.interfaces.erase(name); // ends its worker
+        auto fresh = std::make_unique<CFalconInterface>(name, connection, settings);
+        fresh->StampCreation();
+        task.interfaces[name] = std::move(fresh);
+    }
+}
+
+void CVariableDispatcher::DispatchVariable(GroupDataEventRecord* record) {
+    std::unique_ptr<GroupDataEventRecord> owned(record);
+    CFalconInterface* iface = CFalconInterface::FromId(record->interfaceId);
+    if (!iface) {
+        Host()->HostTrace(2, 2,
+                          "FalconKNX \x96 CVariableDispatcher::DispatchVariable Invalid "
+                          "interface id");
+        return;
+    }
+    TraceGroupData(iface->GetName(), *record);
+    if (record->kind != 2 && record->kind != 3 && record->kind != 5)
+        return;
+    iface->SetConnected(true);
+    const std::string key = iface->GetName() + "#" + std::to_string(record->groupAddress);
+    if (CVariable* v = FindKey(key)) {
+        v->OnGroupData(record->data);
+        return;
+    }
+    const int n = record->groupAddress;
+    Host()->HostTraceMask(1024, "FalconKNX \x96 Dispatch key not found %s (%d/%d or %d/%d/%d)",
+                          key.c_str(), n / 2048, n & 2047, n / 2048, (n / 256) & 7, n & 255);
+}
+
+CVariableDispatcher* Dispatcher() {
+    return current.get();
+}
+
+void CreateDispatcher() {
+    current = std::make_unique<CVariableDispatcher>();
+    IQXMgrHost* host = Host();
+    void* handle = nullptr;
+    if (host->BeginVariableEnum(&handle) == 0)
+        return;
+    const int attributeNumber = Task().attributeIndex + 3;
+    std::vector<mgrhost::VariableDescriptor> batch(kBatch);
+    int32_t more = 0;
+    do {
+        int32_t count = 0;
+        more = host->NextVariables(handle, kBatch, batch.data(), &count);
+        count = std::clamp(count, 0, kBatch);
+        for (int32_t i = 0; i < count; ++i) {
+            const char* attribute = batch[static_cast<size_t>(i)].Attribute(attributeNumber);
+            if (attribute && std::strncmp(attribute, "KNX#", 4) == 0)
+                current->AddVariable(new CVariable(batch[static_cast<size_t>(i)], attributeNumber),
+                                     false);
+        }
+        host->FreeVariables(count, batch.data());
+    } while (more != 0);
+    host->EndVariableEnum(handle);
+}
+
+void DeleteDispatcher() {
+    current.reset();
+}
+
+void DispatchRecord(GroupDataEventRecord* record) {
+    if (current) {
+        current->DispatchVariable(record);
+        return;
+    }
+    Host()->HostTrace(2, 2,
+                      "FalconKNX \x96 CVariableDispatcher::DispatchVariable Invalid "
+                      "interface id");
+    delete record;
+}
+
+void TraceGroupData(const std::string& interfaceName, const GroupDataEventRecord& record) {
+    const uint16_t a = record.groupAddress;
+    Host()->HostTraceMask(1024,
+                          "FalconKNX - '%s' Group: %d/%d/%d, Type: %s, Prio: %s, Rout: %d, "
+                          "Info: %s",
+                          interfaceName.c_str(), a >> 11, (a >> 8) & 7, a & 255,
+                          GroupDataKindText(record.kind), PriorityText(record.priority),
+                          record.routing, VariantText(record.data).c_str());
+}
+
+const char* GroupDataKindText(int32_t kind) {
+    switch (kind) {
+    case 1:
+        return "Indication READ no dispatch";
+    case 2:
+        return "Indication WRITE";
+    case 3:
+        return "Indication RESPONSE";
+    case 4:
+        return "Confirmation READ no dispatch";
+    case 5:
+        return "Confirmation WRITE";
+    case 6:
+        return "Confirmation RESPONSE no dispatch";
+    default:
+        return "?";
+    }
+}
+
+const char* PriorityText(int32_t priority) {
+    switch (priority) {
+    case 0:
+        return "System";
+    case 1:
+        return "High";
+    case 2:
+        return "Alarm";
+    case 3:
+        return "Low";
+    case 255:
+        return "Default";
+    default:
+        return "?";
+    }
+}
+
+std::string VarTypeText(com::VARTYPE vt) {
+    static const char* const names[] = {
+        "VT_EMPTY",   "VT_NULL",    "VT_I2",      "VT_I4",       "VT_R4",    "VT_R8",
+        "VT_CY",      "VT_DATE",    "VT_BSTR",    "VT_DISPATCH", "VT_ERROR", "VT_BOOL",
+        "VT_VARIANT", "VT_UNKNOWN", "VT_DECIMAL", nullptr,       "VT_I1",    "VT_UI1",
+        "VT_UI2",     "VT_UI4",     "VT_I8",      "VT_UI8",      "VT_INT",   "VT_UINT"};
+    const com::VARTYPE base = vt & ~(com::VT_ARRAY | com::VT_BYREF);
+    std::string text = "VT_???";
+    if (base < std::size(names) && names[base])
+        text = names[base];
+    else if (base == 36)
+        text = "VT_RECORD";
+    if (vt & com::VT_BYREF)
+        text = "VT_BYREF|" + text;
+    if (vt & com::VT_ARRAY)
+        text = "VT_ARRAY|" + text;
+    return text;
+}
+
+namespace {
+
+// The text of the variant converted to a string, or nothing when it does not convert.
+bool ConvertedText(const com::VARIANT& v, std::string& out) {
+    com::VARIANT text;
+    com::VariantInit(&text);
+    if (com::VariantChangeType(&text, &v, 0, com::VT_BSTR) < 0 || text.vt != com::VT_BSTR) {
+        com::VariantClear(&text);
+        return false;
+    }
+    out = com::BstrToAnsi(text.bstrVal);
+    com::VariantClear(&text);
+    return true;
+}
+
+} // namespace
+
+std::string VariantText(const com::VARIANT& v) {
+    const std::string t = VarTypeText(v.vt);
+    const std::string unknown = "??? (" + t + ")";
+    if (v.vt == (com::VT_ARRAY | com::VT_VARIANT) || v.vt == (com::VT_ARRAY | com::VT_UI1)) {
+        void* data = nullptr;
+        if (!v.parray || com::SafeArrayAccessData(v.parray, &data) < 0 || !data)
+            return unknown;
+        const uint32_t count = com::SafeArrayElementCount(v.parray);
+        std::string text;
+        if (v.vt == (com::VT_ARRAY | com::VT_UI1)) {
+            const auto* octets = static_cast<const uint8_t*>(data);
+            for (uint32_t i = 0; i < count; ++i) {
+                char hex[4];
+                plat::FormatTo(hex, sizeof hex, "%02X ", octets[i]);
+                text += hex;
+            }
+        } else {
+            const auto* items = static_cast<const com::VARIANT*>(data);
+            for (uint32_t i = 0; i < count; ++i) {
+                if (i)
+                    text += ", ";
+                text += VariantText(items[i]);
+            }
+        }
+        com::SafeArrayUnaccessData(v.parray);
+        return text;
+    }
+    std::string text;
+    if (v.vt == com::VT_BOOL) {
+        if (v.boolVal == -1)
+            return "VARIANT_TRUE (" + t + ")";
+        if (v.boolVal == 0)
+            return "VARIANT_FALSE (" + t + ")";
+        return ConvertedText(v, text) ? text + unknown : unknown;
+    }
+    if (!ConvertedText(v, text))
+        return unknown;
+    if (v.vt == com::VT_BSTR)
+        text = "\"" + text + "\"";
+    return text + " (" + t + ")";
+}
+
+} // namespace knx

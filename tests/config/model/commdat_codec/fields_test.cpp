@@ -1,0 +1,129 @@
+// Sub-field walks, yes/no and parity texts, and the number and name helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/model/commdat_fields.h"
+
+namespace {
+
+struct WalkCase {
+    const char* name;
+    const char* text; // null for a null text
+    std::vector<int> values;
+    std::vector<std::string> copies;
+};
+
+class SubFieldWalk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(SubFieldWalk, ReadsEachSubFieldThenZeros) {
+    const WalkCase& c = GetParam();
+    const char* next = c.text;
+    for (int expected : c.values)
+        EXPECT_EQ(expected, FieldInt(next, &next));
+    EXPECT_EQ(0, FieldInt(next, &next)); // exhausted
+    next = c.text;
+    for (const std::string& expected : c.copies) {
+        char out[5];
+        FieldCopy(next, out, sizeof(out), &next);
+        EXPECT_EQ(expected, out);
+    }
+    char out[5] = "zz";
+    EXPECT_EQ(nullptr, FieldCopy(next, out, sizeof(out), &next));
+    EXPECT_STREQ("", out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, SubFieldWalk,
+    ::testing::Values(
+        WalkCase{"TwoFields", "12#34", {12, 34}, {"12", "34"}},
+        WalkCase{"OneField", "12", {12}, {"12"}}, WalkCase{"NullText", nullptr, {}, {}},
+        WalkCase{"EmptyKeepsPlaces", "#-5##7", {0, -5, 0, 7}, {"", "-5", "", "7"}},
+        WalkCase{"EndsAtCrLf", "1#2\r\n3", {1, 2}, {"1", "2"}},
+        WalkCase{"CopyStopsAtCommaAndIsCut", "abcdefg#x,y", {0, 0}, {"abcd", "x"}},
+        WalkCase{"OverflowReadsZero", "99999999999#-2147483648", {0, INT32_MIN}, {"9999", "-214"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SubFieldTest, NullTextLeavesNextAlone) {
+    const char* next = "unchanged";
+    const char* before = next;
+    EXPECT_EQ(0, FieldInt(nullptr, &next));
+    EXPECT_EQ(before, next);
+    EXPECT_EQ(7, FieldInt("7abc"));
+}
+
+TEST(TextFlagsTest, YesParityAndNames) {
+    for (const char* yes : {"1", "O", "Y", "o", "y", "Oui"})
+        EXPECT_EQ(1, IsYes(yes)) << yes;
+    for (const char* no : {"0", "N", "", "2", " 1"})
+        EXPECT_EQ(0, IsYes(no)) << no;
+    EXPECT_EQ(0, IsYes(nullptr));
+    EXPECT_EQ(1, IsParity("sans", 0));
+    EXPECT_EQ(1, IsParity("No", 0));
+    EXPECT_EQ(1, IsParity("PAIRE", 1));
+    EXPECT_EQ(1, IsParity("even", 1));
+    EXPECT_EQ(1, IsParity("Impaire", 2));
+    EXPECT_EQ(1, IsParity("ODD", 2));
+    EXPECT_EQ(0, IsParity("EVEN", 2));
+    EXPECT_EQ(0, IsParity("NO", 3));
+    EXPECT_EQ(0, IsParity(nullptr, 0));
+    EXPECT_STREQ("NO", ParityName(0));
+    EXPECT_STREQ("EVEN", ParityName(1));
+    EXPECT_STREQ("ODD", ParityName(2));
+    EXPECT_STREQ("", ParityName(5));
+    EXPECT_STREQ("", ParityName(-1));
+}
+
+struct NumberCase {
+    const char* text;
+    int radixCode;
+    int result;
+    const char* textAfter;
+};
+
+class ParseNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(ParseNumberTest, ParsesOrRefuses) {
+    std::string text = GetParam().text;
+    EXPECT_EQ(GetParam().result, ParseNumber(text.data(), GetParam().radixCode));
+    EXPECT_STREQ(GetParam().textAfter, text.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ParseNumberTest,
+    ::testing::Values(NumberCase{"1A", 2, 26, "1A"}, NumberCase{"1a", 2, 26, "1a"},
+                      NumberCase{"1A", 1, -1, "1A"}, NumberCase{"12  ", 1, 12, "12"},
+                      NumberCase{"  ", 1, -1, ""}, NumberCase{" 12", 1, -1, " 12"},
+                      NumberCase{"", 1, -1, ""}, NumberCase{"12", 0, -1, "12"},
+                      NumberCase{"2147483647", 1, INT32_MAX, "2147483647"},
+                      NumberCase{"2147483648", 1, -1, "2147483648"},
+                      NumberCase{"FFFFFFFF", 2, -1, "FFFFFFFF"}, NumberCase{"-1", 1, -1, "-1"}));
+
+TEST(NameTest, FormatsFixedWidthNames) {
+    char out[36];
+    EXPECT_EQ(6, FormatNumberName("MW", 26, 16, 65535, out, 8));
+    EXPECT_STREQ("MW001A  ", out);
+    EXPECT_EQ(5, FormatNumberName("MW", 7, 10, 999, out, 8));
+    EXPECT_STREQ("MW007   ", out);
+    // Decimal: at most five digits; a longer number is written whole.
+    EXPECT_EQ(6, FormatNumberName("W", 7, 10, 4000000000u, out, 8));
+    EXPECT_STREQ("W00007  ", out);
+    EXPECT_EQ(7, FormatNumberName("W", 123456, 10, 99, out, 8));
+    EXPECT_STREQ("W123456 ", out);
+    EXPECT_EQ(8, FormatNumberName("ABCDEFG", 255, 16, 255, out, 8));
+    EXPECT_STREQ("ABCDEFFF", out);                         // the number overwrites the end
+    EXPECT_EQ(1, FormatNumberName("", 1, 10, 9, out, 60)); // width at most 35
+    EXPECT_EQ(35u, std::string(out).size());
+}
+
+TEST(NameTest, AppendsOverTheEnd) {
+    char out[22];
+    EXPECT_EQ(21, AppendName("ABCDEFGHIJKLMNOPQRST", "12", out));
+    EXPECT_STREQ("ABCDEFGHIJKLMNOPQRS12", out);
+    EXPECT_EQ(3, AppendName("%M", "5", out));
+    EXPECT_STREQ("%M5                  ", out);
+    EXPECT_EQ(21, AppendName("P", "0123456789012345678901234", out));
+    EXPECT_STREQ("012345678901234567890", out);
+}
+
+} // namespace
