@@ -1,6 +1,5 @@
 # Library and project life cycle: the exports, ReloadProject and
-# ClearConfiguration, and the steps other parts fill in (pending.cpp).
+# ClearConfiguration.
 include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/lifecycle.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/pending.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/lifecycle.cpp)

@@ -34,8 +34,7 @@ void ReleaseTreePaths();
 void ReleaseNetworkPaths(Eres* network);
 void ReleaseEqtPaths(Eeqt* equipment);
 
-// Steps built by the project-file and declaration parts (pending.cpp holds
-// them until those parts land).
+// Steps built by the project-file part (definitions.cpp) and the declaration part.
 void CloseProjectFiles();
 void OpenProject();
 void DeclareNetworks();

@@ -7,10 +7,12 @@
 #include "config/model/context.h"
 #include "config/model/lifecycle.h"
 #include "config/model/placeholders.h"
+#include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
 #include "host/qxShrdCfg/testing.h"
 #include "host/qxkrnl/testing.h"
+#include "platform/base/file.h"
 #include "platform/base/testing.h"
 
 namespace {
@@ -23,6 +25,13 @@ protected:
         kernel::testing::Reset();
         kernel::testing::SetDir(kDirProject, dir.Path());
         kernel::testing::SetDir(kDirDefinitions, dir.Path());
+        // The example project's definition files, so that a project opens.
+        std::string error;
+        ASSERT_TRUE(defbuilder::BuildFile(std::string(QX_EXAMPLE_PROJECT) + "/conflyn.txt",
+                                          dir.File("CONFLYN.DAT"), error))
+            << error;
+        ASSERT_TRUE(plat::CopyFile(std::string(QX_EXAMPLE_PROJECT) + "/CONFLYN.PRM",
+                                   dir.File("CONFLYN.PRM"), true));
         qxshrdcfg::testing::ResetLockErrors();
         journal::testing::Clear();
     }
