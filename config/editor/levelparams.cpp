@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/model/sharedops.h"
+#include "platform/base/format.h"
 
 char* LevelParamText(LevelParams& params, int i) {
     char* texts[kLevelParamTexts] = {
@@ -15,14 +16,10 @@ char* LevelParamText(LevelParams& params, int i) {
 
 namespace {
 
+// A digit's value, or 99 (above every radix) for a character that is none.
 int DigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
+    const int value = plat::HexDigitValue(c);
+    return value < 0 ? 99 : value;
 }
 
 } // namespace

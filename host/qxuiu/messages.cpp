@@ -26,13 +26,7 @@ State& GetState() {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return plat::HexDigitValue(c);
 }
 
 // Decodes the escapes of a table text; false on a malformed escape.

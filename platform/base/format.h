@@ -16,6 +16,14 @@ QX_EXPORT size_t FormatToV(char* buffer, size_t size, const char* format, va_lis
 QX_EXPORT std::string FormatBounded(size_t maxLength, const char* format, ...) QX_PRINTF(2, 3);
 QX_EXPORT std::string FormatBoundedV(size_t maxLength, const char* format, va_list args);
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+constexpr int HexDigitValue(char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+}
+
 // Copies text into a buffer of `size` bytes, terminated and cut to fit.
 QX_EXPORT size_t CopyTo(char* buffer, size_t size, const char* text);
 

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/format.h"
 #include "platform/com/com.h"
 
 namespace com {
@@ -38,13 +39,7 @@ std::string GuidToString(const GUID& g) {
 namespace {
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return plat::HexDigitValue(c);
 }
 
 // Reads `digits` hexadecimal digits at `pos`.
