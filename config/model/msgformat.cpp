@@ -83,32 +83,32 @@ size_t FormatMessage(char* buffer, size_t size, const char* format,
             break;
         }
         ++p;
-        const size_t specLength = static_cast<size_t>(p - start);
+        const size_t directiveLength = static_cast<size_t>(p - start);
         if (next < queue.size() && lengthChars <= 2 && conversion != 'n') {
             const MsgArg& arg = queue[next];
-            // The spec without its length letters, re-typed for the argument.
-            std::string spec(start, static_cast<size_t>(lengthStart - start));
+            // The directive without its length letters, re-typed for the argument.
+            std::string directive(start, static_cast<size_t>(lengthStart - start));
             // Written straight into what is left of the output, so that no
             // width can make it larger than the buffer.
             std::string piece(out.Room() + 1, '\0');
             int n = -1;
             if (IsIntegerConversion(conversion) && arg.kind == MsgArg::Kind::Integer) {
                 if (conversion == 'c') {
-                    spec += 'c';
-                    n = std::snprintf(piece.data(), piece.size(), spec.c_str(),
+                    directive += 'c';
+                    n = std::snprintf(piece.data(), piece.size(), directive.c_str(),
                                       static_cast<int>(arg.integer));
                 } else {
-                    spec += "ll";
-                    spec += conversion;
-                    n = std::snprintf(piece.data(), piece.size(), spec.c_str(), arg.integer);
+                    directive += "ll";
+                    directive += conversion;
+                    n = std::snprintf(piece.data(), piece.size(), directive.c_str(), arg.integer);
                 }
             } else if (IsDoubleConversion(conversion) && arg.kind == MsgArg::Kind::Double &&
                        lengthChars == 0) {
-                spec += conversion;
-                n = std::snprintf(piece.data(), piece.size(), spec.c_str(), arg.real);
+                directive += conversion;
+                n = std::snprintf(piece.data(), piece.size(), directive.c_str(), arg.real);
             } else if (conversion == 's' && arg.kind == MsgArg::Kind::Text && lengthChars == 0) {
-                spec += 's';
-                n = std::snprintf(piece.data(), piece.size(), spec.c_str(), arg.text);
+                directive += 's';
+                n = std::snprintf(piece.data(), piece.size(), directive.c_str(), arg.text);
             }
             if (n >= 0) {
                 out.Append(piece.c_str(), std::strlen(piece.c_str()));
@@ -116,7 +116,7 @@ size_t FormatMessage(char* buffer, size_t size, const char* format,
                 continue;
             }
         }
-        out.Append(start, specLength);
+        out.Append(start, directiveLength);
     }
     return out.Length();
 }
