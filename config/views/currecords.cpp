@@ -1,0 +1,10 @@
+#include "config/views/currecords.h"
+
+CfgComRecord* CurCfgComRecord = nullptr;
+CfgCarteRecord* CurCfgCarteRecord = nullptr;
+EqtRecord* CurEqtRecord = nullptr;
+EqtOptRecord* CurEqtOptRecord = nullptr;
+EqtRedRecord* CurEqtRedRecord = nullptr;
+ResRecord* CurResRecord = nullptr;
+TrameRecord* CurTrameRecord = nullptr;
+LevelParams* CurParamRecord = nullptr;

@@ -1,0 +1,294 @@
+#include "config/views/viewdecl.h"
+
+#include <cstdio>
+
+#include "host/qxuiu/box.h"
+
+namespace views {
+
+const char* KindName(CtlKind kind) {
+    switch (kind) {
+    case CtlKind::GroupBox:
+        return "group";
+    case CtlKind::FixedText:
+        return "text";
+    case CtlKind::BoundText:
+        return "bound";
+    case CtlKind::Edit:
+        return "edit";
+    case CtlKind::CheckBox:
+        return "check";
+    case CtlKind::Combo:
+        return "combo";
+    case CtlKind::List:
+        return "list";
+    case CtlKind::PushButton:
+        return "button";
+    case CtlKind::RadioGroup:
+        return "radio";
+    }
+    return "?";
+}
+
+const char* ActName(Act act) {
+    switch (act) {
+    case Act::None:
+        return "none";
+    case Act::Nothing:
+        return "nothing";
+    case Act::EnableControls:
+        return "EnableControls";
+    case Act::FillNameCombo:
+        return "FillNameCombo";
+    case Act::SelectByName:
+        return "SelectByName";
+    case Act::LimitName:
+        return "LimitName";
+    case Act::FillTypeCombo:
+        return "FillTypeCombo";
+    case Act::SelectType:
+        return "SelectType";
+    case Act::SelectBaud:
+        return "SelectBaud";
+    case Act::SelectDataBits:
+        return "SelectDataBits";
+    case Act::SelectStopBits:
+        return "SelectStopBits";
+    case Act::SelectParity:
+        return "SelectParity";
+    case Act::SelectMemoryWindow:
+        return "SelectMemoryWindow";
+    case Act::SelectInterrupt:
+        return "SelectInterrupt";
+    case Act::CheckMinutes:
+        return "CheckMinutes";
+    case Act::CheckSeconds:
+        return "CheckSeconds";
+    case Act::CheckMilliseconds:
+        return "CheckMilliseconds";
+    case Act::UpdatePasswordField:
+        return "UpdatePasswordField";
+    case Act::RunParamBox:
+        return "RunParamBox";
+    case Act::SelectPrevious:
+        return "SelectPrevious";
+    case Act::SelectNext:
+        return "SelectNext";
+    case Act::DeleteElement:
+        return "DeleteElement";
+    case Act::Apply:
+        return "Apply";
+    case Act::CloseForm:
+        return "CloseForm";
+    case Act::NewElement:
+        return "NewElement";
+    case Act::SwitchRadix:
+        return "SwitchRadix";
+    case Act::StartObject:
+        return "StartObject";
+    case Act::StopObject:
+        return "StopObject";
+    case Act::Confirm:
+        return "Confirm";
+    }
+    return "?";
+}
+
+int DialogDecl::Count(CtlKind kind) const {
+    int n = 0;
+    for (const ControlDecl& c : controls)
+        n += c.kind == kind ? 1 : 0;
+    return n;
+}
+
+void DialogDecl::BuilderCounts(int counts[14]) const {
+    for (int i = 0; i < kKinds; ++i)
+        counts[i] = 0;
+    counts[kKindCB] = Count(CtlKind::CheckBox);
+    counts[kKindED] = Count(CtlKind::Edit);
+    counts[kKindLB] = Count(CtlKind::List);
+    counts[kKindGB] = Count(CtlKind::GroupBox);
+    counts[kKindFT] = Count(CtlKind::FixedText);
+    counts[kKindPB] = Count(CtlKind::PushButton);
+    counts[kKindRB] = Count(CtlKind::RadioGroup);
+    counts[kKindCO] = Count(CtlKind::Combo);
+    counts[kKindTE] = Count(CtlKind::BoundText);
+}
+
+int DialogDecl::CloseButtonId() const {
+    for (const ControlDecl& c : controls)
+        if (c.kind == CtlKind::PushButton && (c.role == Role::Close || c.role == Role::Cancel))
+            return c.id;
+    return 0;
+}
+
+std::vector<const Slot*> DialogDecl::NumberedSlots() const {
+    std::vector<const Slot*> slots;
+    for (const ControlDecl& c : controls)
+        for (const Slot& s : c.slots)
+            if (s.number != 0)
+                slots.push_back(&s);
+    return slots;
+}
+
+const Slot* DialogDecl::FindSlot(int number) const {
+    if (number == 0)
+        return nullptr;
+    for (const ControlDecl& c : controls)
+        for (const Slot& s : c.slots)
+            if (s.number == number)
+                return &s;
+    return nullptr;
+}
+
+DialogBuilder::DialogBuilder(const char* className, int templateNumber, int initSwitch,
+                             RecordKind record, Family family) {
+    decl_.className = className;
+    decl_.templateNumber = templateNumber;
+    // The short name is the class name without its leading 'B'.
+    decl_.shortName = className[0] == 'B' ? className + 1 : className;
+    decl_.initSwitch = initSwitch;
+    decl_.record = record;
+    decl_.family = family;
+    nextCallback_ = initSwitch != 0 ? 2 : 1;
+}
+
+ControlDecl& DialogBuilder::Add(CtlKind kind, const char* name, const char* group) {
+    ControlDecl& c = decl_.controls.emplace_back();
+    c.kind = kind;
+    c.id = nextId_++;
+    c.name = name;
+    c.group = group;
+    return c;
+}
+
+void DialogBuilder::Take(Slot& slot, Act act, int arg) {
+    if (act == Act::None)
+        return;
+    slot.number = nextCallback_++;
+    slot.act = act;
+    slot.arg = arg;
+}
+
+DialogBuilder& DialogBuilder::GroupBox(const char* name) {
+    Add(CtlKind::GroupBox, name, "");
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Text(const char* group) {
+    char name[16];
+    std::snprintf(name, sizeof name, "ft%d", fixedTexts_++);
+    Add(CtlKind::FixedText, name, group);
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Bound(TextField field, const char* group, int a, int b) {
+    char name[16];
+    std::snprintf(name, sizeof name, "ft%d", boundTexts_++);
+    ControlDecl& c = Add(CtlKind::BoundText, name, group);
+    c.field = field.ref;
+    c.type = kTypeText;
+    c.displayA = a;
+    c.displayB = b;
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Bound(IntField field, const char* group, int a, int b) {
+    char name[16];
+    std::snprintf(name, sizeof name, "ft%d", boundTexts_++);
+    ControlDecl& c = Add(CtlKind::BoundText, name, group);
+    c.field = field.ref;
+    c.type = kTypeNumber;
+    c.displayA = a;
+    c.displayB = b;
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Edit(TextField field, const char* group, int max, int flags,
+                                   Act callback, Act callback2) {
+    ControlDecl& c = Add(CtlKind::Edit, field.ref.name, group);
+    c.field = field.ref;
+    c.type = kTypeText;
+    c.max = max;
+    c.label = fixedTexts_ - 1;
+    c.flags = flags | (callback2 != Act::None ? kEditSecondCallback : 0);
+    Take(c.slots[0], callback);
+    Take(c.slots[1], callback2);
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Number(IntField field, const char* group, int max, Act callback,
+                                     int type) {
+    ControlDecl& c = Add(CtlKind::Edit, field.ref.name, group);
+    c.field = field.ref;
+    c.type = type;
+    c.max = max;
+    c.label = fixedTexts_ - 1;
+    c.flags = type == kTypeNumber ? 256 : 0;
+    Take(c.slots[0], callback);
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Secret() {
+    if (!decl_.controls.empty())
+        decl_.controls.back().secret = true;
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Check(IntField field, const char* group, Act callback) {
+    ControlDecl& c = Add(CtlKind::CheckBox, field.ref.name, group);
+    c.field = field.ref;
+    Take(c.slots[0], callback);
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Combo(IntField field, const char* group, Callbacks callbacks, int n) {
+    ControlDecl& c = Add(CtlKind::Combo, field.ref.name, group);
+    c.field = field.ref;
+    c.label = fixedTexts_ - 1;
+    c.comboN = n;
+    Take(c.slots[0], callbacks.first);
+    Take(c.slots[1], callbacks.second);
+    Take(c.slots[2], callbacks.third, callbacks.arg);
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::List(IntField field, const char* group, Callbacks callbacks,
+                                   int width) {
+    ControlDecl& c = Add(CtlKind::List, field.ref.name, group);
+    c.field = field.ref;
+    c.listWidth = width;
+    Take(c.slots[0], callbacks.first);
+    Take(c.slots[1], callbacks.second);
+    Take(c.slots[2], callbacks.third, callbacks.arg);
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Radio(IntField field, const char* group, std::vector<int32_t> values,
+                                    Act callback) {
+    ControlDecl& c = Add(CtlKind::RadioGroup, field.ref.name, group);
+    c.field = field.ref;
+    // The group takes no id of its own: its buttons take theirs in its place.
+    nextId_ = c.id;
+    c.id = 0;
+    for (int32_t value : values)
+        c.buttons.push_back({nextId_++, value});
+    Take(c.slots[0], callback);
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Button(const char* group, Role role, Act callback, int style,
+                                     int arg) {
+    ControlDecl& c = Add(CtlKind::PushButton, "", group);
+    c.style = style;
+    c.role = role;
+    Take(c.slots[0], callback, arg);
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Subject(TextField field) {
+    decl_.subject = field.ref;
+    return *this;
+}
+
+} // namespace views

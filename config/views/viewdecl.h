@@ -1,0 +1,234 @@
+#pragma once
+// Dialogs declared as data. A dialog is a list of control declarations in
+// template order; the builder below hands out the control ids, the "ftN" names
+// of the fixed and bound texts, the labels of the edits and combos and the
+// callback numbers from that order, so that a dialog's code states only what
+// each control is, what it binds and what its callbacks do.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace views {
+
+enum class CtlKind : uint8_t {
+    GroupBox,
+    FixedText,
+    BoundText,
+    Edit,
+    CheckBox,
+    Combo,
+    List,
+    PushButton,
+    RadioGroup,
+};
+const char* KindName(CtlKind kind);
+
+// What a push button is for.
+enum class Role : uint8_t {
+    None,
+    Params,
+    Previous,
+    Next,
+    Delete,
+    Apply,
+    Close,
+    New,
+    Ok,
+    Cancel,
+    Start,
+    Stop,
+};
+
+// What one callback number does. `None` marks a slot without a callback (its
+// argument is 0); `Nothing` takes a number that does nothing.
+enum class Act : uint8_t {
+    None,
+    Nothing,
+    // The network family.
+    EnableControls,
+    FillNameCombo,
+    SelectByName,
+    LimitName, // COlim with the slot's argument; no form operation
+    FillTypeCombo,
+    SelectType,
+    SelectBaud,
+    SelectDataBits,
+    SelectStopBits,
+    SelectParity,
+    SelectMemoryWindow,
+    SelectInterrupt,
+    CheckMinutes, // the time checks of the slot's own field
+    CheckSeconds,
+    CheckMilliseconds,
+    UpdatePasswordField,
+    RunParamBox, // with the slot's argument as the level
+    SelectPrevious,
+    SelectNext,
+    DeleteElement,
+    Apply,
+    CloseForm, // ends the dialog with 0 when the form agrees
+    NewElement,
+    // The level-parameter dialog.
+    SwitchRadix,
+    StartObject,
+    StopObject,
+    Confirm, // ends the dialog with 1
+};
+const char* ActName(Act act);
+
+// Which record a dialog binds, through which current-record pointer.
+enum class RecordKind : uint8_t { None, Res, LevelParams };
+// Which controller interface its callbacks reach.
+enum class Family : uint8_t { None, Res, Level };
+
+// A bound field: where it lies in the record, its byte size and what it holds.
+enum class ValueKind : uint8_t { None, Text, Int32 };
+struct FieldRef {
+    size_t offset = 0;
+    size_t size = 0;
+    ValueKind kind = ValueKind::None;
+    const char* name = "";
+};
+// Typed wrappers, so that a control that needs a text cannot be given a number
+// and the other way round: FLD(Record, member) gives the one that fits.
+struct TextField {
+    FieldRef ref;
+};
+struct IntField {
+    FieldRef ref;
+};
+
+template <typename Member> struct FieldMaker {
+    static_assert(sizeof(Member) == 0, "a dialog binds char arrays and int32_t fields only");
+};
+template <size_t N> struct FieldMaker<char[N]> {
+    static TextField Make(size_t offset, const char* name) {
+        return {{offset, N, ValueKind::Text, name}};
+    }
+};
+template <> struct FieldMaker<int32_t> {
+    static IntField Make(size_t offset, const char* name) {
+        return {{offset, sizeof(int32_t), ValueKind::Int32, name}};
+    }
+};
+
+#define FLD(Record, member)                                                                        \
+    ::views::FieldMaker<decltype(Record::member)>::Make(offsetof(Record, member), #member)
+
+struct Slot {
+    int number = 0; // 0: no callback
+    Act act = Act::None;
+    int arg = 0;
+};
+
+struct RadioButtonDecl {
+    int id = 0;
+    int32_t value = 0;
+};
+
+struct ControlDecl {
+    CtlKind kind = CtlKind::FixedText;
+    int id = 0;
+    std::string name;
+    std::string group;
+    FieldRef field;
+    // Edit and bound text: value type ('c', 'n', 'l'), max characters, label
+    // (index of a fixed text), flags; bound text display integers.
+    int type = 0;
+    int max = 0;
+    int label = -1;
+    int flags = 0;
+    int displayA = -1;
+    int displayB = -1;
+    // Combo: the integer before its callbacks; list: its size argument.
+    int comboN = 0;
+    int listWidth = -1;
+    // Check box on and off values.
+    int32_t on = 1;
+    int32_t off = 0;
+    // Push button style and role.
+    int style = 0;
+    Role role = Role::None;
+    bool secret = false;
+    std::vector<RadioButtonDecl> buttons;
+    // Edit: callback, second callback; combo: fill, select, limit; list: fill,
+    // select, open; check box, push button, radio group: the first only.
+    Slot slots[3];
+};
+
+struct DialogDecl {
+    std::string className;
+    int templateNumber = 0;
+    std::string shortName;
+    int initSwitch = 0;
+    RecordKind record = RecordKind::None;
+    Family family = Family::None;
+    std::vector<ControlDecl> controls;
+    // The text field naming the element that Start and Stop act on.
+    FieldRef subject;
+
+    // Number of controls of a kind.
+    int Count(CtlKind kind) const;
+    // Counts in the dialog builder's kind order (fourteen positions).
+    void BuilderCounts(int counts[14]) const;
+    // The id of the push button that Escape presses (role Close or Cancel), 0
+    // for none.
+    int CloseButtonId() const;
+    // Every callback slot that takes a number, in number order.
+    std::vector<const Slot*> NumberedSlots() const;
+    // The slot of callback `number`, or null.
+    const Slot* FindSlot(int number) const;
+};
+
+// Optional callbacks of a control, in its slot order.
+struct Callbacks {
+    Act first = Act::None;
+    Act second = Act::None;
+    Act third = Act::None;
+    int arg = 0; // the argument of the slot whose action takes one
+};
+
+class DialogBuilder {
+public:
+    DialogBuilder(const char* className, int templateNumber, int initSwitch, RecordKind record,
+                  Family family);
+
+    DialogBuilder& GroupBox(const char* name);
+    // A fixed text named "ft<n>" by its place among the fixed texts.
+    DialogBuilder& Text(const char* group);
+    // A bound text named "ft<n>" by its place among the bound texts.
+    DialogBuilder& Bound(TextField field, const char* group, int a = -1, int b = -1);
+    DialogBuilder& Bound(IntField field, const char* group, int a = -1, int b = -1);
+    // A text edit ('c'); `callback2` makes it a flag-2 edit.
+    DialogBuilder& Edit(TextField field, const char* group, int max, int flags = 0,
+                        Act callback = Act::None, Act callback2 = Act::None);
+    // A number edit ('n', flags 256 added) or an address-zone number ('l').
+    DialogBuilder& Number(IntField field, const char* group, int max, Act callback = Act::None,
+                          int type = 'n');
+    // The last control declared becomes secret (its text is never shown).
+    DialogBuilder& Secret();
+    DialogBuilder& Check(IntField field, const char* group, Act callback = Act::None);
+    DialogBuilder& Combo(IntField field, const char* group, Callbacks callbacks = {}, int n = 0);
+    DialogBuilder& List(IntField field, const char* group, Callbacks callbacks, int width);
+    DialogBuilder& Radio(IntField field, const char* group, std::vector<int32_t> values,
+                         Act callback = Act::None);
+    DialogBuilder& Button(const char* group, Role role, Act callback, int style = 0, int arg = 0);
+
+    DialogBuilder& Subject(TextField field);
+
+    DialogDecl Done() { return std::move(decl_); }
+    const DialogDecl& Current() const { return decl_; }
+
+private:
+    ControlDecl& Add(CtlKind kind, const char* name, const char* group);
+    void Take(Slot& slot, Act act, int arg = 0);
+
+    DialogDecl decl_;
+    int nextId_ = 100;
+    int nextCallback_ = 1;
+    int fixedTexts_ = 0;
+    int boundTexts_ = 0;
+};
+
+} // namespace views

@@ -1,0 +1,309 @@
+// Routing of the declared dialogs' callbacks to their controllers, against spy
+// controllers put in place of the look-ups; the time-field checks, Escape, the
+// name limit and the dump of a secret field through the real dialog.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/editor/fbase_res_record.h"
+#include "config/editor/levelparams.h"
+#include "config/model/context.h"
+#include "config/views/currecords.h"
+#include "config/views/dialogs.h"
+#include "config/views/viewops.h"
+#include "host/journal/testing.h"
+#include "host/qxuiu/testing.h"
+#include "host/qxuiu/testing_gtest.h"
+
+namespace {
+
+using namespace views;
+using qxuiu::testing::User;
+
+class Spy final : public IResViewOps, public ILevelViewOps {
+public:
+    void EnableControls() override { calls.push_back("EnableControls"); }
+    void FillNameCombo() override { calls.push_back("FillNameCombo"); }
+    void SelectByName() override { calls.push_back("SelectByName"); }
+    void FillTypeCombo() override { calls.push_back("FillTypeCombo"); }
+    void SelectType() override { calls.push_back("SelectType"); }
+    void SelectBaud() override { calls.push_back("SelectBaud"); }
+    void SelectDataBits() override { calls.push_back("SelectDataBits"); }
+    void SelectStopBits() override { calls.push_back("SelectStopBits"); }
+    void SelectParity() override { calls.push_back("SelectParity"); }
+    void SelectMemoryWindow() override { calls.push_back("SelectMemoryWindow"); }
+    void SelectInterrupt() override { calls.push_back("SelectInterrupt"); }
+    void UpdatePasswordField() override { calls.push_back("UpdatePasswordField"); }
+    void RunParamBox(uint16_t level) override {
+        calls.push_back("RunParamBox " + std::to_string(level));
+    }
+    void SelectPrevious() override { calls.push_back("SelectPrevious"); }
+    void SelectNext() override { calls.push_back("SelectNext"); }
+    void DeleteElement() override { calls.push_back("DeleteElement"); }
+    void Apply() override { calls.push_back("Apply"); }
+    int CloseForm() override {
+        calls.push_back("CloseForm");
+        return closeAnswer;
+    }
+    void NewElement() override { calls.push_back("NewElement"); }
+    CWnd* FormDialog() override {
+        calls.push_back("FormDialog");
+        return window;
+    }
+    void SwitchRadix() override { calls.push_back("SwitchRadix"); }
+    void StartObject(char* name) override { calls.push_back(std::string("Start ") + name); }
+    void StopObject(char* name) override { calls.push_back(std::string("Stop ") + name); }
+
+    std::vector<std::string> calls;
+    int closeAnswer = 1;
+    CWnd* window = nullptr;
+};
+
+Spy* spy = nullptr;
+IResViewOps* SpyRes() {
+    return spy;
+}
+ILevelViewOps* SpyLevel() {
+    return spy;
+}
+IResViewOps* NoRes() {
+    return nullptr;
+}
+ILevelViewOps* NoLevel() {
+    return nullptr;
+}
+
+class ViewRouting : public qxuiu::testing::ScriptedUserTest {
+protected:
+    void SetUp() override {
+        ScriptedUserTest::SetUp();
+        journal::testing::Clear();
+        spy = &ops;
+        SetResLookup(&SpyRes);
+        SetLevelLookup(&SpyLevel);
+        record = {};
+        params = {};
+        std::strcpy(params.objectName, "NET1.EQT2");
+        CurResRecord = &record;
+        CurParamRecord = &params;
+    }
+    void TearDown() override {
+        SetResLookup(nullptr);
+        SetLevelLookup(nullptr);
+        CurResRecord = nullptr;
+        CurParamRecord = nullptr;
+        spy = nullptr;
+        ScriptedUserTest::TearDown();
+    }
+    std::unique_ptr<DeclaredBox> Make(const std::string& name) {
+        if (name == "B302")
+            return std::make_unique<B302>(nullptr);
+        if (name == "B302B")
+            return std::make_unique<B302B>(nullptr);
+        return std::make_unique<B310>(nullptr);
+    }
+
+    Spy ops;
+    ResRecord record;
+    LevelParams params;
+};
+
+struct Route {
+    const char* dialog;
+    int callback;
+    std::vector<std::string> calls;
+};
+
+class EveryCallback : public ViewRouting, public ::testing::WithParamInterface<Route> {};
+
+TEST_P(EveryCallback, ReachesItsOperation) {
+    std::unique_ptr<DeclaredBox> box = Make(GetParam().dialog);
+    ops.calls.clear();
+    box->Action(GetParam().callback);
+    EXPECT_EQ(GetParam().calls, ops.calls);
+}
+
+using V = std::vector<std::string>;
+const V kTime = {"FormDialog"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, EveryCallback,
+    ::testing::Values(Route{"B302", 1, {"EnableControls"}}, Route{"B302", 2, {"FillNameCombo"}},
+                      Route{"B302", 3, {"SelectByName"}}, Route{"B302", 4, {}},
+                      Route{"B302", 5, {"FillTypeCombo"}}, Route{"B302", 6, {"SelectType"}},
+                      Route{"B302", 7, {"SelectBaud"}}, Route{"B302", 8, {"SelectDataBits"}},
+                      Route{"B302", 9, {"SelectStopBits"}}, Route{"B302", 10, {"SelectParity"}},
+                      Route{"B302", 11, kTime}, Route{"B302", 12, kTime}, Route{"B302", 13, kTime},
+                      Route{"B302", 14, {"RunParamBox 1"}}, Route{"B302", 15, {"SelectPrevious"}},
+                      Route{"B302", 16, {"SelectNext"}}, Route{"B302", 17, {"DeleteElement"}},
+                      Route{"B302", 18, {"Apply"}}, Route{"B302", 19, {"CloseForm"}},
+                      Route{"B302", 20, {"NewElement"}}, Route{"B302", 21, {}},
+                      Route{"B302", 0, {}}, Route{"B302", -1, {}},
+                      Route{"B302B", 1, {"EnableControls"}}, Route{"B302B", 2, {"FillNameCombo"}},
+                      Route{"B302B", 3, {"SelectByName"}}, Route{"B302B", 4, {}},
+                      Route{"B302B", 5, kTime}, Route{"B302B", 6, kTime}, Route{"B302B", 7, kTime},
+                      Route{"B302B", 8, {"RunParamBox 1"}}, Route{"B302B", 9, {"SelectPrevious"}},
+                      Route{"B302B", 10, {"SelectNext"}}, Route{"B302B", 11, {"DeleteElement"}},
+                      Route{"B302B", 12, {"Apply"}}, Route{"B302B", 13, {"CloseForm"}},
+                      Route{"B302B", 14, {"NewElement"}}, Route{"B302B", 15, {}},
+                      Route{"B310", 1, {"SwitchRadix"}}, Route{"B310", 2, {"Start NET1.EQT2"}},
+                      Route{"B310", 3, {"Stop NET1.EQT2"}}, Route{"B310", 4, {}},
+                      Route{"B310", 5, {}}),
+    [](const ::testing::TestParamInfo<Route>& info) {
+        return std::string(info.param.dialog) + "_" +
+               (info.param.callback < 0 ? "minus" + std::to_string(-info.param.callback)
+                                        : std::to_string(info.param.callback));
+    });
+
+TEST_F(ViewRouting, ANullLookUpIgnoresEveryCallbackButTheOkButton) {
+    SetResLookup(&NoRes);
+    SetLevelLookup(&NoLevel);
+    for (const char* name : {"B302", "B302B", "B310"}) {
+        std::unique_ptr<DeclaredBox> box = Make(name);
+        box->EndDlg(7);
+        for (int n = 1; n <= 3; ++n)
+            box->Action(n);
+        if (box->Decl().family == Family::Res)
+            box->Action(static_cast<int>(box->Decl().NumberedSlots().size()));
+        EXPECT_EQ(7, box->Result()) << name;
+    }
+    EXPECT_TRUE(ops.calls.empty());
+    // OK of the level-parameter dialog ends it without a controller.
+    std::unique_ptr<DeclaredBox> b310 = Make("B310");
+    b310->Action(4);
+    EXPECT_EQ(1, b310->Result());
+}
+
+TEST_F(ViewRouting, CloseEndsTheDialogOnlyWhenTheFormAgrees) {
+    std::unique_ptr<DeclaredBox> box = Make("B302");
+    box->EndDlg(7);
+    ops.closeAnswer = 0;
+    box->Action(19);
+    EXPECT_EQ(7, box->Result());
+    ops.closeAnswer = 1;
+    box->Action(19);
+    EXPECT_EQ(0, box->Result());
+}
+
+TEST_F(ViewRouting, TheConstructorShowsTheRecordItWasGiven) {
+    std::strcpy(record.Network_Comment, "ligne 4");
+    record.tomin = 3;
+    CurResRecord = &record;
+    B302 box(nullptr);
+    ResRecord other = {};
+    CurResRecord = &other; // a later change of the pointer does not move the dialog
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(&record), box.Record());
+    EXPECT_EQ("ligne 4", box.EDwnd(box.GetNumED(record.Network_Comment))->Text());
+    EXPECT_EQ("3", box.EDwnd(box.GetNumED(&record.tomin))->Text());
+}
+
+// The time fields warn over the form's dialog, from the value in the record.
+struct TimeCase {
+    const char* field;
+    const char* typed;
+    int message; // 0: none
+};
+
+class TimeFields : public ViewRouting, public ::testing::WithParamInterface<TimeCase> {};
+
+TEST_P(TimeFields, WarnFromTheTypedValue) {
+    ComContext context;
+    comContext = &context;
+    context.interactive = 1;
+    qxuiu::testing::SetMessage(10214, "minutes");
+    qxuiu::testing::SetMessage(10216, "secondes");
+    qxuiu::testing::SetMessage(10218, "millisecondes");
+    qxuiu::testing::SetMessage(7060, "Erreur");
+    B302 box(nullptr);
+    ops.window = &box;
+    qxuiu::testing::expect("302", [&](User& u) {
+        EXPECT_TRUE(u.type(GetParam().field, GetParam().typed));
+        u.Box().EndDlg(0);
+    });
+    box.Show();
+    comContext = nullptr;
+    std::vector<std::string> boxes;
+    for (const std::string& t : journal::testing::Texts("box"))
+        if (t.rfind("pb ", 0) == 0)
+            boxes.push_back(t);
+    std::vector<std::string> due;
+    if (GetParam().message == 10214)
+        due.push_back("pb \"Erreur\" \"minutes\"");
+    if (GetParam().message == 10216)
+        due.push_back("pb \"Erreur\" \"secondes\"");
+    if (GetParam().message == 10218)
+        due.push_back("pb \"Erreur\" \"millisecondes\"");
+    EXPECT_EQ(due, boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, TimeFields,
+    ::testing::Values(TimeCase{"tomin", "55", 10214}, TimeCase{"tomin", "54", 0},
+                      TimeCase{"tosec", "60", 10216}, TimeCase{"tosec", "59", 0},
+                      TimeCase{"toms", "975", 10218}, TimeCase{"toms", "1000", 10218},
+                      TimeCase{"toms", "950", 0}));
+
+TEST_F(ViewRouting, EscapePressesCloseOnTheNetworkDialogAndEndsTheLevelDialogWithZero) {
+    B302 net(nullptr);
+    qxuiu::testing::expect("302", [](User& u) { EXPECT_TRUE(u.close()); });
+    net.Show();
+    EXPECT_EQ(V{"CloseForm"}, ops.calls);
+    EXPECT_EQ(0, net.Result());
+    B310 level(nullptr);
+    qxuiu::testing::expect("310", [](User& u) { EXPECT_TRUE(u.close()); });
+    level.Show();
+    EXPECT_EQ(0, level.Result());
+    qxuiu::testing::expect("310", [](User& u) { EXPECT_TRUE(u.enter()); });
+    level.Show();
+    EXPECT_EQ(1, level.Result());
+}
+
+TEST_F(ViewRouting, TheNameComboTakesEightCharacters) {
+    B302 box(nullptr);
+    qxuiu::testing::expect("302", [](User& u) {
+        EXPECT_TRUE(u.type("idnomres", "RESEAU_TROP_LONG"));
+        EXPECT_EQ("RESEAU_T", u.text("idnomres"));
+        u.Box().EndDlg(0);
+    });
+    box.Show();
+}
+
+TEST_F(ViewRouting, TheRadixRadioReachesTheSwitchAfterTheFieldIsWritten) {
+    B310 box(nullptr);
+    qxuiu::testing::expect("310", [&](User& u) {
+        EXPECT_TRUE(u.choose(124));
+        EXPECT_EQ(2, params.rb_dec_hex);
+        EXPECT_TRUE(u.press(125));
+        EXPECT_TRUE(u.press(126));
+        EXPECT_TRUE(u.press(127));
+    });
+    box.Show();
+    EXPECT_EQ((V{"SwitchRadix", "Start NET1.EQT2", "Stop NET1.EQT2"}), ops.calls);
+    EXPECT_EQ(1, box.Result());
+}
+
+// A test dialog with a secret edit: its text never shows in a dump.
+TEST_F(ViewRouting, ADumpMasksASecretField) {
+    DialogBuilder b("B397T", 2997, 0, RecordKind::Res, Family::Res);
+    b.Text("").Edit(FLD(ResRecord, sPassword), "", 10).Secret();
+    b.Text("").Edit(FLD(ResRecord, DcfProject), "", 30);
+    b.Button("", Role::Ok, Act::Confirm, 4);
+    DialogDecl decl = b.Done();
+    std::strcpy(record.sPassword, "s3cr3t");
+    std::strcpy(record.DcfProject, "projet");
+    DeclaredBox box(nullptr, decl);
+    std::string dump = DumpDialog(box);
+    EXPECT_EQ("B397T 2997\n"
+              "100 text ft0 []\n"
+              "101 edit sPassword [] \"******\"\n"
+              "102 text ft1 []\n"
+              "103 edit DcfProject [] \"projet\"\n"
+              "104 button - []\n",
+              dump);
+    EXPECT_EQ(std::string::npos, qxuiu::testing::Dump(box).find("s3cr3t"));
+}
+
+} // namespace
