@@ -1,6 +1,7 @@
 #include "config/views/viewops.h"
 
 #include "config/editor/registry.h"
+#include "config/model/liveops.h"
 
 namespace views {
 
@@ -10,15 +11,17 @@ ResLookup resLookup = nullptr;
 LevelLookup levelLookup = nullptr;
 
 // The level-parameter dialog's controller: the radix switch goes to the form
-// of the open dialog's level, found again at each call.
+// of the open dialog's level, found again at each call; start and stop go to
+// the live operations on the named element.
 class LevelFormOps final : public ILevelViewOps {
 public:
     void SwitchRadix() override {
         if (FBASE_COM* form = GetLevelForm())
             form->SwitchRadix();
     }
-    void StartObject(char*) override {}
-    void StopObject(char*) override {}
+    // The result is not shown: a refusal is traced by the live operation.
+    void StartObject(char* name) override { ObjComStart(name); }
+    void StopObject(char* name) override { ObjComStop(name); }
 };
 
 } // namespace
