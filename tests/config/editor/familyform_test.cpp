@@ -69,10 +69,12 @@ protected:
         kernel::testing::SetGblInt(166, 7);
         qxuiu::testing::ClearMessages();
         qxuiu::testing::SetMessage(7066, "Configuration");
-        for (int m : {7110, 7116, 7106})
-            qxuiu::testing::SetMessage(m, "%s cree");
-        for (int m : {7112, 7118, 7108})
-            qxuiu::testing::SetMessage(m, "%s modifie");
+        qxuiu::testing::SetMessage(7110, "Reseau %s cree");
+        qxuiu::testing::SetMessage(7116, "Equipement %s cree");
+        qxuiu::testing::SetMessage(7106, "Trame %s creee");
+        qxuiu::testing::SetMessage(7112, "Reseau %s modifie");
+        qxuiu::testing::SetMessage(7118, "Equipement %s modifie");
+        qxuiu::testing::SetMessage(7108, "Trame %s modifiee");
         qxuiu::testing::SetMessage(7130, "Supprimer la trame %s ?");
         context = new ComContext;
         comContext = context;
@@ -120,6 +122,13 @@ protected:
         return Level() == 1   ? static_cast<Ecom*>(nets[i])
                : Level() == 2 ? static_cast<Ecom*>(eqts[i])
                               : static_cast<Ecom*>(frames[i]);
+    }
+    // The family's confirmation of a new or modified element.
+    std::string Confirmation(const std::string& name, bool created) const {
+        const char* kinds[] = {"Reseau ", "Equipement ", "Trame "};
+        const std::string e = Level() == 3 ? "e" : "";
+        return std::string("ok \"Configuration\" \"") + kinds[Level() - 1] + name +
+               (created ? " cree" : " modifie") + e + "\"";
     }
     std::string Name(int i) const {
         return (Level() == 1 ? "N" : Level() == 2 ? "E" : "F") + std::to_string(i + 1);
@@ -193,8 +202,7 @@ TEST_P(FamilyFormTest, ANewElementIsLinkedLastDeclaredAndConfirmed) {
     EXPECT_EQ(42, created->number);
     EXPECT_EQ(std::vector<std::string>{"new " + name}, form->stores);
     EXPECT_EQ(1, context->modified);
-    EXPECT_EQ(std::vector<std::string>{"ok \"Configuration\" \"" + name + " cree\""},
-              MessageBoxes());
+    EXPECT_EQ(std::vector<std::string>{Confirmation(name, true)}, MessageBoxes());
     EXPECT_EQ(0, std::memcmp(&form->record, &form->recordBackup, sizeof form->record));
 }
 
@@ -211,8 +219,7 @@ TEST_P(FamilyFormTest, AModificationStoresWithoutLinkingAndIsConfirmed) {
     EXPECT_EQ(9, Element(0)->number);
     EXPECT_EQ(3u, ListNames().size());
     EXPECT_EQ(1, context->modified);
-    EXPECT_EQ(std::vector<std::string>{"ok \"Configuration\" \"" + Name(0) + " modifie\""},
-              MessageBoxes());
+    EXPECT_EQ(std::vector<std::string>{Confirmation(Name(0), false)}, MessageBoxes());
 }
 
 TEST_P(FamilyFormTest, AModificationWithoutChangeShowsNothingAndChangesNothing) {
@@ -289,6 +296,9 @@ TEST_P(ApplyRefusalTest, LeavesTreeRecordAndBackupsUnchanged) {
         journal::testing::Clear();
         u.enter();
         EXPECT_EQ(std::vector<std::string>{Error(message)}, MessageBoxes());
+        if (message == kMsgNameRefused) {
+            EXPECT_TRUE(u.focused("idnom"));
+        }
         EXPECT_NE(nullptr, form->dialog);
         EXPECT_EQ(0, std::memcmp(&record, &form->record, sizeof record));
         EXPECT_EQ(0, std::memcmp(&backup, &form->recordBackup, sizeof backup));
@@ -586,6 +596,210 @@ TEST_P(FamilyFormTest, TheFirstElementOfAParentWithoutListJoinsTheParentsChildre
     EXPECT_EQ(1, form->Run(&parent, 0));
     EXPECT_EQ(&parentElement->GetChildren(), List());
     EXPECT_EQ(std::vector<std::string>{"PREMIER"}, ListNames());
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(FamilyFormTest, AnElementThatCannotBeCreatedIsRefused) {
+    form->failCreate = true;
+    qxuiu::testing::expect("F1", [&](User& u) {
+        u.type("idnom", "NEW");
+        journal::testing::Clear();
+        u.enter();
+        EXPECT_EQ(std::vector<std::string>{Error(kMsgNotCreated)}, MessageBoxes());
+        EXPECT_EQ(0, form->editMode);
+        u.close();
+    });
+    EXPECT_EQ(0, form->Run(&parent, 0));
+    EXPECT_EQ(3u, ListNames().size());
+    EXPECT_EQ(0, context->modified);
+}
+
+TEST_P(FamilyFormTest, ANameLongerThanTheLimitIsCut) {
+    SetLast(Element(0));
+    const std::string full = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    qxuiu::testing::expect("F1", [&](User& u) {
+        u.Box().COwnd(0)->SetText(full.c_str()); // set from code, past the combo's limit
+        u.enter();
+        u.close();
+    });
+    EXPECT_EQ(1, form->Run(&parent, 0));
+    EXPECT_EQ(full.substr(0, policy.nameLimit), form->CurrentElement()->eaName.c_str());
+}
+
+// Deleting an element forgets every pointer of the selection into its subtree
+// and keeps the others.
+TEST_P(FamilyFormTest, DeletingForgetsTheSelectionBelowTheElement) {
+    sel->lastNet = nets[1];
+    sel->lastEqt = eqts[1];
+    sel->lastFrame = frames[1];
+    BaseLinkList* eqtList = sel->eqtList;
+    BaseLinkList* frameList = sel->frameList;
+    qxuiu::testing::QueueAnswers({true});
+    qxuiu::testing::expect("F1", [&](User& u) {
+        u.press(107);
+        u.close();
+    });
+    EXPECT_EQ(2, form->Run(&parent, 1));
+    EXPECT_EQ(nets[Level() == 1 ? 1 : 0], sel->curNet);
+    EXPECT_EQ(nets[1], sel->lastNet);
+    if (Level() == 1) {
+        for (const void* p :
+             {static_cast<const void*>(sel->eqtList), static_cast<const void*>(sel->frameList),
+              static_cast<const void*>(sel->curEqt), static_cast<const void*>(sel->lastEqt),
+              static_cast<const void*>(sel->curFrame), static_cast<const void*>(sel->lastFrame)})
+            EXPECT_EQ(nullptr, p);
+        return;
+    }
+    EXPECT_EQ(eqtList, sel->eqtList);
+    EXPECT_EQ(eqts[1], sel->lastEqt);
+    EXPECT_EQ(Level() == 2 ? eqts[1] : eqts[0], sel->curEqt);
+    if (Level() == 2) {
+        EXPECT_EQ(nullptr, sel->frameList);
+        EXPECT_EQ(nullptr, sel->curFrame);
+        EXPECT_EQ(nullptr, sel->lastFrame);
+    } else {
+        EXPECT_EQ(frameList, sel->frameList);
+        EXPECT_EQ(frames[1], sel->curFrame);
+        EXPECT_EQ(frames[1], sel->lastFrame);
+    }
+}
+
+// A level-parameter dialog of the tests' own, bound through CurParamRecord:
+// edits niv1_1, niv1_txt, routage, the radix group (callback 1) and OK (2).
+class ParamBox : public BOX {
+public:
+    ParamBox(TestFamilyForm& form, Window* parent)
+        : BOX(parent, uiuResID(2434), 1, 0, 3, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0), form_(form) {
+        boundTo = CurParamRecord;
+        LevelParams& p = *CurParamRecord;
+        SetHandler(this);
+        SetInitSwitch(0);
+        SetShortName("310");
+        doED(100, "niv1_1", "", p.niv1_1, sizeof p.niv1_1, nullptr, 8, 'c', 0, 0, 0, 0, 0, -1, -1,
+             -1);
+        doED(101, "niv1_txt", "", p.niv1_txt, sizeof p.niv1_txt, nullptr, 12, 'c', 0, 0, 0, 0, 0,
+             -1, -1, -1);
+        doED(102, "routage", "", p.routage, sizeof p.routage, nullptr, 8, 'c', 0, 0, 0, 0, 0, -1,
+             -1, -1);
+        BLOCRB* rb = doRB();
+        rb->field = &p.rb_dec_hex;
+        rb->SetName("rb_dec_hex");
+        rb->SetGroup("");
+        rb->count = 2;
+        rb->callback = 1;
+        rb->buttons[0].id = 123;
+        rb->buttons[0].value = kRadixDecimal;
+        rb->buttons[1].id = 124;
+        rb->buttons[1].value = kRadixHexadecimal;
+        doPB(127, "", 2, kDefaultButton, -1, -1, -1);
+        init();
+        s_to_box(0);
+    }
+    void Action(int n) override {
+        if (n == 1)
+            form_.SwitchRadix();
+        else if (n == 2)
+            EndDlg(1);
+    }
+    LevelParams* boundTo = nullptr;
+
+private:
+    TestFamilyForm& form_;
+};
+
+class ParamBoxTest : public FamilyFormTest {
+protected:
+    void SetUp() override {
+        FamilyFormTest::SetUp();
+        previous = SetParamBoxFactory([this](CWnd* parentWindow) -> BOX* {
+            EXPECT_EQ(form->dialog, parentWindow);
+            built = new ParamBox(*form, parentWindow);
+            return built;
+        });
+    }
+    void TearDown() override {
+        SetParamBoxFactory(previous);
+        FamilyFormTest::TearDown();
+    }
+    ParamBoxFactory previous;
+    ParamBox* built = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Families, ParamBoxTest, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return FamilyName(info.param);
+                         });
+
+TEST_P(ParamBoxTest, EditsTheLevelParametersAndSwitchesTheirRadix) {
+    context->radix = kRadixDecimal;
+    qxuiu::testing::expect("F1", [&](User& u) {
+        u.type("comment", "garde");
+        qxuiu::testing::expect("310", [&](User& p) {
+            EXPECT_EQ(&form->levelParams, built->boundTo);
+            EXPECT_EQ(&form->levelParams, CurParamRecord);
+            EXPECT_EQ(built, form->paramDialog);
+            // The form's edits were taken into its record first.
+            EXPECT_STREQ("garde", form->record.comment);
+            EXPECT_EQ(Level(), context->paramLevel);
+            EXPECT_TRUE(p.focused("niv1_1"));
+            p.type("niv1_1", "255");
+            p.type("niv1_txt", "255");
+            p.type("routage", "65535");
+            p.choose(124);
+            EXPECT_EQ("ff", p.text("niv1_1"));
+            EXPECT_EQ("255", p.text("niv1_txt"));
+            EXPECT_EQ("ffff", p.text("routage"));
+            EXPECT_EQ(kRadixHexadecimal, context->radix);
+            p.choose(124); // the radix in force: nothing changes
+            EXPECT_EQ("ff", p.text("niv1_1"));
+            p.type("routage", "10000"); // above a word
+            p.choose(123);
+            EXPECT_EQ("255", p.text("niv1_1"));
+            EXPECT_EQ("10000", p.text("routage"));
+            EXPECT_EQ(kRadixDecimal, context->radix);
+            p.enter();
+        });
+        u.press(111);
+        EXPECT_EQ(nullptr, CurParamRecord);
+        EXPECT_EQ(nullptr, form->paramDialog);
+        EXPECT_STREQ("255", form->levelParams.niv1_1);
+        qxuiu::testing::QueueAnswers({true});
+        u.close();
+    });
+    form->Run(&parent, 1);
+    EXPECT_EQ(1, qxuiu::testing::ModalRuns()[0].result);
+}
+
+TEST_P(ParamBoxTest, AnInvalidTextLeftByTheDialogStopsTheApply) {
+    SetLast(Element(0));
+    qxuiu::testing::expect("F1", [&](User& u) {
+        qxuiu::testing::expect("310", [&](User& p) {
+            p.type("routage", "1g");
+            p.enter();
+        });
+        u.press(111);
+        journal::testing::Clear();
+        u.enter();
+        EXPECT_EQ(std::vector<std::string>{Error(kMsgInvalidLevelParam)}, MessageBoxes());
+        qxuiu::testing::QueueAnswers({true});
+        u.close();
+    });
+    form->Run(&parent, 1);
+    EXPECT_TRUE(form->stores.empty());
+}
+
+TEST_P(FamilyFormTest, WithoutAFactoryNoParameterDialogOpens) {
+    qxuiu::testing::expect("F1", [&](User& u) {
+        u.press(111);
+        EXPECT_EQ(nullptr, CurParamRecord);
+        EXPECT_EQ(nullptr, form->paramDialog);
+        u.close();
+    });
+    form->Run(&parent, 1);
+    EXPECT_EQ(1u, qxuiu::testing::ModalRuns().size());
 }
 
 } // namespace
