@@ -346,6 +346,8 @@ bool FamilyForm::AskBeforeLosingChanges(int title, int text) {
 // --- apply ---
 
 void FamilyForm::Apply() {
+    if (comContext == nullptr)
+        return;
     char typed[64] = {};
     if (ComboBox* combo = NameCombo())
         combo->GetText(typed, sizeof typed);
@@ -376,15 +378,17 @@ void FamilyForm::ApplyNew() {
     }
     if (!LevelParamsValid() || Validate(1) != 1)
         return;
-    Ecom* element = CreateElement();
-    BaseLinkList* list = element ? TakeList() : nullptr;
-    if (element != nullptr) {
-        element->eaName = name_;
-        SetCommonFields(*element, GetGblInt(kSettingLevelFlag), comment_);
+    // The list is taken first, so that nothing is created without a parent.
+    BaseLinkList* list = TakeList();
+    Ecom* element = list ? CreateElement() : nullptr;
+    if (element == nullptr) {
+        Refuse(kMsgNotCreated);
+        return;
     }
-    if (element == nullptr || list == nullptr ||
-        comContext->arbre->arbre.LinkEltEnd(element, list) != 1) {
-        delete element;
+    element->eaName = name_;
+    SetCommonFields(*element, GetGblInt(kSettingLevelFlag), comment_);
+    if (comContext->arbre == nullptr || comContext->arbre->arbre.LinkEltEnd(element, list) != 1) {
+        DiscardElement(element);
         Refuse(kMsgNotCreated);
         return;
     }
@@ -423,6 +427,10 @@ void FamilyForm::ApplyModify() {
 
 Ecom* FamilyForm::CreateElement() {
     return policy_.createNode ? policy_.createNode() : nullptr;
+}
+
+void FamilyForm::DiscardElement(Ecom* element) {
+    delete element;
 }
 
 // --- navigation ---

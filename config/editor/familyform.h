@@ -109,6 +109,9 @@ public:
     // A new element of the level, null when it cannot be created; the default
     // is the policy's. Nothing is linked yet.
     virtual Ecom* CreateElement();
+    // Frees an element CreateElement made that could not be linked (the
+    // default deletes it; a family that allocated more frees that too).
+    virtual void DiscardElement(Ecom* element);
     // The family part of a new element: it is current and linked, its tree
     // name and comment are set; names, store, declaration lines, interface
     // notice and system variables remain.

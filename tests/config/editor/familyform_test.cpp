@@ -298,6 +298,14 @@ TEST_P(ApplyRefusalTest, LeavesTreeRecordAndBackupsUnchanged) {
         EXPECT_EQ(std::vector<std::string>{Error(message)}, MessageBoxes());
         if (message == kMsgNameRefused) {
             EXPECT_TRUE(u.focused("idnom"));
+        } else if (c.message == 0 && c.mode == 0) {
+            // The name exists: it is cleared.
+            EXPECT_EQ("", u.text("idnom"));
+            EXPECT_STREQ("", form->Name());
+        } else if (c.message <= 0) {
+            // The current element's name is put back.
+            EXPECT_EQ(Name(0), u.text("idnom"));
+            EXPECT_EQ(Name(0), std::string(form->Name()));
         }
         EXPECT_NE(nullptr, form->dialog);
         EXPECT_EQ(0, std::memcmp(&record, &form->record, sizeof record));
@@ -614,6 +622,26 @@ TEST_P(FamilyFormTest, AnElementThatCannotBeCreatedIsRefused) {
     });
     EXPECT_EQ(0, form->Run(&parent, 0));
     EXPECT_EQ(3u, ListNames().size());
+    EXPECT_EQ(0, context->modified);
+}
+
+TEST_P(FamilyFormTest, WithoutAParentNothingIsCreated) {
+    if (Level() == 1)
+        sel->curEnv = nullptr;
+    else if (Level() == 2)
+        sel->curNet = nullptr;
+    else
+        sel->curEqt = nullptr;
+    (Level() == 1 ? sel->netList : Level() == 2 ? sel->eqtList : sel->frameList) = nullptr;
+    qxuiu::testing::expect("F1", [&](User& u) {
+        u.type("idnom", "NEW");
+        journal::testing::Clear();
+        u.enter();
+        EXPECT_EQ(std::vector<std::string>{Error(kMsgNotCreated)}, MessageBoxes());
+        u.close();
+    });
+    EXPECT_EQ(0, form->Run(&parent, 0));
+    EXPECT_TRUE(form->stores.empty());
     EXPECT_EQ(0, context->modified);
 }
 
