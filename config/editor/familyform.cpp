@@ -50,27 +50,26 @@ CFGCOM* Selection() {
 }
 
 // The level flag and comment of an element of any of the three levels.
-void SetCommonFields(Ecom& element, int levelFlag, const char* comment) {
-    auto set = [&](int32_t& flag, char* text, size_t size) {
-        flag = levelFlag;
-        plat::CopyTo(text, size, comment ? comment : "");
-    };
+struct CommonFields {
+    int32_t* levelFlag = nullptr;
+    char* comment = nullptr;
+    size_t commentSize = 0;
+};
+
+CommonFields FieldsOf(Ecom& element) {
     if (auto* net = dynamic_cast<Eres*>(&element))
-        set(net->levelFlag, net->comment, sizeof net->comment);
-    else if (auto* eqt = dynamic_cast<Eeqt*>(&element))
-        set(eqt->levelFlag, eqt->comment, sizeof eqt->comment);
-    else if (auto* frame = dynamic_cast<Etrame*>(&element))
-        set(frame->levelFlag, frame->comment, sizeof frame->comment);
+        return {&net->levelFlag, net->comment, sizeof net->comment};
+    if (auto* eqt = dynamic_cast<Eeqt*>(&element))
+        return {&eqt->levelFlag, eqt->comment, sizeof eqt->comment};
+    if (auto* frame = dynamic_cast<Etrame*>(&element))
+        return {&frame->levelFlag, frame->comment, sizeof frame->comment};
+    return {};
 }
 
 void SetComment(Ecom& element, const char* comment) {
-    auto set = [&](char* text, size_t size) { plat::CopyTo(text, size, comment ? comment : ""); };
-    if (auto* net = dynamic_cast<Eres*>(&element))
-        set(net->comment, sizeof net->comment);
-    else if (auto* eqt = dynamic_cast<Eeqt*>(&element))
-        set(eqt->comment, sizeof eqt->comment);
-    else if (auto* frame = dynamic_cast<Etrame*>(&element))
-        set(frame->comment, sizeof frame->comment);
+    const CommonFields fields = FieldsOf(element);
+    if (fields.comment != nullptr)
+        plat::CopyTo(fields.comment, fields.commentSize, comment ? comment : "");
 }
 
 // ASCII comparison without regard to case (names are compared so).
@@ -180,98 +179,67 @@ void FamilyForm::BindName(char* name, size_t size) {
 
 // --- the selection of the family's level ---
 
-Ecom* FamilyForm::CurrentElement() const {
+namespace {
+
+// The selection fields of one level: its list, the element whose children it
+// holds, its current element and the one the main window remembered.
+struct LevelSelection {
+    BaseLinkList** list = nullptr;
+    Earbre* parent = nullptr;
+    Ecom* current = nullptr;
+    Ecom* last = nullptr;
+};
+
+LevelSelection SelectionOf(int level) {
     CFGCOM* sel = Selection();
     if (sel == nullptr)
-        return nullptr;
-    switch (policy_.level) {
+        return {};
+    switch (level) {
     case 1:
-        return sel->curNet;
+        return {&sel->netList, sel->curEnv, sel->curNet, sel->lastNet};
     case 2:
-        return sel->curEqt;
+        return {&sel->eqtList, sel->curNet, sel->curEqt, sel->lastEqt};
     case 3:
-        return sel->curFrame;
+        return {&sel->frameList, sel->curEqt, sel->curFrame, sel->lastFrame};
     default:
-        return nullptr;
+        return {};
     }
+}
+
+} // namespace
+
+Ecom* FamilyForm::CurrentElement() const {
+    return SelectionOf(policy_.level).current;
 }
 
 void FamilyForm::SetCurrentElement(Ecom* element) {
     CFGCOM* sel = Selection();
     if (sel == nullptr)
         return;
-    switch (policy_.level) {
-    case 1:
+    if (policy_.level == 1)
         sel->curNet = dynamic_cast<Eres*>(element);
-        break;
-    case 2:
+    else if (policy_.level == 2)
         sel->curEqt = dynamic_cast<Eeqt*>(element);
-        break;
-    case 3:
+    else if (policy_.level == 3)
         sel->curFrame = dynamic_cast<Etrame*>(element);
-        break;
-    default:
-        break;
-    }
 }
 
 Ecom* FamilyForm::LastElement() const {
-    CFGCOM* sel = Selection();
-    if (sel == nullptr)
-        return nullptr;
-    switch (policy_.level) {
-    case 1:
-        return sel->lastNet;
-    case 2:
-        return sel->lastEqt;
-    case 3:
-        return sel->lastFrame;
-    default:
-        return nullptr;
-    }
+    return SelectionOf(policy_.level).last;
 }
 
 BaseLinkList* FamilyForm::ElementList() const {
-    CFGCOM* sel = Selection();
-    if (sel == nullptr)
-        return nullptr;
-    switch (policy_.level) {
-    case 1:
-        return sel->netList;
-    case 2:
-        return sel->eqtList;
-    case 3:
-        return sel->frameList;
-    default:
-        return nullptr;
-    }
+    const LevelSelection s = SelectionOf(policy_.level);
+    return s.list ? *s.list : nullptr;
 }
 
 BaseLinkList* FamilyForm::TakeList() {
-    CFGCOM* sel = Selection();
-    if (sel == nullptr)
+    const LevelSelection s = SelectionOf(policy_.level);
+    if (s.list == nullptr)
         return nullptr;
-    BaseLinkList** list = nullptr;
-    Earbre* parent = nullptr;
-    switch (policy_.level) {
-    case 1:
-        list = &sel->netList;
-        parent = sel->curEnv;
-        break;
-    case 2:
-        list = &sel->eqtList;
-        parent = sel->curNet;
-        break;
-    case 3:
-        list = &sel->frameList;
-        parent = sel->curEqt;
-        break;
-    default:
-        return nullptr;
-    }
-    if (*list == nullptr && parent != nullptr)
-        *list = &parent->GetChildren();
-    return *list;
+    if (*s.list == nullptr && s.parent != nullptr)
+        *s.list = &s.parent->GetChildren();
+    return *s.list;
 }
 
 ComboBox* FamilyForm::NameCombo() const {
@@ -386,7 +354,9 @@ void FamilyForm::ApplyNew() {
         return;
     }
     element->eaName = name_;
-    SetCommonFields(*element, GetGblInt(kSettingLevelFlag), comment_);
+    if (int32_t* levelFlag = FieldsOf(*element).levelFlag)
+        *levelFlag = GetGblInt(kSettingLevelFlag);
+    SetComment(*element, comment_);
     if (comContext->arbre == nullptr || comContext->arbre->arbre.LinkEltEnd(element, list) != 1) {
         DiscardElement(element);
         Refuse(kMsgNotCreated);
