@@ -319,11 +319,14 @@ void FamilyForm::Apply() {
     char typed[64] = {};
     if (ComboBox* combo = NameCombo())
         combo->GetText(typed, sizeof typed);
-    char name[64] = {};
-    TakeElementName(typed, policy_.nameLimit, name);
+    char name[sizeof typed] = {};
+    const int limit = policy_.nameLimit < static_cast<int>(sizeof name)
+                          ? policy_.nameLimit
+                          : static_cast<int>(sizeof name) - 1;
+    TakeElementName(typed, limit, name);
     // The separators and control characters are refused on the text as typed,
     // before quotes are replaced; setting 16 adds the strict pattern.
-    if (!IsElementNameAllowed(name, policy_.nameLimit, GetGblInt(kSettingStrictNames) != 0)) {
+    if (!IsElementNameAllowed(name, limit, GetGblInt(kSettingStrictNames) != 0)) {
         Refuse(kMsgNameRefused);
         if (ComboBox* combo = NameCombo())
             combo->SetFocus();

@@ -21,9 +21,12 @@ extern std::vector<std::string> placeholderRuns;
 
 class BOX;
 
-// The root of every form: the run of a form and the level parameters. Its
-// operations other than Run and SwitchRadix do nothing here; the family bases
-// and the form classes implement them.
+// The root of every form: the run of a form and the level parameters (its
+// run, SwitchRadix and RunParamBox are the form framework's, in
+// config/editor). Its other operations do nothing here; the family bases and
+// the form classes implement them. The network, equipment and frame family
+// bases also derive from FamilyForm (config/editor/familyform.h) for their
+// apply and navigation.
 class FBASE_COM {
 public:
     FBASE_COM() { ++placeholderFormsAlive; }
