@@ -4,18 +4,6 @@
 #include "config/model/elements.h"
 #include "host/qxuiu/box.h"
 
-namespace {
-
-// The protocol key of the main window's current network, 0 with none.
-uint16_t CurrentNetKey() {
-    if (comContext == nullptr || comContext->cfgcom == nullptr ||
-        comContext->cfgcom->curNet == nullptr)
-        return 0;
-    return comContext->cfgcom->curNet->protRecord.ProtocolKey();
-}
-
-} // namespace
-
 int FBASE_COM::Run(CWnd* parent, int mode) {
     editMode = mode;
     if (comContext != nullptr)
@@ -38,7 +26,7 @@ int FBASE_COM::Run(CWnd* parent, int mode) {
     if (dialog != nullptr && dialog->Result() == 3) {
         // Ended to open the form that fits the element that became current.
         DeleteBox();
-        OpenLevelForm(level, parent, 1, CurrentNetKey());
+        OpenLevelForm(level, parent, 1, CurrentNetworkKey());
     }
     DeleteBox();
     return result;

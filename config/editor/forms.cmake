@@ -1,5 +1,8 @@
-# The form registry: maps protocol codes to the form instances of the context.
+# The form framework and the form registry: maps protocol codes to the form
+# instances of the context.
 include(${CMAKE_CURRENT_LIST_DIR}/../model/objects.cmake)
 target_sources(qxvek_model PRIVATE ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/levelparams.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/formrun.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/formrun.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parambox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/familyform.cpp)

@@ -4,6 +4,7 @@
 // element-name check and the composition of confirmation texts.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 
 #include "host/qxcvmfc/cwnd.h"
@@ -27,6 +28,18 @@ static_assert(std::is_trivially_copyable_v<LevelParams>);
 // No implicit padding, so that a byte comparison of two records compares
 // their fields only.
 static_assert(sizeof(LevelParams) == 14 * 9 + 2 * 13 + 4 + 84);
+
+// The record the level-parameter dialog binds to: set by RunParamBox before
+// the dialog is built, null again once it is deleted.
+extern LevelParams* CurParamRecord;
+
+class BOX;
+// Builds the level-parameter dialog over `parent` (the calling form's dialog),
+// bound through CurParamRecord; the caller deletes it.
+using ParamBoxFactory = std::function<BOX*(CWnd* parent)>;
+// Installs the factory RunParamBox uses; returns the one it replaces. Without
+// one, RunParamBox opens nothing.
+ParamBoxFactory SetParamBoxFactory(ParamBoxFactory factory);
 
 // Radix codes of `rb_dec_hex` and of the context's `radix`.
 constexpr int kRadixDecimal = 1;

@@ -270,6 +270,23 @@ int OpenLevelForm(int level, CWnd* parent, int mode, uint16_t code) {
     return form->Run(parent, mode);
 }
 
+int OpenAdrForm(CWnd* parent, FBASE_TRAME* frameForm, int mode, uint16_t code, uint16_t eqtType,
+                uint16_t flag) {
+    FBASE_ADR* form = GetAdrForm(code, eqtType, flag);
+    if (form == nullptr) {
+        ShowMessageBox(7114, parent);
+        return 0;
+    }
+    return form->RunZone(parent, frameForm, mode);
+}
+
+uint16_t CurrentNetworkKey() {
+    if (comContext == nullptr || comContext->cfgcom == nullptr ||
+        comContext->cfgcom->curNet == nullptr)
+        return 0;
+    return comContext->cfgcom->curNet->protRecord.ProtocolKey();
+}
+
 int IsProtocolUsed(uint16_t code) {
     if (comContext == nullptr || comContext->arbre == nullptr)
         return 0;

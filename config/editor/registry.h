@@ -23,6 +23,13 @@ FBASE_ADR* GetAdrForm(uint16_t code, uint16_t eqtType, uint16_t flag);
 FBASE_COM* GetLevelForm();
 // Runs the form of `level` for `code`: its Run result, 0 when refused.
 int OpenLevelForm(int level, CWnd* parent, int mode, uint16_t code);
+// Runs the address-zone form of (`code`, `eqtType`, `flag`) over `parent` for
+// the frame form `frameForm`: its zone run's result, 0 when there is no form.
+int OpenAdrForm(CWnd* parent, FBASE_TRAME* frameForm, int mode, uint16_t code, uint16_t eqtType,
+                uint16_t flag);
+// The protocol key of the main window's current network (the OR of its
+// protocol record's three key words), 0 with none.
+uint16_t CurrentNetworkKey();
 // 1 when a network of the first environment uses `code`, else 0.
 int IsProtocolUsed(uint16_t code);
 // Writes the station prefix the frame forms put in front of a frame's address

@@ -28,9 +28,7 @@ void CFGCOM::UpdateFlowTuning() {
     calls.push_back("UpdateFlowTuning");
 }
 
-void FBASE_COM::SwitchRadix() {
-    if (comContext == nullptr || levelParams.rb_dec_hex == comContext->radix)
-        return;
-    ConvertLevelParams(levelParams, comContext->radix, levelParams.rb_dec_hex);
-    comContext->radix = levelParams.rb_dec_hex;
+int FBASE_ADR::RunZone(CWnd*, FBASE_TRAME*, int mode) {
+    placeholderRuns.push_back(std::string(ClassName()) + " zone " + std::to_string(mode));
+    return 0;
 }

@@ -21,9 +21,12 @@ extern std::vector<std::string> placeholderRuns;
 
 class BOX;
 
-// The root of every form: the run of a form and the level parameters. Its
-// operations other than Run and SwitchRadix do nothing here; the family bases
-// and the form classes implement them.
+// The root of every form: the run of a form and the level parameters (its
+// run, SwitchRadix and RunParamBox are the form framework's, in
+// config/editor). Its other operations do nothing here; the family bases and
+// the form classes implement them. The network, equipment and frame family
+// bases also derive from FamilyForm (config/editor/familyform.h) for their
+// apply and navigation.
 class FBASE_COM {
 public:
     FBASE_COM() { ++placeholderFormsAlive; }
@@ -45,6 +48,11 @@ public:
     virtual void DeleteBox() {}
     virtual void InitRecord() {}
     virtual void BindControls() {}
+
+    // Opens the level-parameter dialog of `level` (1 network, 2 equipment, 3
+    // frame) over the form's dialog, editing `levelParams`; nothing is stored
+    // into the tree here.
+    void RunParamBox(uint16_t level);
 
     // The form's class name, so that the registry's look-ups can be checked.
     virtual const char* ClassName() const = 0;
@@ -92,6 +100,9 @@ public:
 class FBASE_ADR : public FBASE_COM {
 public:
     FBASE_ADR() { level = 4; }
+    // Runs the zone dialog over `parent` for the frame of `frameForm` in the
+    // frame form's edit mode: 1 when a zone was stored, else 0.
+    virtual int RunZone(CWnd* parent, FBASE_TRAME* frameForm, int mode);
 };
 
 // The new-network dialog's controller.
@@ -117,7 +128,7 @@ public:
 };
 
 // A placeholder's Run opens no dialog: it records "<class> <mode>" in
-// placeholderRuns and returns 0.
+// placeholderRuns and returns 0 (a zone run records "<class> zone <mode>").
 int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
 
 // A placeholder form class: derives from its family base and answers its name.

@@ -218,6 +218,16 @@ TEST_F(RegistryTest, OpenLevelFormRefusesASecond211NetworkAndRunsTheForm) {
         journal::testing::Texts("box"));
 }
 
+TEST_F(RegistryTest, OpenAdrFormRunsTheZoneFormOrShowsThatThereIsNone) {
+    CWnd parent;
+    FBASE_TRAME* frameForm = GetTrameForm(211);
+    EXPECT_EQ(0, OpenAdrForm(&parent, frameForm, 1, 211, 4, 1));
+    EXPECT_EQ(0, OpenAdrForm(&parent, frameForm, 0, 22, 0, 0));
+    EXPECT_EQ(std::vector<std::string>{"FADR2 zone 1"}, placeholderRuns);
+    EXPECT_EQ(std::vector<std::string>{"pb \"\" \"Pas de formulaire\""},
+              journal::testing::Texts("box"));
+}
+
 TEST_F(RegistryTest, IsProtocolUsedLooksAtTheFirstEnvironmentOnly) {
     EXPECT_EQ(0, IsProtocolUsed(16));
     AddNet("NET1", 26);
