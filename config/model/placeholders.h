@@ -72,14 +72,6 @@ public:
     int32_t level = 0;
 };
 
-class FBASE_RES : public FBASE_COM {
-public:
-    FBASE_RES() { level = 1; }
-    // The protocol record the network initialiser reads (the loader points it
-    // at the context's curProtRecord).
-    uint8_t* protRecordPtr = nullptr;
-};
-
 class FBASE_EQT : public FBASE_COM {
 public:
     FBASE_EQT() { level = 2; }
@@ -139,25 +131,7 @@ int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
         int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
     }
 
-QX_PLACEHOLDER_FORM(FRES, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES1, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES2, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES3, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES4, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES5, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES6, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES7, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES8, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES9, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES10, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES11, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES12, FRES);
-QX_PLACEHOLDER_FORM(FRES13, FRES);
-QX_PLACEHOLDER_FORM(FRES14, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES15, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES16, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES17, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES18, FBASE_RES);
+// The network forms are in config/editor/fres.h.
 
 QX_PLACEHOLDER_FORM(FEQT, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT1, FBASE_EQT);

@@ -7,4 +7,3 @@ EqtOptRecord* CurEqtOptRecord = nullptr;
 EqtRedRecord* CurEqtRedRecord = nullptr;
 ResRecord* CurResRecord = nullptr;
 TrameRecord* CurTrameRecord = nullptr;
-LevelParams* CurParamRecord = nullptr;

@@ -2,6 +2,8 @@
 // The current-record pointers: the code that creates a dialog points its
 // family's pointer at the record the dialog is to bind, just before it
 // constructs the dialog. A dialog reads its pointer once, in its constructor.
+// The level-parameter pointer, CurParamRecord, is the form framework's
+// (config/editor/levelparams.h).
 struct ResRecord;
 struct LevelParams;
 struct CfgComRecord;
@@ -18,4 +20,3 @@ extern EqtOptRecord* CurEqtOptRecord;
 extern EqtRedRecord* CurEqtRedRecord;
 extern ResRecord* CurResRecord;
 extern TrameRecord* CurTrameRecord;
-extern LevelParams* CurParamRecord;

@@ -72,6 +72,12 @@ DialogDecl BuildB310() {
     return b.Done();
 }
 
+// Every form's level-parameter dialog is B310.
+const bool paramBoxInstalled = [] {
+    SetParamBoxFactory([](CWnd* parent) -> BOX* { return new B310(parent); });
+    return true;
+}();
+
 } // namespace
 
 #define QX_VIEW_DECL_FN(name)                                                                      \

@@ -1,6 +1,7 @@
 #include "config/views/viewops.h"
 
 #include "config/editor/registry.h"
+#include "config/model/context.h"
 #include "config/model/liveops.h"
 
 namespace views {
@@ -27,7 +28,9 @@ public:
 } // namespace
 
 IResViewOps* DefaultResLookup() {
-    return nullptr;
+    if (comContext == nullptr)
+        return nullptr;
+    return GetResForm(comContext->CurProtRecord().ProtocolKey());
 }
 
 ILevelViewOps* DefaultLevelLookup() {

@@ -820,6 +820,8 @@ TEST_P(ParamBoxTest, AnInvalidTextLeftByTheDialogStopsTheApply) {
 }
 
 TEST_P(FamilyFormTest, WithoutAFactoryNoParameterDialogOpens) {
+    // The library installs the level-parameter dialog; this test removes it.
+    ParamBoxFactory installed = SetParamBoxFactory(nullptr);
     qxuiu::testing::expect("F1", [&](User& u) {
         u.press(111);
         EXPECT_EQ(nullptr, CurParamRecord);
@@ -828,6 +830,7 @@ TEST_P(FamilyFormTest, WithoutAFactoryNoParameterDialogOpens) {
     });
     form->Run(&parent, 1);
     EXPECT_EQ(1u, qxuiu::testing::ModalRuns().size());
+    SetParamBoxFactory(installed);
 }
 
 } // namespace

@@ -1,0 +1,420 @@
+#include "config/editor/fres.h"
+
+#include <cstring>
+
+#include "config/model/context.h"
+#include "config/model/definitions.h"
+#include "config/model/defrecords.h"
+#include "config/model/names.h"
+#include "config/views/currecords.h"
+#include "config/views/dialogs.h"
+#include "host/qxuiu/box.h"
+#include "platform/base/format.h"
+
+namespace {
+
+// The fills stop at the end of their tables, so that a range read from a
+// definition file never adds more entries than the values can take.
+constexpr unsigned kBaudRates = 12;
+constexpr unsigned kMaxDataBits = 15;
+constexpr unsigned kStopBitTexts = 4;
+
+bool InRange(unsigned value, unsigned low, unsigned high) {
+    return value >= low && value <= high;
+}
+
+ProtocolPart Protocol(const uint8_t* record) {
+    DefinitionRecord r;
+    if (record != nullptr)
+        std::memcpy(r.bytes, record, kDefinitionRecordSize);
+    return DecodeProtocol(r);
+}
+
+NetworkTypePart NetworkType() {
+    return comContext != nullptr ? DecodeNetworkType(comContext->curTypeRecord) : NetworkTypePart{};
+}
+
+void Enable(ComboBox* combo, bool enable) {
+    if (combo == nullptr)
+        return;
+    if (enable)
+        combo->Enable();
+    else
+        combo->Disable();
+}
+
+void ShowText(ComboBox* combo, const std::string& text) {
+    if (combo != nullptr)
+        combo->SetText(text.c_str());
+}
+
+int RefuseSerial(int message, BOX* dialog) {
+    ShowMessageId(message, comContext != nullptr ? comContext->interactive : 0, dialog);
+    return -1;
+}
+
+// Selects the entry showing `text` and keeps its index in the record field.
+void SelectEntry(ComboBox* combo, const std::string& text, int32_t& field) {
+    if (combo == nullptr)
+        return;
+    field = combo->FindString(text.c_str(), 1);
+    combo->ChangeCurrentIndex(field);
+}
+
+// The value of the entry the dialog put in the record field: the range's first
+// value plus the index; nothing without an entry.
+void TakeEntry(uint16_t& value, unsigned first, int32_t index) {
+    if (index >= 0)
+        value = static_cast<uint16_t>(first + static_cast<unsigned>(index));
+}
+
+void ShowControl(BOX* dialog, int edit, bool show) {
+    if (dialog == nullptr || dialog->ED(edit) == nullptr)
+        return;
+    if (show)
+        dialog->EDshow(edit);
+    else
+        dialog->EDhide(edit);
+    if (FixedText* label = dialog->FTwnd(dialog->EDlabel(edit))) {
+        if (show)
+            label->Show();
+        else
+            label->Hide();
+    }
+}
+
+} // namespace
+
+ParityRange ParityRangeOf(const DefinitionRecord& networkType) {
+    NetworkTypePart t = DecodeNetworkType(networkType);
+    const bool allowed[3] = {t.noParityAllowed == 1, t.evenAllowed == 1, t.oddAllowed == 1};
+    ParityRange range;
+    range.first = 3;
+    range.last = -1;
+    for (int p = 0; p < 3; ++p)
+        if (allowed[p]) {
+            range.first = p < range.first ? p : range.first;
+            range.last = p;
+        }
+    return range;
+}
+
+const char* ParityText(int parity) {
+    return MesText10080(parity);
+}
+
+std::string FRES::BaudText(unsigned index) const {
+    if (comContext == nullptr || index >= kBaudRates)
+        return std::string();
+    char text[16];
+    plat::FormatTo(text, sizeof text, "%d", static_cast<int>(comContext->baudRates[index]));
+    return text;
+}
+
+std::string FRES::StopText(unsigned index) const {
+    if (comContext == nullptr || index >= kStopBitTexts)
+        return std::string();
+    return std::string(comContext->stopBits[index], strnlen(comContext->stopBits[index], 4));
+}
+
+void FRES::CreateBox(CWnd* parent) {
+    CurResRecord = &record;
+    dialog = new B302(parent);
+    parentWindow = parent;
+    dialog->ToTop();
+}
+
+void FRES::DeleteBox() {
+    baudCombo = dataBitsCombo = stopBitsCombo = parityCombo = nullptr;
+    FBASE_RES::DeleteBox();
+}
+
+void FRES::BindControls() {
+    FBASE_RES::BindControls();
+    if (dialog == nullptr)
+        return;
+    baudCombo = dialog->COwnd(dialog->GetNumCO(&record.idvitesse));
+    dataBitsCombo = dialog->COwnd(dialog->GetNumCO(&record.idbitdon));
+    stopBitsCombo = dialog->COwnd(dialog->GetNumCO(&record.idbitstop));
+    parityCombo = dialog->COwnd(dialog->GetNumCO(&record.idparite));
+}
+
+void FRES::SetDefaults() {
+    FBASE_RES::SetDefaults();
+    switch (ProtocolCode()) {
+    case 226:
+        record.data_parity = 0;
+        break;
+    case 244:
+        record.N_bcc = 1;
+        break;
+    case 275:
+        record.crc_bcc = 1;
+        break;
+    case 287:
+        record.checksum = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void FRES::EnableControls() {
+    FBASE_RES::EnableControls();
+    if (dialog != nullptr) {
+        uint16_t code = ProtocolCode();
+        bool specAtt = code == 10 || code == 13 || code == 288 || InRange(code, 10000, 19999);
+        ShowControl(dialog, dialog->GetNumED(record.Spec_Att), specAtt);
+        const struct {
+            int32_t* field;
+            uint16_t code;
+        } radios[] = {{&record.data_parity, 226},
+                      {&record.N_bcc, 244},
+                      {&record.crc_bcc, 275},
+                      {&record.checksum, 287}};
+        for (const auto& radio : radios) {
+            int i = dialog->GetNumRB(radio.field);
+            if (code == radio.code)
+                dialog->RBshow(i);
+            else
+                dialog->RBhide(i);
+        }
+    }
+    if (editMode == 1) {
+        ProtocolPart p = Protocol(protRecordPtr);
+        Enable(baudCombo, p.baudSetting == 255);
+        Enable(dataBitsCombo, p.dataBitsSetting == 0);
+        Enable(stopBitsCombo, p.stopBitsSetting == 255);
+        Enable(parityCombo, p.paritySetting == 255);
+        ShowText(baudCombo, BaudText(serialIdx[0]));
+        ShowText(dataBitsCombo, std::to_string(serialIdx[1]));
+        ShowText(stopBitsCombo, StopText(serialIdx[2]));
+        ShowText(parityCombo, serialIdx[3] <= 2 ? ParityText(serialIdx[3]) : "");
+    }
+    TakeBackups();
+}
+
+int FRES::CheckBaudFits() {
+    ProtocolPart p = Protocol(protRecordPtr);
+    NetworkTypePart t = NetworkType();
+    if (p.baudSetting == 0 || t.minBaud == 0 || t.maxBaud == 0)
+        return 1;
+    return p.baudSetting == 255 || InRange(p.baudSetting, t.minBaud, t.maxBaud) ? 0 : -1;
+}
+
+int FRES::CheckDataBitsFit() {
+    ProtocolPart p = Protocol(protRecordPtr);
+    NetworkTypePart t = NetworkType();
+    return p.dataBitsSetting == 0 || InRange(p.dataBitsSetting, t.minDataBits, t.maxDataBits) ? 0
+                                                                                              : -1;
+}
+
+int FRES::CheckStopBitsFit() {
+    ProtocolPart p = Protocol(protRecordPtr);
+    NetworkTypePart t = NetworkType();
+    return p.stopBitsSetting == 255 || InRange(p.stopBitsSetting, t.minStopBits, t.maxStopBits)
+               ? 0
+               : -1;
+}
+
+int FRES::CheckParityFits() {
+    ProtocolPart p = Protocol(protRecordPtr);
+    if (p.paritySetting == 255)
+        return 0;
+    return ParityRangeOf(comContext->curTypeRecord).Holds(p.paritySetting) ? 0 : -1;
+}
+
+int FRES::ApplyTypeDefaults() {
+    FBASE_RES::ApplyTypeDefaults();
+    ProtocolPart p = Protocol(protRecordPtr);
+    NetworkTypePart t = NetworkType();
+    // Baud rate.
+    if (p.baudSetting == 0 || p.defaultBaud == 0 || t.maxBaud == 0 || t.minBaud == 0) {
+        RefuseSerial(kMsgBaudZero, dialog);
+        return RefuseSerial(kMsgBaudUnfit, dialog);
+    }
+    uint16_t baud = p.baudSetting;
+    if (p.baudSetting == 255) {
+        baud = p.defaultBaud != 255 && InRange(p.defaultBaud, t.minBaud, t.maxBaud) ? p.defaultBaud
+                                                                                    : t.maxBaud;
+        Enable(baudCombo, true);
+    } else {
+        Enable(baudCombo, false);
+        if (!InRange(baud, t.minBaud, t.maxBaud))
+            return RefuseSerial(kMsgBaudUnfit, dialog);
+    }
+    serialIdx[0] = baud;
+    ShowText(baudCombo, BaudText(baud));
+    // Data bits.
+    uint16_t bits = p.dataBitsSetting;
+    if (bits != 0) {
+        Enable(dataBitsCombo, false);
+        if (!InRange(bits, t.minDataBits, t.maxDataBits))
+            return RefuseSerial(kMsgDataBitsUnfit, dialog);
+    } else {
+        bits = p.defaultDataBits != 0 && InRange(p.defaultDataBits, t.minDataBits, t.maxDataBits)
+                   ? p.defaultDataBits
+                   : t.maxDataBits;
+        Enable(dataBitsCombo, true);
+    }
+    serialIdx[1] = bits;
+    ShowText(dataBitsCombo, std::to_string(bits));
+    // Stop bits.
+    uint16_t stop = p.stopBitsSetting;
+    if (stop == 255) {
+        stop = p.defaultStopBits != 255 && InRange(p.defaultStopBits, t.minStopBits, t.maxStopBits)
+                   ? p.defaultStopBits
+                   : t.maxStopBits;
+        Enable(stopBitsCombo, true);
+    } else {
+        Enable(stopBitsCombo, false);
+        if (!InRange(stop, t.minStopBits, t.maxStopBits))
+            return RefuseSerial(kMsgStopBitsUnfit, dialog);
+    }
+    serialIdx[2] = stop;
+    ShowText(stopBitsCombo, StopText(stop));
+    // Parity.
+    ParityRange range = ParityRangeOf(comContext->curTypeRecord);
+    uint16_t parity = p.paritySetting;
+    if (parity == 255) {
+        // A type that allows no parity leaves none chosen: the validation
+        // refuses the network until another type is chosen.
+        if (range.Empty())
+            parity = 65535;
+        else
+            parity =
+                range.Holds(p.defaultParity) ? p.defaultParity : static_cast<uint16_t>(range.last);
+        Enable(parityCombo, true);
+    } else {
+        Enable(parityCombo, false);
+        if (!range.Holds(parity))
+            return RefuseSerial(kMsgParityUnfit, dialog);
+    }
+    serialIdx[3] = parity;
+    ShowText(parityCombo, parity <= 2 ? ParityText(parity) : "");
+    return 1;
+}
+
+int FRES::CheckSettings() {
+    NetworkTypePart t = NetworkType();
+    if (serialIdx[0] > 11 || !InRange(serialIdx[0], t.minBaud, t.maxBaud))
+        return RefuseSerial(kMsgBaudWrong, dialog);
+    if (!InRange(serialIdx[1], 1, 15) || !InRange(serialIdx[1], t.minDataBits, t.maxDataBits))
+        return RefuseSerial(kMsgDataBitsWrong, dialog);
+    if (serialIdx[2] > 3 || !InRange(serialIdx[2], t.minStopBits, t.maxStopBits))
+        return RefuseSerial(kMsgStopBitsWrong, dialog);
+    if (serialIdx[3] > 2 || !ParityRangeOf(comContext->curTypeRecord).Holds(serialIdx[3]))
+        return RefuseSerial(kMsgParityWrong, dialog);
+    return 1;
+}
+
+void FRES::FillBaudCombo() {
+    NetworkTypePart t = NetworkType();
+    if (baudCombo != nullptr) {
+        baudCombo->Clear();
+        for (unsigned i = t.minBaud; i <= t.maxBaud && i < kBaudRates; ++i)
+            baudCombo->AddString(BaudText(i).c_str());
+        SelectEntry(baudCombo, BaudText(serialIdx[0]), record.idvitesse);
+    }
+    SelectBaud();
+}
+
+void FRES::SelectBaud() {
+    TakeEntry(serialIdx[0], NetworkType().minBaud, baudCombo != nullptr ? record.idvitesse : -1);
+}
+
+void FRES::FillDataBitsCombo() {
+    NetworkTypePart t = NetworkType();
+    if (dataBitsCombo != nullptr) {
+        dataBitsCombo->Clear();
+        for (unsigned v = t.minDataBits; v <= t.maxDataBits && v <= kMaxDataBits; ++v)
+            dataBitsCombo->AddString(std::to_string(v).c_str());
+        SelectEntry(dataBitsCombo, std::to_string(serialIdx[1]), record.idbitdon);
+    }
+    SelectDataBits();
+}
+
+void FRES::SelectDataBits() {
+    TakeEntry(serialIdx[1], NetworkType().minDataBits,
+              dataBitsCombo != nullptr ? record.idbitdon : -1);
+}
+
+void FRES::FillStopBitsCombo() {
+    NetworkTypePart t = NetworkType();
+    if (stopBitsCombo != nullptr) {
+        stopBitsCombo->Clear();
+        for (unsigned i = t.minStopBits; i <= t.maxStopBits && i < kStopBitTexts; ++i)
+            stopBitsCombo->AddString(StopText(i).c_str());
+        SelectEntry(stopBitsCombo, StopText(serialIdx[2]), record.idbitstop);
+    }
+    SelectStopBits();
+}
+
+void FRES::SelectStopBits() {
+    TakeEntry(serialIdx[2], NetworkType().minStopBits,
+              stopBitsCombo != nullptr ? record.idbitstop : -1);
+}
+
+void FRES::FillParityCombo() {
+    ParityRange range = ParityRangeOf(comContext->curTypeRecord);
+    // A type that allows no parity leaves the combo as it is.
+    if (range.Empty())
+        return;
+    if (parityCombo != nullptr) {
+        parityCombo->Clear();
+        for (int p = range.first; p <= range.last; ++p)
+            parityCombo->AddString(ParityText(p));
+        SelectEntry(parityCombo, serialIdx[3] <= 2 ? ParityText(serialIdx[3]) : "",
+                    record.idparite);
+    }
+    SelectParity();
+}
+
+void FRES::SelectParity() {
+    ParityRange range = ParityRangeOf(comContext->curTypeRecord);
+    if (!range.Empty())
+        TakeEntry(serialIdx[3], static_cast<unsigned>(range.first),
+                  parityCombo != nullptr ? record.idparite : -1);
+}
+
+void FRES2::CreateBox(CWnd* parent) {
+    CurResRecord = &record;
+    dialog = new B302B(parent);
+    parentWindow = parent;
+    dialog->ToTop();
+}
+
+void FRES2::BindControls() {
+    if (dialog == nullptr)
+        return;
+    nameCombo = dialog->COwnd(dialog->GetNumCO(&record.idnomres));
+    typeCombo = nullptr;
+    if (editMode == 0)
+        SetTimeoutFromProtocol();
+    if (nameCombo != nullptr)
+        nameCombo->SetFocus();
+}
+
+int FRES2::Validate(int interactive) {
+    if (comContext != nullptr)
+        comContext->interactive = interactive;
+    if (editName[0] == '\0')
+        return RefuseEmptyName(kMsgNoNetworkNameShort, interactive);
+    if (CheckSettings() != 1)
+        return 0;
+    return ValidateTimeout(interactive);
+}
+
+void FRES2::StoreToNode() {
+    FBASE_RES::StoreToNode();
+    Eres* net = CurrentNetwork();
+    if (net == nullptr)
+        return;
+    // No built-in line, except for protocol 11.
+    net->par_niv2 = net->protocol == 11 ? 0 : 1;
+    net->netOptions[0] = net->protocol == 11 ? 1 : 0;
+    // The network type is cleared.
+    net->protName.Set("");
+    net->protClass = 0xFFFF;
+    net->idvitesse = net->idbitdon = net->idbitstop = net->idparite = 0;
+}

@@ -1,0 +1,5 @@
+# The network form base and the network forms with their own dialogs.
+include(${CMAKE_CURRENT_LIST_DIR}/../model/objects.cmake)
+target_sources(qxvek_model PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/fbase_res.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fres.cpp)
