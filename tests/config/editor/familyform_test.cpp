@@ -834,3 +834,20 @@ TEST_P(FamilyFormTest, WithoutAFactoryNoParameterDialogOpens) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(FamilyFormTest, AConfirmationTextWithAStrayConversionIsShownAsItStands) {
+    SetLast(Element(0));
+    qxuiu::testing::SetMessage(policy.msgCreated, "%d: %s cree %n%x");
+    qxuiu::testing::expect("F1", [&](User& u) {
+        u.type("idnom", "NEW");
+        u.enter();
+        u.close();
+    });
+    EXPECT_EQ(1, form->Run(&parent, 0));
+    EXPECT_EQ(std::vector<std::string>{"ok \"Configuration\" \"%d: NEW cree %n%x\""},
+              MessageBoxes());
+}
+
+} // namespace
