@@ -49,6 +49,41 @@ protected:
         qxuiu::testing::ClearMessages();
         kernel::testing::Reset();
     }
+    // The example project's COMM.DAT in both copies, loaded and declared.
+    void StartExample() {
+        const std::string example = std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT";
+        ASSERT_TRUE(plat::CopyFile(example, ProjectCopy(), true));
+        ASSERT_TRUE(plat::CopyFile(example, SecondCopy(), true));
+        vekStartProject();
+        ASSERT_NE(nullptr, comContext->arbre->arbre.Get("1.JBUS1.AUTO2"));
+        journal::testing::Clear();
+    }
+    // The lines to both managers before and after the reload's reset of the
+    // shared configuration: the deletions, then the declarations.
+    static void Declarations(Lines& deleted, Lines& declared) {
+        deleted.clear();
+        declared.clear();
+        bool reset = false;
+        for (const auto& e : journal::testing::Events()) {
+            if (e.channel == "shrdcfg" && e.text == "Reset")
+                reset = true;
+            if (e.channel == "manager" || e.channel == "varmgr")
+                (reset ? declared : deleted).push_back(e.Line());
+        }
+    }
+    // Position of the first line that starts with `prefix` (lines.size() when none).
+    static size_t First(const Lines& lines, const std::string& prefix) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(prefix, 0) == 0)
+                return i;
+        return lines.size();
+    }
+    static size_t Last(const Lines& lines, const std::string& prefix) {
+        for (size_t i = lines.size(); i-- > 0;)
+            if (lines[i].rfind(prefix, 0) == 0)
+                return i;
+        return lines.size();
+    }
     std::string ProjectDir() const { return dir.File("project"); }
     std::string SecondDir() const { return dir.File("second"); }
     std::string ProjectCopy() const { return ProjectDir() + "/COMM.DAT"; }

@@ -122,4 +122,37 @@ TEST_F(OnlineImportTest, LinesReachTheSharedConfigurationInTheFilesCodePage) {
     EXPECT_EQ("NETWORK,0,1,R\x90SEAU\r\n", Read(ProjectCopy()));
 }
 
+TEST_F(OnlineImportTest, RebuildsAndDeclaresTheTreeFromTheSavedCopy) {
+    StartExample();
+    Message message;
+    message.text = "MX_ONLINE_IMPORT\r\nDEQT,1.JBUS1.AUTO2\r\n";
+    EXPECT_EQ(1, DoVEKCommand(&message));
+    EXPECT_STREQ("OK", message.answer.c_str());
+    Arbre& tree = comContext->arbre->arbre;
+    EXPECT_NE(nullptr, tree.Get("1.JBUS1.AUTO1.MESURES"));
+    EXPECT_EQ(nullptr, tree.Get("1.JBUS1.AUTO2"));
+    EXPECT_EQ(std::string::npos, Read(ProjectCopy()).find("AUTO2"));
+    EXPECT_EQ(std::string::npos, Read(SecondCopy()).find("AUTO2"));
+    // The shared configuration was reset and filled again from the saved file.
+    for (const auto& line : qxshrdcfg::testing::HeldLines())
+        EXPECT_EQ(std::string::npos, line.find("AUTO2")) << line;
+    EXPECT_EQ(15u - 2u, qxshrdcfg::testing::HeldLines().size());
+
+    Lines deleted, declared;
+    Declarations(deleted, declared);
+    EXPECT_EQ("manager DEQT,1.JBUS1.AUTO2\\r\\n",
+              deleted[First(deleted, "manager DEQT,1.JBUS1.AUTO2")]);
+    EXPECT_EQ("manager DRES,1.TCP1\\r\\n", deleted.back());
+    EXPECT_EQ("manager RES,1.JBUS1,210\\r\\n", declared.front());
+    EXPECT_LT(Last(declared, "manager RES,"), First(declared, "varmgr OBJ,"));
+    EXPECT_EQ(declared.size(), First(declared, "manager EQT,1.JBUS1.AUTO2"));
+    EXPECT_EQ("manager VALIDCFGCOM_DYN\\r\\n", declared.back());
+    EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
+    EXPECT_EQ((Lines{"manager VALIDCFGCOM_DYN\\r\\n", "host AdResp OK"}),
+              JournalFrom("manager VALIDCFGCOM_DYN"));
+    // The saves came before any deletion.
+    Lines all = Journal();
+    EXPECT_LT(First(all, "shrdcfg Save 1"), First(all, "manager DFRAME"));
+}
+
 } // namespace
