@@ -305,7 +305,7 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
         std::vector<char> out(static_cast<size_t>(size) + 1, '\0');
         int result = e_.ObjComGetConfiguration(object.c_str(), kind, index, out.data(),
                                                static_cast<int>(size));
-        Result(name, number(result) + " " + journal::Escape(out.data()));
+        Result(name, number(result) + (out[0] ? " " + journal::Escape(out.data()) : ""));
     } else if (name == "ObjComStart" || name == "ObjComStop" || name == "ObjComGetState") {
         std::string object = text();
         if (!done())

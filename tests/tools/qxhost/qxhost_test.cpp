@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
@@ -70,6 +71,83 @@ TEST_F(QxHostTest, MissingFilesGiveAFailure) {
     EXPECT_NE(std::string::npos, r.out.find("manager MX,2\n")) << r.out;
     EXPECT_EQ(2, Host("--bogus").status);
     EXPECT_EQ(2, Host("--setting 43").status);
+}
+
+// Lines of `out` that start with `prefix`, in order.
+std::vector<std::string> LinesStarting(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        std::string line = out.substr(start, end == std::string::npos ? end : end - start);
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+        start = end == std::string::npos ? out.size() : end + 1;
+    }
+    return lines;
+}
+
+TEST_F(QxHostTest, RunsAScriptOnAProject) {
+    const std::string project = dir.File("project"), second = dir.File("second");
+    ASSERT_EQ(0, mkdir(project.c_str(), 0700));
+    ASSERT_EQ(0, mkdir(second.c_str(), 0700));
+    ASSERT_TRUE(
+        plat::CopyFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", project + "/COMM.DAT", true));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("import.txt"),
+                                   "MX_ONLINE_IMPORT\r\nDNETWORK,1.TCP1\r\n"
+                                   "NETWORK,0,5,FB1,302,,0,0,NO,0,0,0,2,0,1,0,0,,,secret,,,0,0,"
+                                   "\"Bus\",1,0,3,,,1\r\n"));
+    HostRun r = Host("--project " + project + " --second-copy " + second + " --definitions " +
+                     QX_EXAMPLE_DIR + " --setting 19=8 " +
+                     Script("ObjComStart JBUS1\n"
+                            "ObjComGetState NOPE\n"
+                            "ObjComGetCpterrech JBUS1.AUTO1\n"
+                            "ObjFrameScanMdf JBUS1.AUTO1.ETATS 1.5\n"
+                            "vekSetMoxlineModeNotifyCallback host\n"
+                            "NotifyToChangeMoxlineMode 2\n"
+                            "attributes JBUS1 \"a;b\" a b\n"
+                            "ObjComGetConfiguration JBUS1 8 1 16\n"
+                            "ObjComGetConfiguration JBUS1.AUTO2 7 0 16\n"
+                            "ObjComGetConfiguration JBUS1.AUTO9 7 0 16\n"
+                            "state MX,2\n"
+                            "ObjComGetStateMoxline\n"
+                            "ack JBUS1.AUTO1 2 256 0 0 0 4\n"
+                            "ObjComGetCpterrech JBUS1.AUTO1\n"
+                            "ObjFrameTranslateName JBUS1.AUTO1.ETATS\n"
+                            "vekGetFrameDataSize 1.JBUS1.AUTO1.MESURES\n"
+                            "online import.txt\n"
+                            "vekGetObjComType 1.TCP1\n"));
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "result ObjComStart 0", "result ObjComGetState -1", "result ObjComGetCpterrech -1 0",
+            "result ObjFrameScanMdf 1", "result ObjComGetConfiguration 0 b",
+            "result ObjComGetConfiguration 0", "result ObjComGetConfiguration -1",
+            "result ObjComGetStateMoxline 2", "result ObjComGetCpterrech 4 0",
+            "result ObjFrameTranslateName 1.JBUS1.AUTO1.ETATS", "result vekGetFrameDataSize 20",
+            "result DoVEKCommand 1 OK", "result vekGetObjComType -1"}),
+        LinesStarting(r.out, "result "));
+    // The project's declarations at the start, in the tree's order.
+    auto declared = LinesStarting(r.out, "manager RES,");
+    ASSERT_GE(declared.size(), 3u);
+    EXPECT_EQ("manager RES,1.JBUS1,210\\r\\n", declared[0]);
+    EXPECT_EQ("manager RES,1.MODBUS1,211\\r\\n", declared[1]);
+    EXPECT_EQ("manager RES,1.TCP1,263\\r\\n", declared[2]);
+    EXPECT_LT(r.out.find("manager RES,1.JBUS1,"), r.out.find("manager EQT,1.JBUS1.AUTO1\\r"));
+    EXPECT_LT(r.out.find("manager EQT,1.TCP1.SUPERV\\r"), r.out.find("manager FRAME,"));
+    EXPECT_LT(r.out.find("manager FRAME,"), r.out.find("manager VALIDCFGCOM\\r\\n"));
+    EXPECT_NE(std::string::npos, r.out.find("host ModeNotify 2\n"));
+    EXPECT_EQ(std::string::npos, r.out.find("manager MX,2"));
+    EXPECT_NE(std::string::npos, r.out.find("trace 0x100000 ObjCom 1.JBUS1.AUTO9 inconnu\n"));
+    // The password reaches the saved copy and is masked in the output.
+    EXPECT_EQ(std::string::npos, r.out.find("secret")) << r.out;
+    EXPECT_NE(std::string::npos,
+              r.out.find("SetNetwork NETWORK,0,5,FB1,302,,0,0,NO,0,0,0,2,0,1,0,0,,,"
+                         "********,"));
+    std::string saved;
+    ASSERT_TRUE(plat::ReadWholeFile(project + "/COMM.DAT", saved));
+    EXPECT_NE(std::string::npos, saved.find(",,,secret,"));
+    EXPECT_EQ(std::string::npos, saved.find("TCP1"));
 }
 
 // A copy of the program with no library beside it.
