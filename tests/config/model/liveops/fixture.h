@@ -6,19 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "config/model/context.h"
-#include "config/model/placeholders.h"
-#include "host/journal/testing.h"
 #include "host/mx32/testing_attributes.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
 #include "host/qxShrdCfg/testing.h"
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"
+#include "tests/config/model/declarations/fixture.h"
 
-class LiveTreeFixture : public ::testing::Test {
+class LiveTreeFixture : public TreeFixture {
 protected:
     void SetUp() override {
-        kernel::testing::Reset();
+        TreeFixture::SetUp();
         kernel::testing::SetGblInt(19, 8); // no system variables
         qxuiu::testing::SetMessage(67010, "%s : p\xE9riode de scrutation hors limites");
         qxuiu::testing::SetMessage(8600, "P\xE9riode %.2f s trop courte");
@@ -30,7 +28,6 @@ protected:
             access.SetEquipment("EQT,0,1,1,EQ1\r\n");
             access.SetFrame("FRAME,0,1,1,1,FA\r\n");
         }
-        comContext = new ComContext;
         env = Add<Eenv>(&Tree().GetRoot(), "1");
         net = Add<Eres>(&env->GetChildren(), "NET1");
         eqt = Add<Eeqt>(&net->GetChildren(), "EQ1");
@@ -38,19 +35,10 @@ protected:
         journal::testing::Clear();
     }
     void TearDown() override {
-        delete comContext;
-        comContext = nullptr;
+        TreeFixture::TearDown();
         DeleteSharedConfiguration(nullptr, true);
         mx32::testing::ClearObjects();
         qxuiu::testing::ClearMessages();
-        kernel::testing::Reset();
-    }
-    Arbre& Tree() { return comContext->arbre->arbre; }
-    template <class T> T* Add(BaseLinkList* list, const char* name) {
-        auto* e = new T;
-        e->eaName = name;
-        Tree().LinkEltEnd(e, list);
-        return e;
     }
     // The journal without the shared configuration's own records.
     static std::vector<std::string> Sent() {
