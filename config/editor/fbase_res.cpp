@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/editor/familyform.h"
 #include "config/editor/levelparams.h"
 #include "config/model/commands.h"
 #include "config/model/commdat_network.h"
@@ -46,14 +47,54 @@ bool ParseInto(const char* text, uint16_t& word) {
     return ParseParamWord(text, radix, word);
 }
 
+// The shared apply and navigation behaviour over a network form: its hooks
+// are the form's.
+class NetworkFamily final : public FamilyForm {
+public:
+    explicit NetworkFamily(FBASE_RES& form) : FamilyForm(form, kNetworkFamily), form_(form) {}
+    int Validate(int interactive) override { return form_.Validate(interactive); }
+    void StoreNewElement(Ecom& element) override { form_.StoreNewElement(element); }
+    void StoreModifiedElement(Ecom& element) override { form_.StoreModifiedElement(element); }
+
+private:
+    FBASE_RES& form_;
+};
+
 } // namespace
 
-FBASE_RES::FBASE_RES() : FamilyForm(*this, kNetworkFamily) {
+FBASE_RES::FBASE_RES() : family_(std::make_unique<NetworkFamily>(*this)) {
     level = 1;
-    BindRecord(record, recordBackup);
-    BindName(editName, sizeof editName);
-    BindNameIndex(&record.idnomres);
-    BindComment(record.Network_Comment);
+    family_->BindRecord(record, recordBackup);
+    family_->BindName(editName, sizeof editName);
+    family_->BindNameIndex(&record.idnomres);
+    family_->BindComment(record.Network_Comment);
+}
+
+FBASE_RES::~FBASE_RES() = default;
+
+void FBASE_RES::Apply() {
+    family_->Apply();
+}
+void FBASE_RES::FillNameCombo() {
+    family_->FillNameCombo();
+}
+void FBASE_RES::SelectByName() {
+    family_->SelectByName();
+}
+void FBASE_RES::SelectPrevious() {
+    family_->SelectPrevious();
+}
+void FBASE_RES::SelectNext() {
+    family_->SelectNext();
+}
+void FBASE_RES::NewElement() {
+    family_->NewElement();
+}
+int FBASE_RES::CloseForm() {
+    return family_->CloseForm();
+}
+void FBASE_RES::DeleteElement() {
+    family_->DeleteElement();
 }
 
 uint16_t FBASE_RES::ProtWord(size_t offset) const {
@@ -236,7 +277,7 @@ void FBASE_RES::BindControls() {
 void FBASE_RES::EnableControls() {
     if (editMode == 1)
         EnableTimeout(ProtWord(kProtFixedTimeoutOffset) == 0);
-    TakeBackups();
+    family_->TakeBackups();
     if (dialog != nullptr && GetGblInt(kSettingParamButton) == 0)
         dialog->PBhide(0);
 }

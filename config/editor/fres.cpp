@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/editor/familyform.h"
 #include "config/model/context.h"
 #include "config/model/definitions.h"
 #include "config/model/defrecords.h"
@@ -191,7 +192,7 @@ void FRES::EnableControls() {
         ShowText(stopBitsCombo, StopText(serialIdx[2]));
         ShowText(parityCombo, serialIdx[3] <= 2 ? ParityText(serialIdx[3]) : "");
     }
-    TakeBackups();
+    Family().TakeBackups();
 }
 
 int FRES::CheckBaudFits() {

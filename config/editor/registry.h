@@ -5,7 +5,6 @@
 // instances live in the global context's form slots.
 #include <cstdint>
 
-#include "config/editor/fres.h"
 #include "config/model/placeholders.h"
 
 class Etrame;

@@ -131,8 +131,6 @@ int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
         int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
     }
 
-// The network forms are in config/editor/fres.h.
-
 QX_PLACEHOLDER_FORM(FEQT, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT1, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT2, FBASE_EQT);
@@ -210,3 +208,7 @@ QX_PLACEHOLDER_FORM(FADR14, FBASE_ADR);
 QX_PLACEHOLDER_FORM(FADR15, FBASE_ADR);
 QX_PLACEHOLDER_FORM(FADR16, FBASE_ADR);
 QX_PLACEHOLDER_FORM(FADR17, FBASE_ADR);
+
+// The network forms, which stand on the form root above.
+#include "config/editor/fbase_res_decl.h"
+#include "config/editor/fres_decl.h"

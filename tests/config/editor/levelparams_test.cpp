@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "config/editor/fres.h"
 #include "config/editor/levelparams.h"
 #include "config/model/context.h"
 #include "config/model/placeholders.h"

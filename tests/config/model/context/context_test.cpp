@@ -5,7 +5,6 @@
 #include <string>
 
 #include "config/model/context.h"
-#include "config/editor/fres.h"
 #include "config/model/placeholders.h"
 #include "host/qxuiu/messages.h"
 #include "host/qxuiu/testing.h"
