@@ -23,20 +23,14 @@ DialogDecl BuildB302() {
         .Combo(FLD(ResRecord, idport), "connexion", {Act::FillTypeCombo, Act::SelectType})
         .GroupBox("carac");
     NetSerial(b, true);
-    b.GroupBox("mode");
-    NetTimeout(b);
-    b.Check(FLD(ResRecord, activeres), "mode");
-    NetButtons(b);
+    NetModeAndButtons(b);
     return b.Done();
 }
 
 DialogDecl BuildB302B() {
     DialogBuilder b = NetDialog("B302B", 2404);
     NetIdentity(b);
-    b.GroupBox("mode");
-    NetTimeout(b);
-    b.Check(FLD(ResRecord, activeres), "mode");
-    NetButtons(b);
+    NetModeAndButtons(b);
     return b.Done();
 }
 

@@ -59,4 +59,11 @@ void NetButtons(DialogBuilder& b) {
         .Button("", Role::New, Act::NewElement);
 }
 
+void NetModeAndButtons(DialogBuilder& b) {
+    b.GroupBox("mode");
+    NetTimeout(b);
+    b.Check(FLD(ResRecord, activeres), "mode");
+    NetButtons(b);
+}
+
 } // namespace views

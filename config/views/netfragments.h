@@ -20,5 +20,8 @@ void NetTimeout(DialogBuilder& b);
 // The level-parameter button (group mode), then previous, next, delete, apply
 // (the default button), close and new.
 void NetButtons(DialogBuilder& b);
+// The end of most network dialogs: group box mode, the time-out block, the
+// active check box and the button row.
+void NetModeAndButtons(DialogBuilder& b);
 
 } // namespace views

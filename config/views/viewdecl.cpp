@@ -162,12 +162,24 @@ ControlDecl& DialogBuilder::Add(CtlKind kind, const char* name, const char* grou
     return c;
 }
 
+ControlDecl& DialogBuilder::AddBound(CtlKind kind, const FieldRef& field, const char* group) {
+    ControlDecl& c = Add(kind, field.name, group);
+    c.field = field;
+    return c;
+}
+
 void DialogBuilder::Take(Slot& slot, Act act, int arg) {
     if (act == Act::None)
         return;
     slot.number = nextCallback_++;
     slot.act = act;
     slot.arg = arg;
+}
+
+void DialogBuilder::TakeAll(ControlDecl& c, const Callbacks& callbacks) {
+    Take(c.slots[0], callbacks.first);
+    Take(c.slots[1], callbacks.second);
+    Take(c.slots[2], callbacks.third, callbacks.arg);
 }
 
 DialogBuilder& DialogBuilder::GroupBox(const char* name) {
@@ -182,33 +194,30 @@ DialogBuilder& DialogBuilder::Text(const char* group) {
     return *this;
 }
 
-DialogBuilder& DialogBuilder::Bound(TextField field, const char* group, int a, int b) {
+DialogBuilder& DialogBuilder::BoundText(const FieldRef& field, int type, const char* group, int a,
+                                        int b) {
     char name[16];
     std::snprintf(name, sizeof name, "ft%d", boundTexts_++);
     ControlDecl& c = Add(CtlKind::BoundText, name, group);
-    c.field = field.ref;
-    c.type = kTypeText;
+    c.field = field;
+    c.type = type;
     c.displayA = a;
     c.displayB = b;
     return *this;
+}
+
+DialogBuilder& DialogBuilder::Bound(TextField field, const char* group, int a, int b) {
+    return BoundText(field.ref, kTypeText, group, a, b);
 }
 
 DialogBuilder& DialogBuilder::Bound(IntField field, const char* group, int a, int b) {
-    char name[16];
-    std::snprintf(name, sizeof name, "ft%d", boundTexts_++);
-    ControlDecl& c = Add(CtlKind::BoundText, name, group);
-    c.field = field.ref;
-    c.type = kTypeNumber;
-    c.displayA = a;
-    c.displayB = b;
-    return *this;
+    return BoundText(field.ref, kTypeNumber, group, a, b);
 }
 
-DialogBuilder& DialogBuilder::Edit(TextField field, const char* group, int max, int flags,
-                                   Act callback, Act callback2) {
-    ControlDecl& c = Add(CtlKind::Edit, field.ref.name, group);
-    c.field = field.ref;
-    c.type = kTypeText;
+DialogBuilder& DialogBuilder::AnyEdit(const FieldRef& field, const char* group, int max, int type,
+                                      int flags, Act callback, Act callback2) {
+    ControlDecl& c = AddBound(CtlKind::Edit, field, group);
+    c.type = type;
     c.max = max;
     c.label = fixedTexts_ - 1;
     c.flags = flags | (callback2 != Act::None ? kEditSecondCallback : 0);
@@ -217,16 +226,14 @@ DialogBuilder& DialogBuilder::Edit(TextField field, const char* group, int max, 
     return *this;
 }
 
+DialogBuilder& DialogBuilder::Edit(TextField field, const char* group, int max, int flags,
+                                   Act callback, Act callback2) {
+    return AnyEdit(field.ref, group, max, kTypeText, flags, callback, callback2);
+}
+
 DialogBuilder& DialogBuilder::Number(IntField field, const char* group, int max, Act callback,
                                      int type) {
-    ControlDecl& c = Add(CtlKind::Edit, field.ref.name, group);
-    c.field = field.ref;
-    c.type = type;
-    c.max = max;
-    c.label = fixedTexts_ - 1;
-    c.flags = type == kTypeNumber ? 256 : 0;
-    Take(c.slots[0], callback);
-    return *this;
+    return AnyEdit(field.ref, group, max, type, type == kTypeNumber ? 256 : 0, callback, Act::None);
 }
 
 DialogBuilder& DialogBuilder::Secret() {
@@ -236,38 +243,30 @@ DialogBuilder& DialogBuilder::Secret() {
 }
 
 DialogBuilder& DialogBuilder::Check(IntField field, const char* group, Act callback) {
-    ControlDecl& c = Add(CtlKind::CheckBox, field.ref.name, group);
-    c.field = field.ref;
+    ControlDecl& c = AddBound(CtlKind::CheckBox, field.ref, group);
     Take(c.slots[0], callback);
     return *this;
 }
 
 DialogBuilder& DialogBuilder::Combo(IntField field, const char* group, Callbacks callbacks, int n) {
-    ControlDecl& c = Add(CtlKind::Combo, field.ref.name, group);
-    c.field = field.ref;
+    ControlDecl& c = AddBound(CtlKind::Combo, field.ref, group);
     c.label = fixedTexts_ - 1;
     c.comboN = n;
-    Take(c.slots[0], callbacks.first);
-    Take(c.slots[1], callbacks.second);
-    Take(c.slots[2], callbacks.third, callbacks.arg);
+    TakeAll(c, callbacks);
     return *this;
 }
 
 DialogBuilder& DialogBuilder::List(IntField field, const char* group, Callbacks callbacks,
                                    int width) {
-    ControlDecl& c = Add(CtlKind::List, field.ref.name, group);
-    c.field = field.ref;
+    ControlDecl& c = AddBound(CtlKind::List, field.ref, group);
     c.listWidth = width;
-    Take(c.slots[0], callbacks.first);
-    Take(c.slots[1], callbacks.second);
-    Take(c.slots[2], callbacks.third, callbacks.arg);
+    TakeAll(c, callbacks);
     return *this;
 }
 
 DialogBuilder& DialogBuilder::Radio(IntField field, const char* group, std::vector<int32_t> values,
                                     Act callback) {
-    ControlDecl& c = Add(CtlKind::RadioGroup, field.ref.name, group);
-    c.field = field.ref;
+    ControlDecl& c = AddBound(CtlKind::RadioGroup, field.ref, group);
     // The group takes no id of its own: its buttons take theirs in its place.
     nextId_ = c.id;
     c.id = 0;

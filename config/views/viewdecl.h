@@ -222,7 +222,12 @@ public:
 
 private:
     ControlDecl& Add(CtlKind kind, const char* name, const char* group);
+    ControlDecl& AddBound(CtlKind kind, const FieldRef& field, const char* group);
+    DialogBuilder& BoundText(const FieldRef& field, int type, const char* group, int a, int b);
+    DialogBuilder& AnyEdit(const FieldRef& field, const char* group, int max, int type, int flags,
+                           Act callback, Act callback2);
     void Take(Slot& slot, Act act, int arg = 0);
+    void TakeAll(ControlDecl& c, const Callbacks& callbacks);
 
     DialogDecl decl_;
     int nextId_ = 100;
