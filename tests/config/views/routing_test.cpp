@@ -200,6 +200,19 @@ TEST_F(ViewRouting, TheConstructorShowsTheRecordItWasGiven) {
     EXPECT_EQ("3", box.EDwnd(box.GetNumED(&record.tomin))->Text());
 }
 
+TEST_F(ViewRouting, WithoutACurrentRecordTheControlsBindARecordOfTheirOwn) {
+    CurResRecord = nullptr;
+    B302 box(nullptr);
+    EXPECT_NE(nullptr, box.Record());
+    qxuiu::testing::expect("302", [](User& u) {
+        EXPECT_TRUE(u.type("Spec_Att", "1#2"));
+        EXPECT_TRUE(u.type("tomin", "3"));
+        u.Box().EndDlg(0);
+    });
+    box.Show();
+    EXPECT_EQ(0, record.tomin);
+}
+
 // The time fields warn over the form's dialog, from the value in the record.
 struct TimeCase {
     const char* field;

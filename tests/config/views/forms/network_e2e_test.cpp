@@ -225,5 +225,27 @@ TEST_F(NetworkEndToEnd, NextShowsTheFollowingNetworkInPlace) {
     EXPECT_EQ(second, context->cfgcom->curNet);
 }
 
+TEST_F(NetworkEndToEnd, NewStartsAFreshNetworkOfTheSameProtocol) {
+    MakeEnvironment(kSerialCard);
+    SelectNetwork(AddNetwork("NET1", "JBUS", 9));
+    qxuiu::testing::expect("302", [](User& u) {
+        EXPECT_TRUE(u.press(145));
+        EXPECT_EQ("", u.text("idnomres"));
+        EXPECT_EQ("", u.text("Network_Comment"));
+        // The first type no other network uses.
+        EXPECT_EQ("RS485", u.text("idport"));
+        EXPECT_EQ("1", u.text("tomin"));
+        EXPECT_TRUE(u.type("idnomres", "NET2"));
+        EXPECT_TRUE(u.press(kApply));
+        EXPECT_TRUE(u.press(kClose));
+    });
+    journal::testing::Clear();
+    EXPECT_EQ(1, OpenLevelForm(1, &parent, 1, ProtocolKey()));
+    EXPECT_EQ(Lines{"RES,1.NET2,210\\r\\n"}, Channel("manager"));
+    Eres* net = Network("NET2");
+    ASSERT_NE(nullptr, net);
+    EXPECT_EQ(2, net->protClass);
+}
+
 } // namespace
 } // namespace resforms

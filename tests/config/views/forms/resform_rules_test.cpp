@@ -363,5 +363,63 @@ TEST_F(ResFormRules, TheTimeFieldsWarnOverTheNetworkDialog) {
     });
 }
 
+struct EmptyName {
+    int card;
+    const char* protocol;
+    const char* dialog;
+    int apply;
+    const char* message;
+};
+
+class EmptyNames : public ResFormRules, public ::testing::WithParamInterface<EmptyName> {};
+
+TEST_P(EmptyNames, AreRefusedWithTheFormsMessage) {
+    const EmptyName& c = GetParam();
+    if (c.card != kSerialCard) {
+        context->arbre->arbre.DelAll();
+        MakeEnvironment(c.card);
+    }
+    ChooseProtocol(c.protocol);
+    qxuiu::testing::expect(c.dialog, [&](User& u) {
+        Boxes();
+        EXPECT_TRUE(u.press(c.apply));
+        EXPECT_EQ(Lines{c.message}, Errors());
+        u.Box().EndDlg(0);
+    });
+    OpenLevelForm(1, &parent, 0, ProtocolKey());
+    EXPECT_TRUE(journal::testing::Texts("manager").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, EmptyNames,
+    ::testing::Values(EmptyName{kSerialCard, "JBUS", "302", kApply, "\"M10122\""},
+                      EmptyName{kNetworkCard, "ETHER", "302B", 120, "\"M10220\""}));
+
+struct BuiltInLine {
+    uint16_t protocol;
+    uint16_t parNiv2;
+    uint32_t firstOption;
+};
+
+class ShortFormStore : public ResFormRules, public ::testing::WithParamInterface<BuiltInLine> {};
+
+TEST_P(ShortFormStore, TurnsTheBuiltInLineOffButForProtocolEleven) {
+    Eres* net = AddNetwork("NET1", "JBUS", kRS232);
+    net->protocol = GetParam().protocol;
+    SelectNetwork(net);
+    FRES2& form = Fres2();
+    form.editMode = 1;
+    form.InitRecord();
+    form.StoreToNode();
+    EXPECT_EQ(GetParam().parNiv2, net->par_niv2);
+    EXPECT_EQ(GetParam().firstOption, net->netOptions[0]);
+    EXPECT_EQ(0xFFFF, net->protClass);
+    EXPECT_EQ(0, net->idvitesse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ShortFormStore,
+                         ::testing::Values(BuiltInLine{11, 0, 1}, BuiltInLine{263, 1, 0},
+                                           BuiltInLine{26, 1, 0}));
+
 } // namespace
 } // namespace resforms
