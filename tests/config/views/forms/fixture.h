@@ -210,7 +210,7 @@ protected:
     }
     // The protocol chosen for a new network, as the new-network dialog leaves it.
     void ChooseProtocol(const char* name) {
-        ASSERT_GE(FindProtocolRecord(env->cardRecord, name), 0) << name;
+        ASSERT_EQ(1, FindProtocolRecord(env->cardRecord, name)) << name;
     }
     uint16_t ProtocolKey() const { return context->CurProtRecord().ProtocolKey(); }
 
@@ -219,7 +219,7 @@ protected:
         Eres* net = new Eres;
         net->eaName = name;
         net->netName.Set(name);
-        EXPECT_GE(FindProtocolRecord(env->cardRecord, protocol), 0);
+        EXPECT_EQ(1, FindProtocolRecord(env->cardRecord, protocol)) << protocol;
         std::memcpy(net->protRecord.bytes, context->curProtRecord, 80);
         char label[23];
         net->protRecord.Name(label);
