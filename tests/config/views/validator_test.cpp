@@ -75,29 +75,29 @@ DialogFacts FactsB310() {
     return f;
 }
 
-struct DialogCase {
-    const DialogDecl& (*decl)();
-    DialogFacts (*facts)();
-};
+// The facts of every declared dialog, by class name.
+const std::vector<DialogFacts>& AllFacts() {
+    static const std::vector<DialogFacts> facts = {FactsB302(), FactsB302B(), FactsB310()};
+    return facts;
+}
 
-class DeclaredDialogs : public ::testing::TestWithParam<DialogCase> {};
+class DeclaredDialogs : public ::testing::TestWithParam<const DialogDecl*> {};
 
 TEST_P(DeclaredDialogs, HoldEveryFactOfTheirTemplate) {
-    std::vector<std::string> problems = CheckDialog(GetParam().decl(), GetParam().facts());
+    const DialogDecl& decl = *GetParam();
+    const DialogFacts* facts = nullptr;
+    for (const DialogFacts& f : AllFacts())
+        if (decl.className == f.className)
+            facts = &f;
+    ASSERT_NE(nullptr, facts) << decl.className << " has no facts";
+    std::vector<std::string> problems = CheckDialog(decl, *facts);
     EXPECT_TRUE(problems.empty()) << Joined(problems);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, DeclaredDialogs,
-                         ::testing::Values(DialogCase{&DeclB302, &FactsB302},
-                                           DialogCase{&DeclB302B, &FactsB302B},
-                                           DialogCase{&DeclB310, &FactsB310}));
-
-TEST(DeclaredDialogs, EveryListedDialogHasItsFacts) {
-    std::vector<std::string> names;
-    for (const DialogDecl* decl : AllDialogs())
-        names.push_back(decl->className);
-    EXPECT_EQ((std::vector<std::string>{"B302", "B302B", "B310"}), names);
-}
+INSTANTIATE_TEST_SUITE_P(Views, DeclaredDialogs, ::testing::ValuesIn(AllDialogs()),
+                         [](const ::testing::TestParamInfo<const DialogDecl*>& info) {
+                             return info.param->className;
+                         });
 
 TEST(DeclaredDialogs, PlaceTheRadioButtonsAndTheSerialCallbacksOfTheNetworkDialog) {
     const DialogDecl& decl = DeclB302();
