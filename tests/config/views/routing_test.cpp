@@ -213,6 +213,27 @@ TEST_F(ViewRouting, WithoutACurrentRecordTheControlsBindARecordOfTheirOwn) {
     EXPECT_EQ(0, record.tomin);
 }
 
+TEST_F(ViewRouting, TheDefaultLookUpsIgnoreCallbacksWithoutAForm) {
+    SetResLookup(nullptr);
+    SetLevelLookup(nullptr);
+    ComContext context;
+    comContext = &context;
+    context.paramLevel = 0; // no level-parameter dialog open: no level form
+    params.rb_dec_hex = 2;
+    B310 level(nullptr);
+    level.Action(1);
+    EXPECT_EQ(2, params.rb_dec_hex);
+    EXPECT_EQ(0, context.radix);
+    // A protocol key no network form serves.
+    context.curProtRecord[kProtKeyWordsOffset] = 12;
+    B302 net(nullptr);
+    net.EndDlg(7);
+    net.Action(19);
+    EXPECT_EQ(7, net.Result());
+    comContext = nullptr;
+    EXPECT_TRUE(ops.calls.empty());
+}
+
 // The time fields warn over the form's dialog, from the value in the record.
 struct TimeCase {
     const char* field;
