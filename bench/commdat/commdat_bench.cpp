@@ -123,34 +123,29 @@ void PerFrame(benchmark::State& state, int frames) {
         frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_StartProject(benchmark::State& state) {
+// Starts the project in each iteration with `start`, stopping it untimed.
+template <class Start> void Loads(benchmark::State& state, Start start) {
     Bench bench(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        vekStartProject();
+        start();
         state.PauseTiming();
         vekStopProject();
         state.ResumeTiming();
     }
-    vekStartProject();
+    start();
     if (bench.Frames() != state.range(0))
         state.SkipWithError("the project did not load whole");
     PerFrame(state, static_cast<int>(state.range(0)));
 }
 
+void BM_StartProject(benchmark::State& state) {
+    Loads(state, vekStartProject);
+}
+
 // The load alone (ReloadProject: read, build and check), without the
 // declarations that vekStartProject adds.
 void BM_ReloadProject(benchmark::State& state) {
-    Bench bench(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        ReloadProject();
-        state.PauseTiming();
-        vekStopProject();
-        state.ResumeTiming();
-    }
-    ReloadProject();
-    if (bench.Frames() != state.range(0))
-        state.SkipWithError("the project did not load whole");
-    PerFrame(state, static_cast<int>(state.range(0)));
+    Loads(state, ReloadProject);
 }
 
 void BM_SaveCommDat(benchmark::State& state) {

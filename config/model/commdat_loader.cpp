@@ -185,6 +185,23 @@ void ShowNoZoneType(const Eres& net, const Eeqt& eqt, const Etrame& frame) {
     ShowErrorText(text, comContext->interactive, comContext->mainWnd);
 }
 
+// Runs `f` on each network of the selection's list (made curNet) that has
+// lines in `buckets`, with those lines in file order.
+template <class F>
+void EachNetworkWithLines(const std::unordered_map<int32_t, std::vector<size_t>>& buckets, F f) {
+    CFGCOM& sel = *comContext->cfgcom;
+    BaseLinkList& nets = *sel.netList;
+    for (EltList* e = nets.GetFirst(); e; e = nets.GetNext(e)) {
+        auto* net = dynamic_cast<Eres*>(e);
+        if (net == nullptr)
+            continue;
+        sel.curNet = net;
+        auto bucket = buckets.find(net->number);
+        if (bucket != buckets.end())
+            f(*net, bucket->second);
+    }
+}
+
 } // namespace
 
 void ReadCommDatLines() {
@@ -377,18 +394,11 @@ void LoadEquipments() {
     if (s.eqts.empty() || sel.netList == nullptr || sel.curEnv == nullptr)
         return;
     Eenv* env = sel.curEnv;
-    BaseLinkList& nets = *sel.netList;
-    for (EltList* e = nets.GetFirst(); e; e = nets.GetNext(e)) {
-        auto* net = dynamic_cast<Eres*>(e);
-        if (net == nullptr)
-            continue;
-        sel.curNet = net;
-        auto bucket = s.eqtsByNetwork.find(net->number);
-        if (bucket == s.eqtsByNetwork.end())
-            continue;
+    EachNetworkWithLines(s.eqtsByNetwork, [&](Eres& netRef, const std::vector<size_t>& lines) {
+        Eres* net = &netRef;
         std::unordered_map<int32_t, Eeqt*>& byNumber = s.eqtsByNumber[net];
         ProtocolPart protocol = DecodeProtocol(net->protRecord);
-        for (size_t index : bucket->second) {
+        for (size_t index : lines) {
             const char* line = s.Text(index);
             auto* eqt = new Eeqt;
             sel.curEqt = eqt;
@@ -418,7 +428,7 @@ void LoadEquipments() {
             HandOver(
                 [&](CMoxlineConfigurationAccess& a) { a.SetEquipment(s.lines[index].AsRead()); });
         }
-    }
+    });
 }
 
 void LoadFrames() {
@@ -433,17 +443,10 @@ void LoadFrames() {
         delete frame;
         sel.curFrame = lastBuilt; // never left on the deleted frame
     };
-    BaseLinkList& nets = *sel.netList;
-    for (EltList* e = nets.GetFirst(); e; e = nets.GetNext(e)) {
-        auto* net = dynamic_cast<Eres*>(e);
-        if (net == nullptr)
-            continue;
-        sel.curNet = net;
-        auto bucket = s.framesByNetwork.find(net->number);
-        if (bucket == s.framesByNetwork.end())
-            continue;
+    EachNetworkWithLines(s.framesByNetwork, [&](Eres& netRef, const std::vector<size_t>& lines) {
+        Eres* net = &netRef;
         std::unordered_map<int32_t, Eeqt*>& eqtsByNumber = s.eqtsByNumber[net];
-        for (size_t index : bucket->second) {
+        for (size_t index : lines) {
             const char* line = s.Text(index);
             auto* frame = new Etrame;
             sel.curFrame = frame;
@@ -508,7 +511,7 @@ void LoadFrames() {
             lastBuilt = frame;
             HandOver([&](CMoxlineConfigurationAccess& a) { a.SetFrame(s.lines[index].AsRead()); });
         }
-    }
+    });
     CheckFrameNumbers();
 }
 
