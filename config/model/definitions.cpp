@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "config/model/commdat_loader.h"
 #include "config/model/context.h"
 #include "config/model/defrecords.h"
 #include "host/qxkrnl/kernel.h"
@@ -150,6 +151,8 @@ void LoadProjectFile() {
         return;
     if (commDatLoader != nullptr)
         commDatLoader(c.commFile);
+    else
+        LoadCommDat();
     CloseFile(c.commFile);
 }
 

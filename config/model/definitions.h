@@ -45,12 +45,12 @@ void SetDataFilePaths();
 void OpenProject();
 // Closes every open project file and removes WORK.DAT.
 void CloseProjectFiles();
-// WORK.DAT created empty, then COMM.DAT (created empty when missing) handed
-// to the loader.
+// WORK.DAT created empty, then COMM.DAT (created empty when missing) read
+// into the tree by LoadCommDat.
 void LoadProjectFile();
 
-// The COMM.DAT loader that LoadProjectFile hands the open file to; none
-// until the loader installs itself.
+// A loader that LoadProjectFile hands the open COMM.DAT to in place of
+// LoadCommDat (tests); null gives LoadCommDat back.
 using CommDatLoader = void (*)(plat::File* file);
 void SetCommDatLoader(CommDatLoader loader);
 

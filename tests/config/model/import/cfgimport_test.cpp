@@ -1,0 +1,124 @@
+// Import of a configuration file over both copies, and apply of the copy in
+// place.
+#include <sys/stat.h>
+
+#include "config/model/cfgimport.h"
+#include "tests/config/model/import/fixture.h"
+
+namespace {
+
+class ConfigImportTest : public ProjectFixture {
+protected:
+    void SetUp() override {
+        ProjectFixture::SetUp();
+        ASSERT_TRUE(plat::ReplaceWhole(ProjectCopy(), kOld));
+        ASSERT_TRUE(plat::ReplaceWhole(SecondCopy(), kOld));
+        ASSERT_TRUE(plat::ReplaceWhole(dir.File("new.dat"), kNew));
+        journal::testing::Clear();
+    }
+    void ExpectCopiesUnchanged() {
+        EXPECT_EQ(kOld, Read(ProjectCopy()));
+        EXPECT_EQ(kOld, Read(SecondCopy()));
+        EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".import"));
+    }
+    static constexpr const char* kOld = "VERSION,1,0\r\n";
+    static constexpr const char* kNew = "VERSION,1,0\r\n\r\n";
+};
+
+TEST_F(ConfigImportTest, RefusesWhatIsNotAFile) {
+    EXPECT_EQ(-1, vekImportNewConfiguration(dir.File("absent.dat").c_str()));
+    EXPECT_EQ(-1, vekImportNewConfiguration(""));
+    EXPECT_EQ(-1, vekImportNewConfiguration(nullptr));
+    EXPECT_EQ(-2, vekImportNewConfiguration(dir.Path().c_str()));
+    ExpectCopiesUnchanged();
+    EXPECT_EQ(Lines{}, Journal());
+}
+
+TEST_F(ConfigImportTest, ImportReplacesBothCopiesAndValidates) {
+    EXPECT_EQ(0, vekImportNewConfiguration(dir.File("new.dat").c_str()));
+    EXPECT_EQ(kNew, Read(ProjectCopy()));
+    EXPECT_EQ(kNew, Read(SecondCopy()));
+    EXPECT_EQ(Lines{"manager VALIDCFGCOM_DYN\\r\\n"}, JournalFrom("manager VALIDCFGCOM_DYN"));
+}
+
+// A directory where the copy's temporary would go makes that copy fail, even
+// for a privileged user.
+TEST_F(ConfigImportTest, FailedCopyLeavesBothCopiesAsTheyWere) {
+    for (auto [target, result] : {std::pair{SecondCopy(), -3}, std::pair{ProjectCopy(), -4}}) {
+        const std::string blocker = target + ".import";
+        ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
+        EXPECT_EQ(result, vekImportNewConfiguration(dir.File("new.dat").c_str()));
+        rmdir(blocker.c_str());
+        EXPECT_EQ(kOld, Read(ProjectCopy()));
+        EXPECT_EQ(kOld, Read(SecondCopy()));
+        EXPECT_FALSE(plat::FileExists(SecondCopy() + ".import"));
+        EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".import"));
+    }
+    EXPECT_EQ(Lines{}, Journal());
+}
+
+TEST_F(ConfigImportTest, ApplyRefreshesTheOpenMainWindow) {
+    comContext->cfgcom->mainWindowOpen = true;
+    EXPECT_EQ(0, vekApplyNewConfiguration());
+    EXPECT_EQ((std::vector<std::string>{"BindControls", "initialiser"}), comContext->cfgcom->calls);
+    EXPECT_EQ(Lines{"manager VALIDCFGCOM_DYN\\r\\n"}, JournalFrom("manager VALIDCFGCOM_DYN"));
+}
+
+TEST_F(ConfigImportTest, ApplyWithTheWindowClosedOnlyRebuilds) {
+    EXPECT_EQ(0, vekApplyNewConfiguration());
+    EXPECT_TRUE(comContext->cfgcom->calls.empty());
+    EXPECT_EQ(kOld, Read(ProjectCopy()));
+}
+
+// The example without its Ethernet network.
+std::string WithoutTcpNetwork() {
+    std::string example, kept;
+    plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", example);
+    size_t start = 0;
+    while (start < example.size()) {
+        size_t end = example.find('\n', start);
+        end = end == std::string::npos ? example.size() : end + 1;
+        std::string line = example.substr(start, end - start);
+        if (line.find("TCP1") == std::string::npos && line.find(",0,2,") == std::string::npos)
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+TEST_F(ConfigImportTest, ImportDeletesThenDeclaresNetworksBeforeFrames) {
+    StartExample();
+    const std::string file = WithoutTcpNetwork();
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("new.dat"), file));
+    EXPECT_EQ(0, vekImportNewConfiguration(dir.File("new.dat").c_str()));
+    EXPECT_EQ(file, Read(ProjectCopy()));
+    EXPECT_EQ(file, Read(SecondCopy()));
+    EXPECT_EQ(nullptr, comContext->arbre->arbre.Get("1.TCP1"));
+    Lines deleted, declared;
+    Declarations(deleted, declared);
+    EXPECT_EQ("manager DRES,1.JBUS1\\r\\n", deleted[First(deleted, "manager DRES,1.JBUS1")]);
+    EXPECT_EQ("manager DRES,1.TCP1\\r\\n", deleted.back());
+    EXPECT_EQ("manager RES,1.JBUS1,210\\r\\n", declared.front());
+    EXPECT_LT(Last(declared, "manager EQT,"), First(declared, "varmgr OBJ,"));
+    EXPECT_LT(Last(declared, "manager RES,"), First(declared, "manager FRAME,"));
+    EXPECT_EQ(declared.size(), First(declared, "manager RES,1.TCP1"));
+    EXPECT_EQ("manager VALIDCFGCOM_DYN\\r\\n", declared.back());
+}
+
+TEST_F(ConfigImportTest, ApplyDeclaresFramesBeforeNetworks) {
+    StartExample();
+    comContext->cfgcom->mainWindowOpen = true;
+    EXPECT_EQ(0, vekApplyNewConfiguration());
+    Lines deleted, declared;
+    Declarations(deleted, declared);
+    EXPECT_EQ("manager DRES,1.TCP1\\r\\n", deleted.back());
+    EXPECT_EQ("varmgr OBJ,1.JBUS1.AUTO1.ETATS,1,2\\r\\n", declared.front());
+    EXPECT_LT(Last(declared, "manager FRAME,"), First(declared, "manager RES,"));
+    EXPECT_LT(Last(declared, "varmgr OBJ,"), First(declared, "manager EQT,"));
+    EXPECT_NE(declared.size(), First(declared, "manager RES,1.TCP1"));
+    EXPECT_EQ("manager VALIDCFGCOM_DYN\\r\\n", declared.back());
+    EXPECT_EQ((std::vector<std::string>{"BindControls", "initialiser"}), comContext->cfgcom->calls);
+    EXPECT_NE(nullptr, comContext->arbre->arbre.Get("1.TCP1.SUPERV.ALARMES"));
+}
+
+} // namespace

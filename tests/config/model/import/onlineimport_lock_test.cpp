@@ -1,0 +1,30 @@
+// The online import waits for a writer of another thread before it applies
+// anything.
+#include <thread>
+
+#include "config/model/onlineimport.h"
+#include "tests/config/model/import/fixture.h"
+
+namespace {
+
+class OnlineImportLockTest : public ProjectFixture {};
+
+TEST_F(OnlineImportLockTest, WaitsForAnotherThreadsWriterLock) {
+    CMoxlineConfiguration* shared = GetConfigStructure();
+    shared->lock.LockWriter();
+    Message message;
+    message.text = "MX_ONLINE_IMPORT\r\nNETWORK,0,1,NET1\r\n";
+    int result = -1;
+    std::thread importer([&] { result = DoVEKCommand(&message); });
+    while (shared->lock.GetWaiterCount() == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(Lines{}, Journal("shrdcfg"));
+    shared->lock.UnlockWriter();
+    importer.join();
+    EXPECT_EQ(1, result);
+    EXPECT_STREQ("OK", message.answer.c_str());
+    EXPECT_EQ("shrdcfg SetNetwork NETWORK,0,1,NET1\\r\\n", Journal("shrdcfg").front());
+    EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
+}
+
+} // namespace

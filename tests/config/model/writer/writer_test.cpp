@@ -1,0 +1,251 @@
+// Writing the tree back to both copies of COMM.DAT and to the shared
+// configuration.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/model/commdat_writer.h"
+#include "config/model/declarations.h"
+#include "host/journal/journal.h"
+#include "tests/config/model/loader/fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class WriterTest : public ProjectFixture {
+protected:
+    static Lines Split(const std::string& text) {
+        Lines lines;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find("\r\n", start);
+            if (end == std::string::npos)
+                end = text.size();
+            lines.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    }
+    static Lines WithPrefix(const Lines& lines, const std::string& prefix) {
+        Lines out;
+        for (const auto& l : lines)
+            if (l.rfind(prefix, 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+    // Saves the example once so that both copies exist, then clears the journal.
+    void StartExampleAndSave() {
+        Start(ExampleCommDat());
+        ASSERT_TRUE(SaveCommDat());
+        journal::testing::Clear();
+    }
+};
+
+TEST_F(WriterTest, TheExampleSavesByteForByteAsItWasRead) {
+    std::string example = ExampleCommDat();
+    Start(example);
+    journal::testing::Clear();
+    ASSERT_TRUE(SaveCommDat());
+    EXPECT_EQ(example, ProjectCopy());
+    EXPECT_EQ("VERSION,1,0\r\n" + example, SecondCopy());
+    EXPECT_FALSE(plat::FileExists(dir.File("COMM.DAT.new")));
+    EXPECT_FALSE(plat::FileExists(second.File("COMM.DAT.new")));
+
+    // One writer access: the reset, then every element's line, in tree order.
+    Lines shrdcfg = Channel("shrdcfg");
+    ASSERT_FALSE(shrdcfg.empty());
+    EXPECT_EQ("Reset", shrdcfg.front());
+    Lines fileLines = Split(example);
+    ASSERT_EQ(fileLines.size(), shrdcfg.size());
+    for (size_t k = 1; k < fileLines.size(); ++k) {
+        std::string kind = fileLines[k].substr(0, fileLines[k].find(','));
+        std::string call = kind == "NETWORK" ? "SetNetwork "
+                           : kind == "EQT"   ? "SetEquipment "
+                                             : "SetFrame ";
+        EXPECT_EQ(call + journal::Escape((fileLines[k] + "\r\n").c_str()), shrdcfg[k]);
+    }
+    EXPECT_EQ(fileLines.size() - 1, qxshrdcfg::testing::HeldLines().size());
+    // The traces follow the second copy's lines after VERSION.
+    Lines traces = Channel("trace");
+    ASSERT_EQ(fileLines.size(), traces.size());
+    EXPECT_EQ("0x40000000 Write COMM.DAT " + journal::Escape((fileLines[0] + "\r\n").c_str()),
+              traces[0]);
+    EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
+    EXPECT_EQ(0, GetConfigStructure()->GetWriterCount());
+    EXPECT_EQ(nullptr, comContext->commFile);
+    EXPECT_EQ(nullptr, comContext->commCopyFile);
+    EXPECT_TRUE(Channel("errlog").empty());
+}
+
+TEST_F(WriterTest, AFlaggedElementIsLeftOutOfTheSecondCopyOnlyAndStillHandedOver) {
+    Start(ExampleCommDat());
+    Get<Eeqt>("1.JBUS1.AUTO2")->levelFlag = 1;
+    journal::testing::Clear();
+    ASSERT_TRUE(SaveCommDat());
+    Lines project = WithPrefix(Split(ProjectCopy()), "EQT,0,0,1,AUTO2,");
+    ASSERT_EQ(1u, project.size());
+    EXPECT_TRUE(WithPrefix(Split(SecondCopy()), "EQT,0,0,1,AUTO2,").empty());
+    // Its frame follows its own flag.
+    EXPECT_EQ(1u, WithPrefix(Split(SecondCopy()), "FRAME,0,0,1,3,OCTETS,").size());
+    EXPECT_EQ(1u, WithPrefix(Channel("shrdcfg"), "SetEquipment " + project[0]).size());
+    for (const auto& trace : Channel("trace"))
+        EXPECT_EQ(std::string::npos, trace.find("AUTO2,")) << trace;
+    EXPECT_EQ(Split(ProjectCopy()).size(), Channel("shrdcfg").size()); // Reset + every element
+}
+
+TEST_F(WriterTest, RenumberingCountsEquipmentAndFramesOverTheEnvironment) {
+    // Two networks with two equipment each and three frames per equipment,
+    // numbered anyhow in the file.
+    Lines lines = {kBoardLine};
+    int frame = 0;
+    for (int n = 0; n < 2; ++n) {
+        std::string net = std::to_string(40 + n);
+        lines.push_back("NETWORK,0," + net + ",N" + std::to_string(n) +
+                        ",210,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1");
+        for (int e = 0; e < 2; ++e) {
+            std::string eqt = std::to_string(70 - 2 * n - e);
+            lines.push_back("EQT,0," + net + "," + eqt + ",E" + std::to_string(n) +
+                            std::to_string(e) +
+                            ",1,Automate JBUS,1,0,0,0,0,1,0,1,0,,0,,0#0#0#0#0,0,,,0,0,\"\",0");
+            for (int f = 0; f < 3; ++f, ++frame)
+                lines.push_back("FRAME,0," + net + "," + eqt + "," + std::to_string(500 - frame) +
+                                ",T" + std::to_string(frame) +
+                                ",2,0,1,R,0,W,3,0,0,0,0,0,0#0#0#0#0,0,0,1,,,0,0,\"\"");
+        }
+    }
+    Start(Dat(lines));
+    ASSERT_TRUE(SaveCommDat());
+    std::vector<int> eqtIndex, eqtNumber, frameIndex, frameNumber;
+    BaseLinkList& nets = Get<Eenv>("1")->GetChildren();
+    for (EltList* n = nets.GetFirst(); n; n = nets.GetNext(n)) {
+        auto* net = static_cast<Eres*>(n);
+        for (EltList* e = net->GetChildren().GetFirst(); e; e = net->GetChildren().GetNext(e)) {
+            auto* eqt = static_cast<Eeqt*>(e);
+            eqtIndex.push_back(eqt->index);
+            eqtNumber.push_back(eqt->number);
+            for (EltList* f = eqt->GetChildren().GetFirst(); f; f = eqt->GetChildren().GetNext(f)) {
+                frameIndex.push_back(static_cast<Etrame*>(f)->index);
+                frameNumber.push_back(static_cast<Etrame*>(f)->number);
+            }
+        }
+    }
+    EXPECT_EQ((std::vector<int>{0, 1, 0, 1}), eqtIndex);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), eqtNumber);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5}), frameIndex);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), frameNumber);
+    int position = 0;
+    LinkList& links = *comContext->lienMemLists->lienList;
+    for (EltList* l = links.GetFirst(); l; l = links.GetNext(l))
+        EXPECT_EQ(position++, static_cast<Elien*>(l)->number);
+    Lines frames = WithPrefix(Split(ProjectCopy()), "FRAME,");
+    ASSERT_EQ(12u, frames.size());
+    EXPECT_EQ(0u, frames[0].rfind("FRAME,0,0,0,0,T0,", 0)) << frames[0];
+    EXPECT_EQ(0u, frames[11].rfind("FRAME,0,1,3,11,T11,", 0)) << frames[11];
+    // The next load finds the same numbers in the file.
+    std::string saved = ProjectCopy();
+    Start(saved);
+    ASSERT_TRUE(SaveCommDat());
+    EXPECT_EQ(saved, ProjectCopy());
+}
+
+TEST_F(WriterTest, AnEmptyTreeRemovesTheProjectCopyAndLeavesTheSecond) {
+    StartExampleAndSave();
+    std::string secondBefore = SecondCopy();
+    DeleteTree();
+    journal::testing::Clear();
+    EXPECT_TRUE(SaveCommDat());
+    EXPECT_FALSE(plat::FileExists(dir.File("COMM.DAT")));
+    EXPECT_EQ(secondBefore, SecondCopy());
+    EXPECT_TRUE(Channel("shrdcfg").empty());
+    EXPECT_TRUE(SaveCommDat()); // a missing file is no error
+}
+
+TEST_F(WriterTest, LinesAreWrittenInTheFilesCodePage) {
+    Start(ExampleCommDat());
+    std::strcpy(Get<Etrame>("1.TCP1.SUPERV.ALARMES")->comment, "D\xE9"
+                                                               "faut");
+    journal::testing::Clear();
+    ASSERT_TRUE(SaveCommDat());
+    EXPECT_NE(std::string::npos, ProjectCopy().find(",\"D\x82"
+                                                    "faut\"\r\n"));
+    EXPECT_NE(std::string::npos, SecondCopy().find(",\"D\x82"
+                                                   "faut\"\r\n"));
+    EXPECT_EQ(1u, WithPrefix(Channel("shrdcfg"), "SetFrame FRAME,0,2,3,6,ALARMES,").size());
+    EXPECT_NE(std::string::npos,
+              WithPrefix(Channel("shrdcfg"), "SetFrame FRAME,0,2,3,6,ALARMES,")[0].find("D\\x82"));
+}
+
+// A copy that cannot be created or written: the save fails with an error
+// entry naming the file, and both copies stay byte for byte as they were.
+enum class Obstacle {
+    ProjectTempIsADirectory,
+    SecondTempIsADirectory,
+    SecondDiskFull,
+    ProjectDiskFull
+};
+
+class WriterFailureTest : public WriterTest, public ::testing::WithParamInterface<Obstacle> {};
+
+TEST_P(WriterFailureTest, LeavesBothCopiesAsTheyWere) {
+    StartExampleAndSave();
+    Get<Etrame>("1.JBUS1.AUTO1.ETATS")->comment[0] = 'X';
+    std::string projectBefore = ProjectCopy();
+    std::string secondBefore = SecondCopy();
+    std::string failed;
+    switch (GetParam()) {
+    case Obstacle::ProjectTempIsADirectory:
+        ASSERT_EQ(0, mkdir(dir.File("COMM.DAT.new").c_str(), 0700));
+        failed = dir.File("COMM.DAT");
+        break;
+    case Obstacle::SecondTempIsADirectory:
+        ASSERT_EQ(0, mkdir(second.File("COMM.DAT.new").c_str(), 0700));
+        failed = second.File("COMM.DAT");
+        break;
+    case Obstacle::SecondDiskFull:
+        ASSERT_EQ(0, symlink("/dev/full", second.File("COMM.DAT.new").c_str()));
+        failed = second.File("COMM.DAT");
+        break;
+    case Obstacle::ProjectDiskFull:
+        ASSERT_EQ(0, symlink("/dev/full", dir.File("COMM.DAT.new").c_str()));
+        failed = dir.File("COMM.DAT");
+        break;
+    }
+    journal::testing::Clear();
+    EXPECT_FALSE(SaveCommDat());
+    EXPECT_EQ(projectBefore, ProjectCopy());
+    EXPECT_EQ(secondBefore, SecondCopy());
+    Lines errlog = Channel("errlog");
+    ASSERT_EQ(1u, errlog.size());
+    EXPECT_EQ(0u, errlog[0].rfind("9000 60 ", 0)) << errlog[0];
+    EXPECT_NE(std::string::npos, errlog[0].find("\"" + failed + "\"")) << errlog[0];
+    bool created =
+        GetParam() == Obstacle::SecondDiskFull || GetParam() == Obstacle::ProjectDiskFull;
+    // Only a write that began resets the shared configuration.
+    EXPECT_EQ(created, !Channel("shrdcfg").empty());
+    EXPECT_EQ(nullptr, comContext->commFile);
+    EXPECT_EQ(nullptr, comContext->commCopyFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, WriterFailureTest,
+                         ::testing::Values(Obstacle::ProjectTempIsADirectory,
+                                           Obstacle::SecondTempIsADirectory,
+                                           Obstacle::SecondDiskFull, Obstacle::ProjectDiskFull));
+
+TEST_F(WriterTest, WriteTracesMaskPasswords) {
+    std::string text =
+        Dat({"BOARD,0,1,3,0,0,0,0,,,0,0,\"\"",
+             "NETWORK,0,0,BUS1,300,BUS0,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1",
+             "EQT,0,0,0,SRV1,8,Serveur,1,0,0,0,0,1,0,1,0,,0,,1#2#3#4#5#0#0#secret,0,,,0,0,\"\",0"});
+    Start(text);
+    journal::testing::Clear();
+    ASSERT_TRUE(SaveCommDat());
+    EXPECT_NE(std::string::npos, ProjectCopy().find("#secret,"));
+    for (const auto& trace : Channel("trace"))
+        EXPECT_EQ(std::string::npos, trace.find("secret")) << trace;
+}
+
+} // namespace

@@ -1,0 +1,398 @@
+#include "tools/qxhost/host.h"
+
+#include <deque>
+#include <functional>
+
+#include "host/journal/journal.h"
+#include "host/journal/testing.h"
+#include "host/mx32/testing_attributes.h"
+#include "host/qxkrnl2/testing.h"
+#include "host/qxuiu/testing.h"
+#include "host/zeqxc/zeqxc.h"
+#include "platform/base/file.h"
+#include "tools/qxhost/script.h"
+
+namespace qxhost {
+
+namespace {
+
+constexpr const char* kPasswordMask = "********";
+
+// The tool's own handler of mode-change requests.
+int RecordModeRequest(int mode) {
+    journal::Record("host", "ModeNotify " + std::to_string(mode));
+    return 0;
+}
+
+std::string Path(const std::string& base, const std::string& path) {
+    if (path.empty() || path[0] == '/' || base.empty())
+        return path;
+    return base + "/" + path;
+}
+
+// Start and length of column n of a line whose columns before n hold no
+// quotes.
+bool FindColumn(const std::string& line, int n, size_t& start, size_t& length) {
+    size_t at = 0;
+    for (int k = 0; k < n; ++k) {
+        size_t comma = line.find(',', at);
+        if (comma == std::string::npos)
+            return false;
+        at = comma + 1;
+    }
+    size_t end = line.find_first_of(",\r\n", at);
+    start = at;
+    length = (end == std::string::npos ? line.size() : end) - at;
+    return true;
+}
+
+int Dots(const std::string& name) {
+    int dots = 0;
+    for (char c : name)
+        dots += c == '.';
+    return dots;
+}
+
+} // namespace
+
+void Host::Start() {
+    e_.vekStaticInit();
+    e_.vekStartProject();
+    Flush();
+}
+
+void Host::Stop() {
+    e_.vekStopProject();
+    e_.vekStaticEnd();
+    Flush();
+}
+
+void Host::Result(const std::string& name, const std::string& value) {
+    Flush();
+    std::fprintf(out_, "result %s %s\n", name.c_str(), value.c_str());
+}
+
+// Passwords that the shared configuration receives are shown masked, as the
+// library's traces show them: column 19 of a protocol-302 network line, and
+// column 19 after its seventh sub-field for equipment of a protocol-300
+// network.
+std::string Host::Masked(const std::string& channel, const std::string& text) {
+    if (channel != "shrdcfg")
+        return text;
+    size_t blank = text.find(' ');
+    if (blank == std::string::npos)
+        return text;
+    const std::string operation = text.substr(0, blank);
+    if (operation != "SetNetwork" && operation != "SetEquipment")
+        return text;
+    std::string line;
+    if (!Unescape(text.substr(blank + 1), line))
+        return text;
+    size_t start = 0, length = 0;
+    if (operation == "SetNetwork") {
+        unsigned protocol = AdGetU(line.c_str(), 4);
+        networkProtocols_[AdGetI(line.c_str(), 2)] = protocol;
+        if (protocol != 302 || !FindColumn(line, 19, start, length) || length == 0)
+            return text;
+        line.replace(start, length, kPasswordMask);
+    } else {
+        auto network = networkProtocols_.find(AdGetI(line.c_str(), 2));
+        if (network == networkProtocols_.end() || network->second != 300 ||
+            !FindColumn(line, 19, start, length))
+            return text;
+        size_t at = start;
+        for (int k = 0; k < 7; ++k) {
+            at = line.find('#', at);
+            if (at == std::string::npos || at >= start + length)
+                return text;
+            ++at;
+        }
+        if (at >= start + length)
+            return text;
+        line.replace(at, start + length - at, kPasswordMask);
+    }
+    return operation + " " + journal::Escape(line);
+}
+
+// The manager knows each network, equipment and frame it is told about.
+void Host::Learn(const std::string& escaped) {
+    std::string line;
+    if (!Unescape(escaped, line))
+        return;
+    int level = AdIsMark(line.c_str(), "RES")     ? 1
+                : AdIsMark(line.c_str(), "EQT")   ? 2
+                : AdIsMark(line.c_str(), "FRAME") ? 3
+                                                  : 0;
+    if (level == 0)
+        return;
+    char name[256];
+    AdGetPS(line.c_str(), 1, sizeof(name) - 1, name);
+    const Attributes& a = attributes_[name];
+    mx32::testing::RegisterObject(level, name, a.all, a.single);
+}
+
+void Host::Flush() {
+    auto events = journal::testing::Events();
+    for (; printed_ < events.size(); ++printed_) {
+        const auto& event = events[printed_];
+        if (event.channel == "manager")
+            Learn(event.text);
+        std::fprintf(out_, "%s %s\n", event.channel.c_str(),
+                     Masked(event.channel, event.text).c_str());
+    }
+    std::fflush(out_);
+}
+
+Earbre* Host::Frame(const std::string& fullName) {
+    Arbre* tree = e_.vekGetArbreCom();
+    return tree != nullptr ? tree->Get(fullName.c_str()) : nullptr;
+}
+
+bool Host::RunLine(const std::string& text, int number, const std::string& base) {
+    Words words;
+    std::string error;
+    bool ok = SplitWords(text, words, error);
+    if (ok && words.empty())
+        return true;
+    if (ok) {
+        bool handled = false;
+        ok = HostAction(words, base, error, handled);
+        if (ok && !handled)
+            ok = Call(words, base, error);
+    }
+    Flush();
+    if (!ok)
+        std::fprintf(err_, "script line %d: %s\n", number, error.c_str());
+    return ok;
+}
+
+bool Host::HostAction(const Words& w, const std::string& base, std::string& error, bool& handled) {
+    handled = true;
+    const std::string& verb = w[0];
+    if (verb == "answer") {
+        std::deque<bool> answers;
+        for (size_t i = 1; i < w.size(); ++i) {
+            if (w[i] != "yes" && w[i] != "no") {
+                error = "answer takes yes or no";
+                return false;
+            }
+            answers.push_back(w[i] == "yes");
+        }
+        qxuiu::testing::QueueAnswers(answers);
+        return true;
+    }
+    if (verb == "state") {
+        if (w.size() != 2 || !qxkrnl2::testing::SetGceDumpAnswer(w[1])) {
+            error = "state takes one answer line";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "ack") {
+        ObjStateAck record;
+        std::optional<long> kind = w.size() == 8 ? ParseInteger(w[2]) : std::nullopt;
+        if (!kind) {
+            error = "ack takes a name, a kind and five words";
+            return false;
+        }
+        record.name = ("1." + w[1]).c_str();
+        record.kind = static_cast<int32_t>(*kind);
+        for (int i = 0; i < 5; ++i) {
+            auto word = ParseInteger(w[3 + i]);
+            if (!word) {
+                error = "ack takes a name, a kind and five words";
+                return false;
+            }
+            record.words[i] = static_cast<int32_t>(*word);
+        }
+        e_.vekRcvAckWatchState(&record);
+        return true;
+    }
+    if (verb == "online") {
+        if (w.size() != 2) {
+            error = "online takes a file";
+            return false;
+        }
+        std::string content;
+        if (!plat::ReadWholeFile(Path(base, w[1]), content)) {
+            error = "cannot read " + Path(base, w[1]);
+            missedFile_ = true;
+            return false;
+        }
+        Message message;
+        message.text = content;
+        int result = e_.DoVEKCommand(&message);
+        Result("DoVEKCommand",
+               std::to_string(result) +
+                   (message.answered ? " " + journal::Escape(message.answer.str()) : ""));
+        return true;
+    }
+    if (verb == "attributes") {
+        if (w.size() < 3) {
+            error = "attributes takes a name and the whole text";
+            return false;
+        }
+        const std::string full = "1." + w[1];
+        Attributes& a = attributes_[full];
+        a.all = w[2];
+        a.single.assign(w.begin() + 3, w.end());
+        mx32::testing::RegisterObject(Dots(full), full, a.all, a.single);
+        return true;
+    }
+    handled = false;
+    return true;
+}
+
+bool Host::Call(const Words& w, const std::string& base, std::string& error) {
+    const std::string& name = w[0];
+    // Arguments by position, checked as they are read.
+    size_t next = 1;
+    bool bad = false;
+    auto text = [&]() -> std::string {
+        if (next >= w.size()) {
+            bad = true;
+            return "";
+        }
+        return w[next++];
+    };
+    auto integer = [&]() -> long {
+        auto v = next < w.size() ? ParseInteger(w[next]) : std::nullopt;
+        ++next;
+        bad = bad || !v;
+        return v.value_or(0);
+    };
+    auto real = [&]() -> double {
+        auto v = next < w.size() ? ParseReal(w[next]) : std::nullopt;
+        ++next;
+        bad = bad || !v;
+        return v.value_or(0);
+    };
+    auto done = [&]() {
+        if (bad || next != w.size()) {
+            error = "wrong arguments for " + name;
+            return false;
+        }
+        return true;
+    };
+    auto number = [](long v) { return std::to_string(v); };
+
+    if (name == "ObjComModifPrm") {
+        std::string object = text();
+        int parameter = static_cast<int>(integer());
+        std::string value = text();
+        int extra = static_cast<int>(integer());
+        long channel = integer();
+        if (!done())
+            return false;
+        Result(name,
+               number(e_.ObjComModifPrm(object.data(), parameter, value.data(), extra, channel)));
+    } else if (name == "ObjComSendMessage") {
+        std::string object = text(), message = text();
+        long channel = integer();
+        if (!done())
+            return false;
+        Result(name, number(e_.ObjComSendMessage(object.c_str(), message.c_str(), channel)));
+    } else if (name == "ObjComGetConfiguration") {
+        std::string object = text();
+        int kind = static_cast<int>(integer()), index = static_cast<int>(integer());
+        long size = integer();
+        if (!done())
+            return false;
+        if (size < 0 || size > 65536) {
+            error = "size out of range";
+            return false;
+        }
+        std::vector<char> out(static_cast<size_t>(size) + 1, '\0');
+        int result = e_.ObjComGetConfiguration(object.c_str(), kind, index, out.data(),
+                                               static_cast<int>(size));
+        Result(name, number(result) + (out[0] ? " " + journal::Escape(out.data()) : ""));
+    } else if (name == "ObjComStart" || name == "ObjComStop" || name == "ObjComGetState") {
+        std::string object = text();
+        if (!done())
+            return false;
+        auto call = name == "ObjComStart"  ? e_.ObjComStart
+                    : name == "ObjComStop" ? e_.ObjComStop
+                                           : e_.ObjComGetState;
+        Result(name, number(call(object.data())));
+    } else if (name == "ObjComGetCpterrech") {
+        std::string object = text();
+        if (!done())
+            return false;
+        int notFound = 0;
+        long result = e_.ObjComGetCpterrech(object.data(), notFound);
+        Result(name, number(result) + " " + number(notFound));
+    } else if (name == "ObjComGetStateMoxline") {
+        if (!done())
+            return false;
+        Result(name, number(e_.ObjComGetStateMoxline()));
+    } else if (name == "ObjFrameReadAfterWrite") {
+        std::string object = text();
+        int value = static_cast<int>(integer());
+        if (!done())
+            return false;
+        Result(name, number(e_.ObjFrameReadAfterWrite(object.c_str(), value)));
+    } else if (name == "ObjFrameScanMdf") {
+        std::string object = text();
+        double seconds = real();
+        if (!done())
+            return false;
+        Result(name, number(e_.ObjFrameScanMdf(object.data(), seconds)));
+    } else if (name == "ObjFrameTranslateName" || name == "ObjComTranslateName") {
+        std::string object = text();
+        if (!done())
+            return false;
+        CString out;
+        (name == "ObjFrameTranslateName" ? e_.ObjFrameTranslateName
+                                         : e_.ObjComTranslateName)(out, object.c_str());
+        Result(name, journal::Escape(out.str()));
+    } else if (name == "vekGetObjComType") {
+        std::string object = text();
+        if (!done())
+            return false;
+        Result(name, number(e_.vekGetObjComType(object.c_str())));
+    } else if (name == "NotifyToChangeMoxlineMode" || name == "vekSetMoxlineMode") {
+        int mode = static_cast<int>(integer());
+        if (!done())
+            return false;
+        (name == "vekSetMoxlineMode" ? e_.vekSetMoxlineMode : e_.NotifyToChangeMoxlineMode)(mode);
+    } else if (name == "vekSetMoxlineModeNotifyCallback") {
+        std::string which = text();
+        if (!done() || (which != "host" && which != "none")) {
+            error = "vekSetMoxlineModeNotifyCallback takes host or none";
+            return false;
+        }
+        e_.vekSetMoxlineModeNotifyCallback(which == "host" ? RecordModeRequest : nullptr);
+    } else if (name == "vekImportNewConfiguration") {
+        std::string path = text();
+        if (!done())
+            return false;
+        Result(name, number(e_.vekImportNewConfiguration(Path(base, path).c_str())));
+    } else if (name == "vekApplyNewConfiguration") {
+        if (!done())
+            return false;
+        Result(name, number(e_.vekApplyNewConfiguration()));
+    } else if (name == "vekGetFrameDataType" || name == "vekGetFrameDataSize") {
+        std::string frame = text();
+        if (!done())
+            return false;
+        auto call = name == "vekGetFrameDataType" ? e_.vekGetFrameDataType : e_.vekGetFrameDataSize;
+        Result(name, number(call(Frame(frame))));
+    } else if (name == "vekGetNbFrameFormat") {
+        if (!done())
+            return false;
+        Result(name, number(e_.vekGetNbFrameFormat()));
+    } else if (name == "vekUpdateFlowTuning" || name == "vekStartProject" ||
+               name == "vekStopProject") {
+        if (!done())
+            return false;
+        (name == "vekUpdateFlowTuning" ? e_.vekUpdateFlowTuning
+         : name == "vekStartProject"   ? e_.vekStartProject
+                                       : e_.vekStopProject)();
+    } else {
+        error = "unknown call or action " + name;
+        return false;
+    }
+    return true;
+}
+
+} // namespace qxhost

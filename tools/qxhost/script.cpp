@@ -1,0 +1,122 @@
+#include "tools/qxhost/script.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/base/format.h"
+
+namespace qxhost {
+
+bool Unescape(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size())
+            return false;
+        switch (text[i]) {
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
+        case 'x': {
+            if (i + 2 >= text.size())
+                return false;
+            int high = plat::HexDigitValue(text[i + 1]);
+            int low = plat::HexDigitValue(text[i + 2]);
+            if (high < 0 || low < 0)
+                return false;
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SplitWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (words.empty() && c == '#')
+            return true;
+        if (c == '"') {
+            size_t end = i + 1;
+            while (end < line.size() && line[end] != '"')
+                end += line[end] == '\\' ? 2 : 1;
+            if (end >= line.size()) {
+                error = "unterminated quoted word";
+                words.clear();
+                return false;
+            }
+            std::string word;
+            if (!Unescape(line.substr(i + 1, end - i - 1), word)) {
+                error = "bad escape in a quoted word";
+                words.clear();
+                return false;
+            }
+            words.push_back(std::move(word));
+            i = end + 1;
+            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+                line[i] != '\n') {
+                error = "text right after a quoted word";
+                words.clear();
+                return false;
+            }
+            continue;
+        }
+        size_t end = i;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
+               line[end] != '\n')
+            ++end;
+        words.emplace_back(line.substr(i, end - i));
+        i = end;
+    }
+    return true;
+}
+
+std::optional<long> ParseInteger(const std::string& word) {
+    if (word.empty())
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(word.c_str(), &end, 0);
+    if (errno != 0 || end == word.c_str() || *end != '\0')
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseReal(const std::string& word) {
+    if (word.empty())
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    double value = std::strtod(word.c_str(), &end);
+    if (errno == ERANGE || end == word.c_str() || *end != '\0')
+        return std::nullopt;
+    return value;
+}
+
+} // namespace qxhost

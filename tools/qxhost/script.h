@@ -1,0 +1,25 @@
+#pragma once
+// The configuration host's script: one call or host action a line, its words
+// separated by blanks. A word between double quotes may hold blanks, commas
+// and the escapes of the journal's text form (\r, \n, \t, \\, \", \xHH).
+// Blank lines and lines whose first word starts with '#' are skipped.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qxhost {
+
+// Reverses the journal's escapes (and \t, \"); false on a bad escape.
+bool Unescape(std::string_view text, std::string& out);
+
+// Splits a script line into its words. No words for a blank or comment line;
+// false, with `error` set, for an unreadable line.
+bool SplitWords(std::string_view line, std::vector<std::string>& words, std::string& error);
+
+// Whole-word numbers: decimal integers (a leading '-' allowed; 0x for hex) and
+// decimal reals ("nan" and "inf" allowed).
+std::optional<long> ParseInteger(const std::string& word);
+std::optional<double> ParseReal(const std::string& word);
+
+} // namespace qxhost
