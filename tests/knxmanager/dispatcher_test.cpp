@@ -533,7 +533,7 @@ TEST_F(DispatcherTest, StopReachesEveryVariableAndElementLoadedAtStart) {
     for (const auto& [name, attribute] : attributes) {
         mgrhost::testing::HostVariable hv;
         hv.name = name;
-        hv.attributes[2] = attribute;
+        hv.attributes[15] = attribute; // the default AttributeNumber, 16
         host.AddVariable(hv);
     }
     TaskStart();
