@@ -13,9 +13,12 @@
 #include "knxmanager/dispatcher.h"
 #include "knxmanager/falconinterface.h"
 #include "knxmanager/posted.h"
+#include "knxmanager/settings.h"
 #include "knxmanager/task.h"
 #include "knxmanager/variable.h"
 #include "platform/base/testing.h"
+#include "platform/com/proctable.h"
+#include "platform/com/testing.h"
 #include "tests/knxmanager/falconsim.h"
 
 using namespace knx;
@@ -536,7 +539,10 @@ TEST_F(DispatcherTest, StopReachesEveryVariableAndElementLoadedAtStart) {
         hv.attributes[15] = attribute; // the default AttributeNumber, 16
         host.AddVariable(hv);
     }
+    plat::testing::FakeProcessTable processes; // the start's kill walks this one
+    SetProcessTable(&processes);
     TaskStart();
+    SetProcessTable(nullptr);
     ASSERT_NE(Dispatcher(), nullptr);
     EXPECT_EQ(Dispatcher()->KeyCount(), 2);
     EXPECT_EQ(host.Advised().size(), 3u);

@@ -42,8 +42,10 @@ protected:
             return;
         host.SetPath(dir.Path());
         Task().settingsPath = dir.File("KNXInterfaces.ini");
+        SetProcessTable(&table); // no test walks the system's processes
     }
     void TearDown() override {
+        SetProcessTable(nullptr);
         Task().interfaces.clear();
         host.SettleIdle();
         EXPECT_EQ(control->LiveObjects(), 0u);
@@ -91,6 +93,7 @@ protected:
     plat::testing::ScopedClock scoped{clock};
     plat::testing::TempDir dir;
     FakeMgrHost host;
+    plat::testing::FakeProcessTable table;
 };
 
 // ---- the interface list ----
@@ -438,17 +441,11 @@ class KillTest : public SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        SetProcessTable(&table);
         Task().falconProcessName = "falcon.EXE";
-    }
-    void TearDown() override {
-        SetProcessTable(nullptr);
-        SettingsTest::TearDown();
     }
     const int self = static_cast<int>(getpid());
     const int parent = static_cast<int>(getppid());
     const uint32_t user = static_cast<uint32_t>(getuid());
-    plat::testing::FakeProcessTable table;
 };
 
 TEST_F(KillTest, TerminatesOnlyThisUsersOtherProcessesOfThatName) {
@@ -516,6 +513,15 @@ TEST_F(KillTest, StartRetriesOnceAfterTwoSecondsAndGoesOn) {
                             "FalconKNX - TerminateProcess Falcon.exe error\n",
                             "FalconKNX - Failed to kill Falcon.exe. PLease try manually",
                             "FalconKNX - Task disable. Invalid attribute number specified (2)"}));
+    TaskStop();
+}
+
+TEST_F(SettingsTest, StartWithoutSettingsArmsTheFirstTickAtOnce) {
+    TaskStart();
+    EXPECT_TRUE(Traced("FalconKNX - No interface defined. Please check KNXInterfaces.ini in PER"));
+    ASSERT_EQ(host.TimerArms().size(), 1u);
+    EXPECT_EQ(host.TimerArms()[0].milliseconds, 0u);
+    EXPECT_TRUE(table.Terminated().empty());
     TaskStop();
 }
 
