@@ -46,11 +46,10 @@ Item Truth(void* cookie, int32_t v, int32_t kind = 1) {
     return i;
 }
 
-class ChangesTest : public ::testing::Test {
+class ChangesTest : public knx::testing::SimTest {
 protected:
-    static void SetUpTestSuite() { control = knx::testing::LoadFalconSim(); }
     void SetUp() override {
-        knx::testing::ResetAndBind(control, host);
+        SimTest::SetUp();
         if (HasFatalFailure())
             return;
         Task().active = 1;
@@ -62,12 +61,8 @@ protected:
             Dispatcher()->RemoveAllVariables();
         knx::DeleteDispatcher();
         delete static_cast<CVariable*>(Task().associationVariable);
-        Task().interfaces.clear();
-        host.SettleIdle();
-        EXPECT_EQ(control->LiveObjects(), 0u);
-        EXPECT_EQ(control->Violations(), 0u);
         EXPECT_EQ(host.Registered().size(), host.Unregistered().size());
-        Task() = TaskState{};
+        SimTest::TearDown();
     }
     CFalconInterface& StartInterface() { return knx::testing::StartInterface(host, kIf1); }
     void SetHostVariable(const std::string& name, const std::string& attribute) {
@@ -107,31 +102,6 @@ protected:
         host.Mgr()->OnConfigChange(kind, name);
     }
     std::vector<std::string> Traces() { return host.TraceTexts(); }
-    bool Traced(const std::string& text) {
-        auto t = Traces();
-        return std::find(t.begin(), t.end(), text) != t.end();
-    }
-    std::vector<std::pair<std::string, int32_t>> Pushes() {
-        std::vector<std::pair<std::string, int32_t>> out;
-        for (auto& p : host.Pushes()) {
-            out.emplace_back(p.name, p.state);
-            com::VariantClear(&p.value);
-        }
-        host.ClearPushes();
-        return out;
-    }
-    std::vector<std::string> Writes() {
-        std::vector<std::string> writes;
-        for (const auto& c : control->Calls())
-            if (c.text.rfind("Write ", 0) == 0)
-                writes.push_back(c.text);
-        return writes;
-    }
-
-    static inline falcon::testing::Control* control = nullptr;
-    plat::testing::ManualClock clock;
-    plat::testing::ScopedClock scoped{clock};
-    FakeMgrHost host;
 };
 
 // ---- configuration changes ----

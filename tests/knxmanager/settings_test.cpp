@@ -33,11 +33,10 @@ std::string Ip(const std::string& name, const std::string& ip, const std::string
     return "Name='" + name + "';IpAddr='" + ip + "';Port='" + port + "';NAT='" + nat + "'";
 }
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public knx::testing::SimTest {
 protected:
-    static void SetUpTestSuite() { control = knx::testing::LoadFalconSim(); }
     void SetUp() override {
-        knx::testing::ResetAndBind(control, host);
+        SimTest::SetUp();
         if (HasFatalFailure())
             return;
         host.SetPath(dir.Path());
@@ -46,12 +45,8 @@ protected:
     }
     void TearDown() override {
         SetProcessTable(nullptr);
-        Task().interfaces.clear();
-        host.SettleIdle();
-        EXPECT_EQ(control->LiveObjects(), 0u);
-        EXPECT_EQ(control->Violations(), 0u);
+        SimTest::TearDown();
         EXPECT_EQ(com::testing::LiveApartments(), 0u);
-        Task() = TaskState{};
     }
     void WriteSettings(const std::string& text) {
         ASSERT_TRUE(plat::ReplaceWhole(Task().settingsPath, text));
@@ -69,10 +64,6 @@ protected:
         host.AddVariable(v);
     }
     std::vector<std::string> Traces() { return host.TraceTexts(); }
-    bool Traced(const std::string& text) {
-        auto t = Traces();
-        return std::find(t.begin(), t.end(), text) != t.end();
-    }
     std::vector<std::string> Opens() {
         std::vector<std::string> opens;
         for (const auto& c : control->Calls())
@@ -88,11 +79,7 @@ protected:
     }
     CFalconInterface& At(const std::string& name) { return *Task().interfaces.at(name); }
 
-    static inline falcon::testing::Control* control = nullptr;
-    plat::testing::ManualClock clock;
-    plat::testing::ScopedClock scoped{clock};
     plat::testing::TempDir dir;
-    FakeMgrHost host;
     plat::testing::FakeProcessTable table;
 };
 

@@ -65,14 +65,21 @@ struct BadLine {
     const char* why;
 };
 
+// A refused file names the line and the reason; `script` picks the reader.
+void ExpectRefused(bool script, const BadLine& bad) {
+    std::vector<Variable> variables;
+    std::vector<Action> actions;
+    ParseError e;
+    EXPECT_FALSE(script ? ParseScript(bad.text, actions, e)
+                        : ParseVariables(bad.text, variables, e));
+    EXPECT_EQ(e.line, bad.line);
+    EXPECT_NE(e.why.find(bad.why), std::string::npos) << e.why;
+}
+
 class BadVariables : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadVariables, NameTheLineAndTheReason) {
-    std::vector<Variable> v;
-    ParseError e;
-    EXPECT_FALSE(ParseVariables(GetParam().text, v, e));
-    EXPECT_EQ(e.line, GetParam().line);
-    EXPECT_NE(e.why.find(GetParam().why), std::string::npos) << e.why;
+    ExpectRefused(false, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,11 +145,7 @@ TEST(Script, ReadsEveryAction) {
 class BadScript : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadScript, NamesTheLineAndTheReason) {
-    std::vector<Action> a;
-    ParseError e;
-    EXPECT_FALSE(ParseScript(GetParam().text, a, e));
-    EXPECT_EQ(e.line, GetParam().line);
-    EXPECT_NE(e.why.find(GetParam().why), std::string::npos) << e.why;
+    ExpectRefused(true, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
