@@ -3,11 +3,11 @@
 // the interface list read at each start and at each change of the file, and the
 // termination of a running Falcon server before the task opens its interfaces.
 // Host thread only.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "knxmanager/falconinterface.h"
 
 namespace plat {
 class ProcessTable;
