@@ -356,7 +356,7 @@ void CVariableDispatcher::TimeoutAndReconnectStep() {
         const std::string connection = iface->GetConnectionString();
         const InterfaceSettings settings = iface->GetSettings();
         task.interfaces.erase(name); // ends its worker
-        auto fresh = std::make_unique<CFalconInterface>(name, connection, settings);
+        auto fresh = CreateFalconInterface(name, connection, settings);
         fresh->StampCreation();
         task.interfaces[name] = std::move(fresh);
     }

@@ -55,6 +55,12 @@ CFalconInterface::CFalconInterface(const std::string& name, const std::string& c
     startedEvent_.Wait();
 }
 
+std::unique_ptr<CFalconInterface> CreateFalconInterface(const std::string& name,
+                                                        const std::string& connectionString,
+                                                        const InterfaceSettings& settings) {
+    return std::make_unique<CFalconInterface>(name, connectionString, settings);
+}
+
 CFalconInterface::CFalconInterface(const std::string& name, NoWorker) : name_(name) {}
 
 CFalconInterface::~CFalconInterface() {

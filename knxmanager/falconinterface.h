@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -101,5 +102,11 @@ private:
     com::ComPtr<falcon::IFalconGroupDataTransfer> groupData_;
     uint32_t createdTick_ = 0;
 };
+
+// A new interface with its worker started (not yet connected). The creator
+// stamps its creation.
+std::unique_ptr<CFalconInterface> CreateFalconInterface(const std::string& name,
+                                                        const std::string& connectionString,
+                                                        const InterfaceSettings& settings);
 
 } // namespace knx

@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "host/mgrhost/records.h"
+#include "knxmanager/changes.h"
 #include "knxmanager/dispatcher.h"
 #include "knxmanager/posted.h"
+#include "knxmanager/settings.h"
+#include "knxmanager/variable.h"
 #include "platform/base/clock.h"
 #include "platform/com/filetime.h"
 
@@ -26,14 +29,18 @@ std::string SettingsPath() {
 } // namespace
 
 TaskOperations::~TaskOperations() = default;
-void TaskOperations::ReadTaskParameters() {}
+void TaskOperations::ReadTaskParameters() {
+    knx::ReadTaskParameters();
+}
 bool TaskOperations::KillFalconStack() {
-    return true;
+    return knx::KillFalconStack();
 }
 void TaskOperations::CreateDispatcher() {
     knx::CreateDispatcher();
 }
-void TaskOperations::InitializeInterfaces() {}
+void TaskOperations::InitializeInterfaces() {
+    knx::InitializeInterfaces();
+}
 bool TaskOperations::HasPolledVariable(const std::string& interfaceName) {
     CVariableDispatcher* d = Dispatcher();
     return d ? d->HasPolledVariable(interfaceName) : true;
@@ -73,13 +80,19 @@ void TaskOperations::InitialReadInterface(const std::string& interfaceName) {
     if (CVariableDispatcher* d = Dispatcher())
         d->InitialReadInterface(interfaceName);
 }
-void* TaskOperations::CreateAssociationVariable(const std::string&) {
-    return nullptr;
+void* TaskOperations::CreateAssociationVariable(const std::string& name) {
+    return new CVariable(name, 1);
 }
-void TaskOperations::DeleteAssociationVariable(void*) {}
-void TaskOperations::OnConfigChange(int32_t, const char*) {}
-void TaskOperations::OnDataChange(int32_t, void* const*, const int32_t*, const void*, const void*,
-                                  const int32_t*) {}
+void TaskOperations::DeleteAssociationVariable(void* variable) {
+    delete static_cast<CVariable*>(variable);
+}
+void TaskOperations::OnConfigChange(int32_t kind, const char* name) {
+    knx::OnConfigChange(kind, name);
+}
+void TaskOperations::OnDataChange(int32_t count, void* const* cookies, const int32_t* codes,
+                                  const void* items, const void*, const int32_t* qualities) {
+    knx::OnDataChange(count, cookies, codes, static_cast<const void* const*>(items), qualities);
+}
 
 TaskState& Task() {
     static TaskState state;

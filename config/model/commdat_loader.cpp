@@ -33,32 +33,40 @@ namespace {
 constexpr int kSettingLevelFlag = 166;
 
 // One kept line of the file: its list element (the line in the ANSI code
-// page) and the line exactly as read (OEM), which is what the shared
-// configuration gets, so that it holds the file's code page only.
+// page) and, when the conversion changed it, the line exactly as read (OEM):
+// the shared configuration gets the line as read, so that it holds the
+// file's code page only.
 struct KeptLine {
     CHAINE* chaine;
-    std::string asRead;
+    std::string asRead; // empty when the line reads the same in both code pages
     LineKind kind;
+
+    const char* AsRead() const { return asRead.empty() ? chaine->text : asRead.c_str(); }
 };
 
-// The descriptors made for the FRAME lines of one frame number, in list
-// order, and how many of each the frames have taken.
-struct NumberDescriptors {
-    std::vector<Elien*> links;
-    std::vector<Emem*> memories;
-    size_t linksTaken = 0;
-    size_t memoriesTaken = 0;
+// Where the frames of one number stand in taking their descriptors: the
+// first FRAME line of that number whose link (memory) descriptor no frame has
+// taken yet, or -1.
+struct Claim {
+    int32_t nextLink;
+    int32_t nextMemory;
 };
 
 // What one load keeps between its steps. The lines are bucketed by their
-// network number (file order kept within a bucket) and the descriptors and the
-// equipment indexed by number, so that no step passes over a whole list for
-// each element.
+// network number (file order kept within a bucket), the descriptors are held
+// per FRAME line with a chain through the lines of each number, and the
+// equipment are indexed by number, so that no step passes over a whole list
+// for each element.
 struct LoadState {
     std::vector<KeptLine> lines; // every kept line, in file order
     std::vector<size_t> boards, networks, eqts, frames;
     std::unordered_map<int32_t, std::vector<size_t>> eqtsByNetwork, framesByNetwork;
-    std::unordered_map<int32_t, NumberDescriptors> descriptors;
+    // Per FRAME line (in the order of `frames`): its descriptors (null when
+    // the list refused one) and the next FRAME line of the same number (-1).
+    std::vector<Elien*> links;
+    std::vector<Emem*> memories;
+    std::vector<int32_t> nextOfNumber;
+    std::unordered_map<int32_t, Claim> claims;
     std::unordered_map<const Eres*, std::unordered_map<int32_t, Eeqt*>> eqtsByNumber;
 
     void Clear() { *this = LoadState(); }
@@ -127,8 +135,17 @@ void ShowMissingDescriptor(const char* format, int number) {
     boitepb(titleBuffer, textBuffer, comContext->mainWnd);
 }
 
-template <class T> T* NextUntaken(std::vector<T*>& list, size_t& taken) {
-    return taken < list.size() ? list[taken++] : nullptr;
+// The descriptor of the line at `cursor` or of a later line of its number,
+// taken: the cursor moves past it.
+template <class T>
+T* TakeNext(const std::vector<T*>& perLine, const std::vector<int32_t>& next, int32_t& cursor) {
+    while (cursor >= 0) {
+        T* d = perLine[static_cast<size_t>(cursor)];
+        cursor = next[static_cast<size_t>(cursor)];
+        if (d != nullptr)
+            return d;
+    }
+    return nullptr;
 }
 
 std::string WithoutBlanks(const char* text) {
@@ -168,6 +185,23 @@ void ShowNoZoneType(const Eres& net, const Eeqt& eqt, const Etrame& frame) {
     ShowErrorText(text, comContext->interactive, comContext->mainWnd);
 }
 
+// Runs `f` on each network of the selection's list (made curNet) that has
+// lines in `buckets`, with those lines in file order.
+template <class F>
+void EachNetworkWithLines(const std::unordered_map<int32_t, std::vector<size_t>>& buckets, F f) {
+    CFGCOM& sel = *comContext->cfgcom;
+    BaseLinkList& nets = *sel.netList;
+    for (EltList* e = nets.GetFirst(); e; e = nets.GetNext(e)) {
+        auto* net = dynamic_cast<Eres*>(e);
+        if (net == nullptr)
+            continue;
+        sel.curNet = net;
+        auto bucket = buckets.find(net->number);
+        if (bucket != buckets.end())
+            f(*net, bucket->second);
+    }
+}
+
 } // namespace
 
 void ReadCommDatLines() {
@@ -189,7 +223,7 @@ void ReadCommDatLines() {
             continue;
         }
         size_t index = s.lines.size();
-        s.lines.push_back({chaine, line, kind});
+        s.lines.push_back({chaine, line == ansi ? std::string() : line, kind});
         switch (kind) {
         case LineKind::Board:
             s.boards.push_back(index);
@@ -302,16 +336,17 @@ void LoadNetworks() {
             continue;
         }
         env->eaNameNext = net->eaName;
-        HandOver(
-            [&](CMoxlineConfigurationAccess& a) { a.SetNetwork(s.lines[index].asRead.c_str()); });
+        HandOver([&](CMoxlineConfigurationAccess& a) { a.SetNetwork(s.lines[index].AsRead()); });
     }
 }
 
 void LoadLinks() {
     ComContext& c = *comContext;
     LoadState& s = State();
-    for (size_t index : s.frames) {
-        const char* line = s.Text(index);
+    s.links.assign(s.frames.size(), nullptr);
+    s.nextOfNumber.assign(s.frames.size(), -1);
+    for (size_t k = 0; k < s.frames.size(); ++k) {
+        const char* line = s.Text(s.frames[k]);
         auto* link = new Elien;
         c.curLien = link;
         link->number = AdGetI(line, 4);
@@ -323,23 +358,31 @@ void LoadLinks() {
             c.curLien = nullptr;
             continue;
         }
-        s.descriptors[link->number].links.push_back(link);
+        s.links[k] = link;
+    }
+    // The chain of each number, built from the end so that it runs in file order.
+    for (size_t k = s.frames.size(); k-- > 0;) {
+        int32_t number = AdGetI(s.Text(s.frames[k]), 4);
+        auto [claim, fresh] = s.claims.try_emplace(number, Claim{-1, -1});
+        s.nextOfNumber[k] = fresh ? -1 : claim->second.nextLink;
+        claim->second.nextLink = claim->second.nextMemory = static_cast<int32_t>(k);
     }
 }
 
 void LoadMemories() {
     ComContext& c = *comContext;
     LoadState& s = State();
-    for (size_t index : s.frames) {
+    s.memories.assign(s.frames.size(), nullptr);
+    for (size_t k = 0; k < s.frames.size(); ++k) {
         auto* memory = new Emem;
         c.curMem = memory;
-        memory->number = AdGetI(s.Text(index), 4);
+        memory->number = AdGetI(s.Text(s.frames[k]), 4);
         if (!c.lienMemLists->memList->LinkEnd(memory)) {
             delete memory;
             c.curMem = nullptr;
             continue;
         }
-        s.descriptors[memory->number].memories.push_back(memory);
+        s.memories[k] = memory;
     }
 }
 
@@ -351,18 +394,11 @@ void LoadEquipments() {
     if (s.eqts.empty() || sel.netList == nullptr || sel.curEnv == nullptr)
         return;
     Eenv* env = sel.curEnv;
-    BaseLinkList& nets = *sel.netList;
-    for (EltList* e = nets.GetFirst(); e; e = nets.GetNext(e)) {
-        auto* net = dynamic_cast<Eres*>(e);
-        if (net == nullptr)
-            continue;
-        sel.curNet = net;
-        auto bucket = s.eqtsByNetwork.find(net->number);
-        if (bucket == s.eqtsByNetwork.end())
-            continue;
+    EachNetworkWithLines(s.eqtsByNetwork, [&](Eres& netRef, const std::vector<size_t>& lines) {
+        Eres* net = &netRef;
         std::unordered_map<int32_t, Eeqt*>& byNumber = s.eqtsByNumber[net];
         ProtocolPart protocol = DecodeProtocol(net->protRecord);
-        for (size_t index : bucket->second) {
+        for (size_t index : lines) {
             const char* line = s.Text(index);
             auto* eqt = new Eeqt;
             sel.curEqt = eqt;
@@ -389,11 +425,10 @@ void LoadEquipments() {
             }
             net->eaNameNext = eqt->eaName;
             byNumber.emplace(eqt->number, eqt); // the first of a number is the one found
-            HandOver([&](CMoxlineConfigurationAccess& a) {
-                a.SetEquipment(s.lines[index].asRead.c_str());
-            });
+            HandOver(
+                [&](CMoxlineConfigurationAccess& a) { a.SetEquipment(s.lines[index].AsRead()); });
         }
-    }
+    });
 }
 
 void LoadFrames() {
@@ -408,17 +443,10 @@ void LoadFrames() {
         delete frame;
         sel.curFrame = lastBuilt; // never left on the deleted frame
     };
-    BaseLinkList& nets = *sel.netList;
-    for (EltList* e = nets.GetFirst(); e; e = nets.GetNext(e)) {
-        auto* net = dynamic_cast<Eres*>(e);
-        if (net == nullptr)
-            continue;
-        sel.curNet = net;
-        auto bucket = s.framesByNetwork.find(net->number);
-        if (bucket == s.framesByNetwork.end())
-            continue;
+    EachNetworkWithLines(s.framesByNetwork, [&](Eres& netRef, const std::vector<size_t>& lines) {
+        Eres* net = &netRef;
         std::unordered_map<int32_t, Eeqt*>& eqtsByNumber = s.eqtsByNumber[net];
-        for (size_t index : bucket->second) {
+        for (size_t index : lines) {
             const char* line = s.Text(index);
             auto* frame = new Etrame;
             sel.curFrame = frame;
@@ -427,11 +455,9 @@ void LoadFrames() {
             frame->netProtocol = net->protocol;
             // Each frame takes the first descriptors of its number that no
             // frame has taken yet: two frames never share one.
-            NumberDescriptors* d = nullptr;
-            auto found = s.descriptors.find(frame->number);
-            if (found != s.descriptors.end())
-                d = &found->second;
-            Elien* link = d ? NextUntaken(d->links, d->linksTaken) : nullptr;
+            auto found = s.claims.find(frame->number);
+            Claim* claim = found != s.claims.end() ? &found->second : nullptr;
+            Elien* link = claim ? TakeNext(s.links, s.nextOfNumber, claim->nextLink) : nullptr;
             if (link == nullptr) {
                 ShowMissingDescriptor("Le deslien no %d associe au despag n'existe pas",
                                       frame->number);
@@ -441,7 +467,7 @@ void LoadFrames() {
             c.curLien = link;
             frame->eaName = link->lienName.text;
             frame->lienPtr = link;
-            Emem* memory = NextUntaken(d->memories, d->memoriesTaken);
+            Emem* memory = TakeNext(s.memories, s.nextOfNumber, claim->nextMemory);
             if (memory == nullptr) {
                 ShowMissingDescriptor("Le desmem no %d associe au despag n'existe pas",
                                       frame->number);
@@ -483,10 +509,9 @@ void LoadFrames() {
                 c.lastLienNumber = static_cast<int16_t>(
                     std::max<int>(c.lastLienNumber - 1, static_cast<int>(lienNumber)));
             lastBuilt = frame;
-            HandOver(
-                [&](CMoxlineConfigurationAccess& a) { a.SetFrame(s.lines[index].asRead.c_str()); });
+            HandOver([&](CMoxlineConfigurationAccess& a) { a.SetFrame(s.lines[index].AsRead()); });
         }
-    }
+    });
     CheckFrameNumbers();
 }
 

@@ -569,7 +569,8 @@ public:
                 return S_OK;
             }
             S().bus[gateway_][ga] = octets;
-            S().telegrams.push_back(testing::Telegram{5, gateway_, ga, OctetText(octets)});
+            // The telegram shows the data text as the writer sent it.
+            S().telegrams.push_back(testing::Telegram{5, gateway_, ga, text});
             for (GroupData* g : S().groupData)
                 if (g != this && g->gateway_ == gateway_)
                     others.push_back(g->table_);

@@ -42,7 +42,9 @@ struct Telegram {
     int kind; // 1..6 as the event slots 3..8; 0 a read request on the bus
     std::string gateway;
     uint16_t address;
-    std::string data; // "0x0C 0x33", or the VARIANT's type for other data
+    // A write: the text as written ("0x0c 0x33"); otherwise the octets
+    // ("0x0C 0x33"), or the VARIANT's type for other data.
+    std::string data;
 };
 
 struct Call {

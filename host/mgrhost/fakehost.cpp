@@ -1,10 +1,14 @@
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include <thread>
+
 #include "host/mgrhost/testing.h"
 #include "platform/base/clock.h"
+#include "platform/com/testing.h"
 
 namespace mgrhost::testing {
 namespace {
@@ -65,6 +69,26 @@ void FakeMgrHost::Unload() {
 void FakeMgrHost::AddVariable(const HostVariable& variable) {
     std::lock_guard<std::mutex> guard(varMutex_);
     variables_.push_back(variable);
+}
+
+void FakeMgrHost::SetVariable(const HostVariable& variable) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    for (HostVariable& v : variables_)
+        if (v.name == variable.name) {
+            v = variable;
+            return;
+        }
+    variables_.push_back(variable);
+}
+
+bool FakeMgrHost::RemoveHostVariable(const std::string& name) {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    auto it = std::find_if(variables_.begin(), variables_.end(),
+                           [&](const HostVariable& v) { return v.name == name; });
+    if (it == variables_.end())
+        return false;
+    variables_.erase(it);
+    return true;
 }
 
 void FakeMgrHost::SetPath(const std::string& folder) {
@@ -132,6 +156,23 @@ size_t FakeMgrHost::ArmedTimers() const {
     return timers_.size();
 }
 
+bool FakeMgrHost::NextTimerDue(uint32_t& due) const {
+    std::lock_guard<std::mutex> guard(timerMutex_);
+    if (timers_.empty())
+        return false;
+    // Compared relative to now, so that due times across the counter's wrap order right.
+    const uint32_t now = plat::GetTickCount();
+    int64_t best = INT64_MAX;
+    for (const Timer& t : timers_) {
+        const int64_t ahead = static_cast<int32_t>(t.due - now);
+        if (ahead < best) {
+            best = ahead;
+            due = t.due;
+        }
+    }
+    return true;
+}
+
 std::vector<TimerArm> FakeMgrHost::TimerArms() const {
     std::lock_guard<std::mutex> guard(timerMutex_);
     return arms_;
@@ -162,6 +203,18 @@ size_t FakeMgrHost::PostedCount() const {
 void FakeMgrHost::AwaitPosted(size_t count) {
     std::unique_lock<std::mutex> lock(postMutex_);
     postChanged_.wait(lock, [&] { return posted_.size() >= count; });
+}
+
+int FakeMgrHost::SettleIdle() {
+    int delivered = 0;
+    for (;;) {
+        delivered += DeliverPosted();
+        // Idle apartments post nothing until this thread wakes them, so once they
+        // are all idle an empty posted queue stays empty.
+        if (com::testing::AllApartmentsIdle() && PostedCount() == 0)
+            return delivered;
+        std::this_thread::yield();
+    }
 }
 
 // ---- logs ----

@@ -153,7 +153,8 @@ public:
     virtual int32_t Slot25(intptr_t, intptr_t, intptr_t) = 0;
     virtual int32_t OnConfigChange(int32_t kind, const char* name) = 0; // 26
     virtual int32_t Slot27(intptr_t, intptr_t) = 0;
-    // 28: returns 1. `items` are OnDataChange value items (DataChangeItem).
+    // 28: returns 1. `items` is an array of `count` pointers to value items
+    // (DataChangeItem), parallel to the cookies, codes, time stamps and qualities.
     virtual int32_t OnDataChange(int32_t count, void* const* cookies, const int32_t* codes,
                                  const void* items, const void* timeStamps,
                                  const int32_t* qualities) = 0;

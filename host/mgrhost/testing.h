@@ -64,6 +64,10 @@ public:
 
     // ---- the host's state, set by the test ----
     void AddVariable(const HostVariable& variable);
+    // Replaces the variable of that name, or adds it.
+    void SetVariable(const HostVariable& variable);
+    // False when the host has no variable of that name.
+    bool RemoveHostVariable(const std::string& name);
     void SetPath(const std::string& folder);
     void FailBeginEnum(bool fail);
     void FailUnadvise(bool fail);
@@ -73,12 +77,18 @@ public:
     // Calls OnTimer for every armed timer that is due by the clock, in due order.
     int RunDueTimers();
     size_t ArmedTimers() const;
+    // The tick count at which the earliest armed timer is due; false when none is.
+    bool NextTimerDue(uint32_t& due) const;
     std::vector<TimerArm> TimerArms() const;
     // Hands every posted object back through OnPostedEvent, in posting order.
     int DeliverPosted();
     size_t PostedCount() const;
     // Waits until at least `count` objects are waiting to be handed back.
     void AwaitPosted(size_t count);
+    // Hands posted objects back until the plug-in is idle: every apartment is
+    // blocked in its wait with nothing to do, and nothing is left to hand back.
+    // Gives the number of objects handed back.
+    int SettleIdle();
 
     // ---- logs ----
     std::vector<TraceEntry> Traces() const;

@@ -13,9 +13,12 @@
 #include "knxmanager/dispatcher.h"
 #include "knxmanager/falconinterface.h"
 #include "knxmanager/posted.h"
+#include "knxmanager/settings.h"
 #include "knxmanager/task.h"
 #include "knxmanager/variable.h"
 #include "platform/base/testing.h"
+#include "platform/com/proctable.h"
+#include "platform/com/testing.h"
 #include "tests/knxmanager/falconsim.h"
 
 using namespace knx;
@@ -32,11 +35,10 @@ com::VARIANT Octets(std::vector<uint8_t> octets) {
     return v;
 }
 
-class DispatcherTest : public ::testing::Test {
+class DispatcherTest : public knx::testing::SimTest {
 protected:
-    static void SetUpTestSuite() { control = knx::testing::LoadFalconSim(); }
     void SetUp() override {
-        knx::testing::ResetAndBind(control, host);
+        SimTest::SetUp();
         if (HasFatalFailure())
             return;
         Task().active = 1;
@@ -46,12 +48,8 @@ protected:
         if (Dispatcher())
             Dispatcher()->RemoveAllVariables();
         knx::DeleteDispatcher();
-        Task().interfaces.clear();
-        EXPECT_EQ(control->LiveObjects(), 0u);
-        EXPECT_EQ(control->Violations(), 0u);
-        host.DeliverPosted();
         EXPECT_EQ(host.Registered().size(), host.Unregistered().size());
-        Task() = TaskState{};
+        SimTest::TearDown();
     }
     CFalconInterface& AddIdleInterface(const std::string& name) {
         return knx::testing::AddIdleInterface(name);
@@ -74,23 +72,7 @@ protected:
             n += t.rfind(prefix, 0) == 0;
         return n;
     }
-    std::vector<std::pair<std::string, int32_t>> Pushes() {
-        std::vector<std::pair<std::string, int32_t>> out;
-        for (auto& p : host.Pushes()) {
-            out.emplace_back(p.name, p.state);
-            com::VariantClear(&p.value);
-        }
-        host.ClearPushes();
-        return out;
-    }
-
-    static falcon::testing::Control* control;
-    plat::testing::ManualClock clock;
-    plat::testing::ScopedClock scoped{clock};
-    FakeMgrHost host;
 };
-
-falcon::testing::Control* DispatcherTest::control = nullptr;
 
 } // namespace
 
@@ -533,10 +515,13 @@ TEST_F(DispatcherTest, StopReachesEveryVariableAndElementLoadedAtStart) {
     for (const auto& [name, attribute] : attributes) {
         mgrhost::testing::HostVariable hv;
         hv.name = name;
-        hv.attributes[2] = attribute;
+        hv.attributes[15] = attribute; // the default AttributeNumber, 16
         host.AddVariable(hv);
     }
+    plat::testing::FakeProcessTable processes; // the start's kill walks this one
+    SetProcessTable(&processes);
     TaskStart();
+    SetProcessTable(nullptr);
     ASSERT_NE(Dispatcher(), nullptr);
     EXPECT_EQ(Dispatcher()->KeyCount(), 2);
     EXPECT_EQ(host.Advised().size(), 3u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/mgrhost/testing.h"
+#include "platform/base/file.h"
 #include "platform/base/testing.h"
 
 using mgrhost::testing::FakeMgrHost;
@@ -11,6 +12,9 @@ TEST(PluginLoad, BindsThroughItsTwoEntriesAndExportsNothingElse) {
     plat::testing::ManualClock clock;
     plat::testing::ScopedClock scoped(clock);
     plat::testing::TempDir dir;
+    // An empty process name: the start terminates nothing on this machine.
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("KNXInterfaces.ini"),
+                                   "[TaskParameters]\nFalconProcessName=\n"));
     FakeMgrHost host;
     host.SetPath(dir.Path());
     ASSERT_TRUE(host.Load(KNX_PLUGIN_PATH)) << host.Error();

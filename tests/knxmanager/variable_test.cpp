@@ -45,21 +45,13 @@ mgrhost::DataChangeItem Number(double v) {
     return item;
 }
 
-class VariableTest : public ::testing::Test {
+class VariableTest : public knx::testing::SimTest {
 protected:
-    static void SetUpTestSuite() { control = knx::testing::LoadFalconSim(); }
     void SetUp() override {
-        knx::testing::ResetAndBind(control, host);
+        SimTest::SetUp();
         if (HasFatalFailure())
             return;
         Task().active = 1;
-    }
-    void TearDown() override {
-        Task().interfaces.clear();
-        EXPECT_EQ(control->LiveObjects(), 0u);
-        EXPECT_EQ(control->Violations(), 0u);
-        host.DeliverPosted();
-        Task() = TaskState{};
     }
     CFalconInterface& AddIdleInterface(const std::string& name) {
         return knx::testing::AddIdleInterface(name);
@@ -75,21 +67,7 @@ protected:
         host.ClearPushes();
         return out;
     }
-    std::vector<std::string> Writes() {
-        std::vector<std::string> out;
-        for (const auto& c : control->Calls())
-            if (c.text.rfind("Write ", 0) == 0)
-                out.push_back(c.text);
-        return out;
-    }
-
-    static falcon::testing::Control* control;
-    plat::testing::ManualClock clock;
-    plat::testing::ScopedClock scoped{clock};
-    FakeMgrHost host;
 };
-
-falcon::testing::Control* VariableTest::control = nullptr;
 
 } // namespace
 

@@ -96,7 +96,11 @@ TEST_F(QxHostTest, RunsAScriptOnAProject) {
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("import.txt"),
                                    "MX_ONLINE_IMPORT\r\nDNETWORK,1.TCP1\r\n"
                                    "NETWORK,0,5,FB1,302,,0,0,NO,0,0,0,2,0,1,0,0,,,secret,,,0,0,"
-                                   "\"Bus\",1,0,3,,,1\r\n"));
+                                   "\"Bus\",1,0,3,,,1\r\n"
+                                   "NETWORK,0,6,FB0,300,,0,0,NO,0,0,0,2,0,1,0,0,,,,,,0,0,"
+                                   "\"Bus\",1,0,3,,,1\r\n"
+                                   "EQT,0,6,9,E300,1,X,1,0,0,0,0,1,0,1,0,,0,,"
+                                   "1#2#3#4#5#6#7#hidden,0,,,0,0,\"E\",0\r\n"));
     HostRun r = Host("--project " + project + " --second-copy " + second + " --definitions " +
                      QX_EXAMPLE_DIR + " --setting 19=8 " +
                      Script("ObjComStart JBUS1\n"
@@ -144,9 +148,13 @@ TEST_F(QxHostTest, RunsAScriptOnAProject) {
     EXPECT_NE(std::string::npos,
               r.out.find("SetNetwork NETWORK,0,5,FB1,302,,0,0,NO,0,0,0,2,0,1,0,0,,,"
                          "********,"));
+    EXPECT_EQ(std::string::npos, r.out.find("hidden")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("SetEquipment EQT,0,6,9,E300,1,X,1,0,0,0,0,1,0,1,0,,0,,"
+                                            "1#2#3#4#5#6#7#********,"));
     std::string saved;
     ASSERT_TRUE(plat::ReadWholeFile(project + "/COMM.DAT", saved));
     EXPECT_NE(std::string::npos, saved.find(",,,secret,"));
+    EXPECT_NE(std::string::npos, saved.find("#7#hidden,"));
     EXPECT_EQ(std::string::npos, saved.find("TCP1"));
 }
 

@@ -1,0 +1,359 @@
+// knxhost: the stand-in manager host. It loads the KNX plug-in with dlopen and
+// binds it through its two entries, over the simulated Falcon library, with the
+// host variables of a project folder and a copy of its KNXInterfaces.ini, then
+// runs a script of host actions on a manual clock. After each action it waits
+// until the plug-in is idle and prints what happened, one event a line:
+//   trace LEVEL TEXT / tracemask MASK TEXT   a trace of the plug-in
+//   push NAME STATE VALUE                    a value pushed to the host
+//   bus KIND GATEWAY ADDRESS DATA            a telegram on the simulated bus
+//   knxhost TEXT                             a remark of the host itself
+// Texts are escaped as in the journal (\n, \\, \xHH). Lines of one action that
+// come from different threads may interleave in any order.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/falcon/testing.h"
+#include "host/journal/journal.h"
+#include "host/mgrhost/testing.h"
+#include "platform/base/clock.h"
+#include "platform/base/dynlib.h"
+#include "platform/base/file.h"
+#include "platform/base/profile.h"
+#include "platform/base/testing.h"
+#include "platform/com/filetime.h"
+#include "platform/com/testing.h"
+#include "platform/com/variant.h"
+#include "tools/knxhost/files.h"
+
+namespace {
+
+using knxhost::Action;
+using knxhost::ActionKind;
+using mgrhost::testing::FakeMgrHost;
+
+constexpr const char kUsage[] = "usage: knxhost [--plugin PATH] [--falcon PATH] PROJECT SCRIPT\n";
+constexpr int64_t kOneSecond = 1000000000;
+
+std::string ExecutableFolder() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    std::string p(path, static_cast<size_t>(n));
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+std::string ValueText(const com::VARIANT& v) {
+    switch (v.vt) {
+    case com::VT_EMPTY:
+        return "empty";
+    case com::VT_BOOL:
+        return v.boolVal ? "true" : "false";
+    case com::VT_R8: {
+        char text[32];
+        auto r = std::to_chars(text, text + sizeof text, v.dblVal);
+        return std::string(text, r.ptr);
+    }
+    default:
+        return "vt=" + std::to_string(v.vt);
+    }
+}
+
+const char* TelegramKind(int kind) {
+    switch (kind) {
+    case 0:
+        return "read";
+    case 1:
+        return "read-from-bus";
+    case 2:
+        return "write-from-bus";
+    case 3:
+        return "response";
+    case 5:
+        return "write";
+    default:
+        return kind == 4 ? "read-confirmation" : "response-confirmation";
+    }
+}
+
+class Runner {
+public:
+    Runner(FakeMgrHost& host, falcon::testing::Control& control, plat::testing::ManualClock& clock,
+           const std::string& folder)
+        : host_(host), control_(control), clock_(clock), folder_(folder),
+          settings_(folder + "/KNXInterfaces.ini") {}
+
+    void Run(const Action& a) {
+        std::printf("> %s\n", a.text.c_str());
+        switch (a.kind) {
+        case ActionKind::Start:
+            if (!initialised_)
+                host_.Mgr()->Init();
+            initialised_ = true;
+            host_.Mgr()->Start();
+            running_ = true;
+            break;
+        case ActionKind::Stop:
+            host_.Mgr()->Stop();
+            running_ = false;
+            break;
+        case ActionKind::Write:
+            Write(a);
+            break;
+        case ActionKind::Inject: {
+            com::VARIANT data;
+            com::VariantInit(&data);
+            com::VariantSetOctets(&data, a.octets.data(), static_cast<uint32_t>(a.octets.size()));
+            control_.Inject(a.eventKind, a.gateway, a.address, 6, 3, data);
+            com::VariantClear(&data);
+            break;
+        }
+        case ActionKind::Bus:
+            control_.SetBusValue(a.gateway, a.address, a.octets);
+            break;
+        case ActionKind::Edit:
+            Edit(a);
+            break;
+        case ActionKind::ConfigAdd:
+        case ActionKind::ConfigModify:
+            host_.SetVariable(HostVariableOf(a.variable));
+            host_.Mgr()->OnConfigChange(a.kind == ActionKind::ConfigAdd ? 0 : 1,
+                                        a.variable.name.c_str());
+            break;
+        case ActionKind::ConfigDelete:
+            host_.RemoveHostVariable(a.variable.name);
+            host_.Mgr()->OnConfigChange(2, a.variable.name.c_str());
+            break;
+        case ActionKind::Advance:
+            Advance(a.milliseconds);
+            break;
+        }
+        host_.SettleIdle();
+        Drain();
+    }
+
+    void Finish() {
+        if (running_) {
+            std::printf("> stop (end of script)\n");
+            host_.Mgr()->Stop();
+            running_ = false;
+            host_.SettleIdle();
+            Drain();
+        }
+        std::printf("= live Falcon objects %zu, worker apartments %zu\n", control_.LiveObjects(),
+                    com::testing::LiveApartments());
+    }
+
+    static mgrhost::testing::HostVariable HostVariableOf(const knxhost::Variable& v) {
+        mgrhost::testing::HostVariable hv;
+        hv.name = v.name;
+        hv.type = v.type;
+        hv.low = v.low;
+        hv.high = v.high;
+        hv.attributes[v.attributeNumber - 1] = v.attribute;
+        return hv;
+    }
+
+private:
+    void Write(const Action& a) {
+        const auto advised = host_.Advised();
+        std::vector<void*> cookies;
+        std::vector<int32_t> codes, qualities;
+        std::vector<mgrhost::DataChangeItem> values(a.items.size());
+        std::vector<const void*> pointers;
+        std::vector<int64_t> stamps(a.items.size(), 0);
+        for (size_t i = 0; i < a.items.size(); ++i) {
+            const knxhost::WriteItem& item = a.items[i];
+            void* cookie = nullptr;
+            for (const auto& [c, name] : advised)
+                if (name == item.name)
+                    cookie = c;
+            if (!cookie) {
+                std::printf("  knxhost %s\n",
+                            journal::Escape(item.name + " is not advised: its item carries an "
+                                                        "unknown cookie")
+                                .c_str());
+                cookie = &unknownCookie_;
+            }
+            if (item.isTruth)
+                values[i].SetTruth(item.kind, item.truth);
+            else
+                values[i].SetNumber(item.kind, item.number);
+            cookies.push_back(cookie);
+            codes.push_back(item.code);
+            qualities.push_back(item.quality);
+            pointers.push_back(&values[i]);
+        }
+        host_.Mgr()->OnDataChange(static_cast<int32_t>(a.items.size()), cookies.data(),
+                                  codes.data(), pointers.data(), stamps.data(), qualities.data());
+    }
+
+    // Rewrites one key and moves the file's time forward, as an editor's save would.
+    void Edit(const Action& a) {
+        const auto before = plat::FileModificationTime(settings_);
+        plat::WritePrivateProfileString(a.section.c_str(), a.key.c_str(),
+                                        a.value ? a.value->c_str() : nullptr, settings_);
+        if (before)
+            plat::SetFileModificationTime(settings_, *before + kOneSecond);
+    }
+
+    // Moves the clock to each due timer in turn, so that every tick runs at its time.
+    void Advance(uint32_t milliseconds) {
+        const uint32_t target = plat::GetTickCount() + milliseconds;
+        for (;;) {
+            const uint32_t now = plat::GetTickCount();
+            const int64_t left = static_cast<int32_t>(target - now);
+            uint32_t due = 0;
+            if (!host_.NextTimerDue(due) || static_cast<int32_t>(due - now) > left)
+                break;
+            if (static_cast<int32_t>(due - now) > 0)
+                clock_.Advance(due - now);
+            host_.RunDueTimers();
+            host_.SettleIdle();
+        }
+        const int32_t left = static_cast<int32_t>(target - plat::GetTickCount());
+        if (left > 0)
+            clock_.Advance(static_cast<uint32_t>(left));
+    }
+
+    std::string Project(std::string text) const {
+        for (size_t at = text.find(folder_); at != std::string::npos; at = text.find(folder_, at))
+            text.replace(at, folder_.size(), "$PROJECT");
+        return text;
+    }
+
+    void Drain() {
+        const auto traces = host_.Traces();
+        for (size_t i = tracesSeen_; i < traces.size(); ++i) {
+            const auto& t = traces[i];
+            std::printf("  %s %u %s\n", t.masked ? "tracemask" : "trace", t.levelOrMask,
+                        journal::Escape(Project(t.text)).c_str());
+        }
+        tracesSeen_ = traces.size();
+        const auto telegrams = control_.Telegrams();
+        for (size_t i = telegramsSeen_; i < telegrams.size(); ++i) {
+            const auto& t = telegrams[i];
+            std::string line = std::string(TelegramKind(t.kind)) + " " + t.gateway + " " +
+                               knxhost::GroupAddressText(t.address);
+            if (!t.data.empty())
+                line += " " + t.data;
+            std::printf("  bus %s\n", journal::Escape(line).c_str());
+        }
+        telegramsSeen_ = telegrams.size();
+        auto pushes = host_.Pushes();
+        host_.ClearPushes();
+        for (auto& p : pushes) {
+            std::printf("  push %s %d %s\n", journal::Escape(p.name).c_str(), p.state,
+                        journal::Escape(ValueText(p.value)).c_str());
+            com::VariantClear(&p.value);
+        }
+        std::fflush(stdout);
+    }
+
+    FakeMgrHost& host_;
+    falcon::testing::Control& control_;
+    plat::testing::ManualClock& clock_;
+    const std::string folder_;
+    const std::string settings_;
+    bool initialised_ = false;
+    bool running_ = false;
+    size_t tracesSeen_ = 0;
+    size_t telegramsSeen_ = 0;
+    char unknownCookie_ = 0;
+};
+
+bool ReadFile(const std::string& path, std::string& text) {
+    if (!plat::ReadWholeFile(path, text)) {
+        std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string plugin = ExecutableFolder() + "/../lib/libqxmgrFalconKNX.so";
+    std::string falcon;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--plugin" || arg == "--falcon") && i + 1 < argc)
+            (arg == "--plugin" ? plugin : falcon) = argv[++i];
+        else
+            positional.push_back(arg);
+    }
+    if (positional.size() != 2) {
+        std::fputs(kUsage, stderr);
+        return 1;
+    }
+    if (falcon.empty()) {
+        const size_t slash = plugin.rfind('/');
+        falcon = (slash == std::string::npos ? std::string(".") : plugin.substr(0, slash)) +
+                 "/libFalconSim.so";
+    }
+    const std::string project = positional[0];
+    const std::string scriptPath = positional[1];
+
+    std::string variablesText, scriptText;
+    if (!ReadFile(project + "/variables.txt", variablesText) || !ReadFile(scriptPath, scriptText))
+        return 1;
+    std::vector<knxhost::Variable> variables;
+    std::vector<Action> script;
+    knxhost::ParseError error;
+    if (!knxhost::ParseVariables(variablesText, variables, error)) {
+        std::fprintf(stderr, "%s/variables.txt:%d: %s\n", project.c_str(), error.line,
+                     error.why.c_str());
+        return 1;
+    }
+    if (!knxhost::ParseScript(scriptText, script, error)) {
+        std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), error.line, error.why.c_str());
+        return 1;
+    }
+
+    plat::testing::ManualClock clock;
+    plat::testing::ScopedClock scoped(clock);
+    plat::testing::TempDir work;
+    const std::string settings = project + "/KNXInterfaces.ini";
+    if (plat::FileExists(settings) &&
+        !plat::CopyFile(settings, work.File("KNXInterfaces.ini"), true)) {
+        std::fprintf(stderr, "%s: cannot be copied\n", settings.c_str());
+        return 1;
+    }
+
+    plat::DynamicLibrary sim;
+    if (!sim.Load(falcon)) {
+        std::fprintf(stderr, "%s: %s\n", falcon.c_str(), sim.Error().c_str());
+        return 2;
+    }
+    auto install = sim.Function<falcon::testing::InstallFunction>(falcon::testing::kInstallSymbol);
+    falcon::testing::Control* control = install ? install() : nullptr;
+    if (!control) {
+        std::fprintf(stderr, "%s: no %s entry\n", falcon.c_str(), falcon::testing::kInstallSymbol);
+        return 2;
+    }
+    control->Reset();
+
+    {
+        FakeMgrHost host;
+        host.SetPath(work.Path());
+        for (const knxhost::Variable& v : variables)
+            host.AddVariable(Runner::HostVariableOf(v));
+        if (!host.Load(plugin)) {
+            std::fprintf(stderr, "%s: %s\n", plugin.c_str(), host.Error().c_str());
+            return 2;
+        }
+        Runner runner(host, *control, clock, work.Path());
+        for (const Action& a : script)
+            runner.Run(a);
+        runner.Finish();
+        host.Unload();
+    }
+    return 0;
+}
