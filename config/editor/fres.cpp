@@ -62,6 +62,19 @@ void SelectEntry(ComboBox* combo, const std::string& text, int32_t& field) {
     combo->ChangeCurrentIndex(field);
 }
 
+// Fills `combo` with the texts of the values `first` to `last` (below `end`, the
+// end of the values' table) and selects the entry of `current`.
+template <typename TextOf>
+void FillRange(ComboBox* combo, unsigned first, unsigned last, unsigned end, TextOf text,
+               unsigned current, int32_t& field) {
+    if (combo == nullptr)
+        return;
+    combo->Clear();
+    for (unsigned v = first; v <= last && v < end; ++v)
+        combo->AddString(text(v).c_str());
+    SelectEntry(combo, text(current), field);
+}
+
 // The value of the entry the dialog put in the record field: the range's first
 // value plus the index; nothing without an entry.
 void TakeEntry(uint16_t& value, unsigned first, int32_t index) {
@@ -311,12 +324,9 @@ int FRES::CheckSettings() {
 
 void FRES::FillBaudCombo() {
     NetworkTypePart t = NetworkType();
-    if (baudCombo != nullptr) {
-        baudCombo->Clear();
-        for (unsigned i = t.minBaud; i <= t.maxBaud && i < kBaudRates; ++i)
-            baudCombo->AddString(BaudText(i).c_str());
-        SelectEntry(baudCombo, BaudText(serialIdx[0]), record.idvitesse);
-    }
+    FillRange(
+        baudCombo, t.minBaud, t.maxBaud, kBaudRates, [this](unsigned i) { return BaudText(i); },
+        serialIdx[0], record.idvitesse);
     SelectBaud();
 }
 
@@ -326,12 +336,9 @@ void FRES::SelectBaud() {
 
 void FRES::FillDataBitsCombo() {
     NetworkTypePart t = NetworkType();
-    if (dataBitsCombo != nullptr) {
-        dataBitsCombo->Clear();
-        for (unsigned v = t.minDataBits; v <= t.maxDataBits && v <= kMaxDataBits; ++v)
-            dataBitsCombo->AddString(std::to_string(v).c_str());
-        SelectEntry(dataBitsCombo, std::to_string(serialIdx[1]), record.idbitdon);
-    }
+    FillRange(
+        dataBitsCombo, t.minDataBits, t.maxDataBits, kMaxDataBits + 1,
+        [](unsigned v) { return std::to_string(v); }, serialIdx[1], record.idbitdon);
     SelectDataBits();
 }
 
@@ -342,12 +349,9 @@ void FRES::SelectDataBits() {
 
 void FRES::FillStopBitsCombo() {
     NetworkTypePart t = NetworkType();
-    if (stopBitsCombo != nullptr) {
-        stopBitsCombo->Clear();
-        for (unsigned i = t.minStopBits; i <= t.maxStopBits && i < kStopBitTexts; ++i)
-            stopBitsCombo->AddString(StopText(i).c_str());
-        SelectEntry(stopBitsCombo, StopText(serialIdx[2]), record.idbitstop);
-    }
+    FillRange(
+        stopBitsCombo, t.minStopBits, t.maxStopBits, kStopBitTexts,
+        [this](unsigned i) { return StopText(i); }, serialIdx[2], record.idbitstop);
     SelectStopBits();
 }
 
@@ -361,13 +365,10 @@ void FRES::FillParityCombo() {
     // A type that allows no parity leaves the combo as it is.
     if (range.Empty())
         return;
-    if (parityCombo != nullptr) {
-        parityCombo->Clear();
-        for (int p = range.first; p <= range.last; ++p)
-            parityCombo->AddString(ParityText(p));
-        SelectEntry(parityCombo, serialIdx[3] <= 2 ? ParityText(serialIdx[3]) : "",
-                    record.idparite);
-    }
+    FillRange(
+        parityCombo, static_cast<unsigned>(range.first), static_cast<unsigned>(range.last), 3,
+        [](unsigned p) { return std::string(p <= 2 ? ParityText(static_cast<int>(p)) : ""); },
+        serialIdx[3], record.idparite);
     SelectParity();
 }
 
