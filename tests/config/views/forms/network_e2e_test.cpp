@@ -205,6 +205,29 @@ TEST_F(NetworkEndToEnd, TheLevelParameterDialogStartsStopsAndSwitchesTheRadix) {
     EXPECT_EQ(nullptr, CurParamRecord);
 }
 
+TEST_F(NetworkEndToEnd, ALevelParameterAloneIsAChangeAndIsStored) {
+    MakeEnvironment(kSerialCard);
+    Eres* net = AddNetwork("NET1", "JBUS", 9);
+    net->routage = 7;
+    SelectNetwork(net);
+    qxuiu::testing::expect("302", [](User& u) {
+        EXPECT_TRUE(u.press(kParams));
+        EXPECT_TRUE(u.press(kApply));
+        EXPECT_TRUE(u.press(kClose));
+    });
+    qxuiu::testing::expect("310", [](User& u) {
+        EXPECT_TRUE(u.type("niv2_1", "5"));
+        EXPECT_TRUE(u.type("routage", ""));
+        EXPECT_TRUE(u.enter());
+    });
+    journal::testing::Clear();
+    EXPECT_EQ(1, OpenLevelForm(1, &parent, 1, ProtocolKey()));
+    EXPECT_EQ((Lines{"ok \"M7066\" \"Reseau NET1 modifie\""}), Shown());
+    EXPECT_TRUE(Channel("manager").empty());
+    EXPECT_EQ(5, net->niv2_1);
+    EXPECT_EQ(7, net->routage); // an empty text keeps the word
+}
+
 TEST_F(NetworkEndToEnd, NextShowsTheFollowingNetworkInPlace) {
     MakeEnvironment(kSerialCard);
     Eres* first = AddNetwork("NET1", "JBUS", 9);
