@@ -1,7 +1,7 @@
 # Shared by the README's commands: installs what the build needs when absent.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # ensure_packages PKG...: installs the Debian packages that are missing.
 ensure_packages() {

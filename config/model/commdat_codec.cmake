@@ -6,5 +6,6 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/commdat_lines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commdat_network.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commdat_trace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_mask.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commdat_eqt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commdat_frame.cpp)

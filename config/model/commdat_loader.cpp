@@ -89,17 +89,33 @@ template <class Set> void HandOver(Set set) {
         set(access);
 }
 
-// Reads one whole line, its line end included, however long it is: a line is
-// never cut, so that every field the writer wrote comes back.
-bool ReadWholeLine(plat::File& file, std::string& line) {
+// Longest line kept: far beyond any line the writer forms, so that only a
+// damaged file reaches it.
+constexpr size_t kMaxKeptLine = 1 << 20;
+
+// Reads one whole line, its line end included: a line is never cut, so that
+// every field the writer wrote comes back. A line longer than kMaxKeptLine is
+// read to its end and comes back empty, with `tooLong` set.
+bool ReadWholeLine(plat::File& file, std::string& line, bool& tooLong) {
     line.clear();
+    tooLong = false;
     char piece[4096];
+    bool any = false;
     while (file.ReadLine(piece, sizeof(piece))) {
-        line += piece;
-        if (!line.empty() && line.back() == '\n')
+        any = true;
+        size_t n = std::strlen(piece);
+        bool ends = n > 0 && piece[n - 1] == '\n';
+        if (!tooLong && line.size() + n > kMaxKeptLine) {
+            tooLong = true;
+            line.clear();
+            line.shrink_to_fit();
+        }
+        if (!tooLong)
+            line.append(piece, n);
+        if (ends)
             return true;
     }
-    return !line.empty();
+    return any;
 }
 
 LinkList* ListOf(LineKind kind) {
@@ -210,7 +226,14 @@ void ReadCommDatLines() {
     if (c.commFile == nullptr || !c.commFile->IsOpen())
         return;
     std::string line;
-    while (ReadWholeLine(*c.commFile, line)) {
+    bool tooLong = false;
+    while (ReadWholeLine(*c.commFile, line, tooLong)) {
+        if (tooLong) {
+            RecordOwnError("COMM.DAT : ligne trop longue ignor\xE9"
+                           "e",
+                           c.paths[kPathCommDat]);
+            continue;
+        }
         std::string ansi = line;
         ASCIItoANSI(ansi.data());
         LineKind kind = ClassifyLine(ansi.c_str());

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// The mask that stands for a password in a trace.
-constexpr const char* kPasswordMask = "********";
+#include "config/model/commdat_mask.h"
 
 // The line with its password, when it has one and it is not empty, replaced by
 // the mask: NETWORK column 19 of protocol 302, and the rest of EQT column 19

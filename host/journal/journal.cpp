@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "host/journal/testing.h"
+#include "platform/base/format.h"
 
 namespace journal {
 namespace {
@@ -64,6 +65,50 @@ std::string Quote(std::string_view text) {
     AppendEscaped(out, text, true);
     out += '"';
     return out;
+}
+
+bool Unescape(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size())
+            return false;
+        switch (text[i]) {
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
+        case 'x': {
+            if (i + 2 >= text.size())
+                return false;
+            int high = plat::HexDigitValue(text[i + 1]);
+            int low = plat::HexDigitValue(text[i + 2]);
+            if (high < 0 || low < 0)
+                return false;
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
 }
 
 void Record(std::string_view channel, std::string text, const void* object) {

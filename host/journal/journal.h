@@ -20,6 +20,9 @@ namespace journal {
 QX_EXPORT std::string Escape(std::string_view text);
 // Escape, with double quotes around and \" for a quote inside.
 QX_EXPORT std::string Quote(std::string_view text);
+// Reverses Escape and Quote's escapes (and reads \t): false on a malformed
+// escape (an unknown letter, a cut or non-hexadecimal \x).
+QX_EXPORT bool Unescape(std::string_view text, std::string& out);
 
 // Records one event. `text` is the event's text in its text form (built with
 // Escape and Quote). `object` is what the text leaves out (a window, an

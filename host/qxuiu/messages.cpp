@@ -25,49 +25,6 @@ State& GetState() {
     return state;
 }
 
-int HexDigit(char c) {
-    return plat::HexDigitValue(c);
-}
-
-// Decodes the escapes of a table text; false on a malformed escape.
-bool Unescape(const std::string& in, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i] != '\\') {
-            out += in[i];
-            continue;
-        }
-        if (++i >= in.size())
-            return false;
-        switch (in[i]) {
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        case 'x': {
-            int hi = i + 1 < in.size() ? HexDigit(in[i + 1]) : -1;
-            int lo = i + 2 < in.size() ? HexDigit(in[i + 2]) : -1;
-            if (hi < 0 || lo < 0)
-                return false;
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return true;
-}
-
 int Box(const char* kind, const char* title, const char* text, CWnd* window,
         const char* answer = nullptr) {
     std::string event = std::string(kind) + " " + journal::Quote(title ? title : "") + " " +
@@ -155,7 +112,7 @@ bool LoadMessages(const std::string& path) {
             line.find_first_not_of("0123456789") != blank || blank > 9)
             return false;
         std::string text;
-        if (!Unescape(line.substr(blank + 1), text))
+        if (!journal::Unescape(line.substr(blank + 1), text))
             return false;
         SetMessage(std::atoi(line.substr(0, blank).c_str()), text);
     }

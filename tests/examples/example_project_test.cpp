@@ -28,6 +28,11 @@ TEST(ExampleProjectTest, TheBuiltCopyMatchesItsSource) {
     ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_DIR) + "/CONFLYN.DAT", built));
     EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), built);
     EXPECT_TRUE(plat::FileExists(std::string(QX_EXAMPLE_DIR) + "/CONFLYN.PRM"));
+    std::string commSource;
+    std::string commCopy;
+    ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_SOURCE) + "/COMM.DAT", commSource));
+    ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_DIR) + "/COMM.DAT", commCopy));
+    EXPECT_EQ(commSource, commCopy);
 }
 
 TEST(ExampleProjectTest, OpensWithNoBox) {

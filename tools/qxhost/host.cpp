@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 
+#include "config/model/commdat_mask.h"
 #include "host/journal/journal.h"
 #include "host/journal/testing.h"
 #include "host/mx32/testing_attributes.h"
@@ -16,8 +17,6 @@ namespace qxhost {
 
 namespace {
 
-constexpr const char* kPasswordMask = "********";
-
 // The tool's own handler of mode-change requests.
 int RecordModeRequest(int mode) {
     journal::Record("host", "ModeNotify " + std::to_string(mode));
@@ -28,22 +27,6 @@ std::string Path(const std::string& base, const std::string& path) {
     if (path.empty() || path[0] == '/' || base.empty())
         return path;
     return base + "/" + path;
-}
-
-// Start and length of column n of a line whose columns before n hold no
-// quotes.
-bool FindColumn(const std::string& line, int n, size_t& start, size_t& length) {
-    size_t at = 0;
-    for (int k = 0; k < n; ++k) {
-        size_t comma = line.find(',', at);
-        if (comma == std::string::npos)
-            return false;
-        at = comma + 1;
-    }
-    size_t end = line.find_first_of(",\r\n", at);
-    start = at;
-    length = (end == std::string::npos ? line.size() : end) - at;
-    return true;
 }
 
 int Dots(const std::string& name) {
@@ -88,28 +71,15 @@ std::string Host::Masked(const std::string& channel, const std::string& text) {
     std::string line;
     if (!Unescape(text.substr(blank + 1), line))
         return text;
-    size_t start = 0, length = 0;
     if (operation == "SetNetwork") {
         unsigned protocol = AdGetU(line.c_str(), 4);
         networkProtocols_[AdGetI(line.c_str(), 2)] = protocol;
-        if (protocol != 302 || !FindColumn(line, 19, start, length) || length == 0)
+        if (protocol != 302 || !MaskNetworkPassword(line))
             return text;
-        line.replace(start, length, kPasswordMask);
     } else {
         auto network = networkProtocols_.find(AdGetI(line.c_str(), 2));
-        if (network == networkProtocols_.end() || network->second != 300 ||
-            !FindColumn(line, 19, start, length))
+        if (network == networkProtocols_.end() || network->second != 300 || !MaskEqtPassword(line))
             return text;
-        size_t at = start;
-        for (int k = 0; k < 7; ++k) {
-            at = line.find('#', at);
-            if (at == std::string::npos || at >= start + length)
-                return text;
-            ++at;
-        }
-        if (at >= start + length)
-            return text;
-        line.replace(at, start + length - at, kPasswordMask);
     }
     return operation + " " + journal::Escape(line);
 }

@@ -7,50 +7,6 @@
 
 namespace qxhost {
 
-bool Unescape(std::string_view text, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (++i >= text.size())
-            return false;
-        switch (text[i]) {
-        case 'r':
-            out += '\r';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        case '"':
-            out += '"';
-            break;
-        case 'x': {
-            if (i + 2 >= text.size())
-                return false;
-            int high = plat::HexDigitValue(text[i + 1]);
-            int low = plat::HexDigitValue(text[i + 2]);
-            if (high < 0 || low < 0)
-                return false;
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return true;
-}
-
 bool SplitWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
     words.clear();
     size_t i = 0;

@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/journal/journal.h"
+
 namespace qxhost {
 
-// Reverses the journal's escapes (and \t, \"); false on a bad escape.
-bool Unescape(std::string_view text, std::string& out);
+// Script words use the journal's escapes.
+using journal::Unescape;
 
 // Splits a script line into its words. No words for a blank or comment line;
 // false, with `error` set, for an unreadable line.

@@ -166,6 +166,19 @@ TEST_F(LoaderTest, LongLinesAreReadWholeAndNeverSplit) {
     EXPECT_EQ(eqt + "\r\n", chaine->text);
 }
 
+TEST_F(LoaderTest, ALineBeyondAMegabyteIsDroppedWholeAndLogged) {
+    std::string huge = "FRAME,0,0,0,1,HUGE,2,0,4,R,0,W,3,0,0,0,0,0,0#0#0#0#0,0,0,1,,,0,0,\"" +
+                       std::string(1 << 20, 'x') + "\"";
+    Start(OneEquipment({huge, Frame(0, 2, "NEXT", 2, 4)}));
+    EXPECT_EQ(Lines({"NEXT"}), Names(Find("1.JBUS1.AUTO1")->GetChildren()));
+    Lines errlog = Channel("errlog");
+    ASSERT_EQ(1u, errlog.size());
+    EXPECT_EQ(0u, errlog[0].rfind("9000 60 \"COMM.DAT : ligne trop longue ignor\\x82"
+                                  "e\"",
+                                  0))
+        << errlog[0];
+}
+
 struct SizeCase {
     int dataType;
     int count;

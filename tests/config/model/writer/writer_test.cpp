@@ -235,6 +235,21 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, WriterFailureTest,
                                            Obstacle::SecondTempIsADirectory,
                                            Obstacle::SecondDiskFull, Obstacle::ProjectDiskFull));
 
+TEST_F(WriterTest, AProtocol16FrameWritesItsParaspeBitsAsFourSubFields) {
+    Start(Dat({"BOARD,0,1,1,0,0,0,0,,,0,0,\"\"",
+               "NETWORK,0,0,S16,16,RS232,9600,7,ODD,2,0,0,1,0,1,0,0,1#0#0#0#0#0#0#1,,0#0#0#0#0,,,0,"
+               "0,\"\",1,0,3,,,1",
+               "EQT,0,0,0,ST1,3,Station serie,1,0,0,0,0,1,0,1,0,,0,,0#0#0#0#0#0,0,,,0,0,\"\",0",
+               "FRAME,0,0,0,0,F,2,0,4,R,0,W,3,0,0,0,0,0#0#0#0,0#0#0,0,0,1,,,0,0,\"\""}));
+    auto* frame = Get<Etrame>("1.S16.ST1.F");
+    ASSERT_NE(nullptr, frame);
+    frame->paraspe = 0x9; // bits 0 and 3
+    ASSERT_TRUE(SaveCommDat());
+    Lines frames = WithPrefix(Split(ProjectCopy()), "FRAME,");
+    ASSERT_EQ(1u, frames.size());
+    EXPECT_NE(std::string::npos, frames[0].find(",1#0#0#1,")) << frames[0];
+}
+
 TEST_F(WriterTest, WriteTracesMaskPasswords) {
     std::string text =
         Dat({"BOARD,0,1,3,0,0,0,0,,,0,0,\"\"",
