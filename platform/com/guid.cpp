@@ -38,15 +38,11 @@ std::string GuidToString(const GUID& g) {
 
 namespace {
 
-int HexDigit(char c) {
-    return plat::HexDigitValue(c);
-}
-
 // Reads `digits` hexadecimal digits at `pos`.
 bool ReadHex(const std::string& text, size_t pos, int digits, uint32_t& value) {
     value = 0;
     for (int i = 0; i < digits; ++i) {
-        int d = HexDigit(text[pos + i]);
+        int d = plat::HexDigitValue(text[pos + i]);
         if (d < 0)
             return false;
         value = (value << 4) | static_cast<uint32_t>(d);
