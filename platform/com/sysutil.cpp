@@ -69,10 +69,6 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool ReadSmallFile(const std::string& path, std::string& content) {
-    return ReadWholeFile(path, content);
-}
-
 class SystemTable : public ProcessTable {
 public:
     bool List(std::vector<ProcessInfo>& out) override {
@@ -104,7 +100,7 @@ private:
     static bool Read(int pid, ProcessInfo& info) {
         std::string base = "/proc/" + std::to_string(pid);
         std::string status;
-        if (!ReadSmallFile(base + "/status", status))
+        if (!ReadWholeFile(base + "/status", status))
             return false;
         info.pid = pid;
         bool haveParent = false, haveUid = false;
@@ -143,7 +139,7 @@ private:
             info.name = BaseName(exe);
         } else {
             std::string cmdline;
-            if (ReadSmallFile(base + "/cmdline", cmdline) && !cmdline.empty()) {
+            if (ReadWholeFile(base + "/cmdline", cmdline) && !cmdline.empty()) {
                 std::string first(cmdline.c_str());
                 if (!first.empty())
                     info.name = BaseName(first);
