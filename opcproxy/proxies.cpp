@@ -100,9 +100,7 @@ void WriteItemIds(NdrWriter& w, LPWSTR* ids, DWORD count) {
 HRESULT* ReadErrors(NdrReader& r, DWORD count) {
     if (!r.Pointer())
         return nullptr;
-    uint32_t conformance = r.U32();
-    if (r.Ok() && conformance != count)
-        r.Fail(com::RPC_X_BAD_STUB_DATA);
+    r.Conformance(count);
     if (!r.CheckCount(count, 4))
         return nullptr;
     auto* errors = static_cast<HRESULT*>(com::CoTaskMemAlloc(count ? count * sizeof(HRESULT) : 1));
@@ -172,9 +170,7 @@ public:
         HRESULT* errors = nullptr;
         if (r.Ok() && SUCCEEDED(hr)) {
             if (r.Pointer()) {
-                uint32_t conformance = r.U32();
-                if (r.Ok() && conformance != dwCount)
-                    r.Fail(com::RPC_X_BAD_STUB_DATA);
+                r.Conformance(dwCount);
                 // Each state is at least 16 bytes plus a VARIANT header.
                 if (r.CheckCount(dwCount, 24)) {
                     values = static_cast<OPCITEMSTATE*>(

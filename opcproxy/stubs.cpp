@@ -80,13 +80,6 @@ private:
     com::ComPtr<IUnknown> server_;
 };
 
-// A conformance that must equal the parameter that sizes the array.
-void Conformance(NdrReader& in, uint32_t count) {
-    uint32_t conformance = in.U32();
-    if (in.Ok() && conformance != count)
-        in.Fail(com::RPC_X_BAD_STUB_DATA);
-}
-
 // [in, size_is(dwCount), string] wide-string array whose elements are unique.
 struct ItemIds {
     std::vector<std::u16string> texts;
@@ -94,7 +87,7 @@ struct ItemIds {
 };
 
 void ReadItemIds(NdrReader& in, uint32_t count, ItemIds& ids) {
-    Conformance(in, count);
+    in.Conformance(count);
     if (!in.CheckCount(count, 4))
         return;
     std::vector<bool> present(count);
@@ -114,7 +107,7 @@ void ReadItemIds(NdrReader& in, uint32_t count, ItemIds& ids) {
 
 // [in, size_is(dwCount)] VARIANT*; the caller clears what it gets.
 void ReadVariants(NdrReader& in, uint32_t count, std::vector<com::VARIANT>& values) {
-    Conformance(in, count);
+    in.Conformance(count);
     if (!in.CheckCount(count, kMinVariantWire))
         return;
     values.resize(count);
@@ -286,7 +279,7 @@ public:
 protected:
     HRESULT Dispatch(uint32_t, NdrReader& in, NdrWriter& out, com::IRpcChannelBuffer*) override {
         DWORD count = in.U32();
-        Conformance(in, count);
+        in.Conformance(count);
         std::vector<DWORD> handles;
         if (in.CheckCount(count, 4)) {
             handles.resize(count);

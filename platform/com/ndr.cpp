@@ -266,6 +266,12 @@ bool NdrReader::CheckCount(uint64_t count, size_t elementSize) {
     return true;
 }
 
+void NdrReader::Conformance(uint32_t expected) {
+    uint32_t conformance = U32();
+    if (Ok() && conformance != expected)
+        Fail(RPC_X_BAD_STUB_DATA);
+}
+
 std::u16string NdrReader::WideString() {
     uint32_t maximum = U32();
     uint32_t offset = U32();

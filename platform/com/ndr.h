@@ -95,6 +95,9 @@ public:
     // A count of elements of `elementSize` bytes each that must still fit in
     // the bytes that remain: RPC_S_INVALID_BOUND when it cannot.
     bool CheckCount(uint64_t count, size_t elementSize);
+    // The conformance of an array that another parameter sizes: it must equal
+    // `expected`, else RPC_X_BAD_STUB_DATA.
+    void Conformance(uint32_t expected);
     // The conformant-varying wide string: offset 0, actual count within the
     // maximum, at least the terminator, terminator last and nowhere before.
     std::u16string WideString();
