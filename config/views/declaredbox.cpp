@@ -8,6 +8,7 @@
 #include "config/model/sharedops.h"
 #include "config/views/currecords.h"
 #include "config/views/viewops.h"
+#include "platform/base/format.h"
 
 namespace views {
 
@@ -268,8 +269,7 @@ void DeclaredBox::RouteLevel(Act act) {
     // The element's dotted name, copied with its bound and terminated.
     char name[sizeof(LevelParams::objectName) + 1] = {};
     if (decl_.subject.kind == ValueKind::Text) {
-        std::string text = FieldText(record_, decl_.subject);
-        std::snprintf(name, sizeof name, "%s", text.c_str());
+        plat::CopyTo(name, sizeof name, FieldText(record_, decl_.subject).c_str());
     }
     switch (act) {
     case Act::SwitchRadix:

@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <cstdarg>
-#include <cstdio>
 
 #include "host/qxuiu/box.h"
 #include "platform/base/export.h"
+#include "platform/base/format.h"
 
 namespace views {
 
@@ -13,12 +13,11 @@ namespace {
 
 std::string Text(const char* format, ...) QX_PRINTF(1, 2);
 std::string Text(const char* format, ...) {
-    char buffer[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::string text = plat::FormatBoundedV(255, format, args);
     va_end(args);
-    return buffer;
+    return text;
 }
 
 bool IsPasswordName(const std::string& name) {
