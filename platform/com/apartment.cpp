@@ -81,6 +81,46 @@ bool AnySignaled(const std::vector<WaitableEvent*>& events) {
     return false;
 }
 
+// The wait of both entry points; without an apartment the queue is neither
+// looked at nor marked as waiting.
+int WaitOn(ApartmentState* apartment, WaitableEvent* const* events, size_t count,
+           uint32_t milliseconds) {
+    std::unique_lock<std::mutex> lock(WaitAccess::Mutex());
+    plat::Clock& clock = plat::GetClock();
+    uint32_t start = clock.TickCount();
+    for (;;) {
+        for (size_t i = 0; i < count; ++i) {
+            WaitableEvent* e = events[i];
+            if (e && WaitAccess::Signaled(*e)) {
+                if (!WaitAccess::ManualReset(*e))
+                    WaitAccess::Signaled(*e) = false;
+                return static_cast<int>(i);
+            }
+        }
+        if (apartment && !apartment->queue.empty())
+            return kWaitMessage;
+        uint32_t remaining = plat::kInfinite;
+        if (milliseconds != plat::kInfinite) {
+            uint32_t elapsed = clock.TickCount() - start;
+            if (elapsed >= milliseconds)
+                return kWaitTimeout;
+            remaining = milliseconds - elapsed;
+        }
+        if (apartment) {
+            apartment->waiting = true;
+            apartment->waitingOn.assign(events, events + count);
+        }
+        if (remaining == plat::kInfinite)
+            WaitAccess::Changed().wait(lock);
+        else
+            clock.WaitOn(WaitAccess::Changed(), lock, remaining);
+        if (apartment) {
+            apartment->waiting = false;
+            apartment->waitingOn.clear();
+        }
+    }
+}
+
 } // namespace
 
 HRESULT CoInitializeEx(void*, uint32_t) {
@@ -164,62 +204,13 @@ bool WaitableEvent::IsSet() const {
 }
 
 bool WaitableEvent::Wait(uint32_t milliseconds) {
-    WaitableEvent* self = this;
     // A lone wait does not look at the apartment's queue.
-    std::unique_lock<std::mutex> lock(WaitAccess::Mutex());
-    plat::Clock& clock = plat::GetClock();
-    uint32_t start = clock.TickCount();
-    while (!signaled_) {
-        if (milliseconds == plat::kInfinite) {
-            WaitAccess::Changed().wait(lock);
-            continue;
-        }
-        uint32_t elapsed = clock.TickCount() - start;
-        if (elapsed >= milliseconds)
-            return false;
-        clock.WaitOn(WaitAccess::Changed(), lock, milliseconds - elapsed);
-    }
-    if (!self->manualReset_)
-        signaled_ = false;
-    return true;
+    WaitableEvent* self = this;
+    return WaitOn(nullptr, &self, 1, milliseconds) == 0;
 }
 
 int WaitForEventsOrMessages(WaitableEvent* const* events, size_t count, uint32_t milliseconds) {
-    ApartmentState* apartment = slot.state.get();
-    std::unique_lock<std::mutex> lock(WaitAccess::Mutex());
-    plat::Clock& clock = plat::GetClock();
-    uint32_t start = clock.TickCount();
-    for (;;) {
-        for (size_t i = 0; i < count; ++i) {
-            WaitableEvent* e = events[i];
-            if (e && WaitAccess::Signaled(*e)) {
-                if (!WaitAccess::ManualReset(*e))
-                    WaitAccess::Signaled(*e) = false;
-                return static_cast<int>(i);
-            }
-        }
-        if (apartment && !apartment->queue.empty())
-            return kWaitMessage;
-        uint32_t remaining = plat::kInfinite;
-        if (milliseconds != plat::kInfinite) {
-            uint32_t elapsed = clock.TickCount() - start;
-            if (elapsed >= milliseconds)
-                return kWaitTimeout;
-            remaining = milliseconds - elapsed;
-        }
-        if (apartment) {
-            apartment->waiting = true;
-            apartment->waitingOn.assign(events, events + count);
-        }
-        if (remaining == plat::kInfinite)
-            WaitAccess::Changed().wait(lock);
-        else
-            clock.WaitOn(WaitAccess::Changed(), lock, remaining);
-        if (apartment) {
-            apartment->waiting = false;
-            apartment->waitingOn.clear();
-        }
-    }
+    return WaitOn(slot.state.get(), events, count, milliseconds);
 }
 
 int WaitForEventsOrMessages(std::initializer_list<WaitableEvent*> events, uint32_t milliseconds) {
