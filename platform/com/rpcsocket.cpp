@@ -103,6 +103,8 @@ public:
         std::lock_guard<std::mutex> guard(mutex_);
         if (broken_)
             return RPC_E_DISCONNECTED;
+        if (kRequestHeader + body.size() > kMaxFrameSize)
+            return RPC_X_BAD_STUB_DATA;
         uint32_t callId = ++nextCall_;
         // The length prefix first, so that the header's fields lie on their
         // natural alignment: call id at 4, object id at 8, IID at 16, method at 32.
@@ -113,8 +115,6 @@ public:
         w.Guid(iid);
         w.U32(method);
         w.Bytes().insert(w.Bytes().end(), body.begin(), body.end());
-        if (kRequestHeader + body.size() > kMaxFrameSize)
-            return RPC_X_BAD_STUB_DATA;
         std::vector<uint8_t> frame;
         bool tooLarge = false;
         if (!WriteAll(fd_, w.Bytes().data(), w.Bytes().size()) ||
