@@ -18,9 +18,15 @@ using com::SUCCEEDED;
 // The smallest wire size of a VARIANT: its 8-byte header.
 constexpr size_t kMinVariantWire = 8;
 
+// The dispatch count of `iid` as the proxy file registers it.
+uint32_t DispatchCount(const IID& iid) {
+    int index = 0;
+    return OpczeIidLookup(iid, &index) ? OpczeProxyEntries()[index].dispatchCount : 0;
+}
+
 class StubBase : public com::IRpcStubBuffer {
 public:
-    StubBase(const IID& iid, uint32_t dispatchCount) : iid_(iid), dispatchCount_(dispatchCount) {
+    explicit StubBase(const IID& iid) : iid_(iid), dispatchCount_(DispatchCount(iid)) {
         OpczeLibraryUse().Increment();
     }
     virtual ~StubBase() { OpczeLibraryUse().Decrement(); }
@@ -136,7 +142,7 @@ void WriteErrors(NdrWriter& out, HRESULT* errors, uint32_t count) {
 
 class RecipeMgtStub final : public StubBase {
 public:
-    RecipeMgtStub() : StubBase(IID_IOPCZERecipeMgt, 7) {}
+    RecipeMgtStub() : StubBase(IID_IOPCZERecipeMgt) {}
 
 protected:
     HRESULT Dispatch(uint32_t method, NdrReader& in, NdrWriter& out,
@@ -228,7 +234,7 @@ protected:
 
 class SamplingMgtStub final : public StubBase {
 public:
-    SamplingMgtStub() : StubBase(IID_IOPCZESamplingMgt, 4) {}
+    SamplingMgtStub() : StubBase(IID_IOPCZESamplingMgt) {}
 
 protected:
     HRESULT Dispatch(uint32_t, NdrReader& in, NdrWriter& out,
@@ -274,7 +280,7 @@ protected:
 
 class AsyncIOStub final : public StubBase {
 public:
-    AsyncIOStub() : StubBase(IID_IZEOPCAsyncIO, 4) {}
+    AsyncIOStub() : StubBase(IID_IZEOPCAsyncIO) {}
 
 protected:
     HRESULT Dispatch(uint32_t, NdrReader& in, NdrWriter& out, com::IRpcChannelBuffer*) override {
