@@ -7,12 +7,20 @@
 
 namespace qxhost {
 
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
 bool SplitWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
     words.clear();
     size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+        if (IsBlank(c)) {
             ++i;
             continue;
         }
@@ -35,8 +43,7 @@ bool SplitWords(std::string_view line, std::vector<std::string>& words, std::str
             }
             words.push_back(std::move(word));
             i = end + 1;
-            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
-                line[i] != '\n') {
+            if (i < line.size() && !IsBlank(line[i])) {
                 error = "text right after a quoted word";
                 words.clear();
                 return false;
@@ -44,8 +51,7 @@ bool SplitWords(std::string_view line, std::vector<std::string>& words, std::str
             continue;
         }
         size_t end = i;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
-               line[end] != '\n')
+        while (end < line.size() && !IsBlank(line[end]))
             ++end;
         words.emplace_back(line.substr(i, end - i));
         i = end;
