@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/journal/journal.h"
 #include "host/mx32/testing.h"
 #include "platform/base/clock.h"
 #include "platform/base/format.h"
@@ -106,23 +107,7 @@ Harness::~Harness() {
 }
 
 std::string EscapeJournalText(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c < 0x20 || c > 0x7e) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return journal::Escape(text);
 }
 
 std::string JournalLine(const Call& call) {
