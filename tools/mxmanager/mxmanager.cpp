@@ -421,7 +421,11 @@ int Main(int argc, char** argv) {
             config += v + "\n";
         }
         std::string file = d.file.size() < 2 ? "fipconfig.cnf" : d.file;
-        if (::mkdir(c.c_str(), 0700) != 0 || !plat::ReplaceWhole(c + "/" + file, config)) {
+        // The engine's file is written inside C only: a name with a folder part is
+        // left for the driver to refuse or not find, never written elsewhere.
+        bool inside = file.find_first_of("/\\") == std::string::npos && file != "..";
+        if (::mkdir(c.c_str(), 0700) != 0 ||
+            (inside && !plat::ReplaceWhole(c + "/" + file, config))) {
             std::fprintf(stderr, "mxmanager: cannot write the engine's file\n");
             rc = 1;
         }
