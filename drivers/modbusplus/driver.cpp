@@ -162,12 +162,15 @@ static void ClearEqtState(uint8_t* e) {
     PutU16(e + eqt::kAspecifiq, 0);
 }
 
+// The state bit of an equipment whose relief route is in use.
+constexpr uint32_t kReliefFlag = 0x1000;
+
 static int AdapterIndex(uint8_t value) {
     return value == 1 ? 1 : 0;
 }
 
 bool ReliefActive(const uint8_t* e) {
-    return (GetU32(e + eqt::kState) & 0x1000) != 0;
+    return (GetU32(e + eqt::kState) & kReliefFlag) != 0;
 }
 bool HasRelief(const uint8_t* e) {
     return e[eqt::kReliefRoute] != 0;
@@ -180,6 +183,13 @@ int ReliefAdapter(const uint8_t* e) {
 }
 int CurrentAdapter(const uint8_t* e) {
     return ReliefActive(e) ? ReliefAdapter(e) : StandardAdapter(e);
+}
+const uint8_t* ActiveRoute(const uint8_t* e) {
+    return e + (ReliefActive(e) ? eqt::kReliefRoute : eqt::kRoute);
+}
+void SetRelief(uint8_t* e, bool on) {
+    uint32_t state = GetU32(e + eqt::kState);
+    PutU32(e + eqt::kState, on ? (state | kReliefFlag) : (state & ~kReliefFlag));
 }
 NCB_HANDLE EqtHandle(const uint8_t* e) {
     uintptr_t h =
@@ -358,10 +368,8 @@ bool DiagnosticRead() {
     }
     // The route state of the equipment when its counters are read.
     if (uint16_t* c = EqtCounters(g.eqtOffset)) {
-        uint32_t state = GetU32(g.eqt + eqt::kState);
-        bool relief = (state & 0x1000) != 0;
-        bool restarted = (state & 1) != 0;
-        c[0] = static_cast<uint16_t>((relief ? 2 : 1) + (restarted ? 2 : 0));
+        bool restarted = (GetU32(g.eqt + eqt::kState) & 1) != 0;
+        c[0] = static_cast<uint16_t>((ReliefActive(g.eqt) ? 2 : 1) + (restarted ? 2 : 0));
     }
     std::memset(out, 0, sizeof out);
     size_t at = 0;

@@ -133,6 +133,9 @@ bool HasRelief(const uint8_t* e);
 int StandardAdapter(const uint8_t* e);
 int ReliefAdapter(const uint8_t* e);
 int CurrentAdapter(const uint8_t* e);
+// The route in use: the relief route while relief is active, else the standard one.
+const uint8_t* ActiveRoute(const uint8_t* e);
+void SetRelief(uint8_t* e, bool on);
 NCB_HANDLE EqtHandle(const uint8_t* e);
 uint16_t EqtFlags(const uint8_t* e);
 void SetEqtFlags(uint8_t* e, uint16_t flags);

@@ -268,7 +268,7 @@ void WriteBlocHdate(uint16_t word) {
     // The bloc's request becomes a blocking single-word write to register 0.
     SetB16(g.bloc, bloc::kCommand, 7);
     SetB16(g.bloc, bloc::kBlocking, 1);
-    const uint8_t* route = g.eqt + (ReliefActive(g.eqt) ? eqt::kReliefRoute : eqt::kRoute);
+    const uint8_t* route = ActiveRoute(g.eqt);
     uint16_t address =
         static_cast<uint16_t>(GetU16(g.frame + trame::kDespag) + B16(g.bloc, bloc::kOffset));
     uint8_t message[6] = {route[0],

@@ -17,19 +17,9 @@ namespace {
 
 constexpr uint16_t kPending = 1;
 constexpr uint16_t kRouteAnswered = 6; // flag bits 1-2
-constexpr uint32_t kReliefFlag = 0x1000;
 
 uint16_t Timeout(const uint8_t* e) {
     return GetU16(e + eqt::kTimeout);
-}
-
-const uint8_t* ActiveRoute(const uint8_t* e) {
-    return e + (ReliefActive(e) ? eqt::kReliefRoute : eqt::kRoute);
-}
-
-void SetRelief(uint8_t* e, bool on) {
-    uint32_t state = GetU32(e + eqt::kState);
-    PutU32(e + eqt::kState, on ? (state | kReliefFlag) : (state & ~kReliefFlag));
 }
 
 void MarkClosed(uint8_t* e) {
