@@ -348,10 +348,6 @@ static void PutCounterWords(uint8_t* out, const uint16_t* words, size_t count) {
     }
 }
 
-uint32_t RequestValueSize(const bloc_appli* b) {
-    return ValueSize(b);
-}
-
 bool DiagnosticRead() {
     int16_t sub = GetI16(g.bloc->bytes + bloc::kSub);
     if (sub != 12 && sub != 13) {
@@ -360,9 +356,8 @@ bool DiagnosticRead() {
     static uint8_t out[kCountedEqt * 16 + 10];
     // The manager takes as many bytes as the block asks for: never more than passed.
     size_t passed = sub == 12 ? 26 : sizeof out;
-    if (RequestValueSize(g.bloc) > passed) {
-        Trace(kError, -1, "diagnostic read - %u bytes asked, %zu given", RequestValueSize(g.bloc),
-              passed);
+    if (ValueSize(g.bloc) > passed) {
+        Trace(kError, -1, "diagnostic read - %u bytes asked, %zu given", ValueSize(g.bloc), passed);
         EndWith(35);
         return true;
     }

@@ -143,10 +143,6 @@ uint16_t PresNiv2(const uint8_t* frame, int index);
 void SetPresNiv2(uint8_t* frame, int index, uint16_t value);
 constexpr int kErrPrec = 4;
 
-// The size of the values the manager exchanges for a block, by its data type and
-// count, as it copies them into or out of the driver's buffers.
-uint32_t RequestValueSize(const bloc_appli* b);
-
 void init_res();
 void arret_res();
 void ClearCounters();

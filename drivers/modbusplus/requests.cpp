@@ -266,7 +266,7 @@ int BuildWrite() {
 }
 
 bool ValuesFit() {
-    return RequestValueSize(g.bloc) <= kBuffer;
+    return ValueSize(g.bloc) <= kBuffer;
 }
 
 void RefuseTooLarge() {
@@ -578,7 +578,6 @@ int CheckAnswer(const uint8_t* answer) {
 
 int StoreReadValues(const uint8_t* answer) {
     std::memset(g.values, 0, sizeof g.values);
-    Plan p = ReadPlan();
     // The byte count was checked against the plan; the data lies inside the buffer.
     int32_t length = std::min<int32_t>(answer[2], kBuffer - 3);
     const uint8_t* data = answer + 3;
@@ -614,7 +613,6 @@ int StoreReadValues(const uint8_t* answer) {
         }
         break;
     }
-    (void)p;
     if (Sub() == 20) {
         BlocAnswer(answer);
         return 1;
