@@ -121,6 +121,23 @@ uint8_t* EqtRecord(uint16_t offset);
 uint8_t* FrameRecord(uint16_t offset);
 uint8_t* DefRecord(uint16_t offset);
 int EqtNumber(uint16_t offset);
+// Calls `visit(frame, offset)` for each frame of the equipment's chain in order, up to
+// a refused reference; never more frames than one 64 KB window holds, so that a
+// looping chain ends.
+template <typename Visit> void ForEachFrameOfEqt(const uint8_t* e, Visit visit) {
+    uint16_t off = mx32::GetU16(e + mx32::eqt::kFirstFrame);
+    for (size_t n = 0; n < 65536 / mx32::trame::kSize; ++n) {
+        uint8_t* f = FrameRecord(off);
+        if (f == nullptr) {
+            return;
+        }
+        visit(f, off);
+        if (!(mx32::GetU32(f + mx32::trame::kLinks) & mx32::trame::kHasNextOfEqt)) {
+            return;
+        }
+        off = static_cast<uint16_t>(mx32::GetU32(f + mx32::trame::kNextOfEqt));
+    }
+}
 // Takes the block's equipment (and frame when `withFrame`) as current. False when a
 // reference is refused; the request has then ended as a failure.
 bool TakeCurrent(bool withFrame);

@@ -587,18 +587,7 @@ void init_eqt() {
     // 1. Frames of an equipment with time-stamped frames get one retry.
     EndWith(0);
     if (GetU32(e + eqt::kState) & 0x40) {
-        uint16_t off = GetU16(e + eqt::kFirstFrame);
-        for (size_t n = 0; n < 65536 / trame::kSize; ++n) {
-            uint8_t* f = FrameRecord(off);
-            if (f == nullptr) {
-                break;
-            }
-            SetPresNiv2(f, 0, 1);
-            if (!(GetU32(f + trame::kLinks) & trame::kHasNextOfEqt)) {
-                break;
-            }
-            off = static_cast<uint16_t>(GetU32(f + trame::kNextOfEqt));
-        }
+        ForEachFrameOfEqt(e, [&](uint8_t* f, uint16_t) { SetPresNiv2(f, 0, 1); });
     }
     // 2.
     if (GetI16(g.bloc->bytes + bloc::kNoPath) == 2) {
