@@ -192,13 +192,7 @@ private:
             long v = 0;
             ParseInt(s.words[2], -1, 0x7FFFFFFF, v);
             if (s.words[0] == "refuse") {
-                static const char* entries[] = {"start", "stop", "download", "communication",
-                                                "find",  "read", "write"};
-                for (int i = 0; i < kFipEntries; ++i) {
-                    if (s.words[1] == entries[i]) {
-                        c->ScriptRefusal(i, static_cast<int>(v));
-                    }
-                }
+                c->ScriptRefusal(EngineEntry(s.words[1]), static_cast<int>(v));
             } else if (s.words[0] == "promptness") {
                 c->SetPromptnessFalse(s.words[1].c_str(), v == 0);
             } else {
