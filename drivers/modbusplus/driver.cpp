@@ -110,7 +110,8 @@ uint8_t* DefRecord(uint16_t offset) {
 
 int EqtNumber(uint16_t offset) {
     uint32_t address = (static_cast<uint32_t>(g.eqtSegment) << 16) | offset;
-    return static_cast<int>((static_cast<int64_t>(address) - g.eqtTable) / 56);
+    return static_cast<int>((static_cast<int64_t>(address) - g.eqtTable) /
+                            static_cast<int64_t>(eqt::kSize));
 }
 
 uint16_t* EqtCounters(uint16_t eqtOffset) {
