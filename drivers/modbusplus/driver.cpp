@@ -154,13 +154,17 @@ void ClearCounters() {
     std::memset(g.cpt_eqt, 0, sizeof g.cpt_eqt);
 }
 
-static void ClearEqtState(uint8_t* e) {
-    PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) & ~1u);
+void ResetEqtState(uint8_t* e) {
     PutU32(e + eqt::kState, GetU32(e + eqt::kState) & ~0xF000u);
     PutU16(e + eqt::kHandleLow, 0);
     PutU16(e + eqt::kHandleHigh, 0);
     PutU16(e + eqt::kFlags, GetU16(e + eqt::kFlags) & ~7u);
     PutU16(e + eqt::kAspecifiq, 0);
+}
+
+static void ClearEqtState(uint8_t* e) {
+    PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) & ~1u);
+    ResetEqtState(e);
 }
 
 // The state bit of an equipment whose relief route is in use.

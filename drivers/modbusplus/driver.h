@@ -156,6 +156,9 @@ void SetRelief(uint8_t* e, bool on);
 NCB_HANDLE EqtHandle(const uint8_t* e);
 uint16_t EqtFlags(const uint8_t* e);
 void SetEqtFlags(uint8_t* e, uint16_t flags);
+// Back on the standard route with no handle: the route state bits, the handle halves,
+// flag bits 0 to 2 and the outcome cleared.
+void ResetEqtState(uint8_t* e);
 uint16_t PresNiv2(const uint8_t* frame, int index);
 void SetPresNiv2(uint8_t* frame, int index, uint16_t value);
 constexpr int kErrPrec = 4;

@@ -140,11 +140,7 @@ void CloseAndReset() {
         }
     }
     FreeContextOf(g.eqtOffset);
-    PutU32(e + eqt::kState, GetU32(e + eqt::kState) & ~0xF000u);
-    PutU16(e + eqt::kHandleLow, 0);
-    PutU16(e + eqt::kHandleHigh, 0);
-    SetEqtFlags(e, EqtFlags(e) & ~7u);
-    PutU16(e + eqt::kAspecifiq, 0);
+    ResetEqtState(e);
 }
 
 // No listener: the other route is marked for the next request.
