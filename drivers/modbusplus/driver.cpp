@@ -110,7 +110,8 @@ uint8_t* DefRecord(uint16_t offset) {
 
 int EqtNumber(uint16_t offset) {
     uint32_t address = (static_cast<uint32_t>(g.eqtSegment) << 16) | offset;
-    return static_cast<int>((static_cast<int64_t>(address) - g.eqtTable) / 56);
+    return static_cast<int>((static_cast<int64_t>(address) - g.eqtTable) /
+                            static_cast<int64_t>(eqt::kSize));
 }
 
 uint16_t* EqtCounters(uint16_t eqtOffset) {
@@ -153,8 +154,7 @@ void ClearCounters() {
     std::memset(g.cpt_eqt, 0, sizeof g.cpt_eqt);
 }
 
-static void ClearEqtState(uint8_t* e) {
-    PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) & ~1u);
+void ResetEqtState(uint8_t* e) {
     PutU32(e + eqt::kState, GetU32(e + eqt::kState) & ~0xF000u);
     PutU16(e + eqt::kHandleLow, 0);
     PutU16(e + eqt::kHandleHigh, 0);
@@ -162,12 +162,20 @@ static void ClearEqtState(uint8_t* e) {
     PutU16(e + eqt::kAspecifiq, 0);
 }
 
+static void ClearEqtState(uint8_t* e) {
+    PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) & ~1u);
+    ResetEqtState(e);
+}
+
+// The state bit of an equipment whose relief route is in use.
+constexpr uint32_t kReliefFlag = 0x1000;
+
 static int AdapterIndex(uint8_t value) {
     return value == 1 ? 1 : 0;
 }
 
 bool ReliefActive(const uint8_t* e) {
-    return (GetU32(e + eqt::kState) & 0x1000) != 0;
+    return (GetU32(e + eqt::kState) & kReliefFlag) != 0;
 }
 bool HasRelief(const uint8_t* e) {
     return e[eqt::kReliefRoute] != 0;
@@ -180,6 +188,13 @@ int ReliefAdapter(const uint8_t* e) {
 }
 int CurrentAdapter(const uint8_t* e) {
     return ReliefActive(e) ? ReliefAdapter(e) : StandardAdapter(e);
+}
+const uint8_t* ActiveRoute(const uint8_t* e) {
+    return e + (ReliefActive(e) ? eqt::kReliefRoute : eqt::kRoute);
+}
+void SetRelief(uint8_t* e, bool on) {
+    uint32_t state = GetU32(e + eqt::kState);
+    PutU32(e + eqt::kState, on ? (state | kReliefFlag) : (state & ~kReliefFlag));
 }
 NCB_HANDLE EqtHandle(const uint8_t* e) {
     uintptr_t h =
@@ -338,10 +353,6 @@ static void PutCounterWords(uint8_t* out, const uint16_t* words, size_t count) {
     }
 }
 
-uint32_t RequestValueSize(const bloc_appli* b) {
-    return ValueSize(b);
-}
-
 bool DiagnosticRead() {
     int16_t sub = GetI16(g.bloc->bytes + bloc::kSub);
     if (sub != 12 && sub != 13) {
@@ -350,18 +361,15 @@ bool DiagnosticRead() {
     static uint8_t out[kCountedEqt * 16 + 10];
     // The manager takes as many bytes as the block asks for: never more than passed.
     size_t passed = sub == 12 ? 26 : sizeof out;
-    if (RequestValueSize(g.bloc) > passed) {
-        Trace(kError, -1, "diagnostic read - %u bytes asked, %zu given", RequestValueSize(g.bloc),
-              passed);
+    if (ValueSize(g.bloc) > passed) {
+        Trace(kError, -1, "diagnostic read - %u bytes asked, %zu given", ValueSize(g.bloc), passed);
         EndWith(35);
         return true;
     }
     // The route state of the equipment when its counters are read.
     if (uint16_t* c = EqtCounters(g.eqtOffset)) {
-        uint32_t state = GetU32(g.eqt + eqt::kState);
-        bool relief = (state & 0x1000) != 0;
-        bool restarted = (state & 1) != 0;
-        c[0] = static_cast<uint16_t>((relief ? 2 : 1) + (restarted ? 2 : 0));
+        bool restarted = (GetU32(g.eqt + eqt::kState) & 1) != 0;
+        c[0] = static_cast<uint16_t>((ReliefActive(g.eqt) ? 2 : 1) + (restarted ? 2 : 0));
     }
     std::memset(out, 0, sizeof out);
     size_t at = 0;

@@ -121,6 +121,23 @@ uint8_t* EqtRecord(uint16_t offset);
 uint8_t* FrameRecord(uint16_t offset);
 uint8_t* DefRecord(uint16_t offset);
 int EqtNumber(uint16_t offset);
+// Calls `visit(frame, offset)` for each frame of the equipment's chain in order, up to
+// a refused reference; never more frames than one 64 KB window holds, so that a
+// looping chain ends.
+template <typename Visit> void ForEachFrameOfEqt(const uint8_t* e, Visit visit) {
+    uint16_t off = mx32::GetU16(e + mx32::eqt::kFirstFrame);
+    for (size_t n = 0; n < 65536 / mx32::trame::kSize; ++n) {
+        uint8_t* f = FrameRecord(off);
+        if (f == nullptr) {
+            return;
+        }
+        visit(f, off);
+        if (!(mx32::GetU32(f + mx32::trame::kLinks) & mx32::trame::kHasNextOfEqt)) {
+            return;
+        }
+        off = static_cast<uint16_t>(mx32::GetU32(f + mx32::trame::kNextOfEqt));
+    }
+}
 // Takes the block's equipment (and frame when `withFrame`) as current. False when a
 // reference is refused; the request has then ended as a failure.
 bool TakeCurrent(bool withFrame);
@@ -133,16 +150,18 @@ bool HasRelief(const uint8_t* e);
 int StandardAdapter(const uint8_t* e);
 int ReliefAdapter(const uint8_t* e);
 int CurrentAdapter(const uint8_t* e);
+// The route in use: the relief route while relief is active, else the standard one.
+const uint8_t* ActiveRoute(const uint8_t* e);
+void SetRelief(uint8_t* e, bool on);
 NCB_HANDLE EqtHandle(const uint8_t* e);
 uint16_t EqtFlags(const uint8_t* e);
 void SetEqtFlags(uint8_t* e, uint16_t flags);
+// Back on the standard route with no handle: the route state bits, the handle halves,
+// flag bits 0 to 2 and the outcome cleared.
+void ResetEqtState(uint8_t* e);
 uint16_t PresNiv2(const uint8_t* frame, int index);
 void SetPresNiv2(uint8_t* frame, int index, uint16_t value);
 constexpr int kErrPrec = 4;
-
-// The size of the values the manager exchanges for a block, by its data type and
-// count, as it copies them into or out of the driver's buffers.
-uint32_t RequestValueSize(const bloc_appli* b);
 
 void init_res();
 void arret_res();

@@ -57,12 +57,7 @@ uint8_t* FindFrame(uint16_t eqtOffset, const uint8_t* event, uint16_t* frameOffs
     int t = type & 7;
     uint32_t address = Reg(event, 2);
     uint8_t* found = nullptr;
-    uint16_t off = GetU16(e + eqt::kFirstFrame);
-    for (size_t n = 0; n < 65536 / trame::kSize; ++n) {
-        uint8_t* f = FrameRecord(off);
-        if (f == nullptr) {
-            break;
-        }
+    ForEachFrameOfEqt(e, [&](uint8_t* f, uint16_t off) {
         uint8_t* d = DefRecord(GetU16(f + trame::kDef));
         if (d != nullptr) {
             uint32_t descriptor = GetU32(d + deftrame::kDescriptor);
@@ -107,11 +102,7 @@ uint8_t* FindFrame(uint16_t eqtOffset, const uint8_t* event, uint16_t* frameOffs
                 }
             }
         }
-        if (!(GetU32(f + trame::kLinks) & trame::kHasNextOfEqt)) {
-            break;
-        }
-        off = static_cast<uint16_t>(GetU32(f + trame::kNextOfEqt));
-    }
+    });
     if (found == nullptr) {
         Trace(0x10000, -1, "No Page found addr=%X type=%d", address, type);
     }
@@ -268,7 +259,7 @@ void WriteBlocHdate(uint16_t word) {
     // The bloc's request becomes a blocking single-word write to register 0.
     SetB16(g.bloc, bloc::kCommand, 7);
     SetB16(g.bloc, bloc::kBlocking, 1);
-    const uint8_t* route = g.eqt + (ReliefActive(g.eqt) ? eqt::kReliefRoute : eqt::kRoute);
+    const uint8_t* route = ActiveRoute(g.eqt);
     uint16_t address =
         static_cast<uint16_t>(GetU16(g.frame + trame::kDespag) + B16(g.bloc, bloc::kOffset));
     uint8_t message[6] = {route[0],
@@ -308,20 +299,11 @@ bool gestion_ts() {
             // Ended here; the equipment start still runs and sends nothing.
             MxEndRequest(g.bloc, kStatusNoExchange);
         }
-        uint16_t off = GetU16(e + eqt::kFirstFrame);
-        for (size_t n = 0; n < 65536 / trame::kSize; ++n) {
-            uint8_t* f = FrameRecord(off);
-            if (f == nullptr) {
-                break;
-            }
+        ForEachFrameOfEqt(e, [&](uint8_t* f, uint16_t) {
             if (f[trame::kKind] == 20) {
                 SetEqtFlags(e, EqtFlags(e) & ~0xC0u);
             }
-            if (!(GetU32(f + trame::kLinks) & trame::kHasNextOfEqt)) {
-                break;
-            }
-            off = static_cast<uint16_t>(GetU32(f + trame::kNextOfEqt));
-        }
+        });
         break;
     }
     case 5:

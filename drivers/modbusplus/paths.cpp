@@ -17,19 +17,9 @@ namespace {
 
 constexpr uint16_t kPending = 1;
 constexpr uint16_t kRouteAnswered = 6; // flag bits 1-2
-constexpr uint32_t kReliefFlag = 0x1000;
 
 uint16_t Timeout(const uint8_t* e) {
     return GetU16(e + eqt::kTimeout);
-}
-
-const uint8_t* ActiveRoute(const uint8_t* e) {
-    return e + (ReliefActive(e) ? eqt::kReliefRoute : eqt::kRoute);
-}
-
-void SetRelief(uint8_t* e, bool on) {
-    uint32_t state = GetU32(e + eqt::kState);
-    PutU32(e + eqt::kState, on ? (state | kReliefFlag) : (state & ~kReliefFlag));
 }
 
 void MarkClosed(uint8_t* e) {
@@ -150,11 +140,7 @@ void CloseAndReset() {
         }
     }
     FreeContextOf(g.eqtOffset);
-    PutU32(e + eqt::kState, GetU32(e + eqt::kState) & ~0xF000u);
-    PutU16(e + eqt::kHandleLow, 0);
-    PutU16(e + eqt::kHandleHigh, 0);
-    SetEqtFlags(e, EqtFlags(e) & ~7u);
-    PutU16(e + eqt::kAspecifiq, 0);
+    ResetEqtState(e);
 }
 
 // No listener: the other route is marked for the next request.
@@ -597,18 +583,7 @@ void init_eqt() {
     // 1. Frames of an equipment with time-stamped frames get one retry.
     EndWith(0);
     if (GetU32(e + eqt::kState) & 0x40) {
-        uint16_t off = GetU16(e + eqt::kFirstFrame);
-        for (size_t n = 0; n < 65536 / trame::kSize; ++n) {
-            uint8_t* f = FrameRecord(off);
-            if (f == nullptr) {
-                break;
-            }
-            SetPresNiv2(f, 0, 1);
-            if (!(GetU32(f + trame::kLinks) & trame::kHasNextOfEqt)) {
-                break;
-            }
-            off = static_cast<uint16_t>(GetU32(f + trame::kNextOfEqt));
-        }
+        ForEachFrameOfEqt(e, [&](uint8_t* f, uint16_t) { SetPresNiv2(f, 0, 1); });
     }
     // 2.
     if (GetI16(g.bloc->bytes + bloc::kNoPath) == 2) {

@@ -54,12 +54,8 @@ bool InRegisters() {
     return Type() == kBits && (Sub() == 14 || Sub() == 15);
 }
 
-const uint8_t* ActiveRoute() {
-    return g.eqt + (ReliefActive(g.eqt) ? eqt::kReliefRoute : eqt::kRoute);
-}
-
 uint8_t AnsweringStation() {
-    const uint8_t* route = ActiveRoute();
+    const uint8_t* route = ActiveRoute(g.eqt);
     uint8_t last = 0;
     for (size_t i = 0; i < eqt::kRouteLength; ++i) {
         if (route[i] != 0) {
@@ -270,7 +266,7 @@ int BuildWrite() {
 }
 
 bool ValuesFit() {
-    return RequestValueSize(g.bloc) <= kBuffer;
+    return ValueSize(g.bloc) <= kBuffer;
 }
 
 void RefuseTooLarge() {
@@ -372,7 +368,7 @@ void WriteGlobal() {
 
 void ReadGlobal() {
     int adapter = CurrentAdapter(g.eqt);
-    uint8_t station = ActiveRoute()[0];
+    uint8_t station = ActiveRoute(g.eqt)[0];
     uint8_t result[16] = {};
     int32_t r;
     for (;;) {
@@ -500,10 +496,10 @@ void ParameterText() {
     }
     if (SameText(text, "SECOURS_VERS_PRINCIPALE") || SameText(text, "RELIEF_TO_MAIN")) {
         arret_eqt();
-        PutU32(g.eqt + eqt::kState, GetU32(g.eqt + eqt::kState) & ~0x1000u);
+        SetRelief(g.eqt, false);
     } else if (SameText(text, "PRINCIPALE_VERS_SECOURS") || SameText(text, "MAIN_TO_RELIEF")) {
         arret_eqt();
-        PutU32(g.eqt + eqt::kState, GetU32(g.eqt + eqt::kState) | 0x1000u);
+        SetRelief(g.eqt, true);
     } else if (SameText(text, "DISPATCH_GLOBAL_DATA")) {
         char option[6];
         MxGetFieldString(reinterpret_cast<const char*>(g.values), 2, 5, option, 0);
@@ -547,7 +543,7 @@ bool Admitted(bool (*diagnostic)()) {
 } // namespace
 
 int BuildMessage() {
-    g.message[0] = ActiveRoute()[0];
+    g.message[0] = ActiveRoute(g.eqt)[0];
     return IsWrite() ? BuildWrite() : BuildRead();
 }
 
@@ -582,7 +578,6 @@ int CheckAnswer(const uint8_t* answer) {
 
 int StoreReadValues(const uint8_t* answer) {
     std::memset(g.values, 0, sizeof g.values);
-    Plan p = ReadPlan();
     // The byte count was checked against the plan; the data lies inside the buffer.
     int32_t length = std::min<int32_t>(answer[2], kBuffer - 3);
     const uint8_t* data = answer + 3;
@@ -618,7 +613,6 @@ int StoreReadValues(const uint8_t* answer) {
         }
         break;
     }
-    (void)p;
     if (Sub() == 20) {
         BlocAnswer(answer);
         return 1;

@@ -2,7 +2,6 @@
 // station's answer as hexadecimal bytes. The request is sent through pe_protoc to a
 // station that gives that answer; ticks then receive a parked answer and hand the
 // events of a bloc answer (sub 20) over to the manager.
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,20 +9,9 @@
 
 #include "host/mx32/testing.h"
 #include "host/netlib/testing.h"
+#include "platform/base/format.h"
 
 extern "C" void pe_protoc(bloc_appli* block);
-
-namespace {
-
-int Hex(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -39,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> answer;
     int high = -1;
     for (size_t i = colon + 1; i < text.size() && answer.size() < 300; ++i) {
-        int v = Hex(text[i]);
+        int v = plat::HexDigitValue(text[i]);
         if (v < 0) {
             continue;
         }

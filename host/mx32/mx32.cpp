@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/journal/journal.h"
 #include "host/mx32/testing.h"
 #include "platform/base/clock.h"
 #include "platform/base/format.h"
@@ -58,15 +59,29 @@ void Keep(State& s, Call call) {
     }
 }
 
+// The bytes of [address, address + length) in the address space, or null when the
+// range is not wholly inside one of its windows. The caller holds the lock.
+uint8_t* PointerLocked(State& s, uint32_t address, uint32_t length) {
+    if (s.arena.empty() || address < kArenaBase || length == 0) {
+        return nullptr;
+    }
+    uint64_t begin = address - kArenaBase;
+    uint64_t end = begin + length;
+    if (end > s.arena.size()) {
+        return nullptr;
+    }
+    // Every table lies within one window: a range across a window's end is no record.
+    if (begin / kWindow != (end - 1) / kWindow) {
+        return nullptr;
+    }
+    return s.arena.data() + begin;
+}
+
 // The size of a frame from its definition: twice its item count in words, less the
 // offset word's share; 0 when the frame is not known.
 uint32_t FrameSize(State& s, uint16_t frame, uint16_t offsetWord) {
     auto at = [&](uint32_t table, uint16_t offset, uint32_t size) -> const uint8_t* {
-        if (table == 0 || s.arena.empty()) {
-            return nullptr;
-        }
-        uint64_t begin = ((table & 0xFFFF0000u) | offset) - static_cast<uint64_t>(kArenaBase);
-        return begin + size <= s.arena.size() ? s.arena.data() + begin : nullptr;
+        return table == 0 ? nullptr : PointerLocked(s, (table & 0xFFFF0000u) | offset, size);
     };
     const uint8_t* f = at(s.frameTable, frame, trame::kSize);
     const uint8_t* d = f ? at(s.defTable, GetU16(f + trame::kDef), deftrame::kSize) : nullptr;
@@ -106,23 +121,7 @@ Harness::~Harness() {
 }
 
 std::string EscapeJournalText(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c < 0x20 || c > 0x7e) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return journal::Escape(text);
 }
 
 std::string JournalLine(const Call& call) {
@@ -292,19 +291,7 @@ extern "C" {
 uint8_t* MxAddressToPointer(uint32_t address, uint32_t length) {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.arena.empty() || address < kArenaBase || length == 0) {
-        return nullptr;
-    }
-    uint64_t begin = address - kArenaBase;
-    uint64_t end = begin + length;
-    if (end > s.arena.size()) {
-        return nullptr;
-    }
-    // Every table lies within one window: a range across a window's end is no record.
-    if (begin / kWindow != (end - 1) / kWindow) {
-        return nullptr;
-    }
-    return s.arena.data() + begin;
+    return PointerLocked(s, address, length);
 }
 
 void MxTrace(uint32_t source, uint32_t category, const char* format, ...) {

@@ -22,14 +22,10 @@ struct Path {
     uint32_t sentAt = 0;
 };
 
-struct ModelSlot {
-    bool hasModel = false;
-    StationModel model;
-};
-
 struct State {
     std::mutex mutex;
-    std::map<std::pair<int, std::string>, ModelSlot> models;
+    // The stations that have a data model.
+    std::map<std::pair<int, std::string>, StationModel> models;
     std::vector<Call> calls;
     int32_t initResult[2] = {0, 0};
     std::map<std::pair<int, std::string>, StationScript> stations;
@@ -276,9 +272,7 @@ void SetAnswer(int adapter, const std::string& route, std::vector<uint8_t> answe
 
 void SetModel(int adapter, const std::string& route, StationModel model) {
     std::lock_guard<std::mutex> lock(S().mutex);
-    ModelSlot& st = S().models[{adapter, route}];
-    st.hasModel = true;
-    st.model = std::move(model);
+    S().models[{adapter, route}] = std::move(model);
 }
 
 void AppendEvent(std::vector<uint8_t>& a, const StationEvent& e) {
@@ -295,17 +289,16 @@ void AppendEvent(std::vector<uint8_t>& a, const StationEvent& e) {
 void QueueEvents(int adapter, const std::string& route, uint32_t address,
                  const std::vector<StationEvent>& events) {
     std::lock_guard<std::mutex> lock(S().mutex);
-    ModelSlot& st = S().models[{adapter, route}];
-    st.hasModel = true;
-    st.model.bloc.enabled = true;
-    st.model.bloc.address = address;
-    st.model.bloc.events.insert(st.model.bloc.events.end(), events.begin(), events.end());
+    EventBloc& bloc = S().models[{adapter, route}].bloc;
+    bloc.enabled = true;
+    bloc.address = address;
+    bloc.events.insert(bloc.events.end(), events.begin(), events.end());
 }
 
 StationModel Model(int adapter, const std::string& route) {
     std::lock_guard<std::mutex> lock(S().mutex);
     auto it = S().models.find({adapter, route});
-    return it == S().models.end() ? StationModel{} : it->second.model;
+    return it == S().models.end() ? StationModel{} : it->second;
 }
 
 std::vector<uint8_t> GlobalImage(int adapter) {
@@ -407,9 +400,9 @@ int32_t ncb_send(NCB_HANDLE path, uint32_t length, const uint8_t* message, int32
     if (it != s.paths.end() && length <= 256 && message != nullptr) {
         route = it->second.route;
         auto model = s.models.find({it->second.adapter, route});
-        if (model != s.models.end() && model->second.hasModel) {
+        if (model != s.models.end()) {
             Station(s, it->second.adapter, route).answer =
-                ModelAnswer(model->second.model, route, message, length);
+                ModelAnswer(model->second, route, message, length);
         }
         it->second.pending = true;
         it->second.receives = 0;

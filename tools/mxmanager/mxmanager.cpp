@@ -192,13 +192,7 @@ private:
             long v = 0;
             ParseInt(s.words[2], -1, 0x7FFFFFFF, v);
             if (s.words[0] == "refuse") {
-                static const char* entries[] = {"start", "stop", "download", "communication",
-                                                "find",  "read", "write"};
-                for (int i = 0; i < kFipEntries; ++i) {
-                    if (s.words[1] == entries[i]) {
-                        c->ScriptRefusal(i, static_cast<int>(v));
-                    }
-                }
+                c->ScriptRefusal(EngineEntry(s.words[1]), static_cast<int>(v));
             } else if (s.words[0] == "promptness") {
                 c->SetPromptnessFalse(s.words[1].c_str(), v == 0);
             } else {
@@ -421,7 +415,11 @@ int Main(int argc, char** argv) {
             config += v + "\n";
         }
         std::string file = d.file.size() < 2 ? "fipconfig.cnf" : d.file;
-        if (::mkdir(c.c_str(), 0700) != 0 || !plat::ReplaceWhole(c + "/" + file, config)) {
+        // The engine's file is written inside C only: a name with a folder part is
+        // left for the driver to refuse or not find, never written elsewhere.
+        bool inside = file.find_first_of("/\\") == std::string::npos && file != "..";
+        if (::mkdir(c.c_str(), 0700) != 0 ||
+            (inside && !plat::ReplaceWhole(c + "/" + file, config))) {
             std::fprintf(stderr, "mxmanager: cannot write the engine's file\n");
             rc = 1;
         }

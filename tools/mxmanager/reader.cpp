@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
+
+#include "host/fipengine/fipengine.h"
 
 namespace mxmanager {
 
@@ -58,6 +61,18 @@ bool HasEqt(const Description& d, const std::string& label) {
 }
 
 } // namespace
+
+int EngineEntry(const std::string& name) {
+    static const char* const names[] = {"start", "stop", "download", "communication",
+                                        "find",  "read", "write"};
+    static_assert(std::size(names) == kFipEntries);
+    for (int i = 0; i < static_cast<int>(std::size(names)); ++i) {
+        if (name == names[i]) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 bool ParseInt(const std::string& word, long min, long max, long& out) {
     if (word.empty()) {
@@ -188,13 +203,7 @@ bool ReadScript(const std::string& text, const Description& description, std::ve
                 }
             } else if (verb == "engine" && w.size() >= 3) {
                 if (w[1] == "refuse" && w.size() == 4) {
-                    static const char* entries[] = {"start", "stop", "download", "communication",
-                                                    "find",  "read", "write"};
-                    bool known = false;
-                    for (const char* e : entries) {
-                        known = known || w[2] == e;
-                    }
-                    if (!known || !ParseInt(w[3], 0, 0x7FFFFFFF, v)) {
+                    if (EngineEntry(w[2]) < 0 || !ParseInt(w[3], 0, 0x7FFFFFFF, v)) {
                         return "engine refuse <entry> <code> expected";
                     }
                 } else if ((w[1] == "promptness" || w[1] == "size") && w.size() == 4) {

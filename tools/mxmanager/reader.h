@@ -49,6 +49,9 @@ struct Step {
 bool ReadDescription(const std::string& text, Description& out, std::string& error);
 bool ReadScript(const std::string& text, const Description& description, std::vector<Step>& out,
                 std::string& error);
+// The engine entry point a script names ("start", "stop", "download", "communication",
+// "find", "read", "write"), in the engine's numbering; -1 when none.
+int EngineEntry(const std::string& name);
 // A whole number within [min, max], decimal or 0x hexadecimal.
 bool ParseInt(const std::string& word, long min, long max, long& out);
 

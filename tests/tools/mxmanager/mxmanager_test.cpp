@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/base/file.h"
@@ -129,6 +130,30 @@ TEST(MxManagerRun, ExitStatuses) {
                             dir.File("refused.txt"));
     EXPECT_EQ(0, failed.status) << failed.out;
     EXPECT_NE(std::string::npos, failed.out.find("= failure {0, 4, 4110}")) << failed.out;
+}
+
+TEST(MxManagerRun, EngineFileIsWrittenInsideTheProductFolderOnly) {
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), "file ../../escape.cnf\n"
+                                                         "variable V 1 1 2 0\n"
+                                                         "frame v 1 V\n"));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"));
+    // The run's product folder is made under `dir`: the name would lead to dir/escape.cnf.
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old != nullptr ? old : "";
+    setenv("TMPDIR", dir.Path().c_str(), 1);
+    Result r = RunTool(std::string(FIP_DRIVER_PATH) + " " + dir.File("desc.txt") + " " +
+                       dir.File("script.txt"));
+    if (old != nullptr) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_NE(std::string::npos,
+              r.out.find("DOWNLOAD_CNF(../../escape.cnf) Error file name refused"))
+        << r.out;
+    EXPECT_FALSE(plat::FileExists(dir.File("escape.cnf")));
 }
 
 TEST(MxManagerReaders, RefuseWhatTheyCannotRead) {
