@@ -287,9 +287,7 @@ bool FormatEqtLine(int envNumber, uint16_t cardCode, const Eres& net, const Eeqt
     if (buffer == nullptr || size == 0)
         return false;
     const char* name = eqt.eaName.c_str();
-    for (const char* text : {eqt.eqtName.text, eqt.eqtTypeName.text, eqt.attrText1, eqt.attrText2})
-        if (std::strchr(text, ',') != nullptr)
-            RecordOwnError("COMM.DAT: ',' in a text column", name);
+    CheckTextColumns({eqt.eqtName.text, eqt.eqtTypeName.text, eqt.attrText1, eqt.attrText2}, name);
     bool hash = false;
     if (net.protocol == 300 || net.protocol == 293 || net.protocol == 296 || net.protocol == 306)
         hash = std::strchr(eqt.eqtText2.c_str(), '#') || std::strchr(eqt.eqtText1.c_str(), '#');
@@ -302,7 +300,7 @@ bool FormatEqtLine(int envNumber, uint16_t cardCode, const Eres& net, const Eeqt
         hash = hash || std::strchr(eqt.redPaths[k].pathText.c_str(), '#');
     if (hash)
         RecordOwnError("COMM.DAT: '#' in a sub-field text", name);
-    int n = std::snprintf(
+    return FormatLine(
         buffer, size,
         "EQT,%d,%d,%d,%s,%d,%s,%d,%d,%d,%d,%d,%d,%d,%c,%d,%s,%d,%s,%s,%c,%s,%s,%d,%d,\"%s\",%d\r\n",
         envNumber, net.number, eqt.number, eqt.eqtName.text, eqt.eqtType, eqt.eqtTypeName.text,
@@ -313,11 +311,6 @@ bool FormatEqtLine(int envNumber, uint16_t cardCode, const Eres& net, const Eeqt
         EqtLevel1Field(cardCode, net, eqt).c_str(), EqtSpecificField(net, eqt).c_str(),
         eqt.eqt_virtuel ? '1' : '0', eqt.attrText1, eqt.attrText2, GetOO(eqt.levelFlag),
         eqt.levelWord, eqt.comment, eqt.deltaTS);
-    if (n < 0 || static_cast<size_t>(n) >= size) {
-        buffer[0] = '\0';
-        return false;
-    }
-    return true;
 }
 
 void ReadEqtLevelFlag(const char* line, Eeqt& eqt) {

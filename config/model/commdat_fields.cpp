@@ -2,6 +2,7 @@
 #include "config/model/commdat_fields.h"
 
 #include "config/model/sharedops.h"
+#include "platform/base/format.h"
 
 #include <cctype>
 #include <climits>
@@ -180,12 +181,31 @@ bool OneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
 }
 
 std::string FormatText(const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    std::string text = plat::FormatBoundedV(511, format, args);
     va_end(args);
     return text;
+}
+
+bool FormatLine(char* buffer, size_t size, const char* format, ...) {
+    if (buffer == nullptr || size == 0)
+        return false;
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, size, format, args);
+    va_end(args);
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+void CheckTextColumns(std::initializer_list<const char*> texts, const char* elementName) {
+    for (const char* text : texts)
+        if (text != nullptr && std::strchr(text, ',') != nullptr)
+            RecordOwnError("COMM.DAT: ',' in a text column", elementName);
 }
 
 std::string TimeSubField(uint16_t ticks) {
