@@ -107,13 +107,8 @@ int ParseNumber(char* text, int radixCode) {
         return -1;
     int64_t value = 0;
     for (size_t k = 0; k < n; ++k) {
-        int c = std::toupper(static_cast<unsigned char>(text[k]));
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (radix == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        int digit = plat::HexDigitValue(text[k]);
+        if (digit < 0 || digit >= radix)
             return -1;
         value = value * radix + digit;
         if (value > INT32_MAX)
