@@ -101,22 +101,18 @@ struct SubFields {
 
 constexpr int kMaxPaths = 5;
 
-// The path count read from a column: 0..5 and no more than the groups held.
-int ClampPaths(int count, size_t available) {
-    if (count < 0)
-        count = 0;
-    if (count > kMaxPaths)
-        count = kMaxPaths;
-    if (static_cast<size_t>(count) > available)
-        count = static_cast<int>(available);
-    return count;
-}
-
 // The number of path groups that the column holds of those announced.
 size_t HeldGroups(int announced, size_t available) {
     if (announced <= 0)
         return 0;
     return static_cast<size_t>(announced) < available ? static_cast<size_t>(announced) : available;
+}
+
+// The path count read from a column: 0..5 and no more than the groups held.
+int ClampPaths(int announced, size_t available) {
+    size_t held = HeldGroups(announced, available);
+    const size_t most = kMaxPaths;
+    return static_cast<int>(held < most ? held : most);
 }
 
 // A fresh path array for `count` paths (room for three, or count + 3); a
