@@ -25,13 +25,6 @@ constexpr size_t kLineRoom = 32768;
 // Suffix of the temporaries written beside the two copies.
 constexpr const char* kTempSuffix = ".new";
 
-template <class T, class F> void EachChild(Earbre& parent, F&& f) {
-    BaseLinkList& list = parent.GetChildren();
-    for (EltList* e = list.GetFirst(); e; e = list.GetNext(e))
-        if (auto* node = dynamic_cast<T*>(e))
-            f(*node);
-}
-
 void CloseFile(plat::File*& file) {
     if (file != nullptr)
         aifclose(file);
