@@ -31,6 +31,14 @@ void CloseFile(plat::File*& file) {
     file = nullptr;
 }
 
+// The first environment among the root's elements, or null.
+Eenv* FirstEnvironmentOf(BaseLinkList& root) {
+    for (EltList* e = root.GetFirst(); e != nullptr; e = root.GetNext(e))
+        if (auto* env = dynamic_cast<Eenv*>(e))
+            return env;
+    return nullptr;
+}
+
 void SaveFailed(const char* what, const std::string& path) {
     RecordOwnError(what, path.c_str());
 }
@@ -119,9 +127,7 @@ bool WriteCommDat(BaseLinkList& root) {
         access.Reset();
     LineWriter out(c);
     out.ok = c.commFile->Write(plat::AnsiToOem(std::string(kVersionLine)));
-    Eenv* env = nullptr;
-    for (EltList* e = root.GetFirst(); e != nullptr && env == nullptr; e = root.GetNext(e))
-        env = dynamic_cast<Eenv*>(e);
+    Eenv* env = FirstEnvironmentOf(root);
     if (env == nullptr)
         return out.ok;
     if (FormatBoardLine(*env, out.Buffer(), out.Size())) {
@@ -170,9 +176,7 @@ bool SaveCommDat() {
     SetDataFilePaths();
     std::string project = c.paths[kPathCommDatCopy];
     BaseLinkList& root = c.arbre->arbre.GetRoot();
-    Eenv* env = nullptr;
-    for (EltList* e = root.GetFirst(); e != nullptr && env == nullptr; e = root.GetNext(e))
-        env = dynamic_cast<Eenv*>(e);
+    Eenv* env = FirstEnvironmentOf(root);
     if (project.empty()) {
         SaveFailed("COMM.DAT : chemin trop long", kCommDatName);
         return false;
