@@ -101,22 +101,18 @@ struct SubFields {
 
 constexpr int kMaxPaths = 5;
 
-// The path count read from a column: 0..5 and no more than the groups held.
-int ClampPaths(int count, size_t available) {
-    if (count < 0)
-        count = 0;
-    if (count > kMaxPaths)
-        count = kMaxPaths;
-    if (static_cast<size_t>(count) > available)
-        count = static_cast<int>(available);
-    return count;
-}
-
 // The number of path groups that the column holds of those announced.
 size_t HeldGroups(int announced, size_t available) {
     if (announced <= 0)
         return 0;
     return static_cast<size_t>(announced) < available ? static_cast<size_t>(announced) : available;
+}
+
+// The path count read from a column: 0..5 and no more than the groups held.
+int ClampPaths(int announced, size_t available) {
+    size_t held = HeldGroups(announced, available);
+    const size_t most = kMaxPaths;
+    return static_cast<int>(held < most ? held : most);
 }
 
 // A fresh path array for `count` paths (room for three, or count + 3); a
@@ -287,9 +283,7 @@ bool FormatEqtLine(int envNumber, uint16_t cardCode, const Eres& net, const Eeqt
     if (buffer == nullptr || size == 0)
         return false;
     const char* name = eqt.eaName.c_str();
-    for (const char* text : {eqt.eqtName.text, eqt.eqtTypeName.text, eqt.attrText1, eqt.attrText2})
-        if (std::strchr(text, ',') != nullptr)
-            RecordOwnError("COMM.DAT: ',' in a text column", name);
+    CheckTextColumns({eqt.eqtName.text, eqt.eqtTypeName.text, eqt.attrText1, eqt.attrText2}, name);
     bool hash = false;
     if (net.protocol == 300 || net.protocol == 293 || net.protocol == 296 || net.protocol == 306)
         hash = std::strchr(eqt.eqtText2.c_str(), '#') || std::strchr(eqt.eqtText1.c_str(), '#');
@@ -302,7 +296,7 @@ bool FormatEqtLine(int envNumber, uint16_t cardCode, const Eres& net, const Eeqt
         hash = hash || std::strchr(eqt.redPaths[k].pathText.c_str(), '#');
     if (hash)
         RecordOwnError("COMM.DAT: '#' in a sub-field text", name);
-    int n = std::snprintf(
+    return FormatLine(
         buffer, size,
         "EQT,%d,%d,%d,%s,%d,%s,%d,%d,%d,%d,%d,%d,%d,%c,%d,%s,%d,%s,%s,%c,%s,%s,%d,%d,\"%s\",%d\r\n",
         envNumber, net.number, eqt.number, eqt.eqtName.text, eqt.eqtType, eqt.eqtTypeName.text,
@@ -313,11 +307,6 @@ bool FormatEqtLine(int envNumber, uint16_t cardCode, const Eres& net, const Eeqt
         EqtLevel1Field(cardCode, net, eqt).c_str(), EqtSpecificField(net, eqt).c_str(),
         eqt.eqt_virtuel ? '1' : '0', eqt.attrText1, eqt.attrText2, GetOO(eqt.levelFlag),
         eqt.levelWord, eqt.comment, eqt.deltaTS);
-    if (n < 0 || static_cast<size_t>(n) >= size) {
-        buffer[0] = '\0';
-        return false;
-    }
-    return true;
 }
 
 void ReadEqtLevelFlag(const char* line, Eeqt& eqt) {

@@ -2,6 +2,7 @@
 #include "config/model/commdat_fields.h"
 
 #include "config/model/sharedops.h"
+#include "platform/base/format.h"
 
 #include <cctype>
 #include <climits>
@@ -106,13 +107,8 @@ int ParseNumber(char* text, int radixCode) {
         return -1;
     int64_t value = 0;
     for (size_t k = 0; k < n; ++k) {
-        int c = std::toupper(static_cast<unsigned char>(text[k]));
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (radix == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        int digit = plat::HexDigitValue(text[k]);
+        if (digit < 0 || digit >= radix)
             return -1;
         value = value * radix + digit;
         if (value > INT32_MAX)
@@ -180,12 +176,31 @@ bool OneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
 }
 
 std::string FormatText(const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    std::string text = plat::FormatBoundedV(511, format, args);
     va_end(args);
     return text;
+}
+
+bool FormatLine(char* buffer, size_t size, const char* format, ...) {
+    if (buffer == nullptr || size == 0)
+        return false;
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, size, format, args);
+    va_end(args);
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+void CheckTextColumns(std::initializer_list<const char*> texts, const char* elementName) {
+    for (const char* text : texts)
+        if (text != nullptr && std::strchr(text, ',') != nullptr)
+            RecordOwnError("COMM.DAT: ',' in a text column", elementName);
 }
 
 std::string TimeSubField(uint16_t ticks) {

@@ -44,5 +44,11 @@ int AppendName(const char* prefix, const char* text, char* destination);
 // sub-field of a tick count and its reading back.
 bool OneOf(uint16_t code, std::initializer_list<uint16_t> codes);
 std::string FormatText(const char* format, ...) QX_PRINTF(1, 2);
+// Forms a whole line into `buffer`: a line that does not fit is an error
+// (false, buffer emptied), never a cut line.
+bool FormatLine(char* buffer, size_t size, const char* format, ...) QX_PRINTF(3, 4);
+// Logs each text column that holds a ',', naming the element: the text is
+// written as it stands, and the next load will shift the columns.
+void CheckTextColumns(std::initializer_list<const char*> texts, const char* elementName);
 std::string TimeSubField(uint16_t ticks);
 uint16_t TicksFromSubFields(const char* text);

@@ -81,14 +81,12 @@ bool FormatFrameLine(int envNumber, const Eres& net, const Eeqt& eqt, const Etra
     const Elien* lien = frame.lienPtr;
     const Emem* mem = frame.memPtr;
     const char* lienName = lien ? lien->lienName.text : "";
-    for (const char* text : {lienName, frame.attrText1, frame.attrText2})
-        if (std::strchr(text, ',') != nullptr)
-            RecordOwnError("COMM.DAT: ',' in a text column", name);
+    CheckTextColumns({lienName, frame.attrText1, frame.attrText2}, name);
     if (net.protocol == 284 && std::strchr(frame.trameText.c_str(), '#') != nullptr)
         RecordOwnError("COMM.DAT: '#' in a sub-field text", name);
     ZoneTypeFields zone = DecodeZoneType(frame.trameDefRecord);
     std::string access = std::string(frame.readAccess ? "R" : "") + (frame.writeAccess ? "W" : "");
-    int n = std::snprintf(
+    return FormatLine(
         buffer, size,
         "FRAME,%d,%d,%d,%d,%s,%d,%d,%d,%s,%d,%s,%d,%c,%d,%d,%d,%s,%s,%s,%d,%d,%s,%s,%d,%d,\"%"
         "s\"\r\n",
@@ -100,11 +98,6 @@ bool FormatFrameLine(int envNumber, const Eres& net, const Eeqt& eqt, const Etra
         FrameSpecificField(net, frame).c_str(), FrameSpecifiqField(net, frame).c_str(),
         FrameLienNumber(net, frame), frame.coding, frame.attrText1, frame.attrText2,
         GetOO(frame.levelFlag), frame.levelWord, frame.comment);
-    if (n < 0 || static_cast<size_t>(n) >= size) {
-        buffer[0] = '\0';
-        return false;
-    }
-    return true;
 }
 
 void ReadFrameHead(const char* line, Etrame& frame, int32_t& eqtNumber) {

@@ -1,38 +1,10 @@
 // BOARD lines.
 #include "config/model/commdat_lines.h"
 
-#include <cstdio>
-#include <cstring>
-
+#include "config/model/commdat_fields.h"
 #include "config/model/sharedops.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/zeqxc/zeqxc.h"
-
-namespace {
-
-// Formats into the buffer; false (buffer emptied) when the line does not fit.
-template <class... Args>
-bool FormatLine(char* buffer, size_t size, const char* format, Args... args) {
-    if (buffer == nullptr || size == 0)
-        return false;
-    int n = std::snprintf(buffer, size, format, args...);
-    if (n < 0 || static_cast<size_t>(n) >= size) {
-        buffer[0] = '\0';
-        return false;
-    }
-    return true;
-}
-
-// Logs a text column that holds a separator.
-void CheckSeparator(const char* text, char separator, const char* elementName) {
-    if (text != nullptr && std::strchr(text, separator) != nullptr) {
-        char message[96];
-        std::snprintf(message, sizeof(message), "COMM.DAT: '%c' in a text column", separator);
-        RecordOwnError(message, elementName);
-    }
-}
-
-} // namespace
 
 LineKind ClassifyLine(const char* line) {
     if (line == nullptr)
@@ -51,10 +23,7 @@ LineKind ClassifyLine(const char* line) {
 }
 
 bool FormatBoardLine(const Eenv& env, char* buffer, size_t size) {
-    const char* name = env.eaName.c_str();
-    CheckSeparator(env.envName.text, ',', name);
-    CheckSeparator(env.attrText1, ',', name);
-    CheckSeparator(env.attrText2, ',', name);
+    CheckTextColumns({env.envName.text, env.attrText1, env.attrText2}, env.eaName.c_str());
     return FormatLine(buffer, size, "BOARD,%d,%s,%d,%d,%d,%d,%d,%s,%s,%d,%d,\"%s\"\r\n", env.number,
                       env.envName.text, env.cardCode, env.boardParam[0], env.boardParam[1],
                       env.boardParam[2], env.boardParam[3], env.attrText1, env.attrText2,

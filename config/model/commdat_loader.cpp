@@ -339,9 +339,6 @@ void LoadNetworks() {
             continue;
         }
         DefinitionRecord protocol = c.CurProtRecord();
-        char name[kDefNameSize + 1];
-        protocol.Name(name);
-        net->protLabel.Set(name);
         net->protRecord = protocol;
         if (c.resForms[0] != nullptr)
             c.resForms[0]->protRecordPtr = c.curProtRecord;

@@ -85,10 +85,9 @@ bool FormatNetworkLine(const Eres& net, int envNumber, char* buffer, size_t size
     if (buffer == nullptr || size == 0 || comContext == nullptr)
         return false;
     const char* name = net.eaName.c_str();
-    for (const char* text : {net.netName.text, net.protName.text, net.attrText1, net.attrText2,
-                             net.netText1.c_str(), net.netText2.c_str()})
-        if (std::strchr(text, ',') != nullptr)
-            RecordOwnError("COMM.DAT: ',' in a text column", name);
+    CheckTextColumns({net.netName.text, net.protName.text, net.attrText1, net.attrText2,
+                      net.netText1.c_str(), net.netText2.c_str()},
+                     name);
     if (net.protocol == 302 && std::strchr(net.textParam, '#') != nullptr)
         RecordOwnError("COMM.DAT: '#' in a sub-field text", name);
     std::string baud;
@@ -105,24 +104,19 @@ bool FormatNetworkLine(const Eres& net, int envNumber, char* buffer, size_t size
     std::string paraspeText = paraspe < 0 ? std::string() : FormatText("%d", paraspe);
     uint16_t code = net.protocol == 13 ? net.origProtocol : net.protocol;
     // Baud rate, stop bits and column 16 may be empty; they are laid in as texts.
-    int n = std::snprintf(buffer, size,
-                          "NETWORK,%d,%d,%s,%d,%s,%s,%d,%s,%s,%c,%d,%d,%d,%c,%s,%s,%s,%s,%s,%s,%s,%"
-                          "d,%d,\"%s\",%" PRIu32 ",%" PRIu32 ",%" PRIu32 ",%s,%s,%d\r\n",
-                          envNumber, net.number, net.netName.text, code, net.protName.text,
-                          baud.c_str(), net.idbitdon, ParityName(net.idparite), stop.c_str(),
-                          net.modem ? '1' : '0', TicksToMinutes(net.timeoutTicks),
-                          TicksToSeconds(net.timeoutTicks), TicksToMilliseconds(net.timeoutTicks),
-                          net.activeres ? '1' : '0', NetworkRoutageField(net).c_str(),
-                          paraspeText.c_str(), NetworkSpecifiqField(net).c_str(),
-                          NetworkSegmentField(net).c_str(), NetworkSpecificField(net).c_str(),
-                          net.attrText1, net.attrText2, GetOO(net.levelFlag), net.levelWord,
-                          net.comment, net.netOptions[0], net.netOptions[1], net.netOptions[2],
-                          net.netText1.c_str(), net.netText2.c_str(), net.netFlag);
-    if (n < 0 || static_cast<size_t>(n) >= size) {
-        buffer[0] = '\0';
-        return false;
-    }
-    return true;
+    return FormatLine(buffer, size,
+                      "NETWORK,%d,%d,%s,%d,%s,%s,%d,%s,%s,%c,%d,%d,%d,%c,%s,%s,%s,%s,%s,%s,%s,%"
+                      "d,%d,\"%s\",%" PRIu32 ",%" PRIu32 ",%" PRIu32 ",%s,%s,%d\r\n",
+                      envNumber, net.number, net.netName.text, code, net.protName.text,
+                      baud.c_str(), net.idbitdon, ParityName(net.idparite), stop.c_str(),
+                      net.modem ? '1' : '0', TicksToMinutes(net.timeoutTicks),
+                      TicksToSeconds(net.timeoutTicks), TicksToMilliseconds(net.timeoutTicks),
+                      net.activeres ? '1' : '0', NetworkRoutageField(net).c_str(),
+                      paraspeText.c_str(), NetworkSpecifiqField(net).c_str(),
+                      NetworkSegmentField(net).c_str(), NetworkSpecificField(net).c_str(),
+                      net.attrText1, net.attrText2, GetOO(net.levelFlag), net.levelWord,
+                      net.comment, net.netOptions[0], net.netOptions[1], net.netOptions[2],
+                      net.netText1.c_str(), net.netText2.c_str(), net.netFlag);
 }
 
 void ReadNetworkFlags(const char* line, Eres& net) {

@@ -25,17 +25,18 @@ constexpr size_t kLineRoom = 32768;
 // Suffix of the temporaries written beside the two copies.
 constexpr const char* kTempSuffix = ".new";
 
-template <class T, class F> void EachChild(Earbre& parent, F&& f) {
-    BaseLinkList& list = parent.GetChildren();
-    for (EltList* e = list.GetFirst(); e; e = list.GetNext(e))
-        if (auto* node = dynamic_cast<T*>(e))
-            f(*node);
-}
-
 void CloseFile(plat::File*& file) {
     if (file != nullptr)
         aifclose(file);
     file = nullptr;
+}
+
+// The first environment among the root's elements, or null.
+Eenv* FirstEnvironmentOf(BaseLinkList& root) {
+    for (EltList* e = root.GetFirst(); e != nullptr; e = root.GetNext(e))
+        if (auto* env = dynamic_cast<Eenv*>(e))
+            return env;
+    return nullptr;
 }
 
 void SaveFailed(const char* what, const std::string& path) {
@@ -126,9 +127,7 @@ bool WriteCommDat(BaseLinkList& root) {
         access.Reset();
     LineWriter out(c);
     out.ok = c.commFile->Write(plat::AnsiToOem(std::string(kVersionLine)));
-    Eenv* env = nullptr;
-    for (EltList* e = root.GetFirst(); e != nullptr && env == nullptr; e = root.GetNext(e))
-        env = dynamic_cast<Eenv*>(e);
+    Eenv* env = FirstEnvironmentOf(root);
     if (env == nullptr)
         return out.ok;
     if (FormatBoardLine(*env, out.Buffer(), out.Size())) {
@@ -177,9 +176,7 @@ bool SaveCommDat() {
     SetDataFilePaths();
     std::string project = c.paths[kPathCommDatCopy];
     BaseLinkList& root = c.arbre->arbre.GetRoot();
-    Eenv* env = nullptr;
-    for (EltList* e = root.GetFirst(); e != nullptr && env == nullptr; e = root.GetNext(e))
-        env = dynamic_cast<Eenv*>(e);
+    Eenv* env = FirstEnvironmentOf(root);
     if (project.empty()) {
         SaveFailed("COMM.DAT : chemin trop long", kCommDatName);
         return false;

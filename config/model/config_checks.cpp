@@ -20,19 +20,6 @@ constexpr size_t kFirstLineRoom = 65; // the text of 7990: 64
 constexpr size_t kPieceRoom = 133;    // the texts of 7992, 7994 and 7996: 132
 constexpr size_t kJoinedRoom = 513;   // the joined text: 512
 
-Eenv* FirstEnvironment() {
-    if (comContext == nullptr || comContext->arbre == nullptr)
-        return nullptr;
-    return dynamic_cast<Eenv*>(comContext->arbre->arbre.GetRoot().GetFirst());
-}
-
-template <class T, class F> void EachChild(Earbre* parent, F&& f) {
-    BaseLinkList& list = parent->GetChildren();
-    for (EltList* e = list.GetFirst(); e; e = list.GetNext(e))
-        if (auto* node = dynamic_cast<T*>(e))
-            f(*node);
-}
-
 // The full name of a frame, cut to 83 characters.
 void FrameFullName(Eenv* env, Eres* net, Eeqt* eqt, Etrame* frame, char (&out)[kNameRoom]) {
     plat::CopyTo(out, sizeof(out), FullName(env, net, eqt, frame));
@@ -103,13 +90,13 @@ struct Placed {
 // which `keep` accepts its equipment.
 template <class Keep> std::vector<Placed> OverlapCandidates(Eenv* env, Keep keep) {
     std::vector<Placed> out;
-    EachChild<Eres>(env, [&](Eres& net) {
+    EachChild<Eres>(*env, [&](Eres& net) {
         if (net.protocol != kOverlapProtocol)
             return;
-        EachChild<Eeqt>(&net, [&](Eeqt& eqt) {
+        EachChild<Eeqt>(net, [&](Eeqt& eqt) {
             if (!keep(eqt))
                 return;
-            EachChild<Etrame>(&eqt, [&](Etrame& frame) {
+            EachChild<Etrame>(eqt, [&](Etrame& frame) {
                 if (Checkable(frame) && !OutOfOverlap(frame.zoneType))
                     out.push_back({&net, &eqt, &frame});
             });
@@ -171,14 +158,14 @@ uint8_t CheckFrameNumbers() {
     uint8_t result = 1;
     int duplicates = 0;
     bool stopped = false;
-    EachChild<Eres>(env, [&](Eres& net) {
-        EachChild<Eeqt>(&net, [&](Eeqt& eqt) {
+    EachChild<Eres>(*env, [&](Eres& net) {
+        EachChild<Eeqt>(net, [&](Eeqt& eqt) {
             if (stopped)
                 return;
             // The frames of the equipment by number, each group in list order,
             // so that each frame meets only the later frames of its number.
             std::vector<Etrame*> frames;
-            EachChild<Etrame>(&eqt, [&](Etrame& frame) {
+            EachChild<Etrame>(eqt, [&](Etrame& frame) {
                 if (frame.lienPtr != nullptr)
                     frames.push_back(&frame);
             });
@@ -235,12 +222,12 @@ void CheckAddressOverlap(int interactive, CWnd* window) {
     std::unordered_map<uint16_t, std::vector<Placed>> byStation;
     for (const Placed& p : OverlapCandidates(env, [](const Eeqt&) { return true; }))
         byStation[p.eqt->niv2_1].push_back(p);
-    EachChild<Eres>(env, [&](Eres& net) {
+    EachChild<Eres>(*env, [&](Eres& net) {
         if (net.protocol != kOverlapProtocol)
             return;
-        EachChild<Eeqt>(&net, [&](Eeqt& eqt) {
+        EachChild<Eeqt>(net, [&](Eeqt& eqt) {
             const std::vector<Placed>& station = byStation[eqt.niv2_1];
-            EachChild<Etrame>(&eqt, [&](Etrame& frame) {
+            EachChild<Etrame>(eqt, [&](Etrame& frame) {
                 if (!Checkable(frame) || OutOfOverlap(frame.zoneType))
                     return;
                 const Placed* other = FirstOverlap(station, &frame, RangeOf(frame));

@@ -94,3 +94,9 @@ DefinitionRecord ComContext::CurProtRecord() const {
     std::memcpy(record.bytes, curProtRecord, kDefinitionRecordSize);
     return record;
 }
+
+Eenv* FirstEnvironment() {
+    if (comContext == nullptr || comContext->arbre == nullptr)
+        return nullptr;
+    return dynamic_cast<Eenv*>(comContext->arbre->arbre.GetRoot().GetFirst());
+}

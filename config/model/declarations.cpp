@@ -14,12 +14,6 @@
 
 namespace {
 
-Eenv* FirstEnvironment() {
-    if (comContext == nullptr)
-        return nullptr;
-    return dynamic_cast<Eenv*>(comContext->arbre->arbre.GetRoot().GetFirst());
-}
-
 template <class T> T* First(BaseLinkList* list) {
     return list ? dynamic_cast<T*>(list->GetFirst()) : nullptr;
 }
@@ -29,14 +23,6 @@ void TakeFlags(Ecom& element, uint16_t flags) {
         element.hasStateVar = 1;
     if (flags & 2)
         element.hasWord1Var = 1;
-}
-
-// Walks the children of `parent` as elements of type T.
-template <class T, class F> void Each(Earbre* parent, F&& f) {
-    BaseLinkList& list = parent->GetChildren();
-    for (EltList* e = list.GetFirst(); e; e = list.GetNext(e))
-        if (auto* node = dynamic_cast<T*>(e))
-            f(*node);
 }
 
 const char* N(Ecom* e) {
@@ -57,17 +43,17 @@ void DeclareNetworks() {
     Eenv* env = FirstEnvironment();
     if (env == nullptr)
         return;
-    Each<Eres>(env, [&](Eres& net) {
+    EachChild<Eres>(*env, [&](Eres& net) {
         std::string full = FullName(env, &net);
         SendToManager(LineRes(full.c_str(), net.protocol));
         NotifyEqtInterface(full.c_str(), &net, 1, 0);
         TakeFlags(net, CreateSysVarsNetwork(N(&net), net.attrText1));
-        Each<Eeqt>(&net, [&](Eeqt& eqt) {
+        EachChild<Eeqt>(net, [&](Eeqt& eqt) {
             std::string eqtFull = FullName(env, &net, &eqt);
             SendToManager(LineEqt(eqtFull.c_str()));
             NotifyEqtInterface(eqtFull.c_str(), &eqt, 2, 0);
             TakeFlags(eqt, CreateSysVarsEqt(N(&net), N(&eqt), net.attrText1));
-            Each<Etrame>(&eqt, [&](Etrame& frame) {
+            EachChild<Etrame>(eqt, [&](Etrame& frame) {
                 std::string frameFull = FullName(env, &net, &eqt, &frame);
                 NotifyEqtInterface(frameFull.c_str(), &frame, 3, 0);
                 TakeFlags(frame, CreateSysVarsFrame(N(&net), N(&eqt), N(&frame), net.attrText1));
@@ -80,9 +66,9 @@ void DeclareFrames() {
     Eenv* env = FirstEnvironment();
     if (env == nullptr)
         return;
-    Each<Eres>(env, [&](Eres& net) {
-        Each<Eeqt>(&net, [&](Eeqt& eqt) {
-            Each<Etrame>(&eqt, [&](Etrame& frame) {
+    EachChild<Eres>(*env, [&](Eres& net) {
+        EachChild<Eeqt>(net, [&](Eeqt& eqt) {
+            EachChild<Etrame>(eqt, [&](Etrame& frame) {
                 std::string full = FullName(env, &net, &eqt, &frame);
                 int mode = FrameAccessMode(frame);
                 if (mode < 0) {

@@ -247,6 +247,14 @@ public:
     char* text = nullptr;
 };
 
+// Runs `f` on each child of `parent` that is a T, in list order.
+template <class T, class F> void EachChild(Earbre& parent, F&& f) {
+    BaseLinkList& list = parent.GetChildren();
+    for (EltList* e = list.GetFirst(); e; e = list.GetNext(e))
+        if (auto* node = dynamic_cast<T*>(e))
+            f(*node);
+}
+
 // The context's tree: 4 levels, 20-character names. Destruction deletes every
 // element (DelAll), then the tree.
 class ComTree {

@@ -21,9 +21,7 @@ void ReleaseEqtPaths(Eeqt* equipment) {
 void ReleaseNetworkPaths(Eres* network) {
     if (network == nullptr)
         return;
-    BaseLinkList& list = network->GetChildren();
-    for (EltList* e = list.GetFirst(); e; e = list.GetNext(e))
-        ReleaseEqtPaths(As<Eeqt>(e));
+    EachChild<Eeqt>(*network, [](Eeqt& equipment) { equipment.ReleasePaths(); });
 }
 
 void ReleaseTreePaths() {

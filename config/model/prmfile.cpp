@@ -13,6 +13,7 @@
 #include "config/model/definitions.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/messages.h"
+#include "platform/base/format.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ public:
         uint64_t value = 0;
         bool overflow = false;
         while (std::isxdigit(static_cast<unsigned char>(*s))) {
-            int d = std::isdigit(static_cast<unsigned char>(*s))
-                        ? *s - '0'
-                        : std::tolower(static_cast<unsigned char>(*s)) - 'a' + 10;
+            int d = plat::HexDigitValue(*s);
             if (!overflow) {
                 value = value * 16 + static_cast<uint64_t>(d);
                 overflow = value > UINT32_MAX;

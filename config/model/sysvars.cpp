@@ -134,19 +134,14 @@ void Unknown(Ecom* e) {
 void ResetNodeStates() {
     if (comContext == nullptr)
         return;
-    EltList* env = comContext->arbre->arbre.GetRoot().GetFirst();
-    if (auto* e = dynamic_cast<Eenv*>(env)) {
-        BaseLinkList& nets = e->GetChildren();
-        for (EltList* n = nets.GetFirst(); n; n = nets.GetNext(n)) {
-            Unknown(static_cast<Ecom*>(n));
-            BaseLinkList& eqts = static_cast<Earbre*>(n)->GetChildren();
-            for (EltList* q = eqts.GetFirst(); q; q = eqts.GetNext(q)) {
-                Unknown(static_cast<Ecom*>(q));
-                BaseLinkList& frames = static_cast<Earbre*>(q)->GetChildren();
-                for (EltList* f = frames.GetFirst(); f; f = frames.GetNext(f))
-                    Unknown(static_cast<Ecom*>(f));
-            }
-        }
+    if (Eenv* env = FirstEnvironment()) {
+        EachChild<Eres>(*env, [](Eres& net) {
+            Unknown(&net);
+            EachChild<Eeqt>(net, [](Eeqt& eqt) {
+                Unknown(&eqt);
+                EachChild<Etrame>(eqt, [](Etrame& frame) { Unknown(&frame); });
+            });
+        });
     }
     CFGCOM* window = comContext->cfgcom;
     if (window != nullptr && window->mainWindowOpen)
