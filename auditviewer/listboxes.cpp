@@ -12,6 +12,7 @@
 #include "auditviewer/viewer.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/format.h"
 #include "platform/mfc/msgbox.h"
 
 namespace mxaudit {
@@ -27,10 +28,6 @@ constexpr int kMaxLines = 2048;
 
 int WriteFlags() {
     return writeThrough.load(std::memory_order_relaxed) ? O_DSYNC : 0;
-}
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 bool WriteAll(int fd, const char* data, size_t length) {
@@ -84,10 +81,11 @@ uint32_t ReadHexWord(const char* payload, size_t length, size_t start) {
     while (i < end && (payload[i] == ' ' || payload[i] == '\t'))
         ++i;
     uint32_t value = 0;
-    for (; i < end && IsHexDigit(payload[i]); ++i) {
-        char c = payload[i];
-        uint32_t digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-        value = (value << 4) | digit;
+    for (; i < end; ++i) {
+        int digit = plat::HexDigitValue(payload[i]);
+        if (digit < 0)
+            break;
+        value = (value << 4) | static_cast<uint32_t>(digit);
     }
     return value;
 }

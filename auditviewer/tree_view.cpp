@@ -128,8 +128,23 @@ void CComTreeView::SetImage(const char* name, int networkImage, int equipmentIma
     default:
         return;
     }
+    ShowImage(node, image);
+}
+
+void CComTreeView::ShowImage(const TreeNode* node, int image) {
     if (node)
         tree_.SetItemImage(node->item, images_[image], images_[image]);
+}
+
+void CComTreeView::AddNode(TreeNode* table, uint16_t& count, int max, const char* limitFormat,
+                           HTREEITEM parent, const char* name, int image) {
+    if (count >= max)
+        LimitReached(limitFormat, max);
+    TreeNode& node = table[count];
+    HTREEITEM after = count > 0 ? table[count - 1].item : plat::mfc::TVI_FIRST;
+    SetName(node, name);
+    ++count;
+    node.item = InsertTreeNode(parent, node.name, after, images_[image]);
 }
 
 void CComTreeView::SetNodeErrorImage(const char* name) {
@@ -216,50 +231,24 @@ void CComTreeView::OnAuditMessage(const char* text) {
         board_.item = InsertTreeNode(plat::mfc::TVI_ROOT, board_.name, plat::mfc::TVI_LAST,
                                      images_[kImageBoard]);
     } else if (std::strcmp(command, "ADD_NET") == 0) {
-        if (networkCount_ >= kMaxNetworks)
-            LimitReached("Too many network defined (Max %d)", kMaxNetworks);
-        TreeNode& node = networks[networkCount_];
-        HTREEITEM after =
-            networkCount_ > 0 ? networks[networkCount_ - 1].item : plat::mfc::TVI_FIRST;
-        SetName(node, name);
-        ++networkCount_;
-        node.item = InsertTreeNode(board_.item, node.name, after, images_[kImageNetwork]);
+        AddNode(networks, networkCount_, kMaxNetworks, "Too many network defined (Max %d)",
+                board_.item, name, kImageNetwork);
     } else if (std::strcmp(command, "ADD_EQT") == 0) {
-        if (equipmentCount_ >= kMaxEquipments)
-            LimitReached("Too many equipments defined (Max %d)", kMaxEquipments);
-        TreeNode& node = equipments[equipmentCount_];
-        HTREEITEM after =
-            equipmentCount_ > 0 ? equipments[equipmentCount_ - 1].item : plat::mfc::TVI_FIRST;
         TreeNode* parent = FindParentNetwork(name);
-        SetName(node, name);
-        ++equipmentCount_;
-        node.item =
-            InsertTreeNode(parent ? parent->item : 0, node.name, after, images_[kImageEquipment]);
+        AddNode(equipments, equipmentCount_, kMaxEquipments, "Too many equipments defined (Max %d)",
+                parent ? parent->item : 0, name, kImageEquipment);
     } else if (std::strcmp(command, "ADD_FRM") == 0) {
-        if (frameCount_ >= kMaxFrames)
-            LimitReached("Too many frames defined( Max %d)", kMaxFrames);
-        TreeNode& node = frames[frameCount_];
-        HTREEITEM after = frameCount_ > 0 ? frames[frameCount_ - 1].item : plat::mfc::TVI_FIRST;
         TreeNode* parent = FindParentEquipment(name);
-        SetName(node, name);
-        ++frameCount_;
-        node.item =
-            InsertTreeNode(parent ? parent->item : 0, node.name, after, images_[kImageFrame]);
+        AddNode(frames, frameCount_, kMaxFrames, "Too many frames defined( Max %d)",
+                parent ? parent->item : 0, name, kImageFrame);
     } else if (std::strcmp(command, "READ_NET") == 0) {
-        if (TreeNode* node = FindExact(networks, networkCount_, name))
-            tree_.SetItemImage(node->item, images_[kImageNetworkRead], images_[kImageNetworkRead]);
+        ShowImage(FindExact(networks, networkCount_, name), kImageNetworkRead);
     } else if (std::strcmp(command, "WRITE_NET") == 0) {
-        if (TreeNode* node = FindExact(networks, networkCount_, name))
-            tree_.SetItemImage(node->item, images_[kImageNetworkWrite],
-                               images_[kImageNetworkWrite]);
+        ShowImage(FindExact(networks, networkCount_, name), kImageNetworkWrite);
     } else if (std::strcmp(command, "READ_EQT") == 0) {
-        if (TreeNode* node = FindExact(equipments, equipmentCount_, name))
-            tree_.SetItemImage(node->item, images_[kImageEquipmentRead],
-                               images_[kImageEquipmentRead]);
+        ShowImage(FindExact(equipments, equipmentCount_, name), kImageEquipmentRead);
     } else if (std::strcmp(command, "WRITE_EQT") == 0) {
-        if (TreeNode* node = FindExact(equipments, equipmentCount_, name))
-            tree_.SetItemImage(node->item, images_[kImageEquipmentWrite],
-                               images_[kImageEquipmentWrite]);
+        ShowImage(FindExact(equipments, equipmentCount_, name), kImageEquipmentWrite);
     } else if (std::strcmp(command, "SET_ERROR") == 0) {
         SetNodeErrorImage(name);
     } else if (std::strcmp(command, "RESET_ERROR") == 0) {

@@ -73,6 +73,12 @@ private:
     };
     TreeNode* FindExact(TreeNode* table, int count, const char* name);
     void SetImage(const char* name, int networkImage, int equipmentImage, int frameImage);
+    // Gives a node (when there is one) the image at `image`.
+    void ShowImage(const TreeNode* node, int image);
+    // Adds a node last in its table and in the tree under `parent`, after the
+    // table's previous node; a full table ends the viewer.
+    void AddNode(TreeNode* table, uint16_t& count, int max, const char* limitFormat,
+                 plat::mfc::HTREEITEM parent, const char* name, int image);
 
     TreeNode board_;
     std::unique_ptr<Tables> tables_; // fixed arrays, allocated once with the view

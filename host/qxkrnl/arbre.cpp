@@ -140,11 +140,23 @@ struct KeyHash {
     }
 };
 
+// Usually one element per key; siblings of one name share the entry.
+using IndexMap = std::unordered_map<Key, std::vector<Earbre*>, KeyHash>;
+
+// Takes an element out of the entry of its key, and the entry out when it empties.
+void Forget(IndexMap& map, const Key& key, const Earbre* element) {
+    auto it = map.find(key);
+    if (it == map.end())
+        return;
+    std::erase(it->second, element);
+    if (it->second.empty())
+        map.erase(it);
+}
+
 } // namespace
 
 struct Arbre::Index {
-    // Usually one element per key; siblings of one name share the entry.
-    std::unordered_map<Key, std::vector<Earbre*>, KeyHash> map;
+    IndexMap map;
 };
 
 Arbre::Arbre(int levels, int nameWidth)
@@ -184,22 +196,12 @@ void Arbre::Unindexed(Earbre* element, BaseLinkList* list) {
         if (auto* node = dynamic_cast<Earbre*>(child))
             Unindexed(node, &element->children_);
     element->children_.tree_ = nullptr;
-    auto it = index_->map.find(Key{list, element->eaName.text_});
-    if (it == index_->map.end())
-        return;
-    std::erase(it->second, element);
-    if (it->second.empty())
-        index_->map.erase(it);
+    Forget(index_->map, Key{list, element->eaName.text_}, element);
 }
 
 void Arbre::Renamed(Earbre* element, const std::string& oldName) {
     BaseLinkList* list = element->GetOwnerList();
-    auto it = index_->map.find(Key{list, oldName});
-    if (it != index_->map.end()) {
-        std::erase(it->second, element);
-        if (it->second.empty())
-            index_->map.erase(it);
-    }
+    Forget(index_->map, Key{list, oldName}, element);
     index_->map[Key{list, element->eaName.text_}].push_back(element);
 }
 

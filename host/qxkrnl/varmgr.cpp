@@ -29,6 +29,11 @@ void VariableManager::ApplyLine(const char* line) {
         auto c = FindColumn(line, n);
         return std::string(c.text, c.length);
     };
+    auto number = [&](int n) {
+        auto c = FindColumn(line, n);
+        return static_cast<uint32_t>(
+            zeqxc::detail::ParseSaturated(c.text, c.length, 0, UINT32_MAX));
+    };
     const std::string keyword = column(0);
     if (keyword != "OBJ" && keyword != "DOBJ")
         return;
@@ -40,10 +45,8 @@ void VariableManager::ApplyLine(const char* line) {
     }
     auto object = std::make_unique<ComObj>();
     object->name = name;
-    object->number = static_cast<uint32_t>(zeqxc::detail::ParseSaturated(
-        FindColumn(line, 2).text, FindColumn(line, 2).length, 0, UINT32_MAX));
-    object->mode = static_cast<uint32_t>(zeqxc::detail::ParseSaturated(
-        FindColumn(line, 3).text, FindColumn(line, 3).length, 0, UINT32_MAX));
+    object->number = number(2);
+    object->mode = number(3);
     objects_[Key(name.c_str())] = std::move(object);
 }
 

@@ -88,14 +88,9 @@ CWnd* uiuGetMainWnd() {
 namespace qxuiu::testing {
 
 bool LoadMessages(const std::string& path) {
-    plat::File file;
-    if (!file.Open(path, plat::File::Mode::Read))
-        return false;
     std::string content;
-    char chunk[4096];
-    size_t n;
-    while ((n = file.Read(chunk, sizeof(chunk))) > 0)
-        content.append(chunk, n);
+    if (!plat::ReadWholeFile(path, content))
+        return false;
     size_t start = 0;
     while (start < content.size()) {
         size_t end = content.find('\n', start);

@@ -57,6 +57,26 @@ bool KeyValue(const std::string& line, std::string& key, std::string& value) {
     return true;
 }
 
+// The index of the first line that sets `key` in a section so named (any of
+// them), storing its value in `value` when given; lines.size() when none does.
+size_t FindKeyLine(const std::vector<std::string>& lines, const char* section, const char* key,
+                   std::string* value) {
+    bool inSection = false;
+    std::string name, k, v;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (SectionName(lines[i], name)) {
+            inSection = SameName(name, section);
+            continue;
+        }
+        if (inSection && KeyValue(lines[i], k, v) && SameName(k, key)) {
+            if (value)
+                *value = v;
+            return i;
+        }
+    }
+    return lines.size();
+}
+
 // Copies a list of names, each terminated, with a final terminator, cut to fit.
 size_t CopyList(const std::vector<std::string>& names, char* buffer, size_t size) {
     if (buffer == nullptr || size == 0)
@@ -115,19 +135,7 @@ bool ProfileFile::Save(const std::string& path) const {
 }
 
 bool ProfileFile::Find(const char* section, const char* key, std::string& value) const {
-    bool inSection = false;
-    std::string name, k, v;
-    for (const std::string& line : lines_) {
-        if (SectionName(line, name)) {
-            inSection = SameName(name, section);
-            continue;
-        }
-        if (inSection && KeyValue(line, k, v) && SameName(k, key)) {
-            value = v;
-            return true;
-        }
-    }
-    return false;
+    return FindKeyLine(lines_, section, key, &value) < lines_.size();
 }
 
 void ProfileFile::Set(const char* section, const char* key, const char* value) {
@@ -166,18 +174,9 @@ void ProfileFile::Set(const char* section, const char* key, const char* value) {
 }
 
 void ProfileFile::RemoveKey(const char* section, const char* key) {
-    bool inSection = false;
-    std::string name, k, v;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (SectionName(lines_[i], name)) {
-            inSection = SameName(name, section);
-            continue;
-        }
-        if (inSection && KeyValue(lines_[i], k, v) && SameName(k, key)) {
-            lines_.erase(lines_.begin() + static_cast<long>(i));
-            return;
-        }
-    }
+    size_t i = FindKeyLine(lines_, section, key, nullptr);
+    if (i < lines_.size())
+        lines_.erase(lines_.begin() + static_cast<long>(i));
 }
 
 void ProfileFile::RemoveSection(const char* section) {

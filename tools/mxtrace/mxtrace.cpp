@@ -91,7 +91,8 @@ std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        // A CR is a blank too, so that the blank lines of a CR LF file give no words.
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
             ++i;
         if (i >= line.size())
             break;
@@ -105,8 +106,6 @@ std::vector<std::string> SplitWords(const std::string& line) {
         while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
             ++i;
         words.push_back(line.substr(start, i - start));
-        while (i < line.size() && line[i] == '\r')
-            ++i;
     }
     return words;
 }

@@ -74,6 +74,16 @@ TEST_F(MxtraceTest, ReadsMessagesFromAFile) {
     std::remove(file.c_str());
 }
 
+TEST_F(MxtraceTest, SkipsTheBlankLinesOfAFileWithCrLfLineEnds) {
+    std::string file = dir_.Dir() + ".msgs";
+    std::ofstream(file) << "trace 1 2 text\r\n\r\n  \r\naudit ADD_BRD 1\r\n";
+    ToolRun run = RunMxtrace(dir_.Dir(), "--file '" + file + "'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    ASSERT_TRUE(views_.AwaitTraces(1));
+    EXPECT_EQ(views_.Traces()[0], " 00000001  00000002 text\r\n");
+    std::remove(file.c_str());
+}
+
 TEST_F(MxtraceTest, RefusesBadWordsAndReportsWhenItCannotConnect) {
     EXPECT_EQ(RunMxtrace(dir_.Dir(), "trace zz 1 text").status, 2);
     EXPECT_EQ(RunMxtrace(dir_.Dir(), "audit ADD_NET").status, 2);
