@@ -67,4 +67,11 @@ struct ParsedAttribute {
 
 ParsedAttribute ParseAttributeText(std::string_view text);
 
+// The registry key of a group address on an interface: "<interface>#<address>".
+std::string GroupKey(const std::string& interfaceName, uint16_t groupAddress);
+
+// Case rules of host names and settings, ASCII only, whatever the locale.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string UpperCase(std::string text);
+
 } // namespace knx

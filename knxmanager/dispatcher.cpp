@@ -375,7 +375,7 @@ void CVariableDispatcher::DispatchVariable(GroupDataEventRecord* record) {
     if (record->kind != 2 && record->kind != 3 && record->kind != 5)
         return;
     iface->SetConnected(true);
-    const std::string key = iface->GetName() + "#" + std::to_string(record->groupAddress);
+    const std::string key = GroupKey(iface->GetName(), record->groupAddress);
     if (CVariable* v = FindKey(key)) {
         v->OnGroupData(record->data);
         return;
