@@ -35,6 +35,14 @@ bool LimitReached(int32_t count) {
     return limit > 0 && count >= limit;
 }
 
+// The wrap period grown by a period. Past 64 bits it saturates: the counter
+// never gets that far, so every period stays exact, where a product cut to 64
+// bits could come out 0 and stop the polling.
+uint64_t Times(uint64_t period, uint64_t wrap) {
+    uint64_t product = 0;
+    return __builtin_mul_overflow(period, wrap, &product) ? UINT64_MAX : product;
+}
+
 // Seconds of a setting as milliseconds, in 64 bits; a negative setting counts as 0.
 uint64_t Milliseconds(int32_t seconds) {
     return static_cast<uint64_t>(std::max<int32_t>(seconds, 0)) * 1000u;
@@ -139,9 +147,9 @@ void CVariableDispatcher::AddToPolling(CVariable* v) {
     if (w == 0)
         w = p;
     else if (w < p)
-        w = p % w != 0 ? p * w : p;
+        w = p % w != 0 ? Times(p, w) : p;
     else if (w % p != 0)
-        w = p * w;
+        w = Times(p, w);
 }
 
 void CVariableDispatcher::RemoveFromPolling(CVariable* v) {
