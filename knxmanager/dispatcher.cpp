@@ -19,8 +19,6 @@ namespace {
 
 std::unique_ptr<CVariableDispatcher> current;
 
-constexpr int32_t kBatch = 128;
-
 bool IsElementType(int32_t type) {
     return type == kTypeXV16 || type == kTypeXF16;
 }
@@ -404,12 +402,12 @@ void CreateDispatcher() {
     if (host->BeginVariableEnum(&handle) == 0)
         return;
     const int attributeNumber = Task().attributeIndex + 3;
-    std::vector<mgrhost::VariableDescriptor> batch(kBatch);
+    std::vector<mgrhost::VariableDescriptor> batch(mgrhost::kEnumBatch);
     int32_t more = 0;
     do {
         int32_t count = 0;
-        more = host->NextVariables(handle, kBatch, batch.data(), &count);
-        count = std::clamp(count, 0, kBatch);
+        more = host->NextVariables(handle, mgrhost::kEnumBatch, batch.data(), &count);
+        count = std::clamp(count, 0, mgrhost::kEnumBatch);
         for (int32_t i = 0; i < count; ++i) {
             const char* attribute = batch[static_cast<size_t>(i)].Attribute(attributeNumber);
             if (attribute && std::strncmp(attribute, "KNX#", 4) == 0)
