@@ -322,8 +322,8 @@ int32_t FakeMgrHost::BeginVariableEnum(void** handle) {
     std::lock_guard<std::mutex> guard(varMutex_);
     if (!handle || failBeginEnum_)
         return 0;
-    static char tag;
-    void* h = &tag + enums_.size() + 1; // a distinct token per open enumeration
+    // A fresh token per enumeration, never one still open.
+    void* h = reinterpret_cast<void*>(++enumTokens_);
     enums_[h] = 0;
     *handle = h;
     return 1;
