@@ -71,7 +71,7 @@ ValueTypeInfo LookupValueType(std::string_view text, bool elementForm) {
     for (const TypeRow& row : kTypes) {
         if (!EqualsNoCase(text, row.text))
             continue;
-        if ((row.type == kTypeXV16 || row.type == kTypeXF16) && !elementForm)
+        if (IsElementType(row.type) && !elementForm)
             return {};
         return {row.type, row.rawLow, row.rawHigh};
     }

@@ -29,6 +29,11 @@ enum ValueType : int32_t {
     kTypeXF16 = 15,
 };
 
+// The types of one element of a multi-element value.
+constexpr bool IsElementType(int32_t type) {
+    return type == kTypeXV16 || type == kTypeXF16;
+}
+
 struct ValueTypeInfo {
     int32_t type = kTypeNone;
     double rawLow = 0;

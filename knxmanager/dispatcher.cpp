@@ -19,10 +19,6 @@ namespace {
 
 std::unique_ptr<CVariableDispatcher> current;
 
-bool IsElementType(int32_t type) {
-    return type == kTypeXV16 || type == kTypeXF16;
-}
-
 bool IsPlaceholder(const CVariable* v) {
     return v && v->name == kPlaceholderName;
 }

@@ -18,10 +18,6 @@ Ranges RangesOf(const CVariable& v) {
     return {v.rawLow, v.rawHigh, v.hostLow, v.hostHigh};
 }
 
-bool IsElementType(int32_t type) {
-    return type == kTypeXV16 || type == kTypeXF16;
-}
-
 // An occupant's slot ends its write text when its index is the last of its own
 // count; a placeholder's count is 0, so its slot never does.
 bool IsLastOfItsCount(const CVariable& occupant) {
