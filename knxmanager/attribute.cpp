@@ -1,8 +1,8 @@
 #include "knxmanager/attribute.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdio>
 #include <strings.h>
 
 namespace knx {
@@ -49,16 +49,6 @@ template <typename Pred> std::string_view Trim(std::string_view s, Pred pred) {
     return s;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // Takes the text up to the next "#" off `rest`; with no "#" left, all of it.
 std::string_view TakeField(std::string_view& rest) {
     const size_t hash = rest.find('#');
@@ -81,7 +71,7 @@ ValueTypeInfo LookupValueType(std::string_view text, bool elementForm) {
     for (const TypeRow& row : kTypes) {
         if (!EqualsNoCase(text, row.text))
             continue;
-        if ((row.type == kTypeXV16 || row.type == kTypeXF16) && !elementForm)
+        if (IsElementType(row.type) && !elementForm)
             return {};
         return {row.type, row.rawLow, row.rawHigh};
     }
@@ -163,9 +153,7 @@ ParsedAttribute ParseAttributeText(std::string_view text) {
     out.disable = EqualsNoCase(field2, "Disable");
     out.groupAddress = out.disable ? 0 : ParseGroupAddress(field2);
     out.interfaceName = std::string(field1);
-    char key[32];
-    std::snprintf(key, sizeof key, "#%d", static_cast<int>(out.groupAddress));
-    out.key = out.interfaceName + key;
+    out.key = GroupKey(out.interfaceName, out.groupAddress);
 
     out.type = LookupValueType(elementForm ? elementType : Trim(field3, IsWhite), elementForm);
 
@@ -180,6 +168,34 @@ ParsedAttribute ParseAttributeText(std::string_view text) {
     if (out.disable)
         out.writable = true;
     return out;
+}
+
+std::string GroupKey(const std::string& interfaceName, uint16_t groupAddress) {
+    return interfaceName + "#" + std::to_string(groupAddress);
+}
+
+namespace {
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        c = UpperAscii(c);
+    return text;
 }
 
 } // namespace knx

@@ -29,6 +29,11 @@ enum ValueType : int32_t {
     kTypeXF16 = 15,
 };
 
+// The types of one element of a multi-element value.
+constexpr bool IsElementType(int32_t type) {
+    return type == kTypeXV16 || type == kTypeXF16;
+}
+
 struct ValueTypeInfo {
     int32_t type = kTypeNone;
     double rawLow = 0;
@@ -66,5 +71,12 @@ struct ParsedAttribute {
 };
 
 ParsedAttribute ParseAttributeText(std::string_view text);
+
+// The registry key of a group address on an interface: "<interface>#<address>".
+std::string GroupKey(const std::string& interfaceName, uint16_t groupAddress);
+
+// Case rules of host names and settings, ASCII only, whatever the locale.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string UpperCase(std::string text);
 
 } // namespace knx

@@ -1,9 +1,9 @@
 #include "knxmanager/changes.h"
 
-#include <cctype>
 #include <string>
 
 #include "host/mgrhost/records.h"
+#include "knxmanager/attribute.h"
 #include "knxmanager/dispatcher.h"
 #include "knxmanager/falconinterface.h"
 #include "knxmanager/task.h"
@@ -85,9 +85,7 @@ void OnConfigChange(int32_t kind, const char* rawName) {
     CVariableDispatcher* d = Dispatcher();
     if (!d || !rawName)
         return;
-    std::string name(rawName);
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = UpperCase(rawName);
 
     IQXMgrHost* host = Host();
     mgrhost::VarDescription record;

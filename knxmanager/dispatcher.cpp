@@ -19,12 +19,6 @@ namespace {
 
 std::unique_ptr<CVariableDispatcher> current;
 
-constexpr int32_t kBatch = 128;
-
-bool IsElementType(int32_t type) {
-    return type == kTypeXV16 || type == kTypeXF16;
-}
-
 bool IsPlaceholder(const CVariable* v) {
     return v && v->name == kPlaceholderName;
 }
@@ -33,6 +27,14 @@ bool IsPlaceholder(const CVariable* v) {
 bool LimitReached(int32_t count) {
     const int32_t limit = Task().initialReadItemsNumber;
     return limit > 0 && count >= limit;
+}
+
+// The wrap period grown by a period. Past 64 bits it saturates: the counter
+// never gets that far, so every period stays exact, where a product cut to 64
+// bits could come out 0 and stop the polling.
+uint64_t Times(uint64_t period, uint64_t wrap) {
+    uint64_t product = 0;
+    return __builtin_mul_overflow(period, wrap, &product) ? UINT64_MAX : product;
 }
 
 // Seconds of a setting as milliseconds, in 64 bits; a negative setting counts as 0.
@@ -139,9 +141,9 @@ void CVariableDispatcher::AddToPolling(CVariable* v) {
     if (w == 0)
         w = p;
     else if (w < p)
-        w = p % w != 0 ? p * w : p;
+        w = p % w != 0 ? Times(p, w) : p;
     else if (w % p != 0)
-        w = p * w;
+        w = Times(p, w);
 }
 
 void CVariableDispatcher::RemoveFromPolling(CVariable* v) {
@@ -375,7 +377,7 @@ void CVariableDispatcher::DispatchVariable(GroupDataEventRecord* record) {
     if (record->kind != 2 && record->kind != 3 && record->kind != 5)
         return;
     iface->SetConnected(true);
-    const std::string key = iface->GetName() + "#" + std::to_string(record->groupAddress);
+    const std::string key = GroupKey(iface->GetName(), record->groupAddress);
     if (CVariable* v = FindKey(key)) {
         v->OnGroupData(record->data);
         return;
@@ -396,12 +398,12 @@ void CreateDispatcher() {
     if (host->BeginVariableEnum(&handle) == 0)
         return;
     const int attributeNumber = Task().attributeIndex + 3;
-    std::vector<mgrhost::VariableDescriptor> batch(kBatch);
+    std::vector<mgrhost::VariableDescriptor> batch(mgrhost::kEnumBatch);
     int32_t more = 0;
     do {
         int32_t count = 0;
-        more = host->NextVariables(handle, kBatch, batch.data(), &count);
-        count = std::clamp(count, 0, kBatch);
+        more = host->NextVariables(handle, mgrhost::kEnumBatch, batch.data(), &count);
+        count = std::clamp(count, 0, mgrhost::kEnumBatch);
         for (int32_t i = 0; i < count; ++i) {
             const char* attribute = batch[static_cast<size_t>(i)].Attribute(attributeNumber);
             if (attribute && std::strncmp(attribute, "KNX#", 4) == 0)

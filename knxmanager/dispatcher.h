@@ -89,7 +89,8 @@ private:
     std::map<uint16_t, std::unique_ptr<CPollingGroup>> groups_;
     std::unordered_map<void*, CVariable*> advised_;
     // The counter runs from 1 to the wrap period in 64 bits, so a product of
-    // large coprime periods keeps every period exact instead of wrapping.
+    // large coprime periods keeps every period exact instead of wrapping; a
+    // product beyond 64 bits stays at the largest count.
     uint64_t pollingCounter_ = 1;
     uint64_t wrapPeriod_ = 0;
 };

@@ -44,7 +44,6 @@ public:
     ~CFalconInterface() override;
 
     std::string GetName() const { return name_; }
-    const std::string& Name() const { return name_; }
     std::string GetConnectionString() const { return connectionString_; }
     InterfaceSettings GetSettings() const { return settings_; }
     bool IsConnected() const { return connected_; }

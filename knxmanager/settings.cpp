@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "knxmanager/attribute.h"
 #include "knxmanager/task.h"
 #include "platform/base/format.h"
 #include "platform/base/profile.h"
@@ -34,16 +35,6 @@ int32_t ReadNumber(const char* section, const char* key, const char* defaultValu
 
 int32_t ClampSeconds(int32_t seconds) {
     return std::clamp<int32_t>(seconds, 0, kMaxSettingSeconds);
-}
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
 }
 
 // The status register of an interface, or empty when the host has no register
@@ -216,7 +207,7 @@ bool KillFalconStack() {
     const uint32_t user = static_cast<uint32_t>(getuid());
     bool result = true;
     for (const plat::ProcessInfo& p : processes) {
-        if (!EqualsIgnoringCase(p.name, wanted))
+        if (!EqualsNoCase(p.name, wanted))
             continue;
         // Only this user's servers; never the host itself nor what started it.
         if (p.uid != user || p.pid == self || p.pid == parent)

@@ -1,7 +1,5 @@
 #include "knxmanager/variable.h"
 
-#include <cctype>
-
 #include "knxmanager/attribute.h"
 #include "knxmanager/falconinterface.h"
 #include "knxmanager/task.h"
@@ -16,18 +14,8 @@ const char kPlaceholderName[] = "#dummy";
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 Ranges RangesOf(const CVariable& v) {
     return {v.rawLow, v.rawHigh, v.hostLow, v.hostHigh};
-}
-
-bool IsElementType(int32_t type) {
-    return type == kTypeXV16 || type == kTypeXF16;
 }
 
 // An occupant's slot ends its write text when its index is the last of its own
@@ -44,7 +32,7 @@ CVariable::CVariable() {
 
 CVariable::CVariable(const mgrhost::VariableDescriptor& descriptor, int attributeNumber)
     : CVariable() {
-    name = Upper(descriptor.Name() ? descriptor.Name() : "");
+    name = UpperCase(descriptor.Name() ? descriptor.Name() : "");
     hostType = descriptor.HostType();
     const char* text = descriptor.Attribute(attributeNumber);
     ParseAttribute(text ? text : "");
@@ -102,10 +90,6 @@ CVariable::~CVariable() {
     com::VariantClear(&value);
 }
 
-bool CVariable::IsDisable() const {
-    return addressText.size() == 7 && Upper(addressText) == "DISABLE";
-}
-
 void CVariable::ParseAttribute(const std::string& text) {
     attribute = text;
     const ParsedAttribute p = ParseAttributeText(text);
@@ -121,6 +105,7 @@ void CVariable::ParseAttribute(const std::string& text) {
     }
     interfaceName = p.interfaceName;
     addressText = p.addressText;
+    disable = p.disable;
     groupAddress = p.groupAddress;
     key = p.key;
 

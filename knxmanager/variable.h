@@ -63,13 +63,15 @@ public:
     void OnGroupData(const com::VARIANT& data);
 
     bool IsContainer() const { return !elements.empty(); }
-    bool IsDisable() const;
+    // The address is "Disable": the variable switches its interface.
+    bool IsDisable() const { return disable; }
 
     std::string name;
     std::string interfaceName;
     uint16_t groupAddress = 0;
     std::string addressText;
-    std::string key; // "%s#%d": interface name and 16-bit group address
+    bool disable = false; // the address text is "Disable", in any case
+    std::string key;      // "%s#%d": interface name and 16-bit group address
     std::string attribute;
     int32_t elementIndex = -1;
     int32_t hostType = 0;

@@ -11,6 +11,7 @@
 
 #include "host/falcon/testing.h"
 #include "platform/base/export.h"
+#include "platform/base/format.h"
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/connpt.h"
@@ -92,11 +93,7 @@ bool ParseOctets(const std::string& text, std::vector<uint8_t>& out) {
             return false;
         unsigned value = 0;
         for (int k = 2; k < 4; ++k) {
-            char c = text[i + k];
-            int d = (c >= '0' && c <= '9')   ? c - '0'
-                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                             : -1;
+            const int d = plat::HexDigitValue(text[i + k]);
             if (d < 0)
                 return false;
             value = value * 16 + static_cast<unsigned>(d);

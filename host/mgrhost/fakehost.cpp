@@ -8,24 +8,15 @@
 
 #include "host/mgrhost/testing.h"
 #include "platform/base/clock.h"
+#include "platform/base/format.h"
 #include "platform/com/testing.h"
 
 namespace mgrhost::testing {
 namespace {
 
+// The whole formatted text: the fake host cuts nothing.
 std::string FormatV(const char* format, va_list args) {
-    if (!format)
-        return std::string();
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n <= 0)
-        return std::string();
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<size_t>(n));
-    return text;
+    return format ? plat::FormatBoundedV(SIZE_MAX, format, args) : std::string();
 }
 
 } // namespace
@@ -331,8 +322,8 @@ int32_t FakeMgrHost::BeginVariableEnum(void** handle) {
     std::lock_guard<std::mutex> guard(varMutex_);
     if (!handle || failBeginEnum_)
         return 0;
-    static char tag;
-    void* h = &tag + enums_.size() + 1; // a distinct token per open enumeration
+    // A fresh token per enumeration, never one still open.
+    void* h = reinterpret_cast<void*>(++enumTokens_);
     enums_[h] = 0;
     *handle = h;
     return 1;

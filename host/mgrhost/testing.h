@@ -156,6 +156,7 @@ private:
     bool failBeginEnum_ = false;
     bool failUnadvise_ = false;
     std::map<void*, size_t> enums_; // handle -> next index
+    uintptr_t enumTokens_ = 0;      // the last handle given
     int endEnums_ = 0;
     std::vector<int32_t> freed_;
     std::map<void*, std::string> advised_;

@@ -144,7 +144,32 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{{2, 4}, 4}, WrapCase{{6, 4}, 24}, WrapCase{{4, 2}, 4},
                       WrapCase{{0, 0}, 0}, WrapCase{{3, 3}, 3},
                       // Past 32 bits the counter runs in 64 bits, every period exact.
-                      WrapCase{{65521, 65519, 65497}, 65521ull * 65519ull * 65497ull}));
+                      WrapCase{{65521, 65519, 65497}, 65521ull * 65519ull * 65497ull},
+                      // Beyond 64 bits the product saturates, never cut to 0.
+                      WrapCase{{3, 16384, 40960, 57344, 36864, 45056}, UINT64_MAX},
+                      WrapCase{{3, 16384, 40960, 57344, 36864, 45056, 53248}, UINT64_MAX}));
+
+TEST_F(DispatcherTest, PeriodsWhoseProductPassesSixtyFourBitsKeepPolling) {
+    AddIdleInterface("If1");
+    const int periods[] = {3, 16384, 40960, 57344, 36864, 45056};
+    CVariable* three = nullptr;
+    int address = 1;
+    for (int p : periods) {
+        const std::string n = std::to_string(address++);
+        CVariable* v = Add("P" + n, "KNX#If1#" + n + "#U8#R" + std::to_string(p));
+        ASSERT_NE(v, nullptr);
+        if (p == 3)
+            three = v;
+    }
+    three->received = true;
+    std::vector<size_t> polls;
+    for (int tick = 1; tick <= 6; ++tick) {
+        host.ClearTraces();
+        Dispatcher()->PollingStep();
+        polls.push_back(CountTraces("FalconKNX - (@P1) SendReadValue every 3\n"));
+    }
+    EXPECT_EQ(polls, (std::vector<size_t>{0, 0, 1, 0, 0, 1}));
+}
 
 TEST_F(DispatcherTest, GroupsAreReadOnTheirTicksOnlyAfterAnAnswer) {
     AddIdleInterface("If1");

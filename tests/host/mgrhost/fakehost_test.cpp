@@ -33,6 +33,32 @@ TEST(FakeHost, EnumeratesInBatchesWithTheMoreFlag) {
     EXPECT_EQ(h.BeginVariableEnum(&handle), 0);
 }
 
+TEST(FakeHost, EnumerationsOpenTogetherKeepTheirOwnPlace) {
+    FakeMgrHost host;
+    for (int i = 0; i < 3; ++i) {
+        HostVariable v;
+        v.name = "V" + std::to_string(i);
+        host.AddVariable(v);
+    }
+    IQXMgrHost& h = host;
+    void *first = nullptr, *second = nullptr, *third = nullptr;
+    ASSERT_NE(h.BeginVariableEnum(&first), 0);
+    ASSERT_NE(h.BeginVariableEnum(&second), 0);
+    VariableDescriptor batch[3];
+    int32_t count = 0;
+    EXPECT_NE(h.NextVariables(second, 1, batch, &count), 0);
+    EXPECT_STREQ(batch[0].Name(), "V0");
+    h.EndVariableEnum(first);
+    ASSERT_NE(h.BeginVariableEnum(&third), 0);
+    EXPECT_NE(third, second);
+    EXPECT_NE(h.NextVariables(second, 1, batch, &count), 0);
+    EXPECT_STREQ(batch[0].Name(), "V1");
+    EXPECT_NE(h.NextVariables(third, 1, batch, &count), 0);
+    EXPECT_STREQ(batch[0].Name(), "V0");
+    h.EndVariableEnum(second);
+    h.EndVariableEnum(third);
+}
+
 TEST(FakeHost, GetPathIsBounded) {
     FakeMgrHost host;
     host.SetPath(std::string(400, 'p'));
