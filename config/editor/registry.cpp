@@ -288,18 +288,12 @@ uint16_t CurrentNetworkKey() {
 }
 
 int IsProtocolUsed(uint16_t code) {
-    if (comContext == nullptr || comContext->arbre == nullptr)
-        return 0;
-    auto* env = dynamic_cast<Eenv*>(comContext->arbre->arbre.GetRoot().GetFirst());
+    Eenv* env = FirstEnvironment();
     if (env == nullptr)
         return 0;
-    const BaseLinkList& nets = env->GetChildren();
-    for (EltList* element = nets.GetFirst(); element != nullptr; element = nets.GetNext(element)) {
-        auto* net = dynamic_cast<Eres*>(element);
-        if (net != nullptr && net->protocol == code)
-            return 1;
-    }
-    return 0;
+    int used = 0;
+    EachChild<Eres>(*env, [&](Eres& net) { used |= net.protocol == code; });
+    return used;
 }
 
 namespace {
