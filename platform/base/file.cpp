@@ -1,6 +1,7 @@
 #include "platform/base/file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -170,6 +171,16 @@ bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& wri
 
 bool ReplaceWhole(const std::string& path, const std::string& content) {
     return ReplaceWhole(path, [&](File& file) { return file.Write(content); });
+}
+
+std::string ExecutableFolder() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    std::string exe(path, static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
 } // namespace plat

@@ -47,6 +47,8 @@ QX_EXPORT bool RemoveFile(const std::string& path);
 // Copies `from` to `to`; with overwrite false an existing target is an error.
 QX_EXPORT bool CopyFile(const std::string& from, const std::string& to, bool overwrite);
 QX_EXPORT bool ReadWholeFile(const std::string& path, std::string& content);
+// The folder of the running program's executable ("." when it cannot be read).
+QX_EXPORT std::string ExecutableFolder();
 
 // Replaces `path` whole: `writer` fills a temporary file beside it, which is then
 // flushed and renamed over the target. If the writer returns false or any step

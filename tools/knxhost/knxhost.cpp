@@ -9,7 +9,6 @@
 //   knxhost TEXT                             a remark of the host itself
 // Texts are escaped as in the journal (\n, \\, \xHH). Lines of one action that
 // come from different threads may interleave in any order.
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -38,16 +37,6 @@ using mgrhost::testing::FakeMgrHost;
 
 constexpr const char kUsage[] = "usage: knxhost [--plugin PATH] [--falcon PATH] PROJECT SCRIPT\n";
 constexpr int64_t kOneSecond = 1000000000;
-
-std::string ExecutableFolder() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    std::string p(path, static_cast<size_t>(n));
-    size_t slash = p.rfind('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
-}
 
 std::string ValueText(const com::VARIANT& v) {
     switch (v.vt) {
@@ -279,7 +268,7 @@ bool ReadFile(const std::string& path, std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string plugin = ExecutableFolder() + "/../lib/libqxmgrFalconKNX.so";
+    std::string plugin = plat::ExecutableFolder() + "/../lib/libqxmgrFalconKNX.so";
     std::string falcon;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {

@@ -12,9 +12,7 @@
 // Exit 0; 1 when the library, one of its exports, the message table or the
 // script cannot be loaded, or a file a script line names cannot be read; 2 for
 // a bad command line.
-#include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -36,15 +34,6 @@ struct Options {
     std::string project, definitions, secondCopy, messages, script;
     std::vector<std::pair<int, std::string>> settings;
 };
-
-std::string ProgramDir() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0)
-        return ".";
-    std::string exe(path, static_cast<size_t>(length));
-    return exe.substr(0, exe.rfind('/'));
-}
 
 std::string Directory(const std::string& file) {
     size_t slash = file.rfind('/');
@@ -111,7 +100,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, o, error))
         return Usage(error.c_str());
 
-    const std::string bin = ProgramDir();
+    const std::string bin = plat::ExecutableFolder();
     const std::string example = bin + "/example";
     if (o.project.empty())
         o.project = example;
