@@ -183,14 +183,25 @@ bool CMxAuditApp::InitInstance() {
     plat::mfc::SetApplicationTitle(kApplicationTitle);
     plat::mfc::SetRegistryKey("Moxline32", "MxAudit");
     LoadMasks();
-    // The socket listens before the first pipe thread runs, so that a client
-    // started right after the viewer finds it; the thread reports a failed set-up.
-    server_.Pipe().Open();
-    server_.Start();
+    // The pipe is checked before the views rotate any log: a second viewer started
+    // beside a live one leaves that viewer's logs alone.
+    plat::pipe::SetupResult setup = server_.Pipe().Prepare();
+    if (setup.step != plat::pipe::SetupStep::Ok) {
+        ShowSetupFailure(setup);
+        return false;
+    }
     document_ = std::make_unique<CMainDoc>();
     frame_ = std::make_unique<C3SplitterFrame>();
     if (frame_->OnCreateClient())
         frame_->InitialUpdate();
+    // The socket appears only now that the views exist, so that a client started
+    // right after the viewer loses none of its first messages.
+    setup = server_.Pipe().Open();
+    if (setup.step != plat::pipe::SetupStep::Ok) {
+        ShowSetupFailure(setup);
+        return false;
+    }
+    server_.Start();
     return true; // success, whatever the frame gave
 }
 
@@ -223,6 +234,8 @@ bool CMxAuditApp::OnCommand(int id) {
     case ID_SCROLLING:
         if (frame)
             frame->OnScrolling();
+        return true;
+    case ID_WINDOW_SPLIT: // the splitters are static: nothing to split
         return true;
     case ID_APP_EXIT:
         ExitInstance();

@@ -21,6 +21,7 @@ constexpr int ID_APP_ABOUT = 32807;
 constexpr int ID_ALWAYS_ON_TOP = 32808;
 constexpr int ID_SCROLLING = 32809;
 constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_WINDOW_SPLIT = 57653;
 
 constexpr char kApplicationTitle[] = "MxAudit  Application";
 
@@ -111,7 +112,9 @@ class CMxAuditApp {
 public:
     CMxAuditApp();
     ~CMxAuditApp();
-    // Start-up: profile key, masks, first pipe thread, the document and its frame.
+    // Start-up: profile key, masks, the pipe's checks, the document and its frame,
+    // then the socket and the first pipe thread. False, after the message, when the
+    // pipe cannot be set up.
     bool InitInstance();
     // Runs a menu command; false when it is not one of the application's or frame's.
     bool OnCommand(int id);

@@ -22,26 +22,13 @@ namespace {
 std::mutex folderMutex;
 std::string logFolder = "../ETC";
 std::atomic<bool> writeThrough{true};
+std::function<void(const char*)> traceEcho; // under the viewer lock
 
 // The control never shows more than this many lines plus the one being added.
 constexpr int kMaxLines = 2048;
 
 int WriteFlags() {
     return writeThrough.load(std::memory_order_relaxed) ? O_DSYNC : 0;
-}
-
-bool WriteAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        ssize_t written = ::write(fd, data, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -58,6 +45,11 @@ std::string LogFolder() {
 
 void SetLogWriteThrough(bool on) {
     writeThrough.store(on, std::memory_order_relaxed);
+}
+
+void SetTraceEcho(std::function<void(const char* text)> echo) {
+    plat::CriticalSectionLock lock(ViewerLock());
+    traceEcho = std::move(echo);
 }
 
 int HighestBitIndex(uint32_t value) {
@@ -101,6 +93,7 @@ std::string CLoggedListBox::OlderLog(int n) const {
 }
 
 void CLoggedListBox::RotateLogs() {
+    writer_.reset(); // writes what waits and closes the current log
     for (int n = 3; n >= 0; --n) {
         std::string from = n == 0 ? CurrentLog() : OlderLog(n);
         if (plat::FileExists(from))
@@ -113,36 +106,33 @@ void CLoggedListBox::RotateLogs() {
     if (fd < 0) {
         if (kind_ == Kind::Trace)
             ShowSystemError();
-        return;
+    } else {
+        ::close(fd);
     }
-    ::close(fd);
+    // The trace log is created again when it has gone; the audit log is written
+    // only while it exists.
+    writer_ = std::make_unique<LogWriter>(CurrentLog(), kind_ == Kind::Trace, WriteFlags() != 0);
 }
 
 void CLoggedListBox::WriteToLog(const char* text, size_t length) {
-    // The trace log is created again when it has gone; the audit log only while
-    // it exists.
-    int flags = O_WRONLY | O_APPEND | O_CLOEXEC | WriteFlags();
-    if (kind_ == Kind::Trace)
-        flags |= O_CREAT;
-    int fd = ::open(CurrentLog().c_str(), flags, 0644);
-    if (fd < 0)
-        return;
     // Converted piecewise through the OEM buffer, so that a text of any length fits.
     while (length > 0) {
         size_t chunk = length < sizeof oemBuffer ? length : sizeof oemBuffer;
         plat::AnsiToOem(text, oemBuffer, chunk);
-        if (!WriteAll(fd, oemBuffer, chunk))
-            break; // the text of this write is lost
+        writer_->Append(oemBuffer, chunk);
         text += chunk;
         length -= chunk;
     }
-    ::close(fd);
 }
 
 void CLoggedListBox::FlushLog() {
     plat::CriticalSectionLock lock(ViewerLock());
     if (bufferedLength > 0)
         WriteToLog(logBuffer, static_cast<size_t>(bufferedLength));
+}
+
+void CLoggedListBox::AwaitLogWritten() {
+    writer_->AwaitWritten();
 }
 
 int CLoggedListBox::BufferAndShow(char* text) {
@@ -183,6 +173,8 @@ int CLoggedListBox::BufferAndShow(char* text) {
         return 0;
     if (autoSelect)
         SetCurSel(index);
+    if (kind_ == Kind::Trace && traceEcho)
+        traceEcho(display);
     return index;
 }
 

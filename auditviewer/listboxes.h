@@ -3,7 +3,11 @@
 // rotating log file through a 1024-byte buffer. Lines are shown and buffered under
 // the viewer lock.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "auditviewer/log_writer.h"
 
 #include "platform/mfc/listbox.h"
 
@@ -12,8 +16,12 @@ namespace mxaudit {
 // The folder of the log files, "../ETC" relative to the working folder unless set.
 void SetLogFolder(const std::string& folder);
 std::string LogFolder();
-// Log writes are written through to the disk (O_DSYNC). On unless turned off.
+// Log writes are written through to the disk (O_DSYNC). On unless turned off; taken
+// by the lists built afterwards.
 void SetLogWriteThrough(bool on);
+// Called with the text of each line shown in a trace list, under the viewer lock;
+// empty for none.
+void SetTraceEcho(std::function<void(const char* text)> echo);
 
 // The index, 0 to 31, of the highest set bit of a non-zero value.
 int HighestBitIndex(uint32_t value);
@@ -33,8 +41,10 @@ public:
     char oemBuffer[kLogBufferSize] = {};
     int32_t bufferedLength = 0;
 
-    // Appends the buffer to the current log file.
+    // Hands the buffer to the log file's writer.
     void FlushLog();
+    // Blocks until everything handed to the writer is in the file.
+    void AwaitLogWritten();
     // Keeps four older logs and begins an empty current log.
     void RotateLogs();
 
@@ -50,6 +60,7 @@ private:
     std::string OlderLog(int n) const;
     void WriteToLog(const char* text, size_t length);
     Kind kind_;
+    std::unique_ptr<LogWriter> writer_;
 };
 
 class CListTraceBox : public CLoggedListBox {

@@ -1,6 +1,7 @@
 #include "auditviewer/pipe_server.h"
 
 #include <cstring>
+#include <system_error>
 
 #include "auditviewer/viewer.h"
 #include "platform/base/format.h"
@@ -12,32 +13,6 @@ namespace {
 
 using plat::pipe::kBrokenPipe;
 using plat::pipe::SetupStep;
-
-void ShowSetupFailure(const plat::pipe::SetupResult& result) {
-    char text[128];
-    const char* caption = "Debug: ProcessNamePipe()";
-    unsigned flags = plat::mfc::MB_OK;
-    switch (result.step) {
-    case SetupStep::Ok:
-        return;
-    case SetupStep::Path:
-        plat::CopyTo(text, sizeof text, "Error in LocalAlloc for pSD");
-        break;
-    case SetupStep::Directory:
-        plat::FormatTo(text, sizeof text, "Error: InitializeSecurityDescriptor() %d", result.error);
-        break;
-    case SetupStep::Modes:
-        plat::FormatTo(text, sizeof text, "Error: SetSecurityDescriptorDacl() %d", result.error);
-        break;
-    case SetupStep::Listen:
-        plat::FormatTo(text, sizeof text, "Error return code from CreateNamedPipe = %li.",
-                       static_cast<long>(result.error));
-        caption = "Debug Window";
-        flags |= plat::mfc::MB_ICONINFORMATION;
-        break;
-    }
-    plat::mfc::MessageBox(text, caption, flags);
-}
 
 void ShowCreateFailure(int error) {
     char text[128];
@@ -82,6 +57,32 @@ bool Dispatch(PipeConnectionState& state, size_t length, bool handOver,
 }
 
 } // namespace
+
+void ShowSetupFailure(const plat::pipe::SetupResult& result) {
+    char text[128];
+    const char* caption = "Debug: ProcessNamePipe()";
+    unsigned flags = plat::mfc::MB_OK;
+    switch (result.step) {
+    case SetupStep::Ok:
+        return;
+    case SetupStep::Path:
+        plat::CopyTo(text, sizeof text, "Error in LocalAlloc for pSD");
+        break;
+    case SetupStep::Directory:
+        plat::FormatTo(text, sizeof text, "Error: InitializeSecurityDescriptor() %d", result.error);
+        break;
+    case SetupStep::Modes:
+        plat::FormatTo(text, sizeof text, "Error: SetSecurityDescriptorDacl() %d", result.error);
+        break;
+    case SetupStep::Listen:
+        plat::FormatTo(text, sizeof text, "Error return code from CreateNamedPipe = %li.",
+                       static_cast<long>(result.error));
+        caption = "Debug Window";
+        flags |= plat::mfc::MB_ICONINFORMATION;
+        break;
+    }
+    plat::mfc::MessageBox(text, caption, flags);
+}
 
 void StoreClientName(PipeConnectionState& state) {
     plat::CopyTo(state.clientName, sizeof state.clientName, state.receive);
@@ -164,26 +165,61 @@ bool TracePipeServer::Start() {
 }
 
 bool TracePipeServer::StartPipeThread() {
+    int error = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return false;
+        auto self = running_.emplace(running_.end());
+        try {
+            if (failStarts_ > 0) {
+                --failStarts_;
+                throw std::system_error(EAGAIN, std::generic_category());
+            }
+            // The body cannot reach ThreadEnded before the handle is stored: that
+            // needs the lock held here.
+            *self = std::thread([this, self] {
+                ProcessNamePipe(*this);
+                ThreadEnded(self);
+            });
+            startMissing_ = false;
+            startFailureShown_ = false;
+            return true;
+        } catch (const std::system_error& failure) {
+            // At the process's thread limit: as with a full table of instances, the
+            // clients being served go on, and the next thread to end tries again.
+            running_.erase(self);
+            startMissing_ = true;
+            if (startFailureShown_)
+                return false;
+            startFailureShown_ = true;
+            error = failure.code().value();
+        }
+    }
+    ShowCreateFailure(error);
+    return false;
+}
+
+void TracePipeServer::FailThreadStartsForTest(int count) {
     std::lock_guard lock(mutex_);
-    if (stopping_)
-        return false;
-    auto self = running_.emplace(running_.end());
-    // The body cannot reach ThreadEnded before the handle is stored: that needs the
-    // lock held here.
-    *self = std::thread([this, self] {
-        ProcessNamePipe(*this);
-        ThreadEnded(self);
-    });
-    return true;
+    failStarts_ = count;
 }
 
 void TracePipeServer::ThreadEnded(std::list<std::thread>::iterator self) {
     std::thread previous;
+    bool retry = false;
     {
         std::lock_guard lock(mutex_);
+        retry = startMissing_ && !stopping_;
         previous = std::move(ended_);
         ended_ = std::move(*self);
         running_.erase(self);
+        if (running_.empty() && !retry)
+            allEnded_.notify_all();
+    }
+    // A pipe thread that could not start is started now that one has freed.
+    if (retry && !StartPipeThread()) {
+        std::lock_guard lock(mutex_);
         if (running_.empty())
             allEnded_.notify_all();
     }

@@ -25,6 +25,9 @@ struct PipeConnectionState {
     char lastNameSent[kPipeMessageSize] = {};
 };
 
+// Shows the message of a failed set-up step of the pipe; nothing for Ok.
+void ShowSetupFailure(const plat::pipe::SetupResult& result);
+
 // Keeps the first message of a connection as its client name, cut to 27 characters.
 void StoreClientName(PipeConnectionState& state);
 
@@ -49,20 +52,29 @@ public:
     void Stop();
 
     plat::pipe::PipeServer& Pipe() { return pipe_; }
-    // Starts a pipe thread running ProcessNamePipe. False when stopping.
+    // Starts a pipe thread running ProcessNamePipe. False when stopping, or when the
+    // thread cannot start: then its message is shown, once until a start succeeds,
+    // and the next pipe thread to end starts it again, so that a listening
+    // instance exists again once threads free up.
     bool StartPipeThread();
+    // Test side: the next `count` thread starts fail as at the process limit.
+    void FailThreadStartsForTest(int count);
     // The number of pipe threads not yet ended.
     size_t RunningThreads() const;
 
 private:
     void ThreadEnded(std::list<std::thread>::iterator self);
+    void StartFailed(int error);
 
     plat::pipe::PipeServer pipe_;
     mutable std::mutex mutex_;
     std::condition_variable allEnded_;
     bool stopping_ = false;
     std::list<std::thread> running_;
-    std::thread ended_; // the last thread that ended, joined by the next one
+    std::thread ended_;         // the last thread that ended, joined by the next one
+    bool startMissing_ = false; // a thread could not start: retried at the next end
+    bool startFailureShown_ = false;
+    int failStarts_ = 0;
 };
 
 } // namespace mxaudit

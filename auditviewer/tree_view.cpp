@@ -1,6 +1,5 @@
 #include "auditviewer/tree_view.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "auditviewer/delimited.h"
@@ -28,13 +27,15 @@ void SetName(TreeNode& node, const char* name) {
     plat::CopyTo(node.name, sizeof node.name, name);
 }
 
-// A table limit ends the viewer at once after its message, without writing the
-// buffered logs.
-[[noreturn]] void LimitReached(const char* format, int limit) {
+// A full table refuses the record; its message is shown once until the next new
+// configuration, so that one client's records cannot end the viewer or flood it.
+void LimitReached(const char* format, int limit, bool& shown) {
+    if (shown)
+        return;
+    shown = true;
     char text[96];
     plat::FormatTo(text, sizeof text, format, limit);
     plat::mfc::MessageBox(text, "Configuration", plat::mfc::MB_OK | plat::mfc::MB_ICONINFORMATION);
-    std::_Exit(-1);
 }
 
 // The item of a name cut at its last dot; false when the name has no dot.
@@ -137,9 +138,11 @@ void CComTreeView::ShowImage(const TreeNode* node, int image) {
 }
 
 void CComTreeView::AddNode(TreeNode* table, uint16_t& count, int max, const char* limitFormat,
-                           HTREEITEM parent, const char* name, int image) {
-    if (count >= max)
-        LimitReached(limitFormat, max);
+                           bool& limitShown, HTREEITEM parent, const char* name, int image) {
+    if (count >= max) {
+        LimitReached(limitFormat, max, limitShown);
+        return;
+    }
     TreeNode& node = table[count];
     HTREEITEM after = count > 0 ? table[count - 1].item : plat::mfc::TVI_FIRST;
     SetName(node, name);
@@ -212,6 +215,7 @@ void CComTreeView::OnAuditMessage(const char* text) {
     if (std::strcmp(command, "MOXLINE_NEW") == 0) {
         ClearTree();
         networkCount_ = equipmentCount_ = frameCount_ = 0;
+        networkLimitShown_ = equipmentLimitShown_ = frameLimitShown_ = false;
         if (TraceViewPort* trace = Refs().traceView)
             if (CListTraceBox* list = trace->TraceList())
                 list->ResetContent();
@@ -232,15 +236,15 @@ void CComTreeView::OnAuditMessage(const char* text) {
                                      images_[kImageBoard]);
     } else if (std::strcmp(command, "ADD_NET") == 0) {
         AddNode(networks, networkCount_, kMaxNetworks, "Too many network defined (Max %d)",
-                board_.item, name, kImageNetwork);
+                networkLimitShown_, board_.item, name, kImageNetwork);
     } else if (std::strcmp(command, "ADD_EQT") == 0) {
         TreeNode* parent = FindParentNetwork(name);
         AddNode(equipments, equipmentCount_, kMaxEquipments, "Too many equipments defined (Max %d)",
-                parent ? parent->item : 0, name, kImageEquipment);
+                equipmentLimitShown_, parent ? parent->item : 0, name, kImageEquipment);
     } else if (std::strcmp(command, "ADD_FRM") == 0) {
         TreeNode* parent = FindParentEquipment(name);
         AddNode(frames, frameCount_, kMaxFrames, "Too many frames defined( Max %d)",
-                parent ? parent->item : 0, name, kImageFrame);
+                frameLimitShown_, parent ? parent->item : 0, name, kImageFrame);
     } else if (std::strcmp(command, "READ_NET") == 0) {
         ShowImage(FindExact(networks, networkCount_, name), kImageNetworkRead);
     } else if (std::strcmp(command, "WRITE_NET") == 0) {

@@ -76,15 +76,19 @@ private:
     // Gives a node (when there is one) the image at `image`.
     void ShowImage(const TreeNode* node, int image);
     // Adds a node last in its table and in the tree under `parent`, after the
-    // table's previous node; a full table ends the viewer.
+    // table's previous node. A full table refuses the node and shows its message,
+    // once until the next "MOXLINE_NEW".
     void AddNode(TreeNode* table, uint16_t& count, int max, const char* limitFormat,
-                 plat::mfc::HTREEITEM parent, const char* name, int image);
+                 bool& limitShown, plat::mfc::HTREEITEM parent, const char* name, int image);
 
     TreeNode board_;
     std::unique_ptr<Tables> tables_; // fixed arrays, allocated once with the view
     uint16_t networkCount_ = 0;
     uint16_t equipmentCount_ = 0;
     uint16_t frameCount_ = 0;
+    bool networkLimitShown_ = false;
+    bool equipmentLimitShown_ = false;
+    bool frameLimitShown_ = false;
     const char* selectedName_ = nullptr;
     plat::mfc::CTreeCtrl tree_;
     plat::mfc::CImageList imageList_;

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -226,6 +227,8 @@ bool PipeInstance::WaitForClient() {
         fd_ = fd;
         server_.connected_.insert(fd_);
         --server_.unconnected_;
+        server_.changed_.notify_all(); // room in the queue
+        server_.RefuseAtLimit();
         return true;
     }
     server_.waiting_.push_back(this);
@@ -247,14 +250,29 @@ PipeServer::~PipeServer() {
     Stop();
 }
 
+SetupResult PipeServer::Prepare() {
+    std::lock_guard lock(mutex_);
+    if (!prepared_) {
+        prepared_ = true;
+        prepare_ = Check();
+    }
+    return prepare_;
+}
+
 SetupResult PipeServer::Open() {
+    SetupResult prepared = Prepare();
     std::lock_guard lock(mutex_);
     if (opened_)
         return setup_;
     opened_ = true;
-    setup_ = Setup();
-    if (setup_.step == SetupStep::Ok)
-        acceptor_ = std::thread([this] { AcceptLoop(); });
+    setup_ = prepared;
+    if (setup_.step != SetupStep::Ok)
+        return setup_;
+    if (int error = Listen()) {
+        setup_ = SetupResult{SetupStep::Listen, error};
+        return setup_;
+    }
+    acceptor_ = std::thread([this] { AcceptLoop(); });
     return setup_;
 }
 
@@ -283,7 +301,7 @@ int CheckDirectory(const std::string& dir, mode_t mode, bool hasGroup, gid_t gro
 
 } // namespace
 
-SetupResult PipeServer::Setup() {
+SetupResult PipeServer::Check() {
     std::string dir = ResolvePipeDir();
     if (int error = PipeSocketPath(name_, dir, path_))
         return Fail(SetupStep::Path, error);
@@ -300,7 +318,6 @@ SetupResult PipeServer::Setup() {
         hasGroup_ = true;
     }
     const mode_t dirMode = looseModes_ ? 0755 : hasGroup_ ? 0750 : 0700;
-    const mode_t sockMode = looseModes_ ? 0666 : hasGroup_ ? 0660 : 0600;
 
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) {
@@ -317,55 +334,53 @@ SetupResult PipeServer::Setup() {
     if (int error = CheckDirectory(dir, dirMode, hasGroup_, group_))
         return Fail(SetupStep::Directory, error);
 
+    // The lock file keeps the name to one live server, also while that server's
+    // socket refuses clients at its limit.
+    std::string lockPath = path_ + ".lock";
+    int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0)
+        return Fail(SetupStep::Listen, errno);
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        ::close(lockFd);
+        return Fail(SetupStep::Listen, error == EWOULDBLOCK ? EADDRINUSE : error);
+    }
+    lockFd_ = lockFd;
+
+    // A socket file of ours is stale now that we hold the name; anything else is
+    // left alone and the name is refused.
+    if (::lstat(path_.c_str(), &st) == 0 && (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()))
+        return Fail(SetupStep::Listen, EEXIST);
+    return SetupResult{};
+}
+
+int PipeServer::Listen() {
+    const mode_t sockMode = looseModes_ ? 0666 : hasGroup_ ? 0660 : 0600;
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path_.c_str(), path_.size() + 1);
-
-    // A socket file already there: a live server keeps it; a stale one of ours is
-    // replaced; anything else is left alone and the name is refused.
-    if (::lstat(path_.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
-            return Fail(SetupStep::Listen, EEXIST);
-        int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-        if (probe < 0)
-            return Fail(SetupStep::Listen, errno);
-        int rc = ::connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        int error = errno;
-        ::close(probe);
-        if (rc == 0)
-            return Fail(SetupStep::Listen, EADDRINUSE);
-        if (error != ECONNREFUSED)
-            return Fail(SetupStep::Listen, error);
-        if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
-            return Fail(SetupStep::Listen, errno);
-    }
-
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
+        return errno;
+    ownsSocketFile_ = false;
     int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return Fail(SetupStep::Listen, errno);
+        return errno;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         int error = errno;
         ::close(fd);
-        return Fail(SetupStep::Listen, error);
+        return error;
     }
     ownsSocketFile_ = true;
     if ((hasGroup_ && ::chown(path_.c_str(), static_cast<uid_t>(-1), group_) != 0) ||
-        ::chmod(path_.c_str(), sockMode) != 0) {
+        ::chmod(path_.c_str(), sockMode) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         int error = errno;
         ::close(fd);
         ::unlink(path_.c_str());
         ownsSocketFile_ = false;
-        return Fail(SetupStep::Modes, error);
-    }
-    if (::listen(fd, SOMAXCONN) != 0) {
-        int error = errno;
-        ::close(fd);
-        ::unlink(path_.c_str());
-        ownsSocketFile_ = false;
-        return Fail(SetupStep::Listen, error);
+        return error;
     }
     listenFd_ = fd;
-    return SetupResult{};
+    return 0;
 }
 
 bool PipeServer::PeerAllowed(int fd) const {
@@ -398,16 +413,79 @@ bool PipeServer::PeerAllowed(int fd) const {
     return false;
 }
 
-void PipeServer::AcceptLoop() {
+void PipeServer::Queue(int fd) {
+    if (!waiting_.empty()) {
+        PipeInstance* instance = waiting_.front();
+        waiting_.pop_front();
+        instance->fd_ = fd;
+        connected_.insert(fd);
+        --unconnected_;
+        changed_.notify_all();
+        RefuseAtLimit();
+    } else {
+        pending_.push_back(fd); // waits its turn, holding no slot
+    }
+}
+
+void PipeServer::RefuseAtLimit() {
+    // Shutting the listening socket makes connect() fail at once, while the clients
+    // that connected before stay queued on it; the acceptor then takes them.
+    if (AtLimit() && !refusing_ && listenFd_ >= 0) {
+        refusing_ = true;
+        ::shutdown(listenFd_, SHUT_RD);
+    }
+}
+
+void PipeServer::DrainAndClose() {
+    int flags = ::fcntl(listenFd_, F_GETFL);
+    ::fcntl(listenFd_, F_SETFL, flags | O_NONBLOCK);
     for (;;) {
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
+            break;
+        }
+        if (!PeerAllowed(fd))
+            ::close(fd);
+        else
+            Queue(fd);
+    }
+    // The socket file stays: connections to it are refused until Listen replaces it.
+    ::close(listenFd_);
+    listenFd_ = -1;
+}
+
+void PipeServer::AcceptLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            // While every slot serves, or enough clients wait already, the rest wait
+            // in the socket's own backlog or are refused.
+            changed_.wait(lock, [&] {
+                return stopping_ || (!AtLimit() && pending_.size() < size_t(maxInstances_));
+            });
+            if (stopping_)
+                return;
+            if (listenFd_ < 0) {
+                if (Listen() != 0)
+                    return; // the name cannot be served again
+                refusing_ = false;
+            }
+        }
+        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            int error = errno;
+            if (error == EINTR || error == ECONNABORTED)
+                continue;
             std::lock_guard lock(mutex_);
             if (stopping_)
                 return;
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            if (refusing_) {
+                DrainAndClose();
+                continue;
+            }
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
                 continue; // out of resources for now; the client stays in the backlog
             return;
         }
@@ -421,19 +499,7 @@ void PipeServer::AcceptLoop() {
             ::close(fd);
             return;
         }
-        if (!waiting_.empty()) {
-            PipeInstance* instance = waiting_.front();
-            waiting_.pop_front();
-            instance->fd_ = fd;
-            connected_.insert(fd);
-            --unconnected_;
-            changed_.notify_all();
-        } else if (static_cast<int>(pending_.size()) < unconnected_ + (maxInstances_ - slots_)) {
-            // An instance exists or can still be created for it: it waits its turn.
-            pending_.push_back(fd);
-        } else {
-            ::close(fd); // every instance is busy: a hang-up, not a silent backlog
-        }
+        Queue(fd);
     }
 }
 
@@ -500,6 +566,15 @@ void PipeServer::Stop() {
         ::unlink(path_.c_str());
         ownsSocketFile_ = false;
     }
+    // The lock file stays in the private folder; removing it could let two servers
+    // lock two different files of the same name.
+    RetryClose(lockFd_);
+    lockFd_ = -1;
+}
+
+bool PipeServer::Listening() const {
+    std::lock_guard lock(mutex_);
+    return listenFd_ >= 0 && !refusing_ && !stopping_;
 }
 
 bool PipeServer::Stopping() const {

@@ -4,9 +4,12 @@
 // A pipe name "\\.\PIPE\NAME" is the socket NAME in the pipe directory. The server
 // side has one listening socket and one acceptor thread; each pipe instance takes
 // one of a bounded number of slots, waits (blocking) for a client that the acceptor
-// hands it, and then reads and writes whole messages with blocking calls. Peers are
-// checked by their credentials: only our own uid, root and, when a group is
-// configured, that group's members are served.
+// hands it, and then reads and writes whole messages with blocking calls. Clients
+// accepted before an instance takes them wait in a queue and hold no slot. While
+// every slot serves a client the socket refuses connections (ECONNREFUSED), and it
+// listens again as soon as a slot frees. Peers are checked by their credentials:
+// only our own uid, root and, when a group is configured, that group's members are
+// served. A lock file beside the socket keeps the name to one live server.
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -122,8 +125,12 @@ public:
     PipeServer(const PipeServer&) = delete;
     PipeServer& operator=(const PipeServer&) = delete;
 
-    // Prepares the directory and the socket and starts the acceptor. Done once: a
-    // second call gives the first call's result.
+    // Checks and prepares the directory and takes the name: fails with Listen and
+    // EADDRINUSE while a live server holds it. The socket does not exist yet. Done
+    // once: a second call gives the first call's result.
+    SetupResult Prepare();
+    // Prepares (when not done), then creates the listening socket and starts the
+    // acceptor. Done once: a second call gives the first call's result.
     SetupResult Open();
     // Creates an instance, taking a slot. Null with EBUSY when every slot is taken,
     // ESHUTDOWN when stopped, ENOTCONN when not open.
@@ -142,12 +149,23 @@ public:
     void InjectReadFailure(int error);
     // Accepted clients that no instance has taken yet (test side).
     size_t PendingClients();
+    // True while the socket listens for clients (test side).
+    bool Listening() const;
     void SetLooseModesForTest(bool loose) { looseModes_ = loose; }
 
 private:
     friend class PipeInstance;
-    SetupResult Setup();
+    SetupResult Check();
+    // Binds and listens on the socket path, replacing the file there; 0 or errno.
+    int Listen();
     void AcceptLoop();
+    // Every slot serves a client (the mutex held).
+    bool AtLimit() const { return slots_ - unconnected_ >= maxInstances_; }
+    // Makes the socket refuse connections when every slot serves (the mutex held).
+    void RefuseAtLimit();
+    // Moves the clients still queued on the refusing socket to pending_ and closes it.
+    void DrainAndClose();
+    void Queue(int fd);
     bool PeerAllowed(int fd) const;
     void Release(PipeInstance* instance);
     int TakeReadFailure();
@@ -159,12 +177,16 @@ private:
     bool hasGroup_ = false;
     bool looseModes_ = false;
     int listenFd_ = -1;
+    int lockFd_ = -1;
     bool ownsSocketFile_ = false;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
+    bool prepared_ = false;
+    SetupResult prepare_;
     bool opened_ = false;
     SetupResult setup_;
+    bool refusing_ = false; // the socket is shut for the limit
     bool stopping_ = false;
     int slots_ = 0;
     int unconnected_ = 0;               // instances without a client yet

@@ -37,6 +37,12 @@ inline void AwaitPendingClients(PipeServer& server, size_t count) {
         std::this_thread::yield();
 }
 
+// Returns once the socket listens (again) for clients.
+inline void AwaitListening(PipeServer& server) {
+    while (!server.Listening())
+        std::this_thread::yield();
+}
+
 inline void InjectReadFailure(PipeServer& server, int error) {
     server.InjectReadFailure(error);
 }

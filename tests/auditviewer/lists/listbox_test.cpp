@@ -35,6 +35,7 @@ TEST_F(TraceList, BufferBoundaryOfAThousandCharacters) {
         EXPECT_EQ(Log("MxAudit.TRC"), "") << "nothing written yet";
         std::string forces = testing::Payload(1, 1, "cccc"); // 24 characters
         Add(list, forces);
+        list.AwaitLogWritten(); // the log's own writer has the buffer
         EXPECT_EQ(Log("MxAudit.TRC"), first + fits);
         EXPECT_EQ(list.bufferedLength, 24);
         EXPECT_STREQ(list.logBuffer, forces.c_str());
@@ -116,6 +117,7 @@ TEST_F(TraceList, AnOversizedPayloadGoesStraightToTheLog) {
         Add(list, testing::Payload(1, 1, "before"));
         Add(list, testing::Payload(1, 1, std::string(1500, 'z')));
         EXPECT_EQ(list.bufferedLength, 0);
+        list.AwaitLogWritten();
         EXPECT_EQ(Log("MxAudit.TRC").size(), 26u + 1520u);
     }
 }

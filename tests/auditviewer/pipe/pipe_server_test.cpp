@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -216,7 +217,7 @@ TEST(TracePipeClientName, IsKeptCutTo27Characters) {
     EXPECT_STREQ(state.clientName, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0");
 }
 
-TEST_F(TracePipeTest, AtTheCapOneMessagePerOutageAndAFurtherClientIsClosed) {
+TEST_F(TracePipeTest, AtTheCapOneMessagePerOutageAndAFurtherClientIsRefusedAtConnect) {
     views_.Install();
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 99; ++i)
@@ -230,18 +231,74 @@ TEST_F(TracePipeTest, AtTheCapOneMessagePerOutageAndAFurtherClientIsClosed) {
     EXPECT_EQ(calls[0].caption, "Debug Window");
     EXPECT_EQ(calls[0].icon, plat::mfc::MB_ICONINFORMATION);
 
-    Client refused;
-    EXPECT_TRUE(refused.ClosedWithoutData());
+    int error = 0;
+    EXPECT_FALSE(PipeClient::Connect(kTracePipeName, error));
+    EXPECT_EQ(error, ECONNREFUSED);
     EXPECT_EQ(boxes_.Count(), 1u) << "a refused client is no new outage";
 
     // One leaves: a listening instance exists again, and serves a new client.
     EXPECT_TRUE(clients.front()->LeavesWithoutWriteBack());
     clients.erase(clients.begin());
+    plat::pipe::testing::AwaitListening(server_->Pipe());
     Client late("LATE");
     Sync(late, 2);
     // With the new client the cap is reached again: a second outage, told once.
     ASSERT_TRUE(boxes_.AwaitCount(2));
     EXPECT_EQ(boxes_.Calls()[1].text, calls[0].text);
+}
+
+TEST_F(TracePipeTest, ABurstOfShortClientsReachesTheViewsWhole) {
+    // Each client connects, sends its name and a line, and leaves at once, as a
+    // process that traces one event does. None is dropped: queued clients hold no
+    // instance, and a client refused at the limit knows it and connects again.
+    views_.Install();
+    constexpr int kClients = 300;
+    int refusals = 0;
+    for (int i = 0; i < kClients; ++i) {
+        std::unique_ptr<PipeClient> client;
+        for (;;) {
+            int error = 0;
+            client = PipeClient::Connect(kTracePipeName, error);
+            if (client)
+                break;
+            ASSERT_EQ(error, ECONNREFUSED) << std::strerror(error);
+            ++refusals;
+            plat::pipe::testing::AwaitListening(server_->Pipe());
+        }
+        std::string name = "BURST" + std::to_string(i);
+        std::string line = "TRACE line " + std::to_string(i);
+        ASSERT_EQ(client->Write(name.c_str(), name.size() + 1), 0);
+        ASSERT_EQ(client->Write(line.c_str(), line.size() + 1), 0);
+    }
+    ASSERT_TRUE(views_.AwaitTraces(kClients));
+    std::vector<std::string> traces = views_.Traces();
+    std::sort(traces.begin(), traces.end());
+    std::vector<std::string> expected;
+    for (int i = 0; i < kClients; ++i)
+        expected.push_back("line " + std::to_string(i));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(traces, expected);
+    EXPECT_EQ(boxes_.Count() > 0, refusals > 0) << "an outage is told, and only then";
+}
+
+TEST_F(TracePipeTest, AThreadThatCannotStartLeavesTheViewerServing) {
+    views_.Install();
+    server_->FailThreadStartsForTest(1);
+    Client a("A"); // its thread cannot start the next one
+    Sync(a, 1);
+    ASSERT_TRUE(boxes_.AwaitCount(1));
+    EXPECT_EQ(boxes_.Calls()[0].text, "Error return code from CreateNamedPipe = 11.");
+    Client b("B"); // queued: no instance waits yet
+    b.Send("TRACE from b");
+    // A leaves: the end of its thread starts the missing one, which serves B, and
+    // the threads follow one another again.
+    EXPECT_TRUE(a.LeavesWithoutWriteBack());
+    ASSERT_TRUE(views_.AwaitTraces(2));
+    Client c("C");
+    c.Send("TRACE from c");
+    ASSERT_TRUE(views_.AwaitTraces(3));
+    EXPECT_EQ(views_.Traces(), (std::vector<std::string>{"sync", "from b", "from c"}));
+    EXPECT_EQ(boxes_.Count(), 1u);
 }
 
 TEST_F(TracePipeTest, StopJoinsEveryThreadWithClientsConnected) {

@@ -238,32 +238,76 @@ TEST_F(TreeViewTest, WithoutTheTreeViewRecordsAreIgnored) {
     EXPECT_EQ(boxes_.Count(), 0u);
 }
 
-using TreeViewLimits = TreeViewTest;
+// A full table refuses the record with its message, once until the next new
+// configuration, and the viewer goes on: nothing is lost of the logs.
+struct LimitCase {
+    const char* label;
+    const char* command;
+    std::string (*name)(int i); // the name of the i-th node of the table
+    int max;
+    uint16_t (CComTreeView::*count)() const;
+    const char* message;
+};
 
-TEST_F(TreeViewLimits, The129thNetworkEndsTheViewerAfterItsMessage) {
-    Audit("ADD_BRD", "1");
-    for (int i = 0; i < kMaxNetworks; ++i)
-        Audit("ADD_NET", "1.N" + std::to_string(i));
-    EXPECT_EQ(view_->NetworkCount(), kMaxNetworks);
-    plat::mfc::SetMessageSink({}); // the child prints the box to stderr
-    EXPECT_EXIT(Audit("ADD_NET", "1.LAST"), ::testing::ExitedWithCode(255),
-                "Configuration: Too many network defined \\(Max 128\\)");
+class TreeViewLimits : public TreeViewTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(TreeViewLimits, TheRecordPastTheTableIsRefusedWithOneMessageAndTheViewerGoesOn) {
+    const LimitCase& c = GetParam();
+    auto fill = [&] {
+        Audit("ADD_BRD", "1");
+        Audit("ADD_NET", "1.N");
+        Audit("ADD_EQT", "1.N.E");
+        for (int i = static_cast<int>((view_.get()->*c.count)()); i < c.max; ++i)
+            Audit(c.command, c.name(i));
+    };
+    fill();
+    ASSERT_EQ((view_.get()->*c.count)(), c.max);
+    EXPECT_EQ(boxes_.Count(), 0u) << "the last entry of the table is no outage";
+    Audit(c.command, c.name(c.max));
+    Audit(c.command, c.name(c.max + 1));
+    EXPECT_EQ((view_.get()->*c.count)(), c.max);
+    EXPECT_FALSE(Item(c.name(c.max)));
+    auto calls = boxes_.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, c.message);
+    EXPECT_EQ(calls[0].caption, "Configuration");
+
+    // The viewer goes on: trace lines are logged, records still colour the tree.
+    char line[] = " 00000001  00000001 after the limit\r\n";
+    EXPECT_GT(lists_->trace.AddTraceLine(line), -1);
+    Audit("SET_ERROR", "1.N");
+    EXPECT_EQ(ImageOf("1.N"), view_->Image(kImageNetworkError));
+    lists_.reset(); // the lists write their buffers
+    EXPECT_EQ(Log("MxAudit.TRC"), " 00000001  00000001 after the limit\r\n");
+    lists_ = std::make_unique<ListViews>();
+
+    // A new configuration empties the table: the message may come once more.
+    Audit("MOXLINE_NEW", "1");
+    fill();
+    Audit(c.command, c.name(c.max));
+    EXPECT_EQ(boxes_.Count(), 2u);
 }
 
-TEST_F(TreeViewLimits, TheEquipmentAndFrameLimitsEndTheViewerToo) {
-    Audit("ADD_BRD", "1");
-    Audit("ADD_NET", "1.N");
-    for (int i = 0; i < kMaxEquipments; ++i)
-        Audit("ADD_EQT", "1.N.E" + std::to_string(i));
-    plat::mfc::SetMessageSink({});
-    EXPECT_EXIT(Audit("ADD_EQT", "1.N.LAST"), ::testing::ExitedWithCode(255),
-                "Configuration: Too many equipments defined \\(Max 2048\\)");
-    for (int i = 0; i < kMaxFrames; ++i)
-        Audit("ADD_FRM", "1.N.E0.F" + std::to_string(i));
-    EXPECT_EQ(view_->FrameCount(), kMaxFrames);
-    EXPECT_EXIT(Audit("ADD_FRM", "1.N.E0.LAST"), ::testing::ExitedWithCode(255),
-                "Configuration: Too many frames defined\\( Max 65535\\)");
+std::string NetworkName(int i) {
+    return "1.N" + std::to_string(i);
 }
+std::string EquipmentName(int i) {
+    return "1.N.E" + std::to_string(i);
+}
+std::string FrameName(int i) {
+    return "1.N.E.F" + std::to_string(i);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TreeViewLimits,
+    ::testing::Values(LimitCase{"networks", "ADD_NET", NetworkName, kMaxNetworks,
+                                &CComTreeView::NetworkCount, "Too many network defined (Max 128)"},
+                      LimitCase{"equipments", "ADD_EQT", EquipmentName, kMaxEquipments,
+                                &CComTreeView::EquipmentCount,
+                                "Too many equipments defined (Max 2048)"},
+                      LimitCase{"frames", "ADD_FRM", FrameName, kMaxFrames,
+                                &CComTreeView::FrameCount, "Too many frames defined( Max 65535)"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TreeViewTest, RecordsFromASocketClientBuildTheTreeAndTheSelectionGoesBack) {
     plat::pipe::testing::ScopedPipeDir dir;

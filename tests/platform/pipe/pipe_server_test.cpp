@@ -13,6 +13,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/pipe/pipe.h"
 #include "platform/pipe/testing.h"
@@ -33,13 +34,6 @@ std::unique_ptr<PipeClient> Connect() {
     auto client = PipeClient::Connect(kName, error);
     EXPECT_TRUE(client) << std::strerror(error);
     return client;
-}
-
-// A client reads until the server closes; true when nothing but the hang-up came.
-bool ClosedWithoutData(PipeClient& client) {
-    char buffer[1001];
-    size_t length = 0;
-    return client.Read(buffer, 1000, length) == kBrokenPipe;
 }
 
 class PipeServerTest : public ::testing::Test {
@@ -263,7 +257,7 @@ TEST_F(PipeServerTest, AClientThatWroteAndHungUpBeforeAnInstanceWaitedIsStillRea
     EXPECT_EQ(instance->Read(buffer, 1000, length), kBrokenPipe);
 }
 
-TEST_F(PipeServerTest, SlotsAreCappedAndAClientOverTheCapIsClosedAtOnce) {
+TEST_F(PipeServerTest, WhileEverySlotServesAClientIsRefusedAtConnect) {
     PipeServer server(kName, 2);
     ASSERT_EQ(server.Open().step, SetupStep::Ok);
     int error = 0;
@@ -277,14 +271,17 @@ TEST_F(PipeServerTest, SlotsAreCappedAndAClientOverTheCapIsClosedAtOnce) {
     auto b = Connect();
     ASSERT_TRUE(first->WaitForClient());
     ASSERT_TRUE(second->WaitForClient());
-    auto c = Connect(); // accepted, then closed: no instance can take it
-    ASSERT_TRUE(c);
-    EXPECT_TRUE(ClosedWithoutData(*c));
+    // The client learns it at connect time, instead of a hang-up after its lines.
+    error = 0;
+    EXPECT_FALSE(PipeClient::Connect(kName, error));
+    EXPECT_EQ(error, ECONNREFUSED);
 
-    // A slot frees when its connection ends; the blocked wait then returns.
+    // A slot frees when its connection ends; the blocked wait then returns and
+    // the socket listens again.
     auto waiter = std::async(std::launch::async, [&] { return server.WaitForFreeSlot(); });
     first.reset();
     EXPECT_TRUE(waiter.get());
+    testing::AwaitListening(server);
     auto third = server.CreateInstance(error);
     ASSERT_TRUE(third);
     auto d = Connect();
@@ -294,6 +291,41 @@ TEST_F(PipeServerTest, SlotsAreCappedAndAClientOverTheCapIsClosedAtOnce) {
     size_t length = 0;
     ASSERT_EQ(third->Read(buffer, 1000, length), 0);
     EXPECT_STREQ(buffer, "d");
+}
+
+TEST_F(PipeServerTest, ClientsQueuedBeforeTheLimitAreServedAfterIt) {
+    // Queued clients hold no slot: more of them than slots wait their turn, and the
+    // limit shuts the socket without losing the ones already queued.
+    PipeServer server(kName, 2);
+    ASSERT_EQ(server.Open().step, SetupStep::Ok);
+    std::vector<std::unique_ptr<PipeClient>> clients;
+    for (int i = 0; i < 5; ++i) {
+        clients.push_back(Connect());
+        std::string text = "client " + std::to_string(i);
+        ASSERT_EQ(clients.back()->Write(text.c_str(), text.size() + 1), 0);
+        clients.back().reset(); // gone before any instance took it
+    }
+    testing::AwaitPendingClients(server, 2); // the rest wait in the backlog
+    std::vector<std::string> read;
+    while (read.size() < 5) {
+        int error = 0;
+        auto a = server.CreateInstance(error);
+        auto b = server.CreateInstance(error);
+        ASSERT_TRUE(a && b);
+        for (auto* instance : {&a, &b}) {
+            if (read.size() >= 5) {
+                instance->reset();
+                continue;
+            }
+            ASSERT_TRUE((*instance)->WaitForClient());
+            char buffer[1001];
+            size_t length = 0;
+            ASSERT_EQ((*instance)->Read(buffer, 1000, length), 0);
+            read.push_back(buffer);
+        }
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"client 0", "client 1", "client 2", "client 3",
+                                              "client 4"}));
 }
 
 TEST_F(PipeServerTest, StopWakesEveryWaitAndBlockedRead) {
