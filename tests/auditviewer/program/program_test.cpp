@@ -1,0 +1,402 @@
+// MxAudit as a process: started in a layout of its own (a working folder with
+// ../ETC beside it, a pipe folder and a profile), fed by mxtrace and by a client of
+// the test's own, driven through its standard input and stopped by signals.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "auditviewer/pipe_server.h"
+#include "platform/base/file.h"
+#include "platform/base/testing.h"
+#include "platform/pipe/pipe.h"
+
+namespace mxaudit {
+namespace {
+
+// How long a read waits before the test gives up (a guard, not a timing).
+constexpr int kGuardMs = 30000;
+
+// Lines of one output of the child, read as they come.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    // The next line; false at the end of the output or after the guard.
+    bool Next(std::string& line) {
+        for (;;) {
+            size_t newline = buffer_.find('\n');
+            if (newline != std::string::npos) {
+                line = buffer_.substr(0, newline);
+                buffer_.erase(0, newline + 1);
+                return true;
+            }
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, kGuardMs) <= 0)
+                return false;
+            char chunk[512];
+            ssize_t got = ::read(fd_, chunk, sizeof chunk);
+            if (got <= 0)
+                return false;
+            buffer_.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    // Reads until a line equal to `wanted`; the lines before it are kept in `seen`.
+    bool Until(const std::string& wanted, std::vector<std::string>* seen = nullptr) {
+        std::string line;
+        while (Next(line)) {
+            if (line == wanted)
+                return true;
+            if (seen)
+                seen->push_back(line);
+        }
+        return false;
+    }
+    // Everything up to the end of the output.
+    std::vector<std::string> Rest() {
+        std::vector<std::string> lines;
+        std::string line;
+        while (Next(line))
+            lines.push_back(line);
+        return lines;
+    }
+
+private:
+    int fd_;
+    std::string buffer_;
+};
+
+class Viewer {
+public:
+    Viewer(const std::string& workDir, const std::string& pipeDir, const std::string& profile,
+           const std::vector<std::string>& options = {}) {
+        int in[2], out[2], err[2];
+        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+        std::vector<std::string> args{MXAUDIT_PATH, "--pipe-dir", pipeDir};
+        args.insert(args.end(), options.begin(), options.end());
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            if (::chdir(workDir.c_str()) != 0)
+                ::_exit(120);
+            ::setenv("MXAUDIT_PROFILE", profile.c_str(), 1);
+            ::setenv("LC_ALL", "C.UTF-8", 1);
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(121);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        stdin_ = in[1];
+        out_ = std::make_unique<LineReader>(out[0]);
+        err_ = std::make_unique<LineReader>(err[0]);
+        outFd_ = out[0];
+        errFd_ = err[0];
+    }
+    ~Viewer() {
+        if (pid_ > 0 && status_ < 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        CloseInput();
+        if (outFd_ >= 0)
+            ::close(outFd_);
+        ::close(errFd_);
+    }
+    // True once the viewer says it serves; its earlier lines on stderr go to `said`.
+    bool AwaitServing(std::vector<std::string>* said = nullptr) {
+        std::string line;
+        while (err_->Next(line)) {
+            if (line.rfind("MxAudit: serving ", 0) == 0)
+                return true;
+            if (said)
+                said->push_back(line);
+        }
+        return false;
+    }
+    void Command(const std::string& line) {
+        std::string text = line + "\n";
+        ASSERT_EQ(::write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // Runs `show` and returns its lines: every command given before has run.
+    std::vector<std::string> Show() {
+        Command("show");
+        std::vector<std::string> lines;
+        EXPECT_TRUE(out_->Until("-- tree"));
+        std::string line;
+        while (out_->Next(line) && line != "-- trace")
+            lines.push_back(line);
+        // The trace list's lines follow; the next command's output ends them.
+        Command("show");
+        std::vector<std::string> trace;
+        EXPECT_TRUE(out_->Until("-- tree", &trace));
+        lines.push_back("-- trace");
+        lines.insert(lines.end(), trace.begin(), trace.end());
+        EXPECT_TRUE(out_->Until("-- trace"));
+        return lines;
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+    void CloseOutput() {
+        ::close(outFd_);
+        outFd_ = -1;
+    }
+    void CloseInput() {
+        if (stdin_ >= 0)
+            ::close(stdin_);
+        stdin_ = -1;
+    }
+    // The exit status (or -1 for a death by a signal).
+    int Wait() {
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status_;
+    }
+    LineReader& Out() { return *out_; }
+    LineReader& Err() { return *err_; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+    int stdin_ = -1, outFd_ = -1, errFd_ = -1;
+    std::unique_ptr<LineReader> out_, err_;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkdir(temp_.File("BIN").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(temp_.File("ETC").c_str(), 0700), 0);
+    }
+    std::unique_ptr<Viewer> Start(const std::vector<std::string>& options = {}) {
+        return std::make_unique<Viewer>(temp_.File("BIN"), pipeDir_, temp_.File("MxAudit.ini"),
+                                        options);
+    }
+    // Runs mxtrace against the viewer; its output (the names written back).
+    std::string Mxtrace(const std::string& args) {
+        std::string command =
+            std::string(MXTRACE_PATH) + " --pipe-dir '" + pipeDir_ + "' " + args + " 2>&1";
+        std::string out;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe)
+            return out;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        EXPECT_EQ(::pclose(pipe), 0) << out;
+        return out;
+    }
+    std::string Etc(const std::string& name) {
+        std::string content;
+        plat::ReadWholeFile(temp_.File("ETC/" + name), content);
+        return content;
+    }
+    std::map<std::string, std::string> EtcFiles() {
+        std::map<std::string, std::string> files;
+        for (const char* name : {"MxAudit.TRC", "MXAUDIT.TR1", "MXAUDIT.TR2", "MxAudit.AUD",
+                                 "MXAUDIT.AU1", "MXAUDIT.AU2"})
+            if (plat::FileExists(temp_.File(std::string("ETC/") + name)))
+                files[name] = Etc(name);
+        return files;
+    }
+    std::unique_ptr<plat::pipe::PipeClient> Connect() {
+        plat::pipe::SetPipeDirOption(pipeDir_);
+        int error = 0;
+        auto client = plat::pipe::PipeClient::Connect(kTracePipeName, error);
+        plat::pipe::SetPipeDirOption("");
+        EXPECT_TRUE(client) << std::strerror(error);
+        return client;
+    }
+    static void Send(plat::pipe::PipeClient& client, const std::string& text) {
+        ASSERT_EQ(client.Write(text.c_str(), text.size() + 1), 0);
+    }
+
+    plat::testing::TempDir temp_;
+    std::string pipeDir_ = temp_.File("pipes");
+};
+
+TEST_F(ProgramTest, EchoesLogsWritesTheSelectionBackAndStopsCleanly) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->AwaitServing());
+    EXPECT_EQ(Mxtrace("--name MXIO trace 10000 2 'network started' audit ADD_BRD 1 "
+                      "audit ADD_NET 1.NET1"),
+              "");
+    EXPECT_TRUE(viewer->Out().Until("network started"));
+
+    // Our own client: a line in the ANSI code page, shown in the terminal's set.
+    auto own = Connect();
+    Send(*own, "OWN");
+    Send(*own, "TRACE  00000001  00000001 caf\xE9\r\n");
+    EXPECT_TRUE(viewer->Out().Until("caf\xC3\xA9"));
+
+    viewer->Command("select 1.NET1");
+    std::vector<std::string> shown = viewer->Show();
+    EXPECT_EQ(shown, (std::vector<std::string>{"1 [0]", "  1.NET1 [1]", "-- audit", "1.NET1",
+                                               "-- trace", "network started", "caf\xC3\xA9"}));
+    EXPECT_EQ(Mxtrace("trace 10000 2 'after the selection'"), "1.NET1\n");
+    EXPECT_TRUE(viewer->Out().Until("after the selection"));
+
+    viewer->Signal(SIGTERM);
+    EXPECT_EQ(viewer->Wait(), 0);
+    EXPECT_EQ(Etc("MxAudit.TRC"), " 00010000  00000002 network started\r\n"
+                                  " 00000001  00000001 caf\x82\r\n"
+                                  " 00010000  00000002 after the selection\r\n");
+    EXPECT_EQ(Etc("MxAudit.AUD"), "1.NET1");
+    std::string profile;
+    plat::ReadWholeFile(temp_.File("MxAudit.ini"), profile);
+    EXPECT_NE(profile.find("WindowPos="), std::string::npos) << profile;
+    EXPECT_NE(profile.find("Moxline32=-1"), std::string::npos) << profile;
+}
+
+TEST_F(ProgramTest, WithoutEchoNothingReachesStandardOutput) {
+    auto viewer = Start({"--no-echo"});
+    ASSERT_TRUE(viewer->AwaitServing());
+    Mxtrace("trace 1 1 'not echoed'");
+    viewer->Command("quit");
+    EXPECT_EQ(viewer->Wait(), 0);
+    EXPECT_TRUE(viewer->Out().Rest().empty());
+    EXPECT_EQ(Etc("MxAudit.TRC"), " 00000001  00000001 not echoed\r\n");
+}
+
+// The signals that stop the viewer: each writes the logs and the placement first.
+struct SignalCase {
+    const char* label;
+    int signal;
+};
+
+class StopSignal : public ProgramTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(StopSignal, WritesTheLogsAndExitsZero) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->AwaitServing());
+    Mxtrace("trace 1 1 'kept' audit ADD_BRD 1");
+    ASSERT_TRUE(viewer->Out().Until("kept"));
+    viewer->Command("select 1");
+    viewer->Show();
+    viewer->Signal(GetParam().signal);
+    EXPECT_EQ(viewer->Wait(), 0);
+    EXPECT_EQ(Etc("MxAudit.TRC"), " 00000001  00000001 kept\r\n");
+    EXPECT_EQ(Etc("MxAudit.AUD"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
+                         ::testing::Values(SignalCase{"TERM", SIGTERM}, SignalCase{"INT", SIGINT},
+                                           SignalCase{"HUP", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ProgramTest, AClosedStandardOutputDoesNotKillIt) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->AwaitServing());
+    viewer->CloseOutput();
+    // mxtrace returns once the viewer has handled its line, echo included.
+    Mxtrace("trace 1 1 'echoed to nobody'");
+    viewer->Signal(SIGTERM);
+    EXPECT_EQ(viewer->Wait(), 0);
+    EXPECT_EQ(Etc("MxAudit.TRC"), " 00000001  00000001 echoed to nobody\r\n");
+}
+
+TEST_F(ProgramTest, ASecondViewerOnALiveSocketExitsOneAndLeavesTheLogsAlone) {
+    ASSERT_TRUE(plat::ReplaceWhole(temp_.File("ETC/MxAudit.TRC"), "run before\r\n"));
+    auto first = Start();
+    ASSERT_TRUE(first->AwaitServing());
+    Mxtrace("trace 1 1 'first viewer'");
+    ASSERT_TRUE(first->Out().Until("first viewer"));
+    auto before = EtcFiles();
+    ASSERT_EQ(before["MXAUDIT.TR1"], "run before\r\n");
+
+    auto second = Start();
+    std::vector<std::string> said;
+    EXPECT_FALSE(second->AwaitServing(&said));
+    EXPECT_EQ(second->Wait(), 1);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].find("Error return code from CreateNamedPipe = 98."), std::string::npos)
+        << said[0];
+    EXPECT_EQ(EtcFiles(), before);
+
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(), 0);
+    EXPECT_EQ(Etc("MxAudit.TRC"), " 00000001  00000001 first viewer\r\n");
+    EXPECT_EQ(Etc("MXAUDIT.TR1"), "run before\r\n");
+}
+
+TEST_F(ProgramTest, AClientThatConnectsAsSoonAsTheSocketExistsLosesNothing) {
+    auto viewer = Start();
+    // No wait for the viewer's word: connect the moment the socket takes clients.
+    plat::pipe::SetPipeDirOption(pipeDir_);
+    std::unique_ptr<plat::pipe::PipeClient> client;
+    while (!client) {
+        int error = 0;
+        client = plat::pipe::PipeClient::Connect(kTracePipeName, error);
+        ASSERT_TRUE(client || error == ENOENT || error == ECONNREFUSED) << std::strerror(error);
+    }
+    plat::pipe::SetPipeDirOption("");
+    Send(*client, "EARLY");
+    Send(*client, "TRACE  00000001  00000001 first line\r\n");
+    Send(*client, "AUDIT,00000001,00000000,p,ADD_BRD,1\n");
+    client.reset();
+    EXPECT_TRUE(viewer->Out().Until("first line"));
+    std::vector<std::string> shown = viewer->Show();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], "1 [0]");
+    viewer->Command("quit");
+    EXPECT_EQ(viewer->Wait(), 0);
+}
+
+// Commands typed on the terminal, by word or by id.
+TEST_F(ProgramTest, TerminalCommandsStopStartAndSetTheMasks) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->AwaitServing());
+    viewer->Command("stop");
+    viewer->Command("57653"); // split: nothing to do, and no complaint
+    viewer->Show();
+    Mxtrace("trace 1 1 'while stopped'");
+    viewer->Command("start");
+    viewer->Show();
+    Mxtrace("trace 1 1 'after start'");
+    EXPECT_TRUE(viewer->Out().Until("after start"));
+
+    viewer->Command("mask 32774 0"); // the main mask: nothing passes
+    viewer->Show();
+    Mxtrace("trace 1 1 'masked'");
+    viewer->Command("32774"); // back to the settings file, which holds the 0
+    viewer->Command("mask 32774 0xFFFFFFFF");
+    viewer->Show();
+    Mxtrace("trace 1 1 'unmasked'");
+    EXPECT_TRUE(viewer->Out().Until("unmasked"));
+    viewer->Command("quit");
+    EXPECT_EQ(viewer->Wait(), 0);
+    EXPECT_EQ(Etc("MxAudit.TRC"), " 00000001  00000001 while stopped\r\n"
+                                  " 00000001  00000001 after start\r\n"
+                                  " 00000001  00000001 unmasked\r\n");
+    std::vector<std::string> said;
+    std::string line;
+    while (viewer->Err().Next(line))
+        said.push_back(line);
+    // The reload is told, and nothing was an unknown command.
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].find("mask 32774 reloaded from the settings file"), std::string::npos);
+    for (const std::string& text : said)
+        EXPECT_EQ(text.find("unknown command"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace mxaudit
