@@ -42,18 +42,26 @@ bool ParseHex(const std::string& word, unsigned long& value) {
 }
 
 // "TRACE", one byte, then the payload: a byte, the source word in 8 hex digits, two
-// bytes, the category word in 8 hex digits, a byte, then the text and CR LF.
+// bytes, the category word in 8 hex digits, a byte, then the text and CR LF. A text
+// too long for one message is cut before its CR LF, which the viewer relies on to
+// end the line.
 std::string TraceMessage(unsigned long source, unsigned long category, const std::string& text) {
-    return plat::FormatBounded(kMessageSize - 1, "TRACE  %08lX  %08lX %s\r\n", source, category,
-                               text.c_str());
+    std::string head = plat::FormatBounded(kMessageSize, "TRACE  %08lX  %08lX ", source, category);
+    size_t room = kMessageSize - 1 - head.size() - 2; // the NUL, then CR LF
+    return head + text.substr(0, room) + "\r\n";
+}
+
+// A field as the viewer's reader takes it: quoted when it holds a comma.
+std::string AuditField(const std::string& field) {
+    return field.find(',') == std::string::npos ? field : "\"" + field + "\"";
 }
 
 // Comma-separated fields ending with LF: "AUDIT", two hex words, an unused field,
 // the command and the object's name.
 std::string AuditMessage(const std::string& command, const std::string& name) {
-    return plat::FormatBounded(kMessageSize - 1, "AUDIT,%08X,%08X,mxtrace,%s,%s\n",
-                               static_cast<unsigned>(::getpid()), 0u, command.c_str(),
-                               name.c_str());
+    return plat::FormatBounded(kMessageSize, "AUDIT,%08X,%08X,mxtrace,%s,%s\n",
+                               static_cast<unsigned>(::getpid()), 0u, AuditField(command).c_str(),
+                               AuditField(name).c_str());
 }
 
 // Turns words into a message. Returns false with a reason on error.
@@ -80,7 +88,17 @@ bool BuildMessage(const std::vector<std::string>& words, std::string& message,
             reason = "audit needs COMMAND NAME";
             return false;
         }
+        if (words[1].find('"') != std::string::npos || words[2].find('"') != std::string::npos) {
+            reason = "an audit field cannot hold a double quote";
+            return false;
+        }
         message = AuditMessage(words[1], words[2]);
+        // Cut, it would lose its line feed and the viewer would drop it.
+        if (message.size() + 1 > kMessageSize) {
+            reason = "audit record longer than a message (" + std::to_string(kMessageSize - 1) +
+                     " characters)";
+            return false;
+        }
         return true;
     }
     reason = "unknown message kind '" + words[0] + "'";
@@ -175,6 +193,12 @@ int main(int argc, char** argv) {
         messages.push_back(message);
     }
 
+    // The name is one message: refused here, rather than dropped by the viewer.
+    if (name.size() + 1 > kMessageSize) {
+        std::fprintf(stderr, "mxtrace: the name is longer than a message (%zu characters)\n",
+                     kMessageSize - 1);
+        return 2;
+    }
     int error = 0;
     auto client = plat::pipe::PipeClient::Connect(kPipeName, error);
     if (!client) {

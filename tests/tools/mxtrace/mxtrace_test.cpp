@@ -84,12 +84,32 @@ TEST_F(MxtraceTest, SkipsTheBlankLinesOfAFileWithCrLfLineEnds) {
     std::remove(file.c_str());
 }
 
+TEST_F(MxtraceTest, ALongTextIsCutBeforeItsLineEndAndACommaNameIsQuoted) {
+    ToolRun run =
+        RunMxtrace(dir_.Dir(), "trace 1 2 " + std::string(1200, 'x') + " audit ADD_NET '1.NET,1'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    ASSERT_TRUE(views_.AwaitTraces(1));
+    std::string payload = views_.Traces()[0];
+    EXPECT_EQ(payload.size(), 999u - 6) << "the whole message, NUL included, is 1000 bytes";
+    EXPECT_EQ(payload.substr(payload.size() - 3), "x\r\n");
+    auto audits = views_.Audits();
+    ASSERT_EQ(audits.size(), 1u);
+    EXPECT_EQ(audits[0].substr(audits[0].size() - 19), ",ADD_NET,\"1.NET,1\"\n");
+}
+
 TEST_F(MxtraceTest, RefusesBadWordsAndReportsWhenItCannotConnect) {
     EXPECT_EQ(RunMxtrace(dir_.Dir(), "trace zz 1 text").status, 2);
     EXPECT_EQ(RunMxtrace(dir_.Dir(), "audit ADD_NET").status, 2);
+    EXPECT_EQ(RunMxtrace(dir_.Dir(), "audit ADD_NET '1.\"N'").status, 2);
+    EXPECT_EQ(RunMxtrace(dir_.Dir(), "audit ADD_NET 1." + std::string(1000, 'n')).status, 2);
+    // A name longer than a message is refused before anything is sent.
+    ToolRun longName = RunMxtrace(dir_.Dir(), "--name " + std::string(1000, 'n') + " trace 1 1 t");
+    EXPECT_EQ(longName.status, 2);
+    EXPECT_NE(longName.out.find("longer than a message"), std::string::npos) << longName.out;
     ToolRun run = RunMxtrace(dir_.Dir() + "-missing", "audit ADD_BRD 1");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("cannot connect"), std::string::npos) << run.out;
+    EXPECT_TRUE(views_.Traces().empty()) << "nothing of the refused runs was sent";
 }
 
 } // namespace
