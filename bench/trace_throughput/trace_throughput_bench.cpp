@@ -1,22 +1,28 @@
-// Trace throughput in messages per second, from 1 and from 50 clients: through the
-// viewer's pipe server, the filter and the trace list into its log, beside the raw
-// rate of the same messages and clients against a server that only receives.
+// Trace throughput in messages per second, from 1 and from 50 clients: the viewer as
+// the MxAudit program runs it (application, views, pipe server, filter, trace list
+// and its log writer, write-through on or off), beside a bare reader that only
+// counts. Both are measured in the same run, round after round, with the same
+// clients on plain message sockets, so that their ratio holds on a busy machine.
 #include <benchmark/benchmark.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <list>
-#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "auditviewer/app.h"
 #include "auditviewer/listboxes.h"
-#include "auditviewer/masks.h"
-#include "auditviewer/pipe_server.h"
-#include "auditviewer/viewer.h"
 #include "platform/base/testing.h"
 #include "platform/mfc/msgbox.h"
 #include "platform/pipe/pipe.h"
@@ -32,184 +38,177 @@ const std::string kMessage =
 class Counter {
 public:
     void Add() {
-        std::lock_guard lock(mutex_);
-        if (++count_ >= target_)
+        if (count_.fetch_add(1, std::memory_order_relaxed) + 1 == target_.load()) {
+            std::lock_guard lock(mutex_);
             reached_.notify_all();
+        }
     }
     void Expect(long target) {
-        std::lock_guard lock(mutex_);
         count_ = 0;
         target_ = target;
     }
     void Await() {
         std::unique_lock lock(mutex_);
-        reached_.wait(lock, [&] { return count_ >= target_; });
+        reached_.wait(lock, [&] { return count_.load() >= target_.load(); });
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable reached_;
-    long count_ = 0;
-    long target_ = 0;
+    std::atomic<long> count_{0};
+    std::atomic<long> target_{0};
 };
 
-// The trace list behind the references, as the trace view holds it.
-class ListView : public mxaudit::TraceViewPort, public mxaudit::AuditViewPort {
-public:
-    explicit ListView(Counter& counter) : counter_(counter) {
-        list.displayOffset = 20;
-        list.autoSelect = true;
-        list.CreateWindow();
-        list.InitStorage(100, 15000);
-        plat::CriticalSectionLock lock(mxaudit::ViewerLock());
-        mxaudit::Refs().traceView = this;
-        mxaudit::Refs().auditView = this;
-    }
-    ~ListView() override {
-        plat::CriticalSectionLock lock(mxaudit::ViewerLock());
-        mxaudit::Refs().traceView = nullptr;
-        mxaudit::Refs().auditView = nullptr;
-    }
-    int AddTraceLine(char* payload) override {
-        int index = list.AddTraceLine(payload);
-        counter_.Add();
-        return index;
-    }
-    mxaudit::CListTraceBox list;
+sockaddr_un Address(const std::string& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path)
+        throw std::runtime_error("socket path too long");
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return addr;
+}
 
-private:
-    Counter& counter_;
-};
-
-// A server that only receives: one thread per client, reading and counting.
-class RawServer {
+// The bare reader: a message-socket listener of its own, one thread per client,
+// each reading and counting; the first message (the client's name) is not counted.
+class BareReader {
 public:
-    explicit RawServer(Counter& counter) : pipe_(mxaudit::kTracePipeName), counter_(counter) {
-        pipe_.Open();
-        Spawn();
+    BareReader(const std::string& path, Counter& counter) : counter_(counter) {
+        sockaddr_un addr = Address(path);
+        fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(fd_, SOMAXCONN) != 0)
+            throw std::runtime_error("bare reader cannot listen");
+        acceptor_ = std::thread([this] { Accept(); });
     }
-    ~RawServer() {
-        pipe_.Stop();
-        for (auto& t : threads_)
+    ~BareReader() {
+        ::shutdown(fd_, SHUT_RDWR);
+        acceptor_.join();
+        for (auto& t : readers_)
             t.join();
+        ::close(fd_);
     }
 
 private:
-    void Spawn() {
-        std::lock_guard lock(mutex_);
-        threads_.emplace_back([this] { Serve(); });
-    }
-    void Serve() {
-        int error = 0;
-        auto instance = pipe_.CreateInstance(error);
-        if (!instance || !instance->WaitForClient())
-            return;
-        Spawn();
-        char buffer[1001];
-        size_t length = 0;
-        bool first = true;
-        while (instance->Read(buffer, 1000, length) == 0) {
-            if (!first)
-                counter_.Add();
-            first = false;
+    void Accept() {
+        for (;;) {
+            int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                return;
+            readers_.emplace_back([this, client] {
+                char buffer[1001];
+                bool first = true;
+                while (::recv(client, buffer, 1000, 0) > 0) {
+                    if (!first)
+                        counter_.Add();
+                    first = false;
+                }
+                ::close(client);
+            });
         }
     }
-    plat::pipe::PipeServer pipe_;
+    int fd_ = -1;
     Counter& counter_;
-    std::mutex mutex_;
-    std::list<std::thread> threads_;
+    std::thread acceptor_;
+    std::list<std::thread> readers_;
 };
 
 // Connected clients that send their share of a round on their own threads.
 class Clients {
 public:
-    explicit Clients(int count) {
+    Clients(const std::string& path, int count) {
+        sockaddr_un addr = Address(path);
         for (int i = 0; i < count; ++i) {
-            int error = 0;
-            auto client = plat::pipe::PipeClient::Connect(mxaudit::kTracePipeName, error);
-            if (!client)
+            int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
                 throw std::runtime_error("cannot connect");
             std::string name = "BENCH" + std::to_string(i);
-            client->Write(name.c_str(), name.size() + 1);
-            clients_.push_back(std::move(client));
+            ::send(fd, name.c_str(), name.size() + 1, MSG_NOSIGNAL);
+            fds_.push_back(fd);
         }
     }
-    void SendRound(int total) {
+    ~Clients() {
+        for (int fd : fds_)
+            ::close(fd);
+    }
+    void SendRound() {
         std::vector<std::thread> senders;
-        int share = total / static_cast<int>(clients_.size());
-        for (auto& client : clients_)
-            senders.emplace_back([&client, share] {
+        int share = kMessagesPerRound / static_cast<int>(fds_.size());
+        for (int fd : fds_)
+            senders.emplace_back([fd, share] {
                 for (int i = 0; i < share; ++i)
-                    client->Write(kMessage.c_str(), kMessage.size() + 1);
+                    ::send(fd, kMessage.c_str(), kMessage.size() + 1, MSG_NOSIGNAL);
             });
         for (auto& t : senders)
             t.join();
     }
-    int RoundSize(int total) const {
-        return total / static_cast<int>(clients_.size()) * static_cast<int>(clients_.size());
+    long RoundSize() const {
+        return kMessagesPerRound / static_cast<long>(fds_.size()) * static_cast<long>(fds_.size());
     }
 
 private:
-    std::vector<std::unique_ptr<plat::pipe::PipeClient>> clients_;
+    std::vector<int> fds_;
 };
-
-double TimeRound(Counter& counter, Clients& clients) {
-    int total = clients.RoundSize(kMessagesPerRound);
-    counter.Expect(total);
-    auto start = Clock::now();
-    clients.SendRound(kMessagesPerRound);
-    counter.Await();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void BM_TraceThroughput(benchmark::State& state) {
     const int clientCount = static_cast<int>(state.range(0));
     const bool writeThrough = state.range(1) != 0;
     plat::testing::TempDir temp;
+    ::setenv("MXAUDIT_PROFILE", temp.File("MxAudit.ini").c_str(), 1);
     mxaudit::SetLogFolder(temp.Path());
     mxaudit::SetLogWriteThrough(writeThrough);
     plat::mfc::SetMessageSink([](const plat::mfc::MessageBoxCall&) {});
 
-    // The raw server and the viewer listen in folders of their own, so that both
-    // run side by side and each round measures one after the other.
-    Counter rawCounter, viewerCounter;
-    plat::pipe::SetPipeDirOption(temp.File("raw"));
-    RawServer raw(rawCounter);
-    Clients rawClients(clientCount);
+    Counter bareCounter, viewerCounter;
+    BareReader bare(temp.File("bare.sock"), bareCounter);
+    Clients bareClients(temp.File("bare.sock"), clientCount);
 
-    plat::pipe::SetPipeDirOption(temp.File("viewer"));
-    mxaudit::TracePipeServer server;
-    server.Pipe().Open();
-    server.Start();
-    auto view = std::make_unique<ListView>(viewerCounter);
-    Clients clients(clientCount);
+    // The viewer counts the lines its trace list shows, through the hook that the
+    // program's echo uses.
+    mxaudit::SetTraceEcho([&](const char*) { viewerCounter.Add(); });
+    plat::pipe::SetPipeDirOption(temp.File("pipes"));
+    auto app = std::make_unique<mxaudit::CMxAuditApp>();
+    if (!app->InitInstance())
+        throw std::runtime_error("the viewer cannot start");
+    Clients clients(temp.File("pipes/MXTRACE"), clientCount);
+    mxaudit::CListTraceBox& list = app->Frame()->TraceView()->list;
 
-    double viewerSeconds = 0, rawSeconds = 0;
+    auto round = [](Counter& counter, Clients& senders, auto&& afterwards) {
+        counter.Expect(senders.RoundSize());
+        auto start = Clock::now();
+        senders.SendRound();
+        counter.Await();
+        afterwards();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    double viewerSeconds = 0, bareSeconds = 0;
     long messages = 0;
     for (auto _ : state) {
-        rawSeconds += TimeRound(rawCounter, rawClients);
-        double seconds = TimeRound(viewerCounter, clients);
+        bareSeconds += round(bareCounter, bareClients, [] {});
+        // A viewer round ends when its lines are shown and what its list handed to
+        // the log writer is on the disk.
+        double seconds = round(viewerCounter, clients, [&] { list.AwaitLogWritten(); });
         viewerSeconds += seconds;
-        messages += clients.RoundSize(kMessagesPerRound);
+        messages += clients.RoundSize();
         state.SetIterationTime(seconds);
     }
-    view.reset();
-    server.Stop();
+    app.reset();
+    mxaudit::SetTraceEcho({});
     state.SetItemsProcessed(messages);
-    state.counters["viewer_msg_per_s"] = messages / viewerSeconds;
-    state.counters["raw_msg_per_s"] = messages / rawSeconds;
-    state.counters["ratio"] = rawSeconds / viewerSeconds;
+    state.counters["viewer_msg_per_s"] = static_cast<double>(messages) / viewerSeconds;
+    state.counters["bare_msg_per_s"] = static_cast<double>(messages) / bareSeconds;
+    state.counters["viewer_to_bare"] = bareSeconds / viewerSeconds;
     plat::pipe::SetPipeDirOption("");
     mxaudit::SetLogFolder("");
     mxaudit::SetLogWriteThrough(true);
+    ::unsetenv("MXAUDIT_PROFILE");
 }
 
 BENCHMARK(BM_TraceThroughput)
     ->ArgNames({"clients", "write_through"})
-    ->Args({1, 0})
     ->Args({1, 1})
-    ->Args({50, 0})
     ->Args({50, 1})
+    ->Args({1, 0})
+    ->Args({50, 0})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -593,15 +593,13 @@ size_t PipeServer::PendingClients() {
 }
 
 void PipeServer::InjectReadFailure(int error) {
-    std::lock_guard lock(mutex_);
-    readFailure_ = error;
+    readFailure_.store(error);
 }
 
 int PipeServer::TakeReadFailure() {
-    std::lock_guard lock(mutex_);
-    int error = readFailure_;
-    readFailure_ = 0;
-    return error;
+    if (readFailure_.load(std::memory_order_relaxed) == 0)
+        return 0;
+    return readFailure_.exchange(0);
 }
 
 } // namespace plat::pipe

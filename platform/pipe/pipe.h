@@ -12,6 +12,7 @@
 // served. A lock file beside the socket keeps the name to one live server.
 #include <sys/types.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -193,7 +194,7 @@ private:
     std::deque<PipeInstance*> waiting_; // instances blocked in WaitForClient
     std::deque<int> pending_;           // accepted clients not yet taken by an instance
     std::set<int> connected_;           // descriptors held by instances, for Stop
-    int readFailure_ = 0;
+    std::atomic<int> readFailure_{0};   // read by every read: no lock
     std::thread acceptor_;
 };
 
