@@ -8,6 +8,7 @@
 #include "config/model/context.h"
 #include "config/model/declarations.h"
 #include "config/model/elements.h"
+#include "config/model/placeholders.h"
 #include "config/model/sharedops.h"
 #include "host/qxcvmfc/controls.h"
 #include "host/qxkrnl/kernel.h"
@@ -481,7 +482,7 @@ void FamilyForm::NewElement() {
         !AskBeforeLosingChanges(kMsgNewTitle, kMsgNewText))
         return;
     form_.editMode = policy_.editModeAfterNew;
-    form_.InitRecord();
+    form_.FillRecord();
     if (form_.dialog != nullptr) {
         form_.dialog->s_to_box(0);
         form_.dialog->initialiser();

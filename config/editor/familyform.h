@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "config/model/placeholders.h"
+#include "config/editor/formroot.h"
 
 class ComboBox;
 class Ecom;

@@ -14,6 +14,7 @@
 #include "config/model/elements.h"
 #include "config/model/initialisers.h"
 #include "config/model/names.h"
+#include "config/model/placeholders.h"
 #include "config/model/sharedops.h"
 #include "config/model/sysvars.h"
 #include "host/qxkrnl/kernel.h"
@@ -64,6 +65,7 @@ private:
 
 FBASE_RES::FBASE_RES() : family_(std::make_unique<NetworkFamily>(*this)) {
     level = 1;
+    BindDialogRecord(CurResRecord, record, recordBackup);
     family_->BindRecord(record, recordBackup);
     family_->BindName(editName, sizeof editName);
     family_->BindNameIndex(&record.idnomres);
