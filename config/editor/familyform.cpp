@@ -69,8 +69,11 @@ CommonFields FieldsOf(Ecom& element) {
 
 void SetComment(Ecom& element, const char* comment) {
     const CommonFields fields = FieldsOf(element);
-    if (fields.comment != nullptr)
-        plat::CopyTo(fields.comment, fields.commentSize, comment ? comment : "");
+    if (fields.comment == nullptr)
+        return;
+    // The comment is written into a quoted column: a '"' would end it there.
+    plat::CopyTo(fields.comment, fields.commentSize, comment ? comment : "");
+    ReplaceQuotes(fields.comment);
 }
 
 // ASCII comparison without regard to case (names are compared so).

@@ -416,10 +416,10 @@ int FBASE_RES::Validate(int interactive) {
     }
     if (CheckSettings() != 1)
         return 0;
-    // The specific attributes are one COMM.DAT column: a ',' would shift the
-    // columns after it ('#' separates its own sub-fields and stays allowed).
-    if (std::strchr(record.Spec_Att, ',') != nullptr) {
-        ShowMessageId(kMsgSpecAttComma, interactive, dialog);
+    // The specific attributes are one unquoted COMM.DAT column ('#' separates
+    // its own sub-fields and stays allowed).
+    if (!FitsUnquotedColumn(record.Spec_Att)) {
+        ShowMessageId(kMsgSpecAttRefused, interactive, dialog);
         if (interactive == 1)
             if (Edit* edit = FieldEdit(record.Spec_Att))
                 edit->SetFocus();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "config/editor/formroot.h"
+#include "config/editor/projectmessages.h"
 #include "config/model/records.h"
 #include "config/views/res/resops.h"
 #include "host/qxuiu/box.h"
@@ -28,8 +29,6 @@ constexpr int kMsgNoNetworkType = 10124;
 constexpr int kMsgNetworkTypeRefused = 10126;
 constexpr int kMsgTimeoutZero = 10128;
 constexpr int kMsgTimeoutTooLong = 10130;
-// A ',' in the specific attributes, which would shift the COMM.DAT columns.
-constexpr int kMsgSpecAttComma = 90100;
 
 class Ecom;
 class Eres;

@@ -55,6 +55,11 @@ void TakeElementName(const char* typed, int limit, char* name);
 // also be 1 to `limit` letters, digits or underscores.
 bool IsElementNameAllowed(const char* name, int limit, bool strictNames);
 
+// Whether `text` may go into an unquoted COMM.DAT column: a ',' would shift the
+// columns after it, a CR or LF would end the line, and a '"' would open a
+// quoted field that runs to the next quote and swallows the columns between.
+bool FitsUnquotedColumn(const char* text);
+
 // Composes a host text used as a format with one name: the name takes the
 // place of the first "%s", every other character is copied as it stands. The
 // result is cut to `size` - 1 characters and always terminated.
