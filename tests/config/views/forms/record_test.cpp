@@ -28,11 +28,6 @@ protected:
         ResFormTest::SetUp();
         MakeEnvironment(kSerialCard);
     }
-    void OpenExisting(Eres* net, qxuiu::testing::Handler handler) {
-        SelectNetwork(net);
-        qxuiu::testing::expect("302", std::move(handler));
-        OpenLevelForm(1, &parent, 1, ProtocolKey());
-    }
     // The network's COMM.DAT line, and the line of the network read back from it.
     static std::string LineOf(const Eres& net) {
         char line[1024];
@@ -48,13 +43,6 @@ protected:
         ReadNetworkProtName(line.c_str(), net);
         ReadNetworkSerial(line.c_str(), net);
         ParseNetworkLine(line.c_str(), net);
-    }
-    Lines Errors() {
-        Lines errors;
-        for (const std::string& b : Boxes())
-            if (b.rfind("pb ", 0) == 0)
-                errors.push_back(b.substr(b.rfind(' ') + 1));
-        return errors;
     }
 };
 
