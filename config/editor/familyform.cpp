@@ -8,6 +8,7 @@
 #include "config/model/context.h"
 #include "config/model/declarations.h"
 #include "config/model/elements.h"
+#include "config/model/placeholders.h"
 #include "config/model/sharedops.h"
 #include "host/qxcvmfc/controls.h"
 #include "host/qxkrnl/kernel.h"
@@ -68,8 +69,11 @@ CommonFields FieldsOf(Ecom& element) {
 
 void SetComment(Ecom& element, const char* comment) {
     const CommonFields fields = FieldsOf(element);
-    if (fields.comment != nullptr)
-        plat::CopyTo(fields.comment, fields.commentSize, comment ? comment : "");
+    if (fields.comment == nullptr)
+        return;
+    // The comment is written into a quoted column: a '"' would end it there.
+    plat::CopyTo(fields.comment, fields.commentSize, comment ? comment : "");
+    ReplaceQuotes(fields.comment);
 }
 
 // ASCII comparison without regard to case (names are compared so).
@@ -481,7 +485,7 @@ void FamilyForm::NewElement() {
         !AskBeforeLosingChanges(kMsgNewTitle, kMsgNewText))
         return;
     form_.editMode = policy_.editModeAfterNew;
-    form_.InitRecord();
+    form_.FillRecord();
     if (form_.dialog != nullptr) {
         form_.dialog->s_to_box(0);
         form_.dialog->initialiser();

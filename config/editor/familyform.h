@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "config/model/placeholders.h"
+#include "config/editor/formroot.h"
+#include "config/editor/projectmessages.h"
 
 class ComboBox;
 class Ecom;
@@ -58,8 +59,6 @@ constexpr int kMsgNewText = 7122;
 constexpr int kMsgCloseTitle = 7124;
 constexpr int kMsgCloseText = 7126;
 constexpr int kMsgLoseChanges = 7146;
-// A level-parameter text that is not a 16-bit word in the radix in force.
-constexpr int kMsgInvalidLevelParam = 90000;
 
 class FamilyForm {
 public:

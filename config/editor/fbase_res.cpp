@@ -14,6 +14,7 @@
 #include "config/model/elements.h"
 #include "config/model/initialisers.h"
 #include "config/model/names.h"
+#include "config/model/placeholders.h"
 #include "config/model/sharedops.h"
 #include "config/model/sysvars.h"
 #include "host/qxkrnl/kernel.h"
@@ -64,6 +65,7 @@ private:
 
 FBASE_RES::FBASE_RES() : family_(std::make_unique<NetworkFamily>(*this)) {
     level = 1;
+    BindDialogRecord(CurResRecord, record, recordBackup);
     family_->BindRecord(record, recordBackup);
     family_->BindName(editName, sizeof editName);
     family_->BindNameIndex(&record.idnomres);
@@ -414,10 +416,10 @@ int FBASE_RES::Validate(int interactive) {
     }
     if (CheckSettings() != 1)
         return 0;
-    // The specific attributes are one COMM.DAT column: a ',' would shift the
-    // columns after it ('#' separates its own sub-fields and stays allowed).
-    if (std::strchr(record.Spec_Att, ',') != nullptr) {
-        ShowMessageId(kMsgSpecAttComma, interactive, dialog);
+    // The specific attributes are one unquoted COMM.DAT column ('#' separates
+    // its own sub-fields and stays allowed).
+    if (!FitsUnquotedColumn(record.Spec_Att)) {
+        ShowMessageId(kMsgSpecAttRefused, interactive, dialog);
         if (interactive == 1)
             if (Edit* edit = FieldEdit(record.Spec_Att))
                 edit->SetFocus();

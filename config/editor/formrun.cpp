@@ -1,4 +1,5 @@
 // The run of a form.
+#include "config/editor/formroot.h"
 #include "config/editor/registry.h"
 #include "config/model/context.h"
 #include "config/model/elements.h"
@@ -10,13 +11,13 @@ int FBASE_COM::Run(CWnd* parent, int mode) {
         comContext->interactive = 1;
     if (dialog != nullptr) {
         // Run again while shown: show the other element in the same dialog.
-        InitRecord();
+        FillRecord();
         dialog->s_to_box(0);
         dialog->initialiser();
         return result;
     }
     result = 0;
-    InitRecord();
+    FillRecord();
     CreateBox(parent);
     if (dialog == nullptr)
         return result;
@@ -25,9 +26,28 @@ int FBASE_COM::Run(CWnd* parent, int mode) {
     dialog->Show();
     if (dialog != nullptr && dialog->Result() == 3) {
         // Ended to open the form that fits the element that became current.
-        DeleteBox();
+        DestroyBox();
         OpenLevelForm(level, parent, 1, CurrentNetworkKey());
     }
-    DeleteBox();
+    DestroyBox();
     return result;
+}
+
+int liveForms = 0;
+
+void FBASE_COM::FillRecord() {
+    if (record_ != nullptr)
+        std::memset(record_, 0, recordSize_);
+    InitRecord();
+}
+
+void FBASE_COM::DestroyBox() {
+    DeleteBox();
+    // Through a volatile pointer, so that the wipe is never left out.
+    for (void* bytes : {record_, backup_})
+        if (bytes != nullptr) {
+            volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
+            for (size_t i = 0; i < recordSize_; ++i)
+                p[i] = 0;
+        }
 }

@@ -5,4 +5,6 @@ target_sources(qxvek_model PRIVATE ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/levelparams.cpp
     ${CMAKE_CURRENT_LIST_DIR}/formrun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parambox.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/familyform.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/familyform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/install.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/placeholderforms.cpp)

@@ -7,8 +7,7 @@
 #include "config/model/definitions.h"
 #include "config/model/defrecords.h"
 #include "config/model/names.h"
-#include "config/views/currecords.h"
-#include "config/views/dialogs.h"
+#include "config/views/res/resdialogs.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"
 
@@ -132,10 +131,7 @@ std::string FRES::StopText(unsigned index) const {
 }
 
 void FRES::CreateBox(CWnd* parent) {
-    CurResRecord = &record;
-    dialog = new B302(parent);
-    parentWindow = parent;
-    dialog->ToTop();
+    CreateBoxOf<B302>(parent);
 }
 
 void FRES::DeleteBox() {
@@ -380,10 +376,7 @@ void FRES::SelectParity() {
 }
 
 void FRES2::CreateBox(CWnd* parent) {
-    CurResRecord = &record;
-    dialog = new B302B(parent);
-    parentWindow = parent;
-    dialog->ToTop();
+    CreateBoxOf<B302B>(parent);
 }
 
 void FRES2::BindControls() {

@@ -98,6 +98,10 @@ bool IsElementNameAllowed(const char* name, int limit, bool strictNames) {
     return true;
 }
 
+bool FitsUnquotedColumn(const char* text) {
+    return text == nullptr || std::strpbrk(text, ",\r\n\"") == nullptr;
+}
+
 void ComposeWithName(char* buffer, size_t size, const char* format, const char* name) {
     if (buffer == nullptr || size == 0)
         return;

@@ -1,37 +1,14 @@
 #pragma once
 // The level-parameter record that the network, equipment and frame forms
-// share, its decimal/hexadecimal switch, the forms' message function, the
-// element-name check and the composition of confirmation texts.
+// share (config/views/level/levelrecord.h), its decimal/hexadecimal switch, the forms' message
+// function, the element-name check and the composition of confirmation texts.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
 
+#include "config/views/level/levelrecord.h"
 #include "host/qxcvmfc/cwnd.h"
-
-// The record of the level-parameter dialog; each field is named after the
-// control bound to it. The fourteen numeric texts hold a 16-bit word of the
-// element in the radix `rb_dec_hex` (1 decimal, 2 hexadecimal).
-struct LevelParams {
-    char niv1_1[9], niv1_2[9], niv1_3[9], niv1_4[9], niv1_5[9];
-    char niv1_txt[13];
-    char niv2_1[9], niv2_2[9], niv2_3[9], niv2_4[9], niv2_5[9];
-    char niv2_txt[13];
-    char routage[9];
-    char paraspe[9];
-    char specifiq[9];
-    char par_niv2[9];
-    int32_t rb_dec_hex;
-    char objectName[84];
-};
-static_assert(std::is_trivially_copyable_v<LevelParams>);
-// No implicit padding, so that a byte comparison of two records compares
-// their fields only.
-static_assert(sizeof(LevelParams) == 14 * 9 + 2 * 13 + 4 + 84);
-
-// The record the level-parameter dialog binds to: set by RunParamBox before
-// the dialog is built, null again once it is deleted.
-extern LevelParams* CurParamRecord;
 
 class BOX;
 // Builds the level-parameter dialog over `parent` (the calling form's dialog),
@@ -77,6 +54,11 @@ void TakeElementName(const char* typed, int limit, char* name);
 // names and COMM.DAT. With `strictNames` (kernel setting 16) the name must
 // also be 1 to `limit` letters, digits or underscores.
 bool IsElementNameAllowed(const char* name, int limit, bool strictNames);
+
+// Whether `text` may go into an unquoted COMM.DAT column: a ',' would shift the
+// columns after it, a CR or LF would end the line, and a '"' would open a
+// quoted field that runs to the next quote and swallows the columns between.
+bool FitsUnquotedColumn(const char* text);
 
 // Composes a host text used as a format with one name: the name takes the
 // place of the first "%s", every other character is copied as it stands. The

@@ -1,15 +1,15 @@
 // The level-parameter dialog of a form: its run and its radix switch.
+#include "config/editor/formroot.h"
 #include "config/editor/levelparams.h"
 #include "config/model/context.h"
-#include "config/model/placeholders.h"
+#include "config/views/level/leveldialogs.h"
 #include "host/qxuiu/box.h"
-
-LevelParams* CurParamRecord = nullptr;
 
 namespace {
 
+// Every form's level-parameter dialog is B310.
 ParamBoxFactory& Factory() {
-    static ParamBoxFactory factory;
+    static ParamBoxFactory factory = [](CWnd* parent) -> BOX* { return new B310(parent); };
     return factory;
 }
 

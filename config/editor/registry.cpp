@@ -7,6 +7,7 @@
 
 #include "config/model/context.h"
 #include "config/model/elements.h"
+#include "config/model/placeholders.h"
 #include "host/qxuiu/messages.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "config/model/context.h"
 #include "config/model/definitions.h"
 #include "config/model/defrecords.h"
+#include "config/model/formhooks.h"
 #include "config/model/initialisers.h"
 #include "config/model/msgformat.h"
 #include "config/model/placeholders.h"
@@ -340,8 +341,8 @@ void LoadNetworks() {
         }
         DefinitionRecord protocol = c.CurProtRecord();
         net->protRecord = protocol;
-        if (c.resForms[0] != nullptr)
-            c.resForms[0]->protRecordPtr = c.curProtRecord;
+        if (formHooks.networkLoaded != nullptr)
+            formHooks.networkLoaded(c);
         InitNetworkElement(*net, protocol);
         ReadNetworkProtName(line, *net);
         FindNetworkTypeRecord(env->cardRecord, net->protName.text);
@@ -496,14 +497,10 @@ void LoadFrames() {
             }
             c.curMem = memory;
             frame->memPtr = memory;
-            FBASE_TRAME* form = c.trameForms[0];
             char frameName[21];
             ReadFrameLinkName(line, frameName);
-            uint16_t idtype = 0;
-            if (form != nullptr) {
-                std::memcpy(form->frameName, frameName, sizeof(frameName));
-                idtype = form->record.idtype;
-            }
+            const uint16_t idtype =
+                formHooks.frameLoaded != nullptr ? formHooks.frameLoaded(c, frameName) : 0;
             InitFrameElement(*frame, *link, *memory, frameName, idtype, c.lastLienNumber);
             auto owner = eqtsByNumber.find(eqtNumber);
             if (owner == eqtsByNumber.end()) {

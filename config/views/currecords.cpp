@@ -5,5 +5,4 @@ CfgCarteRecord* CurCfgCarteRecord = nullptr;
 EqtRecord* CurEqtRecord = nullptr;
 EqtOptRecord* CurEqtOptRecord = nullptr;
 EqtRedRecord* CurEqtRedRecord = nullptr;
-ResRecord* CurResRecord = nullptr;
 TrameRecord* CurTrameRecord = nullptr;

@@ -1,11 +1,8 @@
 #pragma once
-// The current-record pointers: the code that creates a dialog points its
-// family's pointer at the record the dialog is to bind, just before it
-// constructs the dialog. A dialog reads its pointer once, in its constructor.
-// The level-parameter pointer, CurParamRecord, is the form framework's
-// (config/editor/levelparams.h).
-struct ResRecord;
-struct LevelParams;
+// The current-record pointers of the families whose dialogs are not declared
+// yet; each moves to its family's folder with the family (as CurResRecord,
+// config/views/res/resrecord.h, and CurParamRecord,
+// config/views/level/levelrecord.h).
 struct CfgComRecord;
 struct CfgCarteRecord;
 struct EqtRecord;
@@ -18,5 +15,4 @@ extern CfgCarteRecord* CurCfgCarteRecord;
 extern EqtRecord* CurEqtRecord;
 extern EqtOptRecord* CurEqtOptRecord;
 extern EqtRedRecord* CurEqtRedRecord;
-extern ResRecord* CurResRecord;
 extern TrameRecord* CurTrameRecord;

@@ -3,13 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/editor/fbase_res_record.h"
-#include "config/editor/levelparams.h"
-#include "config/model/sharedops.h"
-#include "config/views/currecords.h"
-#include "config/views/viewops.h"
-#include "platform/base/format.h"
-
 namespace views {
 
 namespace {
@@ -18,18 +11,6 @@ std::array<int, 14> CountsOf(const DialogDecl& decl) {
     std::array<int, 14> counts{};
     decl.BuilderCounts(counts.data());
     return counts;
-}
-
-uint8_t* CurrentRecord(RecordKind kind) {
-    switch (kind) {
-    case RecordKind::Res:
-        return reinterpret_cast<uint8_t*>(CurResRecord);
-    case RecordKind::LevelParams:
-        return reinterpret_cast<uint8_t*>(CurParamRecord);
-    case RecordKind::None:
-        break;
-    }
-    return nullptr;
 }
 
 // The byte size the declarations need of the record: the end of the last field.
@@ -43,18 +24,6 @@ size_t ExtentOf(const DialogDecl& decl) {
     return end;
 }
 
-// A text field read with its bound: never past the field, always terminated.
-std::string FieldText(const uint8_t* record, const FieldRef& field) {
-    const char* text = reinterpret_cast<const char*>(record + field.offset);
-    return std::string(text, strnlen(text, field.size));
-}
-
-int32_t FieldInt(const uint8_t* record, const FieldRef& field) {
-    int32_t value = 0;
-    std::memcpy(&value, record + field.offset, sizeof value);
-    return value;
-}
-
 } // namespace
 
 DeclaredBox::DeclaredBox(Window* parent, const DialogDecl& decl)
@@ -64,7 +33,8 @@ DeclaredBox::DeclaredBox(Window* parent, const DialogDecl& decl, const std::arra
     : BOX(parent, uiuResID(decl.templateNumber), 1, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7],
           n[8], n[9], n[10], n[11], n[12], n[13]),
       decl_(decl) {
-    record_ = CurrentRecord(decl.record);
+    if (decl.family != nullptr && decl.family->currentRecord != nullptr)
+        record_ = decl.family->currentRecord();
     if (record_ == nullptr) {
         scratch_.assign(ExtentOf(decl), 0);
         record_ = scratch_.data();
@@ -138,152 +108,39 @@ void DeclaredBox::DeclareControls() {
     }
 }
 
-uint16_t DeclaredBox::FieldWord(const ControlDecl& control) const {
-    if (control.field.kind != ValueKind::Int32)
-        return 0;
-    return static_cast<uint16_t>(FieldInt(record_, control.field));
+std::string DeclaredBox::FieldText(const FieldRef& field) const {
+    if (field.kind != ValueKind::Text)
+        return std::string();
+    const char* text = reinterpret_cast<const char*>(record_ + field.offset);
+    return std::string(text, strnlen(text, field.size));
+}
+
+int32_t DeclaredBox::FieldInt(const FieldRef& field) const {
+    int32_t value = 0;
+    if (field.kind == ValueKind::Int32)
+        std::memcpy(&value, record_ + field.offset, sizeof value);
+    return value;
 }
 
 void DeclaredBox::Action(int callback) {
-    Act act = Act::None;
+    const Route* route = nullptr;
     int arg = 0;
     const ControlDecl* owner = nullptr;
     if (callback == 1 && decl_.initSwitch != 0) {
         // The enable pass of a dialog whose switch is on.
-        act = Act::EnableControls;
-    } else {
+        route = decl_.enable;
+    } else if (callback != 0) {
         for (const ControlDecl& c : decl_.controls)
             for (const Slot& s : c.slots)
-                if (s.number == callback && callback != 0) {
-                    act = s.act;
+                if (s.number == callback) {
+                    route = s.route;
                     arg = s.arg;
                     owner = &c;
                 }
     }
-    if (act == Act::None || act == Act::Nothing)
+    if (route == nullptr || route->run == nullptr)
         return;
-    switch (decl_.family) {
-    case Family::Res:
-        RouteRes(act, arg, owner);
-        break;
-    case Family::Level:
-        RouteLevel(act);
-        break;
-    case Family::None:
-        break;
-    }
-}
-
-void DeclaredBox::RouteRes(Act act, int arg, const ControlDecl* owner) {
-    IResViewOps* ops = FindResOps();
-    if (ops == nullptr)
-        return;
-    switch (act) {
-    case Act::EnableControls:
-        ops->EnableControls();
-        break;
-    case Act::FillNameCombo:
-        ops->FillNameCombo();
-        break;
-    case Act::SelectByName:
-        ops->SelectByName();
-        break;
-    case Act::LimitName:
-        COlim(arg);
-        break;
-    case Act::FillTypeCombo:
-        ops->FillTypeCombo();
-        break;
-    case Act::SelectType:
-        ops->SelectType();
-        break;
-    case Act::SelectBaud:
-        ops->SelectBaud();
-        break;
-    case Act::SelectDataBits:
-        ops->SelectDataBits();
-        break;
-    case Act::SelectStopBits:
-        ops->SelectStopBits();
-        break;
-    case Act::SelectParity:
-        ops->SelectParity();
-        break;
-    case Act::SelectMemoryWindow:
-        ops->SelectMemoryWindow();
-        break;
-    case Act::SelectInterrupt:
-        ops->SelectInterrupt();
-        break;
-    case Act::CheckMinutes:
-        if (owner != nullptr)
-            CheckMinutes(ops->FormDialog(), FieldWord(*owner));
-        break;
-    case Act::CheckSeconds:
-        if (owner != nullptr)
-            CheckSeconds(ops->FormDialog(), FieldWord(*owner));
-        break;
-    case Act::CheckMilliseconds:
-        if (owner != nullptr)
-            CheckMilliseconds(ops->FormDialog(), FieldWord(*owner));
-        break;
-    case Act::UpdatePasswordField:
-        ops->UpdatePasswordField();
-        break;
-    case Act::RunParamBox:
-        ops->RunParamBox(static_cast<uint16_t>(arg));
-        break;
-    case Act::SelectPrevious:
-        ops->SelectPrevious();
-        break;
-    case Act::SelectNext:
-        ops->SelectNext();
-        break;
-    case Act::DeleteElement:
-        ops->DeleteElement();
-        break;
-    case Act::Apply:
-        ops->Apply();
-        break;
-    case Act::CloseForm:
-        if (ops->CloseForm() != 0)
-            EndDlg(0);
-        break;
-    case Act::NewElement:
-        ops->NewElement();
-        break;
-    default:
-        break;
-    }
-}
-
-void DeclaredBox::RouteLevel(Act act) {
-    if (act == Act::Confirm) {
-        // The OK button needs no controller: it always ends the dialog.
-        EndDlg(1);
-        return;
-    }
-    ILevelViewOps* ops = FindLevelOps();
-    if (ops == nullptr)
-        return;
-    // The element's dotted name, copied with its bound and terminated.
-    char name[sizeof(LevelParams::objectName) + 1] = {};
-    if (decl_.subject.kind == ValueKind::Text) {
-        plat::CopyTo(name, sizeof name, FieldText(record_, decl_.subject).c_str());
-    }
-    switch (act) {
-    case Act::SwitchRadix:
-        ops->SwitchRadix();
-        break;
-    case Act::StartObject:
-        ops->StartObject(name);
-        break;
-    case Act::StopObject:
-        ops->StopObject(name);
-        break;
-    default:
-        break;
-    }
+    route->run(RouteCall{*this, owner, arg, decl_.lookupArg});
 }
 
 std::string DumpDialog(const DeclaredBox& box) {
@@ -299,11 +156,9 @@ std::string DumpDialog(const DeclaredBox& box) {
         out += c.group;
         out += "]";
         if (c.field.kind == ValueKind::Text)
-            out += " \"" + (c.secret ? std::string("******") : FieldText(box.Record(), c.field)) +
-                   "\"";
+            out += " \"" + (c.secret ? std::string("******") : box.FieldText(c.field)) + "\"";
         else if (c.field.kind == ValueKind::Int32)
-            out += " " + (c.secret ? std::string("******")
-                                   : std::to_string(FieldInt(box.Record(), c.field)));
+            out += " " + (c.secret ? std::string("******") : std::to_string(box.FieldInt(c.field)));
         out += "\n";
     }
     return out;

@@ -1,7 +1,7 @@
 #pragma once
 // The one generic dialog view: it declares the controls of a DialogDecl over
-// the record its family's current-record pointer names, and turns each
-// callback number into one call of the family's controller.
+// the record its family's current-record pointer names, and runs for each
+// callback number the row its slot names.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,13 +23,14 @@ public:
     const DialogDecl& Decl() const { return decl_; }
     // The record the controls bind.
     uint8_t* Record() const { return record_; }
+    // A bound field's value: a text read with its bound (never past the
+    // field), a number (0 for a field that is none).
+    std::string FieldText(const FieldRef& field) const;
+    int32_t FieldInt(const FieldRef& field) const;
 
 private:
     DeclaredBox(Window* parent, const DialogDecl& decl, const std::array<int, 14>& counts);
     void DeclareControls();
-    void RouteRes(Act act, int arg, const ControlDecl* owner);
-    void RouteLevel(Act act);
-    uint16_t FieldWord(const ControlDecl& control) const;
 
     const DialogDecl& decl_;
     uint8_t* record_ = nullptr;

@@ -70,6 +70,13 @@ void CheckCallbacks(const DialogDecl& decl, const DialogFacts& facts,
             Text("last callback %d, the template's is %d", expected - 1, facts.lastCallback));
 }
 
+bool IsBlankPlace(const DialogFacts& facts, int id) {
+    for (int blank : facts.blankTexts)
+        if (blank == id)
+            return true;
+    return false;
+}
+
 void CheckTexts(const DialogDecl& decl, const DialogFacts& facts, std::vector<std::string>& out) {
     int fixed = 0;
     int bound = 0;
@@ -77,23 +84,30 @@ void CheckTexts(const DialogDecl& decl, const DialogFacts& facts, std::vector<st
         if (c.kind == CtlKind::FixedText || c.kind == CtlKind::BoundText) {
             int& n = c.kind == CtlKind::FixedText ? fixed : bound;
             std::string due = "ft" + std::to_string(n++);
-            if (c.name != due && c.name != " ")
+            const bool blank = c.kind == CtlKind::FixedText && c.name == " ";
+            if (c.name != due && !blank)
                 out.push_back(Text("%s named \"%s\" where \"%s\" is due", KindName(c.kind),
                                    c.name.c_str(), due.c_str()));
+            if (c.kind == CtlKind::FixedText && blank != IsBlankPlace(facts, c.id))
+                out.push_back(blank ? Text("text %d: named \" \" where the template has \"%s\"",
+                                           c.id, due.c_str())
+                                    : Text("text %d: named \"%s\" where the template has \" \"",
+                                           c.id, c.name.c_str()));
         }
-        if (c.kind == CtlKind::Edit) {
+        if (c.kind == CtlKind::Edit || c.kind == CtlKind::Combo) {
+            const char* kind = KindName(c.kind);
             bool listed = false;
             for (const auto& [name, label] : facts.labels)
                 if (name == c.name) {
                     listed = true;
                     if (c.label != label)
                         out.push_back(
-                            Text("edit %s: label %d, not %d", c.name.c_str(), c.label, label));
+                            Text("%s %s: label %d, not %d", kind, c.name.c_str(), c.label, label));
                 }
-            if (!listed)
+            if (!listed && c.kind == CtlKind::Edit)
                 out.push_back(Text("edit %s: no label in the facts", c.name.c_str()));
             if (c.label != fixed - 1)
-                out.push_back(Text("edit %s: label %d is not the last text before it (%d)",
+                out.push_back(Text("%s %s: label %d is not the last text before it (%d)", kind,
                                    c.name.c_str(), c.label, fixed - 1));
         }
     }

@@ -30,70 +30,6 @@ const char* KindName(CtlKind kind) {
     return "?";
 }
 
-const char* ActName(Act act) {
-    switch (act) {
-    case Act::None:
-        return "none";
-    case Act::Nothing:
-        return "nothing";
-    case Act::EnableControls:
-        return "EnableControls";
-    case Act::FillNameCombo:
-        return "FillNameCombo";
-    case Act::SelectByName:
-        return "SelectByName";
-    case Act::LimitName:
-        return "LimitName";
-    case Act::FillTypeCombo:
-        return "FillTypeCombo";
-    case Act::SelectType:
-        return "SelectType";
-    case Act::SelectBaud:
-        return "SelectBaud";
-    case Act::SelectDataBits:
-        return "SelectDataBits";
-    case Act::SelectStopBits:
-        return "SelectStopBits";
-    case Act::SelectParity:
-        return "SelectParity";
-    case Act::SelectMemoryWindow:
-        return "SelectMemoryWindow";
-    case Act::SelectInterrupt:
-        return "SelectInterrupt";
-    case Act::CheckMinutes:
-        return "CheckMinutes";
-    case Act::CheckSeconds:
-        return "CheckSeconds";
-    case Act::CheckMilliseconds:
-        return "CheckMilliseconds";
-    case Act::UpdatePasswordField:
-        return "UpdatePasswordField";
-    case Act::RunParamBox:
-        return "RunParamBox";
-    case Act::SelectPrevious:
-        return "SelectPrevious";
-    case Act::SelectNext:
-        return "SelectNext";
-    case Act::DeleteElement:
-        return "DeleteElement";
-    case Act::Apply:
-        return "Apply";
-    case Act::CloseForm:
-        return "CloseForm";
-    case Act::NewElement:
-        return "NewElement";
-    case Act::SwitchRadix:
-        return "SwitchRadix";
-    case Act::StartObject:
-        return "StartObject";
-    case Act::StopObject:
-        return "StopObject";
-    case Act::Confirm:
-        return "Confirm";
-    }
-    return "?";
-}
-
 int DialogDecl::Count(CtlKind kind) const {
     int n = 0;
     for (const ControlDecl& c : controls)
@@ -142,14 +78,13 @@ const Slot* DialogDecl::FindSlot(int number) const {
 }
 
 DialogBuilder::DialogBuilder(const char* className, int templateNumber, int initSwitch,
-                             RecordKind record, Family family) {
+                             const Family& family) {
     decl_.className = className;
     decl_.templateNumber = templateNumber;
     // The short name is the class name without its leading 'B'.
     decl_.shortName = className[0] == 'B' ? className + 1 : className;
     decl_.initSwitch = initSwitch;
-    decl_.record = record;
-    decl_.family = family;
+    decl_.family = &family;
     nextCallback_ = initSwitch != 0 ? 2 : 1;
 }
 
@@ -168,12 +103,22 @@ ControlDecl& DialogBuilder::AddBound(CtlKind kind, const FieldRef& field, const 
     return c;
 }
 
-void DialogBuilder::Take(Slot& slot, Act act, int arg) {
-    if (act == Act::None)
+void DialogBuilder::Take(Slot& slot, const Route* route, int arg) {
+    if (route == nullptr)
         return;
     slot.number = nextCallback_++;
-    slot.act = act;
+    slot.route = route;
     slot.arg = arg;
+}
+
+DialogBuilder& DialogBuilder::LookupArg(int arg) {
+    decl_.lookupArg = arg;
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::OnEnable(const Route& route) {
+    decl_.enable = &route;
+    return *this;
 }
 
 void DialogBuilder::TakeAll(ControlDecl& c, const Callbacks& callbacks) {
@@ -191,6 +136,12 @@ DialogBuilder& DialogBuilder::Text(const char* group) {
     char name[16];
     std::snprintf(name, sizeof name, "ft%d", fixedTexts_++);
     Add(CtlKind::FixedText, name, group);
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::Blank(const char* group) {
+    ++fixedTexts_;
+    Add(CtlKind::FixedText, " ", group);
     return *this;
 }
 
@@ -215,25 +166,25 @@ DialogBuilder& DialogBuilder::Bound(IntField field, const char* group, int a, in
 }
 
 DialogBuilder& DialogBuilder::AnyEdit(const FieldRef& field, const char* group, int max, int type,
-                                      int flags, Act callback, Act callback2) {
+                                      int flags, const Route* callback, const Route* callback2) {
     ControlDecl& c = AddBound(CtlKind::Edit, field, group);
     c.type = type;
     c.max = max;
     c.label = fixedTexts_ - 1;
-    c.flags = flags | (callback2 != Act::None ? kEditSecondCallback : 0);
+    c.flags = flags | (callback2 != nullptr ? kEditSecondCallback : 0);
     Take(c.slots[0], callback);
     Take(c.slots[1], callback2);
     return *this;
 }
 
 DialogBuilder& DialogBuilder::Edit(TextField field, const char* group, int max, int flags,
-                                   Act callback, Act callback2) {
+                                   const Route* callback, const Route* callback2) {
     return AnyEdit(field.ref, group, max, kTypeText, flags, callback, callback2);
 }
 
-DialogBuilder& DialogBuilder::Number(IntField field, const char* group, int max, Act callback,
-                                     int type) {
-    return AnyEdit(field.ref, group, max, type, type == kTypeNumber ? 256 : 0, callback, Act::None);
+DialogBuilder& DialogBuilder::Number(IntField field, const char* group, int max,
+                                     const Route* callback, int type) {
+    return AnyEdit(field.ref, group, max, type, type == kTypeNumber ? 256 : 0, callback, nullptr);
 }
 
 DialogBuilder& DialogBuilder::Secret() {
@@ -242,9 +193,10 @@ DialogBuilder& DialogBuilder::Secret() {
     return *this;
 }
 
-DialogBuilder& DialogBuilder::Check(IntField field, const char* group, Act callback) {
+DialogBuilder& DialogBuilder::Check(IntField field, const char* group, const Route* callback,
+                                    int arg) {
     ControlDecl& c = AddBound(CtlKind::CheckBox, field.ref, group);
-    Take(c.slots[0], callback);
+    Take(c.slots[0], callback, arg);
     return *this;
 }
 
@@ -265,7 +217,7 @@ DialogBuilder& DialogBuilder::List(IntField field, const char* group, Callbacks 
 }
 
 DialogBuilder& DialogBuilder::Radio(IntField field, const char* group, std::vector<int32_t> values,
-                                    Act callback) {
+                                    const Route* callback) {
     ControlDecl& c = AddBound(CtlKind::RadioGroup, field.ref, group);
     // The group takes no id of its own: its buttons take theirs in its place.
     nextId_ = c.id;
@@ -276,7 +228,7 @@ DialogBuilder& DialogBuilder::Radio(IntField field, const char* group, std::vect
     return *this;
 }
 
-DialogBuilder& DialogBuilder::Button(const char* group, Role role, Act callback, int style,
+DialogBuilder& DialogBuilder::Button(const char* group, Role role, const Route* callback, int style,
                                      int arg) {
     ControlDecl& c = Add(CtlKind::PushButton, "", group);
     c.style = style;

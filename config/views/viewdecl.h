@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "config/views/family.h"
+#include "config/views/route.h"
+
 namespace views {
 
 enum class CtlKind : uint8_t {
@@ -39,48 +42,6 @@ enum class Role : uint8_t {
     Start,
     Stop,
 };
-
-// What one callback number does. `None` marks a slot without a callback (its
-// argument is 0); `Nothing` takes a number that does nothing.
-enum class Act : uint8_t {
-    None,
-    Nothing,
-    // The network family.
-    EnableControls,
-    FillNameCombo,
-    SelectByName,
-    LimitName, // COlim with the slot's argument; no form operation
-    FillTypeCombo,
-    SelectType,
-    SelectBaud,
-    SelectDataBits,
-    SelectStopBits,
-    SelectParity,
-    SelectMemoryWindow,
-    SelectInterrupt,
-    CheckMinutes, // the time checks of the slot's own field
-    CheckSeconds,
-    CheckMilliseconds,
-    UpdatePasswordField,
-    RunParamBox, // with the slot's argument as the level
-    SelectPrevious,
-    SelectNext,
-    DeleteElement,
-    Apply,
-    CloseForm, // ends the dialog with 0 when the form agrees
-    NewElement,
-    // The level-parameter dialog.
-    SwitchRadix,
-    StartObject,
-    StopObject,
-    Confirm, // ends the dialog with 1
-};
-const char* ActName(Act act);
-
-// Which record a dialog binds, through which current-record pointer.
-enum class RecordKind : uint8_t { None, Res, LevelParams };
-// Which controller interface its callbacks reach.
-enum class Family : uint8_t { None, Res, Level };
 
 // A bound field: where it lies in the record, its byte size and what it holds.
 enum class ValueKind : uint8_t { None, Text, Int32 };
@@ -116,9 +77,11 @@ template <> struct FieldMaker<int32_t> {
 #define FLD(Record, member)                                                                        \
     ::views::FieldMaker<decltype(Record::member)>::Make(offsetof(Record, member), #member)
 
+// A callback slot: its number (0: none), the row it runs and the argument the
+// row is given.
 struct Slot {
-    int number = 0; // 0: no callback
-    Act act = Act::None;
+    int number = 0;
+    const Route* route = nullptr;
     int arg = 0;
 };
 
@@ -162,8 +125,13 @@ struct DialogDecl {
     int templateNumber = 0;
     std::string shortName;
     int initSwitch = 0;
-    RecordKind record = RecordKind::None;
-    Family family = Family::None;
+    // The family: its current-record pointer and its controller.
+    const Family* family = nullptr;
+    // The argument the dialog gives its family's look-up.
+    int lookupArg = 0;
+    // What callback 1 does when the switch is on (the enable pass); null:
+    // nothing.
+    const Route* enable = nullptr;
     std::vector<ControlDecl> controls;
     // The text field naming the element that Start and Stop act on.
     FieldRef subject;
@@ -183,37 +151,48 @@ struct DialogDecl {
 
 // Optional callbacks of a control, in its slot order.
 struct Callbacks {
-    Act first = Act::None;
-    Act second = Act::None;
-    Act third = Act::None;
-    int arg = 0; // the argument of the slot whose action takes one
+    const Route* first = nullptr;
+    const Route* second = nullptr;
+    const Route* third = nullptr;
+    int arg = 0; // the argument of the third slot
 };
 
 class DialogBuilder {
 public:
-    DialogBuilder(const char* className, int templateNumber, int initSwitch, RecordKind record,
-                  Family family);
+    DialogBuilder(const char* className, int templateNumber, int initSwitch, const Family& family);
+
+    // The argument of the family's look-up (0 unless set).
+    DialogBuilder& LookupArg(int arg);
+    // What the enable pass does (callback 1 with the switch on); without it
+    // the pass does nothing.
+    DialogBuilder& OnEnable(const Route& route);
 
     DialogBuilder& GroupBox(const char* name);
     // A fixed text named "ft<n>" by its place among the fixed texts.
     DialogBuilder& Text(const char* group);
+    // A fixed text named " " (a single blank) in place of its "ft<n>": it
+    // takes the number's place, so the next text is "ft<n+1>".
+    DialogBuilder& Blank(const char* group);
     // A bound text named "ft<n>" by its place among the bound texts.
     DialogBuilder& Bound(TextField field, const char* group, int a = -1, int b = -1);
     DialogBuilder& Bound(IntField field, const char* group, int a = -1, int b = -1);
     // A text edit ('c'); `callback2` makes it a flag-2 edit.
     DialogBuilder& Edit(TextField field, const char* group, int max, int flags = 0,
-                        Act callback = Act::None, Act callback2 = Act::None);
+                        const Route* callback = nullptr, const Route* callback2 = nullptr);
     // A number edit ('n', flags 256 added) or an address-zone number ('l').
-    DialogBuilder& Number(IntField field, const char* group, int max, Act callback = Act::None,
-                          int type = 'n');
+    DialogBuilder& Number(IntField field, const char* group, int max,
+                          const Route* callback = nullptr, int type = 'n');
     // The last control declared becomes secret (its text is never shown).
     DialogBuilder& Secret();
-    DialogBuilder& Check(IntField field, const char* group, Act callback = Act::None);
+    // A check box; its callback is given `arg`.
+    DialogBuilder& Check(IntField field, const char* group, const Route* callback = nullptr,
+                         int arg = 0);
     DialogBuilder& Combo(IntField field, const char* group, Callbacks callbacks = {}, int n = 0);
     DialogBuilder& List(IntField field, const char* group, Callbacks callbacks, int width);
     DialogBuilder& Radio(IntField field, const char* group, std::vector<int32_t> values,
-                         Act callback = Act::None);
-    DialogBuilder& Button(const char* group, Role role, Act callback, int style = 0, int arg = 0);
+                         const Route* callback = nullptr);
+    DialogBuilder& Button(const char* group, Role role, const Route* callback, int style = 0,
+                          int arg = 0);
 
     DialogBuilder& Subject(TextField field);
 
@@ -225,8 +204,8 @@ private:
     ControlDecl& AddBound(CtlKind kind, const FieldRef& field, const char* group);
     DialogBuilder& BoundText(const FieldRef& field, int type, const char* group, int a, int b);
     DialogBuilder& AnyEdit(const FieldRef& field, const char* group, int max, int type, int flags,
-                           Act callback, Act callback2);
-    void Take(Slot& slot, Act act, int arg = 0);
+                           const Route* callback, const Route* callback2);
+    void Take(Slot& slot, const Route* route, int arg = 0);
     void TakeAll(ControlDecl& c, const Callbacks& callbacks);
 
     DialogDecl decl_;

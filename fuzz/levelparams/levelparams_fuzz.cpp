@@ -11,6 +11,7 @@
 #include "config/editor/levelparams.h"
 #include "config/model/context.h"
 #include "config/model/elements.h"
+#include "config/model/placeholders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ComContext* context = [] {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "config/editor/levelparams.h"
+#include "config/editor/placeholderforms.h"
 #include "config/model/context.h"
-#include "config/model/placeholders.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 

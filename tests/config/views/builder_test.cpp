@@ -12,6 +12,8 @@ namespace {
 
 using namespace views;
 
+const Family kNoRecord{"test", nullptr};
+
 struct TestRec {
     char title[13];
     char comment[81];
@@ -24,22 +26,22 @@ struct TestRec {
 };
 
 DialogDecl TestDecl(int initSwitch) {
-    DialogBuilder b("B399T", 2990, initSwitch, RecordKind::None, Family::Res);
+    DialogBuilder b("B399T", 2990, initSwitch, kNoRecord);
     b.GroupBox("g")
         .Bound(FLD(TestRec, title), "g")
         .Text("g")
-        .Edit(FLD(TestRec, comment), "g", 80, 1024, Act::Nothing)
+        .Edit(FLD(TestRec, comment), "g", 80, 1024, &kNothing)
         .Text("g")
         .Text("g")
         .Number(FLD(TestRec, count), "g", 5)
         .Radio(FLD(TestRec, choice), "g", {0, 1, 2})
-        .Check(FLD(TestRec, flag), "", Act::Nothing)
-        .Radio(FLD(TestRec, pick), "", {0, 1}, Act::Nothing)
-        .Combo(FLD(TestRec, entry), "", {Act::Nothing, Act::Nothing, Act::LimitName, 8})
+        .Check(FLD(TestRec, flag), "", &kNothing)
+        .Radio(FLD(TestRec, pick), "", {0, 1}, &kNothing)
+        .Combo(FLD(TestRec, entry), "", {&kNothing, &kNothing, &kLimitText, 8})
         .Text("")
-        .Edit(FLD(TestRec, start), "", 8, 0, Act::None, Act::Nothing)
-        .Button("", Role::Ok, Act::Confirm, 4)
-        .Button("", Role::Cancel, Act::Nothing);
+        .Edit(FLD(TestRec, start), "", 8, 0, nullptr, &kNothing)
+        .Button("", Role::Ok, &kConfirm, 4)
+        .Button("", Role::Cancel, &kNothing);
     return b.Done();
 }
 
@@ -128,7 +130,7 @@ TEST(DialogBuilder, DerivesTheShortNameAndTheCloseButton) {
     EXPECT_EQ(117, decl.CloseButtonId());
     const Slot* slot = decl.FindSlot(9);
     ASSERT_NE(nullptr, slot);
-    EXPECT_EQ(Act::Confirm, slot->act);
+    EXPECT_EQ(&kConfirm, slot->route);
     EXPECT_EQ(nullptr, decl.FindSlot(11));
     EXPECT_EQ(nullptr, decl.FindSlot(0));
     int counts[14];

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "config/editor/fbase_res_record.h"
-#include "config/editor/levelparams.h"
 #include "config/model/context.h"
-#include "config/views/currecords.h"
-#include "config/views/dialogs.h"
-#include "config/views/viewops.h"
+#include "config/views/level/leveldialogs.h"
+#include "config/views/res/resdialogs.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
@@ -63,18 +60,21 @@ public:
 };
 
 Spy* spy = nullptr;
-IResViewOps* SpyRes() {
+IResViewOps* SpyRes(int) {
     return spy;
 }
-ILevelViewOps* SpyLevel() {
+ILevelViewOps* SpyLevel(int) {
     return spy;
 }
-IResViewOps* NoRes() {
+IResViewOps* NoRes(int) {
     return nullptr;
 }
-ILevelViewOps* NoLevel() {
+ILevelViewOps* NoLevel(int) {
     return nullptr;
 }
+
+using ResLookups = Controller<IResViewOps>;
+using LevelLookups = Controller<ILevelViewOps>;
 
 class ViewRouting : public qxuiu::testing::ScriptedUserTest {
 protected:
@@ -82,8 +82,8 @@ protected:
         ScriptedUserTest::SetUp();
         journal::testing::Clear();
         spy = &ops;
-        SetResLookup(&SpyRes);
-        SetLevelLookup(&SpyLevel);
+        installedRes = ResLookups::Install(&SpyRes);
+        installedLevel = LevelLookups::Install(&SpyLevel);
         record = {};
         params = {};
         std::strcpy(params.objectName, "NET1.EQT2");
@@ -91,8 +91,8 @@ protected:
         CurParamRecord = &params;
     }
     void TearDown() override {
-        SetResLookup(nullptr);
-        SetLevelLookup(nullptr);
+        ResLookups::Install(installedRes);
+        LevelLookups::Install(installedLevel);
         CurResRecord = nullptr;
         CurParamRecord = nullptr;
         spy = nullptr;
@@ -109,6 +109,9 @@ protected:
     Spy ops;
     ResRecord record;
     LevelParams params;
+    // The look-ups the editor installed, put back after each test.
+    ResLookups::Lookup installedRes = nullptr;
+    LevelLookups::Lookup installedLevel = nullptr;
 };
 
 struct Route {
@@ -159,14 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ViewRouting, ANullLookUpIgnoresEveryCallbackButTheOkButton) {
-    SetResLookup(&NoRes);
-    SetLevelLookup(&NoLevel);
+    ResLookups::Install(&NoRes);
+    LevelLookups::Install(&NoLevel);
     for (const char* name : {"B302", "B302B", "B310"}) {
         std::unique_ptr<DeclaredBox> box = Make(name);
         box->EndDlg(7);
         for (int n = 1; n <= 3; ++n)
             box->Action(n);
-        if (box->Decl().family == Family::Res)
+        if (box->Decl().family == &res::kFamily)
             box->Action(static_cast<int>(box->Decl().NumberedSlots().size()));
         EXPECT_EQ(7, box->Result()) << name;
     }
@@ -213,9 +216,9 @@ TEST_F(ViewRouting, WithoutACurrentRecordTheControlsBindARecordOfTheirOwn) {
     EXPECT_EQ(0, record.tomin);
 }
 
-TEST_F(ViewRouting, TheDefaultLookUpsIgnoreCallbacksWithoutAForm) {
-    SetResLookup(nullptr);
-    SetLevelLookup(nullptr);
+TEST_F(ViewRouting, TheInstalledLookUpsIgnoreCallbacksWithoutAForm) {
+    ResLookups::Install(installedRes);
+    LevelLookups::Install(installedLevel);
     ComContext context;
     comContext = &context;
     context.paramLevel = 0; // no level-parameter dialog open: no level form
@@ -321,10 +324,10 @@ TEST_F(ViewRouting, TheRadixRadioReachesTheSwitchAfterTheFieldIsWritten) {
 
 // A test dialog with a secret edit: its text never shows in a dump.
 TEST_F(ViewRouting, ADumpMasksASecretField) {
-    DialogBuilder b("B397T", 2997, 0, RecordKind::Res, Family::Res);
+    DialogBuilder b("B397T", 2997, 0, res::kFamily);
     b.Text("").Edit(FLD(ResRecord, sPassword), "", 10).Secret();
     b.Text("").Edit(FLD(ResRecord, DcfProject), "", 30);
-    b.Button("", Role::Ok, Act::Confirm, 4);
+    b.Button("", Role::Ok, &kConfirm, 4);
     DialogDecl decl = b.Done();
     std::strcpy(record.sPassword, "s3cr3t");
     std::strcpy(record.DcfProject, "projet");

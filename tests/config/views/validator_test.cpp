@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config/editor/fbase_res_record.h"
 #include "config/views/dialogs.h"
+#include "config/views/res/resdialogs.h"
 #include "config/views/validator.h"
 
 namespace {
@@ -108,10 +108,10 @@ TEST(DeclaredDialogs, PlaceTheRadioButtonsAndTheSerialCallbacksOfTheNetworkDialo
             EXPECT_EQ(static_cast<int32_t>(radioIds.size() - 1) % 2, b.value);
         }
     EXPECT_EQ((std::vector<int>{120, 121, 122, 123, 124, 125, 126, 127}), radioIds);
-    EXPECT_EQ(Act::SelectBaud, decl.FindSlot(7)->act);
-    EXPECT_EQ(Act::SelectParity, decl.FindSlot(10)->act);
-    EXPECT_EQ(Act::CheckMinutes, decl.FindSlot(11)->act);
-    EXPECT_EQ(Act::RunParamBox, decl.FindSlot(14)->act);
+    EXPECT_EQ(&res::SelectBaud, decl.FindSlot(7)->route);
+    EXPECT_EQ(&res::SelectParity, decl.FindSlot(10)->route);
+    EXPECT_EQ(&res::CheckMinutes, decl.FindSlot(11)->route);
+    EXPECT_EQ(&res::RunParamBox, decl.FindSlot(14)->route);
     EXPECT_EQ(1, decl.FindSlot(14)->arg);
 }
 
@@ -178,11 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A password edit must be declared secret.
 DialogDecl PasswordDecl(bool secret) {
-    DialogBuilder b("B398T", 2998, 0, RecordKind::Res, Family::Res);
+    DialogBuilder b("B398T", 2998, 0, res::kFamily);
     b.Text("").Edit(FLD(ResRecord, sPassword), "", 10);
     if (secret)
         b.Secret();
-    b.Button("", Role::Ok, Act::Confirm, 4);
+    b.Button("", Role::Ok, &kConfirm, 4);
     return b.Done();
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "config/editor/placeholderforms.h"
 #include "config/model/context.h"
 #include "config/model/placeholders.h"
 #include "host/qxuiu/messages.h"
@@ -31,13 +32,13 @@ template <class T, size_t N> size_t Distinct(T* const (&slots)[N]) {
 }
 
 TEST_F(ContextTest, BuildsEveryFormOnceAndDeletesEachOnce) {
-    ASSERT_EQ(0, placeholderFormsAlive);
+    ASSERT_EQ(0, liveForms);
     auto* context = new ComContext;
     EXPECT_EQ(19u, Distinct(context->resForms));
     EXPECT_EQ(38u, Distinct(context->eqtForms));
     EXPECT_EQ(19u, Distinct(context->trameForms));
     EXPECT_EQ(18u, Distinct(context->adrForms));
-    EXPECT_EQ(19 + 38 + 19 + 18, placeholderFormsAlive);
+    EXPECT_EQ(19 + 38 + 19 + 18, liveForms);
     EXPECT_NE(nullptr, dynamic_cast<FRES*>(context->resForms[0]));
     EXPECT_NE(nullptr, dynamic_cast<FRES18*>(context->resForms[18]));
     EXPECT_NE(nullptr, dynamic_cast<FEQT37*>(context->eqtForms[37]));
@@ -50,7 +51,7 @@ TEST_F(ContextTest, BuildsEveryFormOnceAndDeletesEachOnce) {
     EXPECT_NE(nullptr, context->errorReporter);
     EXPECT_EQ(0, context->arbre->arbre.GetRoot().GetNb());
     delete context;
-    EXPECT_EQ(0, placeholderFormsAlive);
+    EXPECT_EQ(0, liveForms);
 }
 
 TEST_F(ContextTest, TablesHoldTheirValues) {
@@ -97,13 +98,13 @@ TEST_F(ContextTest, SelectionNamesHoldTheNoSelectionText) {
 TEST_F(ContextTest, ExistingControllerIsKept) {
     ComContext context;
     DeleteForms(context);
-    EXPECT_EQ(0, placeholderFormsAlive);
+    EXPECT_EQ(0, liveForms);
     EXPECT_EQ(nullptr, context.resForms[0]);
     auto* mine = new CFGCOM;
     context.cfgcom = mine;
     CreateForms(context);
     EXPECT_EQ(mine, context.cfgcom);
-    EXPECT_EQ(19 + 38 + 19 + 18, placeholderFormsAlive);
+    EXPECT_EQ(19 + 38 + 19 + 18, liveForms);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/editor/placeholderforms.h"
 #include "config/model/context.h"
 #include "config/model/lifecycle.h"
 #include "config/model/placeholders.h"
@@ -95,7 +96,7 @@ TEST_F(LifecycleTest, PassesThroughTheFourStates) {
     EXPECT_EQ(nullptr, comContext);
     EXPECT_EQ(nullptr, GetConfigStructure());
     EXPECT_EQ(nullptr, vekGetArbreCom());
-    EXPECT_EQ(0, placeholderFormsAlive);
+    EXPECT_EQ(0, liveForms);
     EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
 }
 

@@ -245,6 +245,12 @@ protected:
         context->cfgcom->lastNet = net;
         std::memcpy(context->curProtRecord, net->protRecord.bytes, 80);
     }
+    // Opens the network form of `net` for a modification, with B302's script.
+    void OpenExisting(Eres* net, qxuiu::testing::Handler handler) {
+        SelectNetwork(net);
+        qxuiu::testing::expect("302", std::move(handler));
+        OpenLevelForm(1, &parent, 1, ProtocolKey());
+    }
     FRES& Fres() { return *dynamic_cast<FRES*>(context->resForms[0]); }
     FRES2& Fres2() { return *dynamic_cast<FRES2*>(context->resForms[2]); }
 
@@ -256,6 +262,15 @@ protected:
             if (b.rfind("modal ", 0) != 0)
                 shown.push_back(b);
         return shown;
+    }
+
+    // The error boxes shown since the last look, by their texts.
+    std::vector<std::string> Errors() {
+        std::vector<std::string> errors;
+        for (const std::string& b : Boxes())
+            if (b.rfind("pb ", 0) == 0)
+                errors.push_back(b.substr(b.rfind(' ') + 1));
+        return errors;
     }
 
     plat::testing::TempDir dir;

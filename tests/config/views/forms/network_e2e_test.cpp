@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/views/dialogs.h"
+#include "config/views/res/resdialogs.h"
 #include "tests/config/views/forms/fixture.h"
 
 namespace resforms {

@@ -32,18 +32,6 @@ protected:
         qxuiu::testing::expect("302", std::move(handler));
         OpenLevelForm(1, &parent, 0, ProtocolKey());
     }
-    void OpenExisting(Eres* net, qxuiu::testing::Handler handler) {
-        SelectNetwork(net);
-        qxuiu::testing::expect("302", std::move(handler));
-        OpenLevelForm(1, &parent, 1, ProtocolKey());
-    }
-    Lines Errors() {
-        Lines errors;
-        for (const std::string& b : Boxes())
-            if (b.rfind("pb ", 0) == 0)
-                errors.push_back(b.substr(b.rfind(' ') + 1));
-        return errors;
-    }
 };
 
 struct TimeoutCase {

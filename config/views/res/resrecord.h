@@ -1,5 +1,6 @@
 #pragma once
-// The network record that the network forms edit and their dialogs bind. Each
+// The network record that the network forms edit and the network dialogs bind,
+// and the family's current-record pointer. Each
 // field is named after the dialog control bound to it; numbers are 32-bit,
 // texts hold their maximum length plus the terminator. The explicit pad bytes
 // keep the record free of implicit padding, so that comparing it with its
@@ -63,3 +64,6 @@ struct ResRecord {
 static_assert(std::is_trivially_copyable_v<ResRecord>);
 static_assert(std::has_unique_object_representations_v<ResRecord>,
               "ResRecord must have no implicit padding");
+
+// The record the network dialog about to be built binds.
+extern ResRecord* CurResRecord;

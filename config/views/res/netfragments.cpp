@@ -1,11 +1,11 @@
-#include "config/views/netfragments.h"
+#include "config/views/res/netfragments.h"
 
 #include <cstddef>
 
-#include "config/editor/fbase_res_record.h"
+#include "config/views/res/resops.h"
 #include "host/qxuiu/box.h"
 
-namespace views {
+namespace views::res {
 
 void NetIdentity(DialogBuilder& b, int nameMax) {
     const char* g = "gb_carte";
@@ -13,8 +13,8 @@ void NetIdentity(DialogBuilder& b, int nameMax) {
         .Bound(FLD(ResRecord, cardName), g)
         .Bound(FLD(ResRecord, protName), g)
         .Text(g)
-        .Combo(FLD(ResRecord, idnomres), g,
-               {Act::FillNameCombo, Act::SelectByName, Act::LimitName, 8}, nameMax)
+        .Combo(FLD(ResRecord, idnomres), g, {&FillNameCombo, &SelectByName, &kLimitText, 8},
+               nameMax)
         .Text(g)
         .Edit(FLD(ResRecord, Network_Comment), g, 80, 1024);
 }
@@ -22,13 +22,13 @@ void NetIdentity(DialogBuilder& b, int nameMax) {
 void NetSerial(DialogBuilder& b, bool specAtt) {
     const char* g = "carac";
     b.Text(g)
-        .Combo(FLD(ResRecord, idvitesse), g, {Act::None, Act::SelectBaud})
+        .Combo(FLD(ResRecord, idvitesse), g, {nullptr, &SelectBaud})
         .Text(g)
-        .Combo(FLD(ResRecord, idbitdon), g, {Act::None, Act::SelectDataBits})
+        .Combo(FLD(ResRecord, idbitdon), g, {nullptr, &SelectDataBits})
         .Text(g)
-        .Combo(FLD(ResRecord, idbitstop), g, {Act::None, Act::SelectStopBits})
+        .Combo(FLD(ResRecord, idbitstop), g, {nullptr, &SelectStopBits})
         .Text(g)
-        .Combo(FLD(ResRecord, idparite), g, {Act::None, Act::SelectParity})
+        .Combo(FLD(ResRecord, idparite), g, {nullptr, &SelectParity})
         .Check(FLD(ResRecord, modem), g)
         .Radio(FLD(ResRecord, crc_bcc), g, {0, 1})
         .Radio(FLD(ResRecord, N_bcc), g, {0, 1})
@@ -42,21 +42,21 @@ void NetTimeout(DialogBuilder& b) {
     const char* g = "mode";
     b.Text(g)
         .Text(g)
-        .Number(FLD(ResRecord, tomin), g, 2, Act::CheckMinutes)
+        .Number(FLD(ResRecord, tomin), g, 2, &CheckMinutes)
         .Text(g)
-        .Number(FLD(ResRecord, tosec), g, 2, Act::CheckSeconds)
+        .Number(FLD(ResRecord, tosec), g, 2, &CheckSeconds)
         .Text(g)
-        .Number(FLD(ResRecord, toms), g, 4, Act::CheckMilliseconds);
+        .Number(FLD(ResRecord, toms), g, 4, &CheckMilliseconds);
 }
 
 void NetButtons(DialogBuilder& b) {
-    b.Button("mode", Role::Params, Act::RunParamBox, 0, 1)
-        .Button("", Role::Previous, Act::SelectPrevious)
-        .Button("", Role::Next, Act::SelectNext)
-        .Button("", Role::Delete, Act::DeleteElement)
-        .Button("", Role::Apply, Act::Apply, kDefaultButton)
-        .Button("", Role::Close, Act::CloseForm)
-        .Button("", Role::New, Act::NewElement);
+    b.Button("mode", Role::Params, &RunParamBox, 0, 1)
+        .Button("", Role::Previous, &SelectPrevious)
+        .Button("", Role::Next, &SelectNext)
+        .Button("", Role::Delete, &DeleteElement)
+        .Button("", Role::Apply, &Apply, kDefaultButton)
+        .Button("", Role::Close, &CloseForm)
+        .Button("", Role::New, &NewElement);
 }
 
 void NetModeAndButtons(DialogBuilder& b) {
@@ -66,4 +66,4 @@ void NetModeAndButtons(DialogBuilder& b) {
     NetButtons(b);
 }
 
-} // namespace views
+} // namespace views::res

@@ -4,7 +4,7 @@
 // button row. The callback numbers follow from where a dialog places them.
 #include "config/views/viewdecl.h"
 
-namespace views {
+namespace views::res {
 
 // Group box gb_carte, the card and protocol names, the name combo (fill,
 // select, limit to 8 characters; `nameMax` is the combo's integer) and the
@@ -24,4 +24,4 @@ void NetButtons(DialogBuilder& b);
 // active check box and the button row.
 void NetModeAndButtons(DialogBuilder& b);
 
-} // namespace views
+} // namespace views::res

@@ -1,0 +1,66 @@
+// What the editor installs at start, so that the folders below it never call
+// up into it: the look-ups through which the dialogs find their controllers,
+// and the model's hooks into the forms.
+#include <cstring>
+
+#include "config/editor/registry.h"
+#include "config/model/context.h"
+#include "config/model/formhooks.h"
+#include "config/model/liveops.h"
+#include "config/views/level/levelops.h"
+#include "config/views/res/resops.h"
+
+namespace {
+
+// The network form of the context's protocol key.
+views::IResViewOps* NetworkFormLookup(int) {
+    if (comContext == nullptr)
+        return nullptr;
+    return GetResForm(comContext->CurProtRecord().ProtocolKey());
+}
+
+// The level-parameter dialog's controller: the radix switch goes to the form
+// of the open dialog's level, found again at each call; start and stop go to
+// the live operations on the named element.
+class LevelFormOps final : public views::ILevelViewOps {
+public:
+    void SwitchRadix() override {
+        if (FBASE_COM* form = GetLevelForm())
+            form->SwitchRadix();
+    }
+    // The result is not shown: a refusal is traced by the live operation.
+    void StartObject(char* name) override { ObjComStart(name); }
+    void StopObject(char* name) override { ObjComStop(name); }
+};
+
+views::ILevelViewOps* LevelFormLookup(int) {
+    static LevelFormOps ops;
+    return &ops;
+}
+
+// The default network form edits the network being read through the
+// context's protocol buffer.
+void NetworkLoaded(ComContext& context) {
+    if (context.resForms[0] != nullptr)
+        context.resForms[0]->protRecordPtr = context.curProtRecord;
+}
+
+// The default frame form keeps the link name of the frame being read; the
+// frame takes the form's type id.
+uint16_t FrameLoaded(ComContext& context, const char (&frameName)[21]) {
+    FBASE_TRAME* form = context.trameForms[0];
+    if (form == nullptr)
+        return 0;
+    std::memcpy(form->frameName, frameName, sizeof form->frameName);
+    return form->record.idtype;
+}
+
+const bool installed = [] {
+    views::Controller<views::IResViewOps>::Install(&NetworkFormLookup);
+    views::Controller<views::ILevelViewOps>::Install(&LevelFormLookup);
+    formHooks.networkLoaded = &NetworkLoaded;
+    formHooks.frameLoaded = &FrameLoaded;
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,13 @@
+#include "config/editor/placeholderforms.h"
+
+std::vector<std::string> placeholderRuns;
+
+int RunPlaceholder(FBASE_COM& form, CWnd*, int mode) {
+    placeholderRuns.push_back(std::string(form.ClassName()) + " " + std::to_string(mode));
+    return 0;
+}
+
+int FBASE_ADR::RunZone(CWnd*, FBASE_TRAME*, int mode) {
+    placeholderRuns.push_back(std::string(ClassName()) + " zone " + std::to_string(mode));
+    return 0;
+}

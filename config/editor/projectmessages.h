@@ -1,0 +1,23 @@
+#pragma once
+// The project's own message numbers: the refusals that the host's message
+// table gives no number take numbers from 90000 up, in blocks of 100, each
+// listed once in the project's message file (examples/project/messages.txt).
+// Every such number is declared here, and only here.
+//
+// X(name, number): one line per message.
+#define QX_PROJECT_MESSAGES(X)                                                                     \
+    /* Forms (block 90000-90099). */                                                               \
+    /* A level-parameter text that is not a 16-bit word in the radix in force. */                  \
+    X(kMsgInvalidLevelParam, 90000)                                                                \
+    /* Network forms (block 90100-90199). */                                                       \
+    /* A ',', '"', CR or LF in the specific attributes, an unquoted COMM.DAT column. */            \
+    X(kMsgSpecAttRefused, 90100)
+
+#define QX_PROJECT_MESSAGE_CONSTANT(name, number) constexpr int name = number;
+QX_PROJECT_MESSAGES(QX_PROJECT_MESSAGE_CONSTANT)
+#undef QX_PROJECT_MESSAGE_CONSTANT
+
+// Every project message number, in the list's order.
+#define QX_PROJECT_MESSAGE_NUMBER(name, number) number,
+inline constexpr int kProjectMessages[] = {QX_PROJECT_MESSAGES(QX_PROJECT_MESSAGE_NUMBER)};
+#undef QX_PROJECT_MESSAGE_NUMBER

@@ -1,0 +1,78 @@
+// The network dialogs' declarations, in template order, and the rows of their
+// route table that need more than one call of the form.
+#include "config/views/res/resdialogs.h"
+
+#include "config/model/sharedops.h"
+#include "config/views/res/netfragments.h"
+
+ResRecord* CurResRecord = nullptr;
+
+namespace views::res {
+
+namespace {
+
+// The value of the time field whose check fired, as the check takes it.
+uint16_t FieldWord(const RouteCall& call) {
+    return call.owner != nullptr ? static_cast<uint16_t>(call.box.FieldInt(call.owner->field)) : 0;
+}
+
+template <void (*Check)(CWnd*, uint16_t)> void RunTimeCheck(const RouteCall& call) {
+    if (call.owner == nullptr)
+        return;
+    if (IResViewOps* ops = ControllerOf<IResViewOps>(call))
+        Check(ops->FormDialog(), FieldWord(call));
+}
+
+} // namespace
+
+void RunCheckMinutes(const RouteCall& call) {
+    RunTimeCheck<&::CheckMinutes>(call);
+}
+void RunCheckSeconds(const RouteCall& call) {
+    RunTimeCheck<&::CheckSeconds>(call);
+}
+void RunCheckMilliseconds(const RouteCall& call) {
+    RunTimeCheck<&::CheckMilliseconds>(call);
+}
+
+void RunCloseForm(const RouteCall& call) {
+    if (IResViewOps* ops = ControllerOf<IResViewOps>(call))
+        if (ops->CloseForm() != 0)
+            call.box.EndDlg(0);
+}
+
+} // namespace views::res
+
+namespace {
+
+using namespace views;
+using namespace views::res;
+
+DialogBuilder NetDialog(const char* className, int templateNumber) {
+    DialogBuilder b(className, templateNumber, 1, kFamily);
+    b.OnEnable(EnableControls);
+    return b;
+}
+
+DialogDecl BuildB302() {
+    DialogBuilder b = NetDialog("B302", 2400);
+    NetIdentity(b);
+    b.GroupBox("connexion")
+        .Text("connexion")
+        .Combo(FLD(ResRecord, idport), "connexion", {&FillTypeCombo, &SelectType})
+        .GroupBox("carac");
+    NetSerial(b, true);
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB302B() {
+    DialogBuilder b = NetDialog("B302B", 2404);
+    NetIdentity(b);
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
+} // namespace
+
+QX_VIEW_FAMILY_DIALOGS(res, QX_RES_DIALOGS)

@@ -1,0 +1,10 @@
+#pragma once
+// The network dialogs.
+#include "config/views/res/resops.h"
+#include "config/views/viewclass.h"
+
+#define QX_RES_DIALOGS(X)                                                                          \
+    X(B302)                                                                                        \
+    X(B302B)
+
+QX_VIEW_DIALOG_CLASSES(QX_RES_DIALOGS)
