@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <type_traits>
 
 #include "host/falcon/testing.h"
 #include "platform/base/export.h"
@@ -39,6 +40,8 @@ struct State {
     uint64_t releaseGeneration = 0;
     size_t blockedReads = 0;
     bool inlineDelivery = false;
+    bool holdGroupData = false;
+    std::vector<IUnknown*> held; // references the server keeps
     std::map<std::string, std::map<uint16_t, std::vector<uint8_t>>> bus;
     std::vector<testing::Telegram> telegrams;
     std::vector<testing::Call> calls;
@@ -627,6 +630,13 @@ public:
         auto* object = new Object;
         object->AddRef();
         HRESULT hr = object->QueryInterface(iid, out);
+        if constexpr (std::is_same_v<Object, GroupData>) {
+            std::lock_guard<std::mutex> guard(S().mutex);
+            if (S().holdGroupData) {
+                object->AddRef();
+                S().held.push_back(static_cast<IFalconGroupDataTransfer*>(object));
+            }
+        }
         object->Release();
         return hr;
     }
@@ -689,6 +699,19 @@ public:
     void SetInlineDelivery(bool on) override {
         std::lock_guard<std::mutex> guard(S().mutex);
         S().inlineDelivery = on;
+    }
+    void HoldGroupData(bool hold) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().holdGroupData = hold;
+    }
+    void DropHeld() override {
+        std::vector<IUnknown*> held;
+        {
+            std::lock_guard<std::mutex> guard(S().mutex);
+            held.swap(S().held);
+        }
+        for (IUnknown* object : held)
+            object->Release(); // outside the lock: the last release frees the object
     }
     void SetBusValue(const std::string& gateway, uint16_t address,
                      const std::vector<uint8_t>& octets) override {
@@ -757,7 +780,7 @@ public:
             f = S_OK;
         S().readError = S().writeError = 0;
         S().openScripts.clear();
-        S().linkAbsent = S().blockReads = S().inlineDelivery = false;
+        S().linkAbsent = S().blockReads = S().inlineDelivery = S().holdGroupData = false;
         S().bus.clear();
         S().telegrams.clear();
         S().calls.clear();

@@ -69,6 +69,11 @@ public:
     virtual void BlockReads(bool block) = 0;
     virtual void ReleaseReads() = 0;
     virtual void SetInlineDelivery(bool inlineDelivery) = 0;
+    // While set, the server keeps a reference to every group-data object it
+    // creates, as a server process does until it notices that its client let
+    // go; the sinks still advised on it are released only by DropHeld.
+    virtual void HoldGroupData(bool hold) = 0;
+    virtual void DropHeld() = 0;
 
     virtual void SetBusValue(const std::string& gateway, uint16_t address,
                              const std::vector<uint8_t>& octets) = 0;
