@@ -73,7 +73,7 @@ std::string OctetText(const std::vector<uint8_t>& octets) {
     std::string text;
     char part[8];
     for (size_t i = 0; i < octets.size(); ++i) {
-        std::snprintf(part, sizeof part, "%s0x%02X", i ? " " : "", octets[i]);
+        std::snprintf(part, sizeof part, "%s0x%02x", i ? " " : "", octets[i]);
         text += part;
     }
     return text;
@@ -215,6 +215,8 @@ public:
         Record("Open " + GuidToString(type) + " " + text);
         if (error)
             *error = 0;
+        if (HRESULT hr = Failure(Step::Open); FAILED(hr))
+            return hr;
         std::lock_guard<std::mutex> guard(S().mutex);
         auto it = S().openScripts.find(text);
         if (it != S().openScripts.end()) {
@@ -732,7 +734,8 @@ public:
         std::vector<std::shared_ptr<SinkTable>> tables;
         {
             std::lock_guard<std::mutex> guard(S().mutex);
-            S().telegrams.push_back(testing::Telegram{kind, gateway, address, DataText(data)});
+            S().telegrams.push_back(
+                testing::Telegram{kind, gateway, address, DataText(data), true});
             for (GroupData* g : S().groupData)
                 if (g->gateway_ == gateway)
                     tables.push_back(g->table_);

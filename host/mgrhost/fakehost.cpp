@@ -214,7 +214,9 @@ size_t FakeMgrHost::PostedCount() const {
 
 void FakeMgrHost::AwaitPosted(size_t count) {
     std::unique_lock<std::mutex> lock(postMutex_);
+    ++postWaiters_;
     postChanged_.wait(lock, [&] { return posted_.size() >= count; });
+    --postWaiters_;
 }
 
 int FakeMgrHost::SettleIdle() {
@@ -421,11 +423,14 @@ int32_t FakeMgrHost::SetTaskTimer(uint32_t milliseconds, int32_t id) {
 }
 
 int32_t FakeMgrHost::PostObject(void* object) {
+    bool waited;
     {
         std::lock_guard<std::mutex> guard(postMutex_);
         posted_.push_back(object);
+        waited = postWaiters_ > 0;
     }
-    postChanged_.notify_all();
+    if (waited)
+        postChanged_.notify_all();
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/com/apartment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -18,7 +19,9 @@ namespace com {
 struct Waiter {
     std::mutex mutex;
     std::condition_variable wake;
-    uint64_t signals = 0;  // counts the posts and the sets of the events waited on
+    // Counts the posts and the sets of the events waited on; changed under
+    // `mutex`, read without it by a thread that spins before it sleeps.
+    std::atomic<uint64_t> signals{0};
     bool sleeping = false; // blocked in its wait
     uint64_t sleptAt = 0;  // `signals` when it went to sleep
 };
@@ -53,12 +56,17 @@ struct ApartmentState {
 
 namespace {
 
+// A waiter that is not asleep sees the new count when it looks again, so only a
+// sleeping one is notified: a busy thread costs its waker no system call.
 void Wake(Waiter& w) {
+    bool sleeping;
     {
         std::lock_guard<std::mutex> guard(w.mutex);
         ++w.signals;
+        sleeping = w.sleeping;
     }
-    w.wake.notify_one();
+    if (sleeping)
+        w.wake.notify_one();
 }
 
 // The live apartments, for the test side. Allocated once and never destroyed,
@@ -109,6 +117,8 @@ struct ApartmentSlot {
 thread_local ApartmentSlot slot;
 thread_local Waiter ownWaiter; // the waits of a thread outside an apartment
 
+constexpr int kSpinsBeforeSleep = 50;
+
 // The wait of both entry points; without an apartment the queue is neither
 // looked at nor marked as waiting. The thread registers with each event first,
 // then reads its signal count before looking at the events and the queue: a
@@ -153,6 +163,17 @@ int WaitOn(ApartmentState* apartment, WaitableEvent* const* events, size_t count
         }
         if (w.signals != seen)
             continue; // something happened since the look: look again
+        if (remaining == plat::kInfinite) {
+            // A thread that is fed steadily (a worker receiving events) finds
+            // its next message within a few yields more often than not; that
+            // spares it and its poster a sleep and a wake-up each.
+            lock.unlock();
+            for (int spin = 0; spin < kSpinsBeforeSleep && w.signals.load() == seen; ++spin)
+                std::this_thread::yield();
+            lock.lock();
+            if (w.signals != seen)
+                continue;
+        }
         w.sleeping = true;
         w.sleptAt = seen;
         if (remaining == plat::kInfinite)
@@ -209,14 +230,17 @@ bool ApartmentHandle::Post(std::function<void()> message) const {
     if (!state_)
         return false;
     Waiter& w = state_->waiter;
+    bool sleeping;
     {
         std::lock_guard<std::mutex> guard(w.mutex);
         if (!state_->alive)
             return false;
         state_->queue.push_back(std::move(message));
         ++w.signals;
+        sleeping = w.sleeping;
     }
-    w.wake.notify_one();
+    if (sleeping)
+        w.wake.notify_one();
     return true;
 }
 
