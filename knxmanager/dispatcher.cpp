@@ -55,10 +55,10 @@ void CPollingGroup::ReadAll() {
         v->SendReadValue();
 }
 
-int32_t CPollingGroup::InitialReadAll(const std::string& interfaceName) {
+int32_t CPollingGroup::InitialReadAll(const std::string& interfaceName, bool evenReceived) {
     int32_t count = 0;
     for (CVariable* v : members) {
-        if (v->InitialRead(interfaceName))
+        if (v->InitialRead(interfaceName, evenReceived))
             ++count;
         if (LimitReached(count))
             break;
@@ -297,9 +297,10 @@ bool CVariableDispatcher::AllPolledInError(const std::string& interfaceName) {
     return true;
 }
 
-int32_t CVariableDispatcher::InitialReadInterface(const std::string& interfaceName) {
+int32_t CVariableDispatcher::InitialReadInterface(const std::string& interfaceName,
+                                                  bool evenReceived) {
     auto it = groups_.find(0);
-    return it == groups_.end() ? 0 : it->second->InitialReadAll(interfaceName);
+    return it == groups_.end() ? 0 : it->second->InitialReadAll(interfaceName, evenReceived);
 }
 
 void CVariableDispatcher::InitialReadPass() {
@@ -348,7 +349,9 @@ void CVariableDispatcher::TimeoutAndReconnectStep() {
         if (iface->IsSuspended())
             continue;
         if (iface->IsConnected() && iface->IsStackOk()) {
-            if (AllPolledInError(name))
+            // Until a new interface's reads have had their time-out to answer,
+            // its variables still hold the states its predecessor left.
+            if (iface->AnswerTimeOver(timeout) && AllPolledInError(name))
                 iface->SetConnected(false);
             continue;
         }

@@ -32,7 +32,8 @@ public:
     void ReadAll();
     // Counts the reads queued for the interface, up to the task's limit (a
     // limit of 0 or less sets none).
-    int32_t InitialReadAll(const std::string& interfaceName);
+    // With `evenReceived`, members that already hold a value are read too.
+    int32_t InitialReadAll(const std::string& interfaceName, bool evenReceived = false);
 
     const int32_t period;
     std::list<CVariable*> members; // insertion order, not owned
@@ -57,7 +58,7 @@ public:
     void InvalidateInterface(const std::string& interfaceName);
     bool HasPolledVariable(const std::string& interfaceName);
     bool AllPolledInError(const std::string& interfaceName);
-    int32_t InitialReadInterface(const std::string& interfaceName);
+    int32_t InitialReadInterface(const std::string& interfaceName, bool evenReceived = false);
     void InitialReadPass();
     void PollingStep();
     void TimeoutAndReconnectStep();

@@ -61,7 +61,11 @@ std::unique_ptr<CFalconInterface> CreateFalconInterface(const std::string& name,
     return std::make_unique<CFalconInterface>(name, connectionString, settings);
 }
 
-CFalconInterface::CFalconInterface(const std::string& name, NoWorker) : name_(name) {}
+// Without a worker there is no connection to wait for: it counts as connected
+// from its creation.
+CFalconInterface::CFalconInterface(const std::string& name, NoWorker) : name_(name) {
+    connectedTick_ = StampTick(plat::GetTickCount());
+}
 
 CFalconInterface::~CFalconInterface() {
     auto* stop = new CPendingStopCommand;
@@ -83,37 +87,62 @@ uint32_t CFalconInterface::ElapsedSinceCreation() const {
     return createdTick_ == 0 ? 0 : plat::GetTickCount() - createdTick_;
 }
 
+// The state flags change only under stateMutex_, and each change is published
+// (trace and status register) before the lock is left, so that the register
+// always ends at the last state and no change goes unpublished, whichever
+// thread (worker or host) makes it.
 void CFalconInterface::SetConnected(bool c) {
+    std::lock_guard<std::mutex> guard(stateMutex_);
     if (c == connected_ && !statusPending_)
         return;
+    PublishConnected(c);
+}
+
+void CFalconInterface::PublishConnected(bool c) {
     statusPending_ = false;
     connected_ = c;
-    double value;
     if (c) {
         Host()->HostTrace(1, 2, "FalconKNX - Interface '%s' connected", name_.c_str());
-        value = 0.0;
+        PublishStatus(0.0);
     } else {
         Host()->HostTrace(2, 2, "FalconKNX \x96 Interface '%s' disconnected", name_.c_str());
-        value = 1.0;
+        PublishStatus(1.0);
     }
+}
+
+void CFalconInterface::PublishStatus(double value) {
     if (!settings_.varStatus.empty())
         Host()->SetRegisterValue(settings_.varStatus.c_str(), value, 0);
 }
 
 void CFalconInterface::SetStackState(bool ok) {
+    std::lock_guard<std::mutex> guard(stateMutex_);
     if (ok == stackOk_)
         return;
     stackOk_ = ok;
-    double value;
     if (ok) {
         Host()->HostTrace(1, 2, "FalconKNX - Stack OK for '%s'\n", name_.c_str());
-        value = 0.0;
+        PublishStatus(0.0);
     } else {
         Host()->HostTrace(2, 2, "FalconKNX - Stack error for '%s'\n", name_.c_str());
-        value = 2.0;
+        PublishStatus(2.0);
     }
-    if (!settings_.varStatus.empty())
-        Host()->SetRegisterValue(settings_.varStatus.c_str(), value, 0);
+}
+
+// The worker has opened the interface and advised its sink. A connection that
+// the host declared lost meanwhile is published as regained; otherwise the
+// first dispatched telegram publishes it (statusPending_ is still set).
+void CFalconInterface::MarkRunning() {
+    std::lock_guard<std::mutex> guard(stateMutex_);
+    stackOk_ = true;
+    if (!connected_)
+        PublishConnected(true);
+    connectedTick_ = StampTick(plat::GetTickCount());
+}
+
+bool CFalconInterface::AnswerTimeOver(uint64_t timeoutMs) const {
+    const uint32_t tick = connectedTick_;
+    return tick != 0 && plat::GetTickCount() - tick >= timeoutMs;
 }
 
 void CFalconInterface::ReadValue(CPendingReadCommand& command) {
@@ -318,11 +347,10 @@ void CFalconInterface::RunWorker() {
         if (FAILED(hr)) {
             Host()->HostTrace(2, 2, "FalconKNX - Callback advising failed 0x%x for '%s'\n",
                               static_cast<unsigned>(hr), name_.c_str());
-            delete sink;
+            sink->Drop();
             return;
         }
-        connected_ = true;
-        stackOk_ = true;
+        MarkRunning();
         ran = true;
         // The initial reads are queued on the host thread, which owns the
         // dispatcher.
@@ -356,7 +384,7 @@ void CFalconInterface::RunWorker() {
         active_ = false;
         sink->Unadvise(groupData_.Get());
         groupData_.Reset();
-        delete sink;
+        sink->Drop();
     }();
     VariantClear(&text);
     groupData_.Reset();

@@ -59,6 +59,9 @@ public:
 
     void SetConnected(bool c);
     void SetStackState(bool ok);
+    // True once the interface has been connected for `timeoutMs`: its reads
+    // have had their time to answer, so its variables' states are its own.
+    bool AnswerTimeOver(uint64_t timeoutMs) const;
     void ReadValue(CPendingReadCommand& command);
     void WriteValue(CPendingWriteCommand& command);
 
@@ -79,6 +82,9 @@ private:
     void RunWorker();
     CPendingCommand* TakeHead();
     void CommandDone();
+    void MarkRunning();
+    void PublishConnected(bool c); // under stateMutex_
+    void PublishStatus(double value);
 
     plat::Thread thread_;
     com::WaitableEvent startedEvent_;
@@ -92,6 +98,8 @@ private:
     std::atomic<bool> active_{false};
     std::atomic<bool> suspended_{false};
     std::atomic<bool> ended_{false};
+    std::mutex stateMutex_; // serialises the changes of the flags above and their publication
+    std::atomic<uint32_t> connectedTick_{0}; // when the worker connected; 0: not yet
     InterfaceSettings settings_;
     std::mutex lock_;
     std::condition_variable inFlightDone_;

@@ -33,7 +33,19 @@ uint32_t CCustomClientGroupDataEvent::AddRef() {
 }
 
 uint32_t CCustomClientGroupDataEvent::Release() {
-    return refs_.Decrement();
+    const uint32_t n = refs_.Decrement();
+    if (n == 0)
+        delete this;
+    return n;
+}
+
+void CCustomClientGroupDataEvent::Drop() {
+    if (selfUnknown_) {
+        com::IUnknown* self = selfUnknown_;
+        selfUnknown_ = nullptr;
+        self->Release();
+    }
+    Release();
 }
 
 HRESULT CCustomClientGroupDataEvent::Advise(falcon::IFalconGroupDataTransfer* groupData) {
@@ -74,8 +86,9 @@ void CCustomClientGroupDataEvent::Unadvise(falcon::IFalconGroupDataTransfer* gro
             cookie_ = 0;
     }
     if (selfUnknown_) {
-        selfUnknown_->Release();
+        com::IUnknown* self = selfUnknown_;
         selfUnknown_ = nullptr;
+        self->Release();
     }
 }
 

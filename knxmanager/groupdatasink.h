@@ -16,6 +16,10 @@ public:
 
     com::HRESULT Advise(falcon::IFalconGroupDataTransfer* groupData);
     void Unadvise(falcon::IFalconGroupDataTransfer* groupData);
+    // Gives up the sink's own IUnknown (if still held) and the creator's
+    // reference. The sink is freed at its last release, which may come later
+    // from Falcon when the connection point still holds it (a failed Unadvise).
+    void Drop();
     uint32_t InterfaceId() const { return interfaceId_; }
     uint32_t Cookie() const { return cookie_; }
 
@@ -37,7 +41,7 @@ public:
                                    int32_t routing, int32_t priority, const com::VARIANT& data);
 
 private:
-    com::RefCount refs_{1}; // the worker's own reference; never freed through it
+    com::RefCount refs_{1}; // the creator's reference; freed at the last release
     com::IUnknown* selfUnknown_ = nullptr;
     uint32_t cookie_ = 0;
     uint32_t interfaceId_ = 0;

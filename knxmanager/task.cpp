@@ -76,9 +76,11 @@ void TaskOperations::DispatchVariable(void* record) {
     }
     DispatchRecord(static_cast<GroupDataEventRecord*>(posted));
 }
+// An interface that has just connected reads every variable of its own, those
+// that got a value through an earlier interface of that name included.
 void TaskOperations::InitialReadInterface(const std::string& interfaceName) {
     if (CVariableDispatcher* d = Dispatcher())
-        d->InitialReadInterface(interfaceName);
+        d->InitialReadInterface(interfaceName, true);
 }
 void* TaskOperations::CreateAssociationVariable(const std::string& name) {
     return new CVariable(name, 1);
@@ -158,8 +160,10 @@ void TaskStart() {
     Host()->HostTrace(1, 2, "FalconKNX - Number of KNX variable: %d\n",
                       Operations().DispatcherKeyCount());
     task.tickCounter = 0;
+    task.timerId = task.nextTimerId;
+    task.nextTimerId = (task.nextTimerId + 1) & 0x7FFFFFFF;
     uint64_t firstTick = static_cast<uint64_t>(static_cast<int64_t>(task.timeOutInSec)) * 2000;
-    Host()->SetTaskTimer(static_cast<uint32_t>(firstTick), 0);
+    Host()->SetTaskTimer(static_cast<uint32_t>(firstTick), task.timerId);
 }
 
 void TaskStop() {
@@ -180,9 +184,9 @@ void TaskStop() {
     task.running = false;
 }
 
-void TaskOnTimer(int32_t) {
+void TaskOnTimer(int32_t id) {
     TaskState& task = Task();
-    if (!task.running)
+    if (!task.running || id != task.timerId)
         return;
     if (task.active) {
         uint64_t limit = static_cast<uint64_t>(static_cast<int64_t>(task.timeOutInSec)) * 30;
@@ -202,7 +206,7 @@ void TaskOnTimer(int32_t) {
         }
         Operations().TimeoutAndReconnectStep();
     }
-    Host()->SetTaskTimer(1000, 0);
+    Host()->SetTaskTimer(1000, task.timerId);
 }
 
 void TaskOnPostedEvent(void* object) {

@@ -31,7 +31,8 @@ public:
     virtual int32_t DispatcherKeyCount();
     // Frees the posted group-data record.
     virtual void DispatchVariable(void* record);
-    // Queues the initial reads of the interface's variables.
+    // Queues the reads of an interface that has just connected: every
+    // variable of its own, also those that hold a value already.
     virtual void InitialReadInterface(const std::string& interfaceName);
     // Creates the association variable; gives its cookie (null: none).
     virtual void* CreateAssociationVariable(const std::string& name);
@@ -47,6 +48,11 @@ struct TaskState {
     bool running = false;
     uint8_t active = 0;
     uint32_t tickCounter = 0;
+    // Each start arms its ticks under its own timer id, so that a tick armed
+    // by an earlier run (still pending after a quick Stop and Start) is dropped
+    // instead of starting a second chain.
+    int32_t timerId = 0;
+    int32_t nextTimerId = 0;
     int64_t referenceTime = 0;
     int32_t attributeIndex = 0; // AttributeNumber - 3
     int32_t timeOutInSec = 0;

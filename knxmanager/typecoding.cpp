@@ -150,11 +150,14 @@ std::optional<Decoded> DecodeOctets(int32_t type, const uint8_t* data, size_t co
 Encoded EncodeValue(int32_t type, double number, int32_t truth, const Ranges& ranges) {
     switch (type) {
     case kTypeB1:
-        return {EncodeStatus::kOk, Octets(static_cast<uint32_t>(truth) & 0xFF, 1)};
+        // Any nonzero truth value is "on": the bit, not the low octet.
+        return {EncodeStatus::kOk, Octets(truth != 0 ? 1u : 0u, 1)};
     case kTypeB2:
     case kTypeN2:
-    case kTypeN8:
+        return Integer(number, 0, 3, 1); // two bits
     case kTypeR2U6:
+        return Integer(number, 0, 63, 1); // six bits
+    case kTypeN8:
         return Integer(number, 0, 255, 1);
     case kTypeU8:
         return Integer(ScaleDownIf(number, ranges), 0, 255, 1);
@@ -170,15 +173,15 @@ Encoded EncodeValue(int32_t type, double number, int32_t truth, const Ranges& ra
     case kTypeV32:
         return Integer(number, -2147483648.0, 2147483647.0, 4);
     case kTypeF32: {
-        if (std::isnan(number))
+        // Rounded to the nearest float: a value up to half a step beyond the
+        // largest float still sends the largest one; anything further (an
+        // infinity included) would round to infinity and is refused.
+        constexpr double kLargest = FLT_MAX;
+        const double limit = kLargest + std::ldexp(1.0, 103); // half the last step
+        if (std::isnan(number) || std::fabs(number) >= limit)
             return {EncodeStatus::kOutOfRange, {}};
-        float f;
-        if (number > FLT_MAX)
-            f = INFINITY;
-        else if (number < -FLT_MAX)
-            f = -INFINITY;
-        else
-            f = static_cast<float>(number);
+        const float f = std::fabs(number) > kLargest ? static_cast<float>(std::copysign(kLargest, number))
+                                                      : static_cast<float>(number);
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
         return {EncodeStatus::kOk, Octets(bits, 4)};

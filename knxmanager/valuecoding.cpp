@@ -41,8 +41,12 @@ double ScaleUp(double raw, double rawHigh, double hostHigh) {
     return rawHigh == 0 ? raw : raw * hostHigh / rawHigh;
 }
 
+// A host limit of 0 cannot be scaled from: only 0 lies on that side of the
+// limits, and any other value is not a number (refused by the caller).
 double ScaleDown(double value, double rawHigh, double hostHigh) {
-    return hostHigh == 0 ? value : value * rawHigh / hostHigh;
+    if (hostHigh == 0)
+        return value == 0 ? 0 : std::nan("");
+    return value * rawHigh / hostHigh;
 }
 
 double ScaleUpTwoSided(double raw, double rawLow, double rawHigh, double hostLow, double hostHigh) {
@@ -54,8 +58,8 @@ double ScaleUpTwoSided(double raw, double rawLow, double rawHigh, double hostLow
 double ScaleDownTwoSided(double value, double rawLow, double rawHigh, double hostLow,
                          double hostHigh) {
     if (value > 0)
-        return hostHigh == 0 ? value : value * rawHigh / hostHigh;
-    return hostLow == 0 ? value : value * rawLow / hostLow;
+        return ScaleDown(value, rawHigh, hostHigh);
+    return ScaleDown(value, rawLow, hostLow);
 }
 
 std::string OctetText(const uint8_t* octets, size_t count) {

@@ -2,8 +2,10 @@
 // KNX value coding: the 2-octet float, the linear scalings between the KNX raw
 // range and a host variable's limits, and the raw write text.
 //
-// Scaling passes the value unscaled when the limits are equal, and also when
-// the divisor limit is 0 (the result would not be a number).
+// Scaling passes the value unscaled when the limits are equal. Decoding passes
+// it unscaled when the divisor limit is 0; scaling a write down from a host
+// limit of 0 gives not-a-number for any value but 0, so that the write of a
+// value outside the host's limits is refused instead of coming back as another.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -119,6 +119,13 @@ void CVariable::ParseAttribute(const std::string& text) {
     type = p.type.type;
     rawLow = p.type.rawLow;
     rawHigh = p.type.rawHigh;
+    if (type == kTypeNone && !p.disable) {
+        // A variable that could neither decode nor write is not loaded.
+        Host()->HostTrace(2, 2, "FalconKNX - (@%s) Unknown value type in %s. Variable ignored\n",
+                          name.c_str(), text.c_str());
+        failed = true;
+        return;
+    }
     writable = p.writable;
     readable = p.readable;
     period = p.period;
@@ -211,8 +218,8 @@ void CVariable::SendReadValue() {
     RequestRead();
 }
 
-bool CVariable::InitialRead(const std::string& n) {
-    if (interfaceName != n || received)
+bool CVariable::InitialRead(const std::string& n, bool evenReceived) {
+    if (interfaceName != n || (received && !evenReceived))
         return false;
     Host()->HostTraceMask(1024, "FalconKNX - (@%s) Initial read\n", name.c_str());
     return RequestRead();

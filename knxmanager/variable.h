@@ -57,7 +57,9 @@ public:
     void PublishValue();
     bool RequestRead();
     void SendReadValue();
-    bool InitialRead(const std::string& name);
+    // With `evenReceived` a variable that already holds a value is read too
+    // (the read of an interface that has just connected).
+    bool InitialRead(const std::string& name, bool evenReceived = false);
     void SendWriteValue(const mgrhost::DataChangeItem& item);
     uint32_t ElapsedSinceRequest() const;
     void OnGroupData(const com::VARIANT& data);
@@ -95,7 +97,8 @@ public:
     std::string rawText;
     com::VARIANT value;
     std::atomic<uint32_t> requestTick{0};
-    // The parse ended at the element-index check: the variable binds nothing.
+    // The parse ended at the element-index check or at an unknown value type:
+    // the variable binds nothing and is not loaded.
     bool failed = false;
     // Container only: the octets of every slot as last received or written.
     std::vector<uint8_t> slotOctets;

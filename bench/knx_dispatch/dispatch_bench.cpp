@@ -68,15 +68,19 @@ struct Plant {
     }
 };
 
+// Started by the first run and stopped by main once every run is over, so that
+// the process ends with no worker thread left.
+std::unique_ptr<Plant> plant;
+bool startFailed = false;
+
 void BM_GroupDataToPushValue(benchmark::State& state) {
-    static Plant* plant = [] {
-        auto* p = new Plant;
-        if (!p->Start()) {
-            delete p;
-            return static_cast<Plant*>(nullptr);
+    if (!plant && !startFailed) {
+        plant = std::make_unique<Plant>();
+        if (!plant->Start()) {
+            plant.reset();
+            startFailed = true;
         }
-        return p;
-    }();
+    }
     if (!plant) {
         state.SkipWithError("the plug-in or the simulation could not be started");
         return;
@@ -113,3 +117,13 @@ void BM_GroupDataToPushValue(benchmark::State& state) {
 BENCHMARK(BM_GroupDataToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    plant.reset(); // stops the plug-in: its workers end before the process does
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <type_traits>
 
 #include "host/falcon/testing.h"
 #include "platform/base/export.h"
@@ -39,6 +40,8 @@ struct State {
     uint64_t releaseGeneration = 0;
     size_t blockedReads = 0;
     bool inlineDelivery = false;
+    bool holdGroupData = false;
+    std::vector<IUnknown*> held; // references the server keeps
     std::map<std::string, std::map<uint16_t, std::vector<uint8_t>>> bus;
     std::vector<testing::Telegram> telegrams;
     std::vector<testing::Call> calls;
@@ -70,7 +73,7 @@ std::string OctetText(const std::vector<uint8_t>& octets) {
     std::string text;
     char part[8];
     for (size_t i = 0; i < octets.size(); ++i) {
-        std::snprintf(part, sizeof part, "%s0x%02X", i ? " " : "", octets[i]);
+        std::snprintf(part, sizeof part, "%s0x%02x", i ? " " : "", octets[i]);
         text += part;
     }
     return text;
@@ -212,6 +215,8 @@ public:
         Record("Open " + GuidToString(type) + " " + text);
         if (error)
             *error = 0;
+        if (HRESULT hr = Failure(Step::Open); FAILED(hr))
+            return hr;
         std::lock_guard<std::mutex> guard(S().mutex);
         auto it = S().openScripts.find(text);
         if (it != S().openScripts.end()) {
@@ -627,6 +632,13 @@ public:
         auto* object = new Object;
         object->AddRef();
         HRESULT hr = object->QueryInterface(iid, out);
+        if constexpr (std::is_same_v<Object, GroupData>) {
+            std::lock_guard<std::mutex> guard(S().mutex);
+            if (S().holdGroupData) {
+                object->AddRef();
+                S().held.push_back(static_cast<IFalconGroupDataTransfer*>(object));
+            }
+        }
         object->Release();
         return hr;
     }
@@ -690,6 +702,19 @@ public:
         std::lock_guard<std::mutex> guard(S().mutex);
         S().inlineDelivery = on;
     }
+    void HoldGroupData(bool hold) override {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        S().holdGroupData = hold;
+    }
+    void DropHeld() override {
+        std::vector<IUnknown*> held;
+        {
+            std::lock_guard<std::mutex> guard(S().mutex);
+            held.swap(S().held);
+        }
+        for (IUnknown* object : held)
+            object->Release(); // outside the lock: the last release frees the object
+    }
     void SetBusValue(const std::string& gateway, uint16_t address,
                      const std::vector<uint8_t>& octets) override {
         std::lock_guard<std::mutex> guard(S().mutex);
@@ -709,7 +734,8 @@ public:
         std::vector<std::shared_ptr<SinkTable>> tables;
         {
             std::lock_guard<std::mutex> guard(S().mutex);
-            S().telegrams.push_back(testing::Telegram{kind, gateway, address, DataText(data)});
+            S().telegrams.push_back(
+                testing::Telegram{kind, gateway, address, DataText(data), true});
             for (GroupData* g : S().groupData)
                 if (g->gateway_ == gateway)
                     tables.push_back(g->table_);
@@ -757,7 +783,7 @@ public:
             f = S_OK;
         S().readError = S().writeError = 0;
         S().openScripts.clear();
-        S().linkAbsent = S().blockReads = S().inlineDelivery = false;
+        S().linkAbsent = S().blockReads = S().inlineDelivery = S().holdGroupData = false;
         S().bus.clear();
         S().telegrams.clear();
         S().calls.clear();

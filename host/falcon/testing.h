@@ -25,6 +25,7 @@ enum class Step {
     CreateConnection, // the connection factory's CreateInstance
     RunConnection,    // OleRun of the connection
     QueryConnection,  // query for IFalconConnection
+    Open,             // IFalconConnection::Open of any connection string
     CreateGroupData,
     RunGroupData,
     QueryGroupData,
@@ -42,9 +43,10 @@ struct Telegram {
     int kind; // 1..6 as the event slots 3..8; 0 a read request on the bus
     std::string gateway;
     uint16_t address;
-    // A write: the text as written ("0x0c 0x33"); otherwise the octets
-    // ("0x0C 0x33"), or the VARIANT's type for other data.
+    // A write: the text as written ("0x0c 0x33"); otherwise the octets in the
+    // same form, or the VARIANT's type for other data.
     std::string data;
+    bool injected = false; // sent by Inject (another device), not by a client
 };
 
 struct Call {
@@ -69,6 +71,11 @@ public:
     virtual void BlockReads(bool block) = 0;
     virtual void ReleaseReads() = 0;
     virtual void SetInlineDelivery(bool inlineDelivery) = 0;
+    // While set, the server keeps a reference to every group-data object it
+    // creates, as a server process does until it notices that its client let
+    // go; the sinks still advised on it are released only by DropHeld.
+    virtual void HoldGroupData(bool hold) = 0;
+    virtual void DropHeld() = 0;
 
     virtual void SetBusValue(const std::string& gateway, uint16_t address,
                              const std::vector<uint8_t>& octets) = 0;

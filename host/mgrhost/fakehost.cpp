@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -57,6 +58,23 @@ void FakeMgrHost::Unload() {
     library_.Unload();
 }
 
+namespace {
+
+// Host variable names are compared as the plug-in compares them: it upper-cases
+// every name it reads, so letter case (ASCII) does not tell two names apart.
+bool SameName(const std::string& a, const char* b) {
+    const size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void FakeMgrHost::AddVariable(const HostVariable& variable) {
     std::lock_guard<std::mutex> guard(varMutex_);
     variables_.push_back(variable);
@@ -65,7 +83,7 @@ void FakeMgrHost::AddVariable(const HostVariable& variable) {
 void FakeMgrHost::SetVariable(const HostVariable& variable) {
     std::lock_guard<std::mutex> guard(varMutex_);
     for (HostVariable& v : variables_)
-        if (v.name == variable.name) {
+        if (SameName(v.name, variable.name.c_str())) {
             v = variable;
             return;
         }
@@ -75,7 +93,7 @@ void FakeMgrHost::SetVariable(const HostVariable& variable) {
 bool FakeMgrHost::RemoveHostVariable(const std::string& name) {
     std::lock_guard<std::mutex> guard(varMutex_);
     auto it = std::find_if(variables_.begin(), variables_.end(),
-                           [&](const HostVariable& v) { return v.name == name; });
+                           [&](const HostVariable& v) { return SameName(v.name, name.c_str()); });
     if (it == variables_.end())
         return false;
     variables_.erase(it);
@@ -109,7 +127,7 @@ const HostVariable* FakeMgrHost::FindLocked(const char* name) const {
     if (!name)
         return nullptr;
     for (const HostVariable& v : variables_)
-        if (v.name == name)
+        if (SameName(v.name, name))
             return &v;
     return nullptr;
 }
@@ -171,18 +189,21 @@ std::vector<TimerArm> FakeMgrHost::TimerArms() const {
 
 int FakeMgrHost::DeliverPosted() {
     int delivered = 0;
+    std::vector<void*> batch;
     for (;;) {
-        void* object;
+        // The whole queue at once, so that handing back n objects costs n, not n^2.
         {
             std::lock_guard<std::mutex> guard(postMutex_);
             if (posted_.empty())
                 return delivered;
-            object = posted_.front();
-            posted_.erase(posted_.begin());
+            batch.swap(posted_);
         }
-        if (mgr_)
-            mgr_->OnPostedEvent(object);
-        ++delivered;
+        for (void* object : batch) {
+            if (mgr_)
+                mgr_->OnPostedEvent(object);
+            ++delivered;
+        }
+        batch.clear();
     }
 }
 
@@ -193,7 +214,9 @@ size_t FakeMgrHost::PostedCount() const {
 
 void FakeMgrHost::AwaitPosted(size_t count) {
     std::unique_lock<std::mutex> lock(postMutex_);
+    ++postWaiters_;
     postChanged_.wait(lock, [&] { return posted_.size() >= count; });
+    --postWaiters_;
 }
 
 int FakeMgrHost::SettleIdle() {
@@ -400,11 +423,14 @@ int32_t FakeMgrHost::SetTaskTimer(uint32_t milliseconds, int32_t id) {
 }
 
 int32_t FakeMgrHost::PostObject(void* object) {
+    bool waited;
     {
         std::lock_guard<std::mutex> guard(postMutex_);
         posted_.push_back(object);
+        waited = postWaiters_ > 0;
     }
-    postChanged_.notify_all();
+    if (waited)
+        postChanged_.notify_all();
     return 1;
 }
 

@@ -191,6 +191,7 @@ private:
     mutable std::mutex postMutex_;
     std::condition_variable postChanged_;
     std::vector<void*> posted_;
+    int postWaiters_ = 0; // threads in AwaitPosted: only they need a wake-up
 };
 
 } // namespace mgrhost::testing

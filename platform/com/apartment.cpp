@@ -1,5 +1,7 @@
 #include "platform/com/apartment.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,53 +13,93 @@
 
 namespace com {
 
-// One lock and one condition serve every apartment and every waitable event, so a
-// thread can wait on several events and its queue at once. Waits are few and
-// short-lived (one worker per interface), so waking all waiters on each change
-// costs little.
+// What one waiting thread sleeps on. Every apartment has its own, and so has
+// every thread that waits outside an apartment: a post wakes only the apartment
+// it is for, and setting an event wakes only the threads that wait on it.
+struct Waiter {
+    std::mutex mutex;
+    std::condition_variable wake;
+    // Counts the posts and the sets of the events waited on; changed under
+    // `mutex`, read without it by a thread that spins before it sleeps.
+    std::atomic<uint64_t> signals{0};
+    bool sleeping = false; // blocked in its wait
+    uint64_t sleptAt = 0;  // `signals` when it went to sleep
+};
+
 struct WaitAccess {
-    static std::mutex& Mutex() {
-        static std::mutex mutex;
-        return mutex;
+    static bool TakeIfSignaled(WaitableEvent& e) {
+        std::lock_guard<std::mutex> guard(e.mutex_);
+        if (!e.signaled_)
+            return false;
+        if (!e.manualReset_)
+            e.signaled_ = false;
+        return true;
     }
-    static std::condition_variable& Changed() {
-        static std::condition_variable cv;
-        return cv;
+    static void Register(WaitableEvent& e, Waiter* w) {
+        std::lock_guard<std::mutex> guard(e.mutex_);
+        e.waiters_.push_back(w);
     }
-    static bool& Signaled(WaitableEvent& e) { return e.signaled_; }
-    static bool ManualReset(const WaitableEvent& e) { return e.manualReset_; }
+    static void Unregister(WaitableEvent& e, Waiter* w) {
+        std::lock_guard<std::mutex> guard(e.mutex_);
+        auto it = std::find(e.waiters_.begin(), e.waiters_.end(), w);
+        if (it != e.waiters_.end())
+            e.waiters_.erase(it);
+    }
 };
 
 struct ApartmentState {
     std::thread::id thread;
+    Waiter waiter; // its mutex also guards the fields below
     bool alive = true;
     std::deque<std::function<void()>> queue;
-    bool waiting = false;
-    std::vector<WaitableEvent*> waitingOn;
 };
 
 namespace {
 
-std::vector<std::weak_ptr<ApartmentState>>& Apartments() {
-    static std::vector<std::weak_ptr<ApartmentState>> list;
-    return list;
+// A waiter that is not asleep sees the new count when it looks again, so only a
+// sleeping one is notified: a busy thread costs its waker no system call.
+void Wake(Waiter& w) {
+    bool sleeping;
+    {
+        std::lock_guard<std::mutex> guard(w.mutex);
+        ++w.signals;
+        sleeping = w.sleeping;
+    }
+    if (sleeping)
+        w.wake.notify_one();
+}
+
+// The live apartments, for the test side. Allocated once and never destroyed,
+// so that a thread still running while the process exits never meets a
+// destroyed lock.
+struct Registry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<ApartmentState>> list;
+};
+
+Registry& Apartments() {
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 // Ends the apartment; returns the messages it still held, to be destroyed by the
 // caller outside the lock (destroying a closure may release objects).
 std::deque<std::function<void()>> EndApartment(const std::shared_ptr<ApartmentState>& state) {
-    std::lock_guard<std::mutex> guard(WaitAccess::Mutex());
-    state->alive = false;
     std::deque<std::function<void()>> pending;
-    pending.swap(state->queue);
-    auto& list = Apartments();
-    for (auto it = list.begin(); it != list.end();) {
-        auto live = it->lock();
-        if (!live || live == state)
-            it = list.erase(it);
-        else
-            ++it;
+    {
+        std::lock_guard<std::mutex> guard(state->waiter.mutex);
+        state->alive = false;
+        pending.swap(state->queue);
     }
+    Registry& registry = Apartments();
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    auto& list = registry.list;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const std::weak_ptr<ApartmentState>& weak) {
+                                  auto live = weak.lock();
+                                  return !live || live == state;
+                              }),
+               list.end());
     return pending;
 }
 
@@ -73,52 +115,77 @@ struct ApartmentSlot {
 };
 
 thread_local ApartmentSlot slot;
+thread_local Waiter ownWaiter; // the waits of a thread outside an apartment
 
-bool AnySignaled(const std::vector<WaitableEvent*>& events) {
-    for (WaitableEvent* e : events)
-        if (WaitAccess::Signaled(*e))
-            return true;
-    return false;
-}
+constexpr int kSpinsBeforeSleep = 50;
 
 // The wait of both entry points; without an apartment the queue is neither
-// looked at nor marked as waiting.
+// looked at nor marked as waiting. The thread registers with each event first,
+// then reads its signal count before looking at the events and the queue: a
+// set or a post that comes after the look changes the count, so the thread
+// does not sleep through it.
 int WaitOn(ApartmentState* apartment, WaitableEvent* const* events, size_t count,
            uint32_t milliseconds) {
-    std::unique_lock<std::mutex> lock(WaitAccess::Mutex());
+    Waiter& w = apartment ? apartment->waiter : ownWaiter;
+    for (size_t i = 0; i < count; ++i)
+        if (events[i])
+            WaitAccess::Register(*events[i], &w);
     plat::Clock& clock = plat::GetClock();
-    uint32_t start = clock.TickCount();
+    const uint32_t start = clock.TickCount();
+    int result = kWaitTimeout;
     for (;;) {
-        for (size_t i = 0; i < count; ++i) {
-            WaitableEvent* e = events[i];
-            if (e && WaitAccess::Signaled(*e)) {
-                if (!WaitAccess::ManualReset(*e))
-                    WaitAccess::Signaled(*e) = false;
-                return static_cast<int>(i);
-            }
+        uint64_t seen;
+        {
+            std::lock_guard<std::mutex> guard(w.mutex);
+            seen = w.signals;
         }
-        if (apartment && !apartment->queue.empty())
-            return kWaitMessage;
+        bool found = false;
+        for (size_t i = 0; i < count && !found; ++i)
+            if (events[i] && WaitAccess::TakeIfSignaled(*events[i])) {
+                result = static_cast<int>(i);
+                found = true;
+            }
+        if (found)
+            break;
+        std::unique_lock<std::mutex> lock(w.mutex);
+        if (apartment && !apartment->queue.empty()) {
+            result = kWaitMessage;
+            break;
+        }
         uint32_t remaining = plat::kInfinite;
         if (milliseconds != plat::kInfinite) {
-            uint32_t elapsed = clock.TickCount() - start;
-            if (elapsed >= milliseconds)
-                return kWaitTimeout;
+            const uint32_t elapsed = clock.TickCount() - start;
+            if (elapsed >= milliseconds) {
+                result = kWaitTimeout;
+                break;
+            }
             remaining = milliseconds - elapsed;
         }
-        if (apartment) {
-            apartment->waiting = true;
-            apartment->waitingOn.assign(events, events + count);
+        if (w.signals != seen)
+            continue; // something happened since the look: look again
+        if (remaining == plat::kInfinite) {
+            // A thread that is fed steadily (a worker receiving events) finds
+            // its next message within a few yields more often than not; that
+            // spares it and its poster a sleep and a wake-up each.
+            lock.unlock();
+            for (int spin = 0; spin < kSpinsBeforeSleep && w.signals.load() == seen; ++spin)
+                std::this_thread::yield();
+            lock.lock();
+            if (w.signals != seen)
+                continue;
         }
+        w.sleeping = true;
+        w.sleptAt = seen;
         if (remaining == plat::kInfinite)
-            WaitAccess::Changed().wait(lock);
+            w.wake.wait(lock);
         else
-            clock.WaitOn(WaitAccess::Changed(), lock, remaining);
-        if (apartment) {
-            apartment->waiting = false;
-            apartment->waitingOn.clear();
-        }
+            clock.WaitOn(w.wake, lock, remaining);
+        w.sleeping = false;
     }
+    for (size_t i = 0; i < count; ++i)
+        if (events[i])
+            WaitAccess::Unregister(*events[i], &w);
+    return result;
 }
 
 } // namespace
@@ -131,8 +198,9 @@ HRESULT CoInitializeEx(void*, uint32_t) {
     auto state = std::make_shared<ApartmentState>();
     state->thread = std::this_thread::get_id();
     {
-        std::lock_guard<std::mutex> guard(WaitAccess::Mutex());
-        Apartments().push_back(state);
+        Registry& registry = Apartments();
+        std::lock_guard<std::mutex> guard(registry.mutex);
+        registry.list.push_back(state);
     }
     slot.state = state;
     slot.uses = 1;
@@ -161,20 +229,25 @@ ApartmentHandle CurrentApartment() {
 bool ApartmentHandle::Post(std::function<void()> message) const {
     if (!state_)
         return false;
+    Waiter& w = state_->waiter;
+    bool sleeping;
     {
-        std::lock_guard<std::mutex> guard(WaitAccess::Mutex());
+        std::lock_guard<std::mutex> guard(w.mutex);
         if (!state_->alive)
             return false;
         state_->queue.push_back(std::move(message));
+        ++w.signals;
+        sleeping = w.sleeping;
     }
-    WaitAccess::Changed().notify_all();
+    if (sleeping)
+        w.wake.notify_one();
     return true;
 }
 
 bool ApartmentHandle::Alive() const {
     if (!state_)
         return false;
-    std::lock_guard<std::mutex> guard(WaitAccess::Mutex());
+    std::lock_guard<std::mutex> guard(state_->waiter.mutex);
     return state_->alive;
 }
 
@@ -186,20 +259,20 @@ WaitableEvent::WaitableEvent(bool manualReset, bool initialState)
     : manualReset_(manualReset), signaled_(initialState) {}
 
 void WaitableEvent::Set() {
-    {
-        std::lock_guard<std::mutex> guard(WaitAccess::Mutex());
-        signaled_ = true;
-    }
-    WaitAccess::Changed().notify_all();
+    std::lock_guard<std::mutex> guard(mutex_);
+    signaled_ = true;
+    // Under the event's lock, so that no waiter unregisters (and ends) meanwhile.
+    for (Waiter* w : waiters_)
+        Wake(*w);
 }
 
 void WaitableEvent::Reset() {
-    std::lock_guard<std::mutex> guard(WaitAccess::Mutex());
+    std::lock_guard<std::mutex> guard(mutex_);
     signaled_ = false;
 }
 
 bool WaitableEvent::IsSet() const {
-    std::lock_guard<std::mutex> guard(WaitAccess::Mutex());
+    std::lock_guard<std::mutex> guard(mutex_);
     return signaled_;
 }
 
@@ -225,7 +298,7 @@ size_t PumpMessages() {
     for (;;) {
         std::function<void()> message;
         {
-            std::lock_guard<std::mutex> guard(WaitAccess::Mutex());
+            std::lock_guard<std::mutex> guard(apartment->waiter.mutex);
             if (apartment->queue.empty())
                 break;
             message = std::move(apartment->queue.front());
@@ -240,25 +313,39 @@ size_t PumpMessages() {
 
 namespace testing {
 
+namespace {
+
+std::vector<std::shared_ptr<ApartmentState>> LiveStates() {
+    Registry& registry = Apartments();
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    std::vector<std::shared_ptr<ApartmentState>> live;
+    for (const auto& weak : registry.list)
+        if (auto state = weak.lock())
+            live.push_back(std::move(state));
+    return live;
+}
+
+} // namespace
+
+// Idle: asleep in its wait, with nothing posted and no event it waits on set
+// since it went to sleep (either would have counted a signal).
 bool AllApartmentsIdle() {
-    std::lock_guard<std::mutex> guard(WaitAccess::Mutex());
-    for (const auto& weak : Apartments()) {
-        auto state = weak.lock();
-        if (!state || !state->alive)
+    for (const auto& state : LiveStates()) {
+        std::lock_guard<std::mutex> guard(state->waiter.mutex);
+        if (!state->alive)
             continue;
-        if (!state->waiting || !state->queue.empty() || AnySignaled(state->waitingOn))
+        const Waiter& w = state->waiter;
+        if (!w.sleeping || w.signals != w.sleptAt || !state->queue.empty())
             return false;
     }
     return true;
 }
 
 size_t LiveApartments() {
-    std::lock_guard<std::mutex> guard(WaitAccess::Mutex());
     size_t count = 0;
-    for (const auto& weak : Apartments()) {
-        auto state = weak.lock();
-        if (state && state->alive)
-            ++count;
+    for (const auto& state : LiveStates()) {
+        std::lock_guard<std::mutex> guard(state->waiter.mutex);
+        count += state->alive ? 1 : 0;
     }
     return count;
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/base/export.h"
 #include "platform/base/thread.h"
@@ -25,6 +27,7 @@ QX_EXPORT void CoUninitialize();
 QX_EXPORT bool HasApartment();
 
 struct ApartmentState;
+struct Waiter;
 
 // Names an apartment; stays valid (and refuses posts) after the apartment ends.
 class QX_EXPORT ApartmentHandle {
@@ -45,9 +48,12 @@ private:
 QX_EXPORT ApartmentHandle CurrentApartment();
 
 // An event that can be waited on together with others and the apartment's queue.
+// Setting it wakes only the threads that wait on it.
 class QX_EXPORT WaitableEvent {
 public:
     explicit WaitableEvent(bool manualReset = false, bool initialState = false);
+    WaitableEvent(const WaitableEvent&) = delete;
+    WaitableEvent& operator=(const WaitableEvent&) = delete;
     void Set();
     void Reset();
     bool IsSet() const;
@@ -57,7 +63,9 @@ public:
 private:
     friend struct WaitAccess;
     bool manualReset_;
-    bool signaled_; // guarded by the layer's wait lock
+    mutable std::mutex mutex_;
+    bool signaled_;                // guarded by mutex_
+    std::vector<Waiter*> waiters_; // the threads waiting on it now; guarded by mutex_
 };
 
 constexpr int kWaitMessage = -1;

@@ -562,3 +562,84 @@ TEST_F(DispatcherTest, StopReachesEveryVariableAndElementLoadedAtStart) {
     std::sort(unregistered.begin(), unregistered.end());
     EXPECT_EQ(unregistered, (std::vector<std::string>{"DUP", "E0", "E2", "PLAIN"}));
 }
+
+// A gateway that stops answering and comes back: its interface is declared
+// disconnected, re-created, reads its variables as it connects (the variable
+// is polled only every 60 s, so no poll does it) and publishes "connected"
+// within one reconnection period plus the time-out, in every run, and then
+// stays connected.
+TEST_F(DispatcherTest, GatewayThatComesBackIsRecreatedReadAndConnectedInEveryRun) {
+    constexpr int kTimeOut = 2;
+    constexpr int kReconnection = 5;
+    Task().timeOutInSec = kTimeOut;
+    Task().reconnectionPeriod = kReconnection;
+    const std::string gateway = "192.0.2.10:3671";
+    control->SetBusValue(gateway, 2305, {0x2A});
+    InterfaceSettings settings;
+    settings.sleepInterval = 0;
+    settings.varStatus = "IF1.STATUS";
+    auto& slot = Task().interfaces["If1"];
+    slot = std::make_unique<CFalconInterface>("If1", kIf1, settings);
+    slot->StampCreation();
+    CVariable* v = Add("POLLED", "KNX#If1#1/1/1#U8#R60");
+    ASSERT_NE(v, nullptr);
+    host.SettleIdle();
+    auto tick = [&] {
+        clock.Advance(1000);
+        Dispatcher()->PollingStep();
+        Dispatcher()->TimeoutAndReconnectStep();
+        host.SettleIdle();
+    };
+    auto reads = [&] {
+        size_t n = 0;
+        for (const auto& c : control->Calls())
+            n += c.text.rfind("Read 2305 ", 0) == 0;
+        return n;
+    };
+    ASSERT_EQ(v->state, kStateGood);
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // The gateway refuses: the next read disconnects the interface.
+        control->RefuseReads(7);
+        ASSERT_TRUE(v->RequestRead());
+        host.SettleIdle();
+        ASSERT_EQ(host.RegisterValue("IF1.STATUS"), 1.0);
+        const uint32_t oldId = Task().interfaces["If1"]->GetId();
+        v->SetState(kStateNotAvailable); // as its time-out would
+        // It comes back.
+        control->RefuseReads(0);
+        const size_t readsBefore = reads();
+        host.ClearTraces();
+        int ticks = 0;
+        while (ticks < kReconnection + kTimeOut &&
+               !(Traced("FalconKNX - Interface 'If1' connected") && v->state == kStateGood)) {
+            tick();
+            ++ticks;
+        }
+        EXPECT_TRUE(Traced("FalconKNX - Interface 'If1' connected")) << ticks;
+        EXPECT_EQ(v->state, kStateGood);
+        EXPECT_GT(reads(), readsBefore);
+        EXPECT_NE(Task().interfaces["If1"]->GetId(), oldId);
+        EXPECT_EQ(host.RegisterValue("IF1.STATUS"), 0.0);
+        // Judged by its own states from now on: it stays connected.
+        for (int i = 0; i < 2 * (kReconnection + kTimeOut); ++i)
+            tick();
+        EXPECT_TRUE(Task().interfaces["If1"]->IsConnected());
+        EXPECT_EQ(host.RegisterValue("IF1.STATUS"), 0.0);
+        EXPECT_FALSE(Traced("FalconKNX - All variables in polling for 'If1' are in error.\n"));
+    }
+}
+
+TEST_F(DispatcherTest, UnknownTypeIsRefusedAtLoadWithATrace) {
+    AddIdleInterface("If1");
+    EXPECT_EQ(Add("ODD", "KNX#If1#1/1/1#U9#W,R"), nullptr);
+    EXPECT_TRUE(
+        Traced("FalconKNX - (@ODD) Unknown value type in KNX#If1#1/1/1#U9#W,R. Variable ignored\n"));
+    EXPECT_EQ(Dispatcher()->FindVariable("ODD"), nullptr);
+    EXPECT_EQ(Dispatcher()->KeyCount(), 0);
+    const auto registered = host.Registered();
+    EXPECT_EQ(std::count(registered.begin(), registered.end(), "ODD"), 0);
+    EXPECT_TRUE(host.Advised().empty());
+    // A Disable variable has no type and still loads.
+    EXPECT_NE(Add("OFF", "KNX#If1#Disable"), nullptr);
+}

@@ -397,3 +397,30 @@ TEST_F(InterfaceTest, SinkUnadviseRules) {
     }
     com::CoUninitialize();
 }
+
+// Falcon keeps the sink when Unadvise fails and releases it later, after the
+// worker has ended: the sink must still be there for that release, and go
+// with it.
+TEST_F(InterfaceTest, FailedUnadviseLeavesTheSinkToFalconsLastRelease) {
+    control->HoldGroupData(true);
+    control->Fail(falcon::testing::Step::Unadvise, com::E_FAIL);
+    StartInterface();
+    ASSERT_TRUE(Running());
+    host.DeliverPosted();
+    iface.reset(); // the stop: Unadvise fails, the worker ends
+    bool unadvised = false;
+    for (const auto& c : control->Calls())
+        unadvised |= c.text.rfind("Unadvise ", 0) == 0;
+    EXPECT_TRUE(unadvised);
+    EXPECT_GT(control->LiveObjects(), 0u); // the group-data object, held by Falcon
+    // An event still reaches the held object; the ended apartment refuses it.
+    com::VARIANT data;
+    com::VariantInit(&data);
+    const uint8_t octet = 1;
+    com::VariantSetOctets(&data, &octet, 1);
+    control->Inject(2, "192.0.2.10:3671", 2305, 6, 3, data);
+    com::VariantClear(&data);
+    EXPECT_EQ(host.PostedCount(), 0u);
+    control->DropHeld(); // Falcon's last release of the sink
+    EXPECT_EQ(control->LiveObjects(), 0u);
+}

@@ -294,3 +294,22 @@ TEST_F(TaskTest, PostedObjectsGoToTheDispatcher) {
     EXPECT_EQ(host.DeliverPosted(), 1);
     EXPECT_EQ(ops.Count("DispatchVariable"), 1);
 }
+
+// A quick Stop and Start leaves the previous run's tick armed; it must not
+// start a second chain beside the new run's.
+TEST_F(TaskTest, QuickStopStartCyclesKeepOnePollPerSecond) {
+    ops.timeOutInSec = 0; // the first tick of a run comes at once
+    mgr->Start();
+    Tick(0);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        Tick(); // the chain runs and re-arms a 1000 ms tick
+        mgr->Stop();
+        mgr->Start(); // the old tick is still armed
+        Tick(0);
+    }
+    const int before = ops.Count("PollingStep");
+    for (int second = 0; second < 10; ++second)
+        Tick();
+    EXPECT_EQ(ops.Count("PollingStep") - before, 10);
+    EXPECT_EQ(host.ArmedTimers(), 1u);
+}

@@ -1,5 +1,6 @@
 #include "knxmanager/typecoding.h"
 
+#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -110,9 +111,20 @@ const double kNaN = std::nan("");
 INSTANTIATE_TEST_SUITE_P(
     Types, EncodeTable,
     ::testing::Values(
-        EncodeCase{kTypeB1, 0, -1, 0, 0, EncodeStatus::kOk, "0xff"},
+        // Any nonzero truth value sends the bit set: 256 and 2 would send
+        // "off" as their low octet.
+        EncodeCase{kTypeB1, 0, -1, 0, 0, EncodeStatus::kOk, "0x01"},
         EncodeCase{kTypeB1, 5, 1, 0, 0, EncodeStatus::kOk, "0x01"},
+        EncodeCase{kTypeB1, 0, 256, 0, 0, EncodeStatus::kOk, "0x01"},
+        EncodeCase{kTypeB1, 0, 2, 0, 0, EncodeStatus::kOk, "0x01"},
+        EncodeCase{kTypeB1, 1, 0, 0, 0, EncodeStatus::kOk, "0x00"},
         EncodeCase{kTypeB2, 3.9, 0, 0, 0, EncodeStatus::kOk, "0x03"},
+        // The 2-bit and 6-bit types refuse what their width cannot hold.
+        EncodeCase{kTypeB2, 4, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
+        EncodeCase{kTypeN2, 3, 0, 0, 0, EncodeStatus::kOk, "0x03"},
+        EncodeCase{kTypeN2, 4, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
+        EncodeCase{kTypeR2U6, 63, 0, 0, 0, EncodeStatus::kOk, "0x3f"},
+        EncodeCase{kTypeR2U6, 64, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
         EncodeCase{kTypeN8, 255, 0, 0, 0, EncodeStatus::kOk, "0xff"},
         EncodeCase{kTypeN8, 256, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
         EncodeCase{kTypeR2U6, -1, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
@@ -123,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{kTypeU8, -0.5, 0, 0, 255, EncodeStatus::kOk, "0x00"},
         EncodeCase{kTypeU8, kNaN, 0, 0, 255, EncodeStatus::kOutOfRange, ""},
         EncodeCase{kTypeU8, 200, 0, 0, 0, EncodeStatus::kOk, "0xc8"},
+        // A host high limit of 0: a value above it is refused, 0 still sends.
+        EncodeCase{kTypeU8, 50, 0, -100, 0, EncodeStatus::kOutOfRange, ""},
+        EncodeCase{kTypeU8, 0, 0, -100, 0, EncodeStatus::kOk, "0x00"},
         EncodeCase{kTypeU16, 65535, 0, 0, 0, EncodeStatus::kOk, "0xff 0xff"},
         EncodeCase{kTypeU16, 65536, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
         EncodeCase{kTypeU32, 4294967295.0, 0, 0, 0, EncodeStatus::kOk, "0xff 0xff 0xff 0xff"},
@@ -133,13 +148,24 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{kTypeV16, 100, 0, -100, 100, EncodeStatus::kOk, "0x7f 0xff"},
         EncodeCase{kTypeV16, 101, 0, -100, 100, EncodeStatus::kOutOfRange, ""},
         EncodeCase{kTypeV16, -32768, 0, 0, 0, EncodeStatus::kOk, "0x80 0x00"},
-        // A zero divisor (host low 0) passes the value unscaled.
-        EncodeCase{kTypeV16, -2, 0, 0, 10, EncodeStatus::kOk, "0xff 0xfe"},
+        // Host low 0: a negative value lies outside the limits and is refused
+        // (it would read back as 0).
+        EncodeCase{kTypeV16, -2, 0, 0, 10, EncodeStatus::kOutOfRange, ""},
+        EncodeCase{kTypeV16, 5, 0, -10, 0, EncodeStatus::kOutOfRange, ""},
+        EncodeCase{kTypeV16, 10, 0, 0, 10, EncodeStatus::kOk, "0x7f 0xff"},
         EncodeCase{kTypeV32, -2, 0, 0, 0, EncodeStatus::kOk, "0xff 0xff 0xff 0xfe"},
         EncodeCase{kTypeV32, 2147483648.0, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
         EncodeCase{kTypeF32, 21.5, 0, 0, 0, EncodeStatus::kOk, "0x41 0xac 0x00 0x00"},
-        EncodeCase{kTypeF32, 1e300, 0, 0, 0, EncodeStatus::kOk, "0x7f 0x80 0x00 0x00"},
-        EncodeCase{kTypeF32, -1e300, 0, 0, 0, EncodeStatus::kOk, "0xff 0x80 0x00 0x00"},
+        // Rounded to nearest: the largest float, also as its shortest decimal
+        // (a double just above it), is sent as itself, not as infinity.
+        EncodeCase{kTypeF32, FLT_MAX, 0, 0, 0, EncodeStatus::kOk, "0x7f 0x7f 0xff 0xff"},
+        EncodeCase{kTypeF32, 3.4028235e38, 0, 0, 0, EncodeStatus::kOk, "0x7f 0x7f 0xff 0xff"},
+        EncodeCase{kTypeF32, -3.4028235e38, 0, 0, 0, EncodeStatus::kOk, "0xff 0x7f 0xff 0xff"},
+        EncodeCase{kTypeF32, 1.5e-45, 0, 0, 0, EncodeStatus::kOk, "0x00 0x00 0x00 0x01"},
+        EncodeCase{kTypeF32, 3.5e38, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
+        EncodeCase{kTypeF32, 1e300, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
+        EncodeCase{kTypeF32, -1e300, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
+        EncodeCase{kTypeF32, INFINITY, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
         EncodeCase{kTypeF32, kNaN, 0, 0, 0, EncodeStatus::kOutOfRange, ""},
         EncodeCase{kTypeF16, 21.5, 0, 0, 0, EncodeStatus::kOk, "0x0c 0x33"},
         EncodeCase{kTypeF16, -21.5, 0, 0, 0, EncodeStatus::kOk, "0x8b 0xcd"},

@@ -70,7 +70,10 @@ TEST(Scaling, RulesAndZeroDivisors) {
     EXPECT_DOUBLE_EQ(ScaleUpTwoSided(-32768, -32768, 32767, -100, 100), -100.0);
     EXPECT_DOUBLE_EQ(ScaleUpTwoSided(0, -32768, 32767, -100, 100), 0.0);
     EXPECT_DOUBLE_EQ(ScaleDownTwoSided(-50, -32768, 32767, -100, 100), -16384.0);
-    EXPECT_DOUBLE_EQ(ScaleDown(7, 255, 0), 7.0); // zero divisor: unscaled
+    // A host limit of 0 cannot be scaled from: only 0 maps, the rest is not a number.
+    EXPECT_TRUE(std::isnan(ScaleDown(7, 255, 0)));
+    EXPECT_DOUBLE_EQ(ScaleDown(0, 255, 0), 0.0);
+    EXPECT_TRUE(std::isnan(ScaleDownTwoSided(-7, -32768, 32767, 0, 100)));
     EXPECT_DOUBLE_EQ(ScaleUp(7, 0, 100), 7.0);
 }
 

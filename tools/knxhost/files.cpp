@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace knxhost {
 
@@ -308,6 +309,40 @@ bool ReadAction(const std::string& text, Action& a, std::string& why) {
             return false;
         }
         a.milliseconds = static_cast<uint32_t>(ms);
+        return true;
+    }
+    if (verb == "fail") {
+        a.kind = ActionKind::Fail;
+        static const std::pair<const char*, Failure> kinds[] = {
+            {"component", Failure::Component}, {"open", Failure::Open},
+            {"advise", Failure::Advise},       {"unadvise", Failure::Unadvise},
+            {"reads", Failure::Reads}};
+        bool known = false;
+        if (words.Next(word))
+            for (const auto& [name, failure] : kinds)
+                if (word == name) {
+                    a.failure = failure;
+                    known = true;
+                }
+        if (!known) {
+            why = "expected fail component, open, advise, unadvise or reads";
+            return false;
+        }
+        std::string value;
+        if (a.failure == Failure::Reads) {
+            int64_t error;
+            if (!words.Next(value) || !ToInt(value, INT32_MIN, INT32_MAX, error) || !words.AtEnd()) {
+                why = "expected fail reads ERROR";
+                return false;
+            }
+            a.failValue = static_cast<int32_t>(error);
+            return true;
+        }
+        if (!words.Next(value) || (value != "on" && value != "off") || !words.AtEnd()) {
+            why = "expected on or off";
+            return false;
+        }
+        a.failValue = value == "on" ? 1 : 0;
         return true;
     }
     why = "unknown action: " + verb;

@@ -17,6 +17,8 @@
 //   config add|modify NAME TYPE LOW HIGH [@N] [ATTRIBUTE...]
 //   config delete NAME
 //   advance MILLISECONDS
+//   fail component|open|advise|unadvise on|off
+//   fail reads ERROR              (an error number; 0 answers reads again)
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,8 +57,12 @@ enum class ActionKind {
     ConfigAdd,
     ConfigModify,
     ConfigDelete,
-    Advance
+    Advance,
+    Fail
 };
+
+// What a `fail` action switches in the simulated Falcon library.
+enum class Failure { Component, Open, Advise, Unadvise, Reads };
 
 struct Action {
     ActionKind kind = ActionKind::Start;
@@ -72,6 +78,8 @@ struct Action {
     std::optional<std::string> value; // edit: none removes the key
     Variable variable;                // config: the name alone for delete
     uint32_t milliseconds = 0;
+    Failure failure = Failure::Component; // fail
+    int32_t failValue = 0;                // fail: 1 on, 0 off; reads: the error number
 };
 
 struct ParseError {

@@ -10,6 +10,8 @@
 // Texts are escaped as in the journal (\n, \\, \xHH). Lines of one action that
 // come from different threads may interleave in any order.
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -54,21 +56,34 @@ std::string ValueText(const com::VARIANT& v) {
     }
 }
 
-const char* TelegramKind(int kind) {
-    switch (kind) {
-    case 0:
-        return "read";
+// The plug-in's own telegrams and the bus's answers are "read", "write" and
+// "response"; an injected one is named by its own event kind.
+const char* TelegramKind(const falcon::testing::Telegram& t) {
+    if (!t.injected)
+        return t.kind == 0 ? "read" : t.kind == 3 ? "response" : "write";
+    switch (t.kind) {
     case 1:
         return "read-from-bus";
     case 2:
         return "write-from-bus";
     case 3:
-        return "response";
+        return "response-from-bus";
+    case 4:
+        return "read-confirmation";
     case 5:
-        return "write";
+        return "write-confirmation";
     default:
-        return kind == 4 ? "read-confirmation" : "response-confirmation";
+        return "response-confirmation";
     }
+}
+
+// Host names compare as the plug-in compares them: it upper-cases them.
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
 }
 
 class Runner {
@@ -122,6 +137,9 @@ public:
         case ActionKind::Advance:
             Advance(a.milliseconds);
             break;
+        case ActionKind::Fail:
+            Fail(a);
+            break;
         }
         host_.SettleIdle();
         Drain();
@@ -161,7 +179,7 @@ private:
             const knxhost::WriteItem& item = a.items[i];
             void* cookie = nullptr;
             for (const auto& [c, name] : advised)
-                if (name == item.name)
+                if (SameName(name, item.name))
                     cookie = c;
             if (!cookie) {
                 std::printf("  knxhost %s\n",
@@ -181,6 +199,30 @@ private:
         }
         host_.Mgr()->OnDataChange(static_cast<int32_t>(a.items.size()), cookies.data(),
                                   codes.data(), pointers.data(), stamps.data(), qualities.data());
+    }
+
+    // Switches one of the simulation's failures, for the interfaces created
+    // from now on (component, open, advise) or for the calls to come.
+    void Fail(const Action& a) {
+        using falcon::testing::Step;
+        const com::HRESULT hr = a.failValue ? com::E_FAIL : com::S_OK;
+        switch (a.failure) {
+        case knxhost::Failure::Component:
+            control_.SetClassAbsent(a.failValue != 0);
+            break;
+        case knxhost::Failure::Open:
+            control_.Fail(Step::Open, hr);
+            break;
+        case knxhost::Failure::Advise:
+            control_.Fail(Step::Advise, hr);
+            break;
+        case knxhost::Failure::Unadvise:
+            control_.Fail(Step::Unadvise, hr);
+            break;
+        case knxhost::Failure::Reads:
+            control_.RefuseReads(a.failValue);
+            break;
+        }
     }
 
     // Rewrites one key and moves the file's time forward, as an editor's save would.
@@ -228,7 +270,7 @@ private:
         const auto telegrams = control_.Telegrams();
         for (size_t i = telegramsSeen_; i < telegrams.size(); ++i) {
             const auto& t = telegrams[i];
-            std::string line = std::string(TelegramKind(t.kind)) + " " + t.gateway + " " +
+            std::string line = std::string(TelegramKind(t)) + " " + t.gateway + " " +
                                knxhost::GroupAddressText(t.address);
             if (!t.data.empty())
                 line += " " + t.data;
@@ -316,6 +358,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    FakeMgrHost host;
+    host.SetPath(work.Path());
+    for (const knxhost::Variable& v : variables)
+        host.AddVariable(Runner::HostVariableOf(v));
+    // The plug-in first, so that a wrong --plugin is reported as the plug-in's
+    // (the simulation's default path is derived from it).
+    if (!host.Load(plugin)) {
+        std::fprintf(stderr, "%s: %s\n", plugin.c_str(), host.Error().c_str());
+        return 2;
+    }
     plat::DynamicLibrary sim;
     if (!sim.Load(falcon)) {
         std::fprintf(stderr, "%s: %s\n", falcon.c_str(), sim.Error().c_str());
@@ -329,20 +381,10 @@ int main(int argc, char** argv) {
     }
     control->Reset();
 
-    {
-        FakeMgrHost host;
-        host.SetPath(work.Path());
-        for (const knxhost::Variable& v : variables)
-            host.AddVariable(Runner::HostVariableOf(v));
-        if (!host.Load(plugin)) {
-            std::fprintf(stderr, "%s: %s\n", plugin.c_str(), host.Error().c_str());
-            return 2;
-        }
-        Runner runner(host, *control, clock, work.Path());
-        for (const Action& a : script)
-            runner.Run(a);
-        runner.Finish();
-        host.Unload();
-    }
+    Runner runner(host, *control, clock, work.Path());
+    for (const Action& a : script)
+        runner.Run(a);
+    runner.Finish();
+    host.Unload();
     return 0;
 }

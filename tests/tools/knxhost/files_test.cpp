@@ -166,6 +166,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"config delete\n", 1, "expected config delete NAME"},
                       BadLine{"advance -1\n", 1, "expected advance MILLISECONDS"},
                       BadLine{"advance 4294967296\n", 1, "expected advance MILLISECONDS"},
+                      BadLine{"fail\n", 1, "expected fail component, open, advise"},
+                      BadLine{"fail bus on\n", 1, "expected fail component, open, advise"},
+                      BadLine{"fail open maybe\n", 1, "expected on or off"},
+                      BadLine{"fail advise on now\n", 1, "expected on or off"},
+                      BadLine{"fail reads x\n", 1, "expected fail reads ERROR"},
                       BadLine{"start\n\nfly\n", 3, "unknown action: fly"}));
+
+TEST(Script, ReadsTheFailures) {
+    std::vector<Action> a;
+    ParseError e;
+    ASSERT_TRUE(ParseScript("fail component on\nfail open off\nfail advise on\n"
+                            "fail unadvise on\nfail reads 5\nfail reads 0\n",
+                            a, e))
+        << e.why;
+    ASSERT_EQ(a.size(), 6u);
+    const std::pair<Failure, int32_t> want[] = {{Failure::Component, 1}, {Failure::Open, 0},
+                                                {Failure::Advise, 1},    {Failure::Unadvise, 1},
+                                                {Failure::Reads, 5},     {Failure::Reads, 0}};
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].kind, ActionKind::Fail);
+        EXPECT_EQ(a[i].failure, want[i].first) << i;
+        EXPECT_EQ(a[i].failValue, want[i].second) << i;
+    }
+}
 
 } // namespace

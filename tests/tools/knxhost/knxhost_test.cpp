@@ -18,11 +18,13 @@ struct Result {
     std::string out;
 };
 
+// An empty `falcon` leaves the simulation to its default beside the plug-in.
 Result RunTool(const std::string& project, const std::string& script,
-               const std::string& plugin = KNX_PLUGIN_PATH) {
-    const std::string command = std::string(KNXHOST_PATH) + " --plugin '" + plugin +
-                                "' --falcon '" + FALCON_SIM_PATH + "' '" + project + "' '" +
-                                script + "' 2>&1";
+               const std::string& plugin = KNX_PLUGIN_PATH,
+               const std::string& falcon = FALCON_SIM_PATH) {
+    const std::string command = std::string(KNXHOST_PATH) + " --plugin '" + plugin + "'" +
+                                (falcon.empty() ? std::string() : " --falcon '" + falcon + "'") +
+                                " '" + project + "' '" + script + "' 2>&1";
     Result r;
     FILE* p = popen(command.c_str(), "r");
     if (!p)
@@ -118,6 +120,57 @@ TEST(KnxHostRun, AMissingPluginIsStatusTwo) {
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"));
     const Result r = RunTool(dir.Path(), dir.File("script.txt"), dir.File("none.so"));
     EXPECT_EQ(r.status, 2) << r.out;
+}
+
+TEST(KnxHostRun, AWrongPluginPathIsReportedAsThePlugins) {
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("variables.txt"), ""));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"));
+    const Result r = RunTool(dir.Path(), dir.File("script.txt"), dir.File("none.so"), "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.rfind(dir.File("none.so") + ": ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("libFalconSim"), std::string::npos) << r.out;
+}
+
+// A user's recovery run: a lower-case host name, an injected confirmation, and
+// refused reads that disconnect the gateway until it answers again.
+TEST(KnxHostRun, InjectedFailuresShowTheRecovery) {
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("variables.txt"),
+                                   "room.temp 3 0 0 KNX#Hall#1/1/3#F16#W,R1\n"));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("KNXInterfaces.ini"),
+                                   "[TaskParameters]\nNbInterfaces=1\nTimeOutInSec=1\n"
+                                   "ReconnectionPeriod=3\nFalconProcessName=\n"
+                                   "[Interface1]\nName=Hall\nIpAddress=192.0.2.10\n"
+                                   "SleepInterval=0\n"));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"),
+                                   "bus 192.0.2.10:3671 1/1/3 0x0c 0x1a\n"
+                                   "start\n"
+                                   "write room.temp 21.5\n"
+                                   "inject 192.0.2.10:3671 5 1/1/9 0x01\n"
+                                   "fail reads 5\n"
+                                   "advance 3000\n"
+                                   "fail reads 0\n"
+                                   "advance 6000\n"
+                                   "stop\n"));
+    const Result r = RunTool(dir.Path(), dir.File("script.txt"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto at = [&](const std::string& line) { return r.out.find(line + "\n"); };
+    EXPECT_EQ(at("  knxhost ROOM.TEMP is not advised: its item carries an unknown cookie"),
+              std::string::npos);
+    EXPECT_NE(at("  bus write 192.0.2.10:3671 1/1/3 0x0c 0x33"), std::string::npos) << r.out;
+    EXPECT_NE(at("  bus write-confirmation 192.0.2.10:3671 1/1/9 0x01"), std::string::npos);
+    const size_t refused = at("  trace 2 FalconKNX - Read error 5 on 'Hall'\\n");
+    const size_t lost = at("  trace 2 FalconKNX \\x96 Interface 'Hall' disconnected");
+    const size_t retry = at("  trace 2 FalconKNX \\x96 Try to connect to 'Hall'");
+    const size_t back = r.out.rfind("  trace 1 FalconKNX - Interface 'Hall' connected\n");
+    ASSERT_NE(refused, std::string::npos) << r.out;
+    ASSERT_NE(lost, std::string::npos) << r.out;
+    ASSERT_NE(retry, std::string::npos) << r.out;
+    EXPECT_LT(refused, retry);
+    EXPECT_LT(lost, retry);
+    EXPECT_GT(back, retry) << r.out;
+    EXPECT_NE(at("= live Falcon objects 0, worker apartments 0"), std::string::npos);
 }
 
 } // namespace
