@@ -253,6 +253,30 @@ TEST_F(FipNetwork, RestartLoadsTheLibraryAgainAfterClosingTheOldHandle) {
     EXPECT_EQ(unloads + 1, fiptest::EnvCount(kFipUnloadsVariable));
 }
 
+// Opened by a relative path, the driver still loads the engine of its own folder
+// once another folder, holding an engine file of the same name, is current.
+TEST_F(FipNetwork, EngineComesFromTheDriversOwnFolderWhateverFolderIsCurrent) {
+    LoadedFip fip({"libFipEngin.so"}, true);
+    plat::testing::TempDir elsewhere;
+    // The planted file is card 2's engine: it would refuse card 1.
+    ASSERT_TRUE(plat::CopyFile(fiptest::LibDir() + "/libFipEngin_2.so",
+                               elsewhere.File("libFipEngin.so"), false));
+    std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.Path());
+    std::string outcome = fip.Start();
+    bool plantedLoaded = [&] {
+        void* h = dlopen(elsewhere.File("libFipEngin.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (h != nullptr) {
+            dlclose(h);
+        }
+        return h != nullptr;
+    }();
+    std::filesystem::current_path(before);
+    EXPECT_EQ("success", outcome);
+    EXPECT_FALSE(plantedLoaded);
+    EXPECT_TRUE(fip.EngineResident());
+}
+
 TEST_F(FipNetwork, DeletingTheNetworkClosesTheLibrary) {
     long unloads = fiptest::EnvCount(kFipUnloadsVariable);
     {
