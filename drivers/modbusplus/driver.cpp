@@ -214,6 +214,10 @@ void SetPresNiv2(uint8_t* frame, int index, uint16_t value) {
     PutU16(frame + trame::kPresNiv2 + 2 * index, value);
 }
 
+bool EventDriven(const uint8_t* frame) {
+    return frame[trame::kKind] != 20 && PresNiv2(frame, 2) != 0;
+}
+
 void init_res() {
     // 1. The network record and the places of the tables.
     g.tablesKnown = false;

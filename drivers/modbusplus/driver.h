@@ -162,6 +162,9 @@ void ResetEqtState(uint8_t* e);
 uint16_t PresNiv2(const uint8_t* frame, int index);
 void SetPresNiv2(uint8_t* frame, int index, uint16_t value);
 constexpr int kErrPrec = 4;
+// A frame that stops polling after one refresh: its option word is a trigger address.
+// On a time-stamped event bloc the same word is the year basis instead.
+bool EventDriven(const uint8_t* frame);
 
 void init_res();
 void arret_res();

@@ -320,7 +320,7 @@ bool gestion_ts() {
             break;
         }
         // A refreshed and stopped event-driven frame is not read again.
-        if (PresNiv2(f, 2) != 0 && (EqtFlags(e) & 0x40) && PresNiv2(f, 3) == 1) {
+        if (EventDriven(f) && (EqtFlags(e) & 0x40) && PresNiv2(f, 3) == 1) {
             if (GetU32(e + eqt::kState) & 1) {
                 SetPresNiv2(f, 3, 0);
                 EndWith(kStatusFailure);

@@ -314,18 +314,18 @@ int GerCV() {
     return 1;
 }
 
-void Park() {
-    int free = -1;
-    for (int i = 0; i < kContexts && free < 0; ++i) {
+// The first empty keep-alive context, -1 when all are taken.
+int EmptyContext() {
+    for (int i = 0; i < kContexts; ++i) {
         if (g.contexts[i].eqt < 0) {
-            free = i;
+            return i;
         }
     }
-    if (free < 0) {
-        Trace(kError, -1, "Park - all %d keep-alive contexts taken", kContexts);
-        Fail(kDetailBusy);
-        return;
-    }
+    return -1;
+}
+
+// Parks the request just sent in `free`, an empty context.
+void Park(int free) {
     SetEqtFlags(g.eqt, EqtFlags(g.eqt) | kPending);
     ctxt_maintien& c = g.contexts[free];
     c.eqt = g.eqtOffset;
@@ -337,6 +337,16 @@ void Park() {
     c.tick = plat::GetTickCount();
     c.block = *g.bloc;
     gest_fin_traitement();
+}
+
+// A start again without a stop keeps the entry the equipment already holds.
+bool HoldsEntry(int adapter, uint16_t eqtOffset) {
+    for (const chemin& c : g.pools[adapter]) {
+        if (c.eqt == eqtOffset && c.state == 1) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Blocking() {
@@ -372,6 +382,15 @@ void SendRequest(bool read) {
             c[6] = 0;
         }
     }
+    // A non-blocking request is sent only when a context can take it: one sent
+    // without would be performed by the station and reported to the manager as
+    // failed, and its retry performed twice.
+    int free = -1;
+    if (!Blocking() && (free = EmptyContext()) < 0) {
+        Trace(kError, -1, "Park - all %d keep-alive contexts taken", kContexts);
+        Fail(kDetailBusy);
+        return;
+    }
     int32_t r = ncb_send(g.handle, g.messageLength, g.message, 10);
     if (read) {
         Trace(kDebug, -1, "cmd_lecture - send : %d - Ncb : %p", r, g.handle);
@@ -384,7 +403,7 @@ void SendRequest(bool read) {
     }
     g.sentTick = plat::GetTickCount();
     if (!Blocking()) {
-        Park();
+        Park(free);
     } else if (MxWaitRequest(g.bloc, 50) == 1) {
         cmd_reception();
     } else {
@@ -443,7 +462,7 @@ void cmd_reception() {
                     }
                     return;
                 }
-                if (PresNiv2(g.frame, 2) != 0 && (EqtFlags(g.eqt) & 0x40) != 0) {
+                if (EventDriven(g.frame) && (EqtFlags(g.eqt) & 0x40) != 0) {
                     Trace(0x40000, -1, "Frame %04X refreshed and stopped", g.frameOffset);
                     SetPresNiv2(g.frame, 3, 1);
                 }
@@ -606,7 +625,7 @@ void init_eqt() {
         Fail(kDetailNoPath);
         return;
     }
-    if (mode == 1) {
+    if (mode == 1 && !HoldsEntry(g.adapter, g.eqtOffset)) {
         adapt_desc& a = g.adapters[g.adapter];
         if (a.registered < kPoolSize) {
             chemin& c = g.pools[g.adapter][a.registered];

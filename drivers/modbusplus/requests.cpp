@@ -134,7 +134,8 @@ bool SingleItem() {
     case kBits:
         return InRegisters() ? Offset() % 16 + Count() < 16 : Count() == 1;
     case kBytes:
-        return Count() == 1 || Count() == 2;
+        // One register only: two bytes from an odd offset reach into the next one.
+        return (Count() - EvenOne()) / 2 + 1 == 1;
     case kWords:
         return Count() == 1;
     default:
@@ -172,11 +173,31 @@ Plan Sent() {
     return IsWrite() ? WritePlan() : ReadPlan();
 }
 
+// The most items one Modbus message may carry, by function: bits read, registers
+// read, coils written, registers written.
+int32_t ProtocolLimit(int function) {
+    switch (function) {
+    case 1:
+    case 2:
+        return 2000;
+    case 3:
+    case 4:
+        return 125;
+    case 15:
+        return 1968;
+    case 16:
+        return 123;
+    default:
+        return 1;
+    }
+}
+
 int BuildRead() {
     Plan p = ReadPlan();
-    // The answer (3 bytes and the data) must fit the buffer and its 8-bit count.
+    // The answer (3 bytes and the data) must fit the buffer and its 8-bit count, and
+    // the quantity the protocol's limit.
     if (p.quantity <= 0 || p.byteCount <= 0 || p.byteCount > 255 || 3 + p.byteCount > kBuffer ||
-        p.quantity > 0xFFFF) {
+        p.quantity > ProtocolLimit(p.function)) {
         return 35;
     }
     g.message[1] = static_cast<uint8_t>(p.function);
@@ -207,8 +228,9 @@ int BuildWrite() {
             }
             break;
         case kBytes:
+            // The register whole, as the frame's image holds it.
             m[4] = g.values[0];
-            m[5] = Count() == 2 ? g.values[1] : 0;
+            m[5] = g.values[1];
             break;
         default:
             PutBig(m + 4, GetU16(g.values));
@@ -232,8 +254,10 @@ int BuildWrite() {
         n = 4 * Count();
         break;
     }
-    // The message (7 bytes and the data) must fit the buffer and its 8-bit count.
-    if (p.quantity <= 0 || n <= 0 || n > 255 || n + 7 > kBuffer || p.quantity > 0xFFFF) {
+    // The message (7 bytes and the data) must fit the buffer and its 8-bit count, and
+    // the quantity the protocol's limit.
+    if (p.quantity <= 0 || n <= 0 || n > 255 || n + 7 > kBuffer ||
+        p.quantity > ProtocolLimit(p.function)) {
         return 35;
     }
     PutBig(m + 4, p.quantity);
@@ -263,6 +287,24 @@ int BuildWrite() {
     }
     g.messageLength = static_cast<uint32_t>(n + 7);
     return 0;
+}
+
+// The registers of the frame's image from bit `first` (a register's first bit) into
+// the value buffer, `registers` of them or up to the frame's end; mx32's result.
+int GetFrameRegisters(int32_t first, int32_t registers) {
+    uint8_t* d = DefRecord(GetU16(g.frame + trame::kDef));
+    int32_t frameBits = 0;
+    if (d != nullptr) {
+        uint32_t descriptor = GetU32(d + deftrame::kDescriptor);
+        // In a byte frame these bits tell an odd byte count: its last register is
+        // written whole.
+        uint32_t pad = ((descriptor >> 4) & 0x0F) == 1 ? 0 : (descriptor >> 12) & 0x0F;
+        frameBits = GetU16(d + deftrame::kWordCount) * 16 - static_cast<int32_t>(pad);
+    }
+    int32_t bits = std::min<int32_t>(registers * 16, frameBits - first);
+    bits = std::clamp<int32_t>(bits, 0, 8 * 256);
+    return MxGetFrameBits(g.bloc, g.values, g.frameOffset, static_cast<uint16_t>(bits),
+                          static_cast<uint16_t>(first), B16(g.bloc, bloc::kOffsetWord));
 }
 
 bool ValuesFit() {
@@ -474,7 +516,7 @@ void SwitchToPollingMode() {
         if (f == nullptr) {
             break;
         }
-        if (PresNiv2(f, 2) != 0) {
+        if (EventDriven(f)) {
             SetPresNiv2(f, 3, 0);
             ++n;
         }
@@ -723,19 +765,12 @@ void cmd_ecriture() {
         std::memset(g.values, 0, sizeof g.values);
         int got;
         if (InRegisters()) {
-            int32_t first = Offset() & ~15;
-            uint8_t* d = DefRecord(GetU16(g.frame + trame::kDef));
-            int32_t frameBits = 0;
-            if (d != nullptr) {
-                uint32_t pad = (GetU32(d + deftrame::kDescriptor) >> 12) & 0x0F;
-                frameBits = GetU16(d + deftrame::kWordCount) * 16 - static_cast<int32_t>(pad);
-            }
-            int32_t bits = std::min<int32_t>(Registers() * 16, frameBits - first);
-            bits = std::clamp<int32_t>(bits, 0, 8 * 256);
-            got = MxGetFrameBits(g.bloc, g.values, g.frameOffset, static_cast<uint16_t>(bits),
-                                 static_cast<uint16_t>(first), B16(g.bloc, bloc::kOffsetWord));
+            got = GetFrameRegisters(Offset() & ~15, Registers());
         } else if (Type() == kBytes) {
-            got = MxGetFrameData(g.bloc, g.values, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
+            // Whole registers, both bytes of each as the frame's image holds them: the
+            // new bytes are in the image at their own offsets, and the byte beside an
+            // odd offset or an odd end is written back as it stands.
+            got = GetFrameRegisters(8 * (Offset() & ~1), (Count() - EvenOne()) / 2 + 1);
         } else {
             got = MxGetRequestData(g.bloc, g.values);
         }

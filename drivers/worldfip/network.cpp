@@ -1,7 +1,9 @@
 // The WorldFIP network: its parameters, the engine library loaded at start, start and
 // stop, the engine's variable calls and the error record its frames share.
 #include <dlfcn.h>
+#include <stdlib.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "drivers/worldfip/worldfip.h"
@@ -12,18 +14,34 @@ using namespace fipdrv;
 
 namespace {
 
-// The directory of this driver's own file: the engine is loaded from there by
-// absolute path, never through the library search path.
-std::string OwnDirectory() {
+// The directory of this driver's own file, as an absolute real path, taken when the
+// library is loaded: the path it was opened by may be relative to the folder current
+// then, and the engine is loaded from there by absolute path only, never through the
+// library search path nor from whatever folder is current at start. Empty when it
+// cannot be found; the engine then cannot be loaded.
+std::string ResolveOwnDirectory() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&CreateProtNetwork), &info) == 0 ||
         info.dli_fname == nullptr) {
-        return ".";
+        return {};
     }
-    std::string path = info.dli_fname;
+    char* real = realpath(info.dli_fname, nullptr);
+    if (real == nullptr) {
+        return {};
+    }
+    std::string path = real;
+    std::free(real);
     size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
+
+const std::string& OwnDirectory() {
+    static const std::string directory = ResolveOwnDirectory();
+    return directory;
+}
+
+// Resolved at load, before any caller can change the current folder.
+const bool ownDirectoryResolved = !OwnDirectory().empty();
 
 // A configuration file name stays inside the product's "C" folder: no absolute path,
 // no drive, no ".." part.
@@ -101,7 +119,7 @@ bool _FIP_Network::ConnectDriver() {
         plat::FormatTo(library, sizeof library, "libFipEngin_%d.so", card_);
     }
     MxTrace(kSource, kInfo, "%s::ConnectDriver - Try to load %s...", name_.c_str(), library);
-    bool loaded = engine_.Load(OwnDirectory() + "/" + library);
+    bool loaded = ownDirectoryResolved && engine_.Load(OwnDirectory() + "/" + library);
     if (loaded) {
         startEngine_ = engine_.Function<StartFn>("START_FIP_ENGINE");
         stopEngine_ = engine_.Function<VoidFn>("STOP_FIP_ENGINE");

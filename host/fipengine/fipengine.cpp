@@ -2,6 +2,8 @@
 // hand out its values and writes that are kept with the time they were made.
 #include "host/fipengine/fipengine.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,39 @@
 #endif
 
 namespace {
+
+// The card this file serves, from its own name as the driver loads it:
+// libFipEngin.so is card 1's, libFipEngin_<n>.so card n's (2 to 255). The copies made
+// for each card from one build tell their card so; a file under another name serves
+// the card it was built for.
+int CardOfThisFile() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&FIP_ENGINE_CONTROL), &info) == 0 ||
+        info.dli_fname == nullptr) {
+        return FIP_ENGINE_CARD;
+    }
+    std::string name = info.dli_fname;
+    name = name.substr(name.rfind('/') + 1);
+    if (name == "libFipEngin.so") {
+        return 1;
+    }
+    const std::string prefix = "libFipEngin_", suffix = ".so";
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return FIP_ENGINE_CARD;
+    }
+    std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return FIP_ENGINE_CARD;
+    }
+    int card = std::stoi(digits);
+    return card >= 2 && card <= 255 ? card : FIP_ENGINE_CARD;
+}
+
+int Card() {
+    static const int card = CardOfThisFile();
+    return card;
+}
 
 struct EngineVariable {
     fip::ConfigVariable config;
@@ -134,7 +169,7 @@ int SetValue(const char* name, const uint8_t* bytes, int length) {
 }
 
 int BuiltCard() {
-    return FIP_ENGINE_CARD;
+    return Card();
 }
 
 int StartedCard() {
@@ -195,7 +230,7 @@ int START_FIP_ENGINE(int card) {
     if (int code = Scripted(e, kFipStart)) {
         return code;
     }
-    if (card != FIP_ENGINE_CARD) {
+    if (card != Card()) {
         return 0x102;
     }
     e.startedCard = card;

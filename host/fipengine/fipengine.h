@@ -70,7 +70,8 @@ struct FipEngineControl {
     void (*SetReceivedSize)(const char* name, int size);
     // Replaces the value of `name` (at most its size); 0 = no such variable.
     int (*SetValue)(const char* name, const uint8_t* bytes, int length);
-    // The card this file is built for, the card started (0 = none).
+    // The card this file serves (by its name, see fipengine.cpp), the card started
+    // (0 = none).
     int (*BuiltCard)();
     int (*StartedCard)();
     // Copies the path last downloaded (NUL-terminated, at most size - 1 characters).

@@ -92,10 +92,16 @@ uint32_t FrameSize(State& s, uint16_t frame, uint16_t offsetWord) {
     return words > offsetWord ? 2 * (words - offsetWord) : 0;
 }
 
-// Frame data is sized by the block when it asks for data, else by the frame.
+// Frame data is sized by the block when it asks for data of that frame, else by the
+// frame: the answer of a parked exchange, handed over with the block of another
+// request in progress, is not cut to that request's size.
 uint32_t FrameValueSize(State& s, const bloc_appli* block, uint16_t frame, uint16_t offsetWord) {
+    uint32_t byFrame = std::min<uint32_t>(FrameSize(s, frame, offsetWord), 256);
     uint32_t n = ValueSize(block);
-    return n != 0 ? n : std::min<uint32_t>(FrameSize(s, frame, offsetWord), 256);
+    if (GetU16(block->bytes + bloc::kFrame) != frame && byFrame != 0) {
+        n = byFrame;
+    }
+    return n != 0 ? n : byFrame;
 }
 
 std::vector<uint8_t> Bytes(const void* p, size_t n) {

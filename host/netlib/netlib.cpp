@@ -4,6 +4,7 @@
 #include "host/netlib/netlib.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -47,9 +48,22 @@ State& S() {
     return state;
 }
 
-void Keep(State& s, Call call) {
+std::atomic<CallObserver> observer{nullptr};
+
+// Records `call`; its copy for the observer, when there is one, goes to `told`.
+void Keep(State& s, Call call, Call* told = nullptr) {
+    if (told != nullptr && observer.load() != nullptr) {
+        *told = call;
+    }
     if (s.recording) {
         s.calls.push_back(std::move(call));
+    }
+}
+
+// Tells the observer of a call once the card's lock is released.
+void Tell(const Call& call) {
+    if (CallObserver o = observer.load(); o != nullptr && !call.name.empty()) {
+        o(call);
     }
 }
 
@@ -248,6 +262,10 @@ std::vector<Call> CallsNamed(const std::string& name) {
     return out;
 }
 
+void SetCallObserver(CallObserver o) {
+    observer.store(o);
+}
+
 void SetRecording(bool on) {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().recording = on;
@@ -343,187 +361,212 @@ int OpenPathCount() {
 
 using namespace netlib::testing;
 
+namespace {
+
+// Runs `body` under the card's lock, then tells the observer of the call it recorded.
+template <typename Body> auto Observed(Body body) {
+    Call told;
+    auto result = [&] {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        return body(&told);
+    }();
+    Tell(told);
+    return result;
+}
+
+} // namespace
+
 extern "C" {
 
 int32_t ncb_init_adapter(int32_t adapter) {
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    // The card has two adapters; any other number is refused as the card would.
-    int32_t result = (adapter == 0 || adapter == 1) ? s.initResult[adapter] : 1;
-    Keep(s, Call{"ncb_init_adapter", {adapter, result}, {}, {}});
-    return result;
+    return Observed([&](Call* told) {
+        State& s = S();
+        // The card has two adapters; any other number is refused as the card would.
+        int32_t result = (adapter == 0 || adapter == 1) ? s.initResult[adapter] : 1;
+        Keep(s, Call{"ncb_init_adapter", {adapter, result}, {}, {}}, told);
+        return result;
+    });
 }
 
 NCB_HANDLE ncb_open_path(const char* route, int32_t adapter) {
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    std::string text = route ? route : "";
-    uintptr_t handle = 0;
-    if ((adapter == 0 || adapter == 1) && !Station(s, adapter, text).refuseOpen) {
-        if (s.scriptedHandle != 0) {
-            handle = s.scriptedHandle;
-            s.scriptedHandle = 0;
-        } else {
-            handle = s.nextHandle++;
+    return Observed([&](Call* told) {
+        State& s = S();
+        std::string text = route ? route : "";
+        uintptr_t handle = 0;
+        if ((adapter == 0 || adapter == 1) && !Station(s, adapter, text).refuseOpen) {
+            if (s.scriptedHandle != 0) {
+                handle = s.scriptedHandle;
+                s.scriptedHandle = 0;
+            } else {
+                handle = s.nextHandle++;
+            }
+            s.paths[handle] = Path{adapter, text, false, 0, 0};
         }
-        s.paths[handle] = Path{adapter, text, false, 0, 0};
-    }
-    Keep(s, Call{"ncb_open_path", {adapter, static_cast<int64_t>(handle)}, text, {}});
-    return reinterpret_cast<NCB_HANDLE>(handle);
+        Keep(s, Call{"ncb_open_path", {adapter, static_cast<int64_t>(handle)}, text, {}}, told);
+        return reinterpret_cast<NCB_HANDLE>(handle);
+    });
 }
 
 int32_t ncb_close_path(NCB_HANDLE path) {
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    auto key = reinterpret_cast<uintptr_t>(path);
-    auto it = s.paths.find(key);
-    int32_t result = 1;
-    std::string route;
-    if (it != s.paths.end()) {
-        route = it->second.route;
-        result = Station(s, it->second.adapter, route).closeResult;
-        if (result == 0) {
-            s.paths.erase(it);
+    return Observed([&](Call* told) {
+        State& s = S();
+        auto key = reinterpret_cast<uintptr_t>(path);
+        auto it = s.paths.find(key);
+        int32_t result = 1;
+        std::string route;
+        if (it != s.paths.end()) {
+            route = it->second.route;
+            result = Station(s, it->second.adapter, route).closeResult;
+            if (result == 0) {
+                s.paths.erase(it);
+            }
         }
-    }
-    Keep(s, Call{"ncb_close_path", {static_cast<int64_t>(key), result}, route, {}});
-    return result;
+        Keep(s, Call{"ncb_close_path", {static_cast<int64_t>(key), result}, route, {}}, told);
+        return result;
+    });
 }
 
 int32_t ncb_send(NCB_HANDLE path, uint32_t length, const uint8_t* message, int32_t mode) {
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    auto key = reinterpret_cast<uintptr_t>(path);
-    auto it = s.paths.find(key);
-    int32_t result = 1;
-    std::string route;
-    if (it != s.paths.end() && length <= 256 && message != nullptr) {
-        route = it->second.route;
-        auto model = s.models.find({it->second.adapter, route});
-        if (model != s.models.end()) {
-            Station(s, it->second.adapter, route).answer =
-                ModelAnswer(model->second, route, message, length);
+    return Observed([&](Call* told) {
+        State& s = S();
+        auto key = reinterpret_cast<uintptr_t>(path);
+        auto it = s.paths.find(key);
+        int32_t result = 1;
+        std::string route;
+        if (it != s.paths.end() && length <= 256 && message != nullptr) {
+            route = it->second.route;
+            auto model = s.models.find({it->second.adapter, route});
+            if (model != s.models.end()) {
+                Station(s, it->second.adapter, route).answer =
+                    ModelAnswer(model->second, route, message, length);
+            }
+            it->second.pending = true;
+            it->second.receives = 0;
+            it->second.sentAt = plat::GetTickCount();
+            result = 0;
         }
-        it->second.pending = true;
-        it->second.receives = 0;
-        it->second.sentAt = plat::GetTickCount();
-        result = 0;
-    }
-    Keep(s, Call{"ncb_send",
-                 {static_cast<int64_t>(key), length, mode, result},
-                 route,
-                 Bytes(message, std::min<uint32_t>(length, 256))});
-    return result;
+        Keep(s,
+             Call{"ncb_send",
+                  {static_cast<int64_t>(key), length, mode, result},
+                  route,
+                  Bytes(message, std::min<uint32_t>(length, 256))},
+             told);
+        return result;
+    });
 }
 
 int32_t ncb_receive(NCB_HANDLE path, uint8_t* buffer) {
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    auto key = reinterpret_cast<uintptr_t>(path);
-    auto it = s.paths.find(key);
-    int32_t result = 1;
-    std::vector<uint8_t> given;
-    std::string route;
-    if (it != s.paths.end()) {
-        Path& p = it->second;
-        route = p.route;
-        const StationScript& st = Station(s, p.adapter, p.route);
-        bool answer = false;
-        if (!p.pending) {
-            result = 5;
-        } else {
-            switch (st.behaviour) {
-            case Behaviour::Answer:
-                answer = true;
-                break;
-            case Behaviour::AfterReceives:
-                answer = p.receives >= st.receives;
+    return Observed([&](Call* told) {
+        State& s = S();
+        auto key = reinterpret_cast<uintptr_t>(path);
+        auto it = s.paths.find(key);
+        int32_t result = 1;
+        std::vector<uint8_t> given;
+        std::string route;
+        if (it != s.paths.end()) {
+            Path& p = it->second;
+            route = p.route;
+            const StationScript& st = Station(s, p.adapter, p.route);
+            bool answer = false;
+            if (!p.pending) {
                 result = 5;
-                break;
-            case Behaviour::AfterTime:
-                answer = plat::GetTickCount() - p.sentAt >= st.milliseconds;
-                result = 5;
-                break;
-            case Behaviour::Silent:
-                result = 5;
-                break;
-            case Behaviour::NoListener:
-                result = 18;
-                break;
-            case Behaviour::Error:
-                result = st.code;
-                break;
+            } else {
+                switch (st.behaviour) {
+                case Behaviour::Answer:
+                    answer = true;
+                    break;
+                case Behaviour::AfterReceives:
+                    answer = p.receives >= st.receives;
+                    result = 5;
+                    break;
+                case Behaviour::AfterTime:
+                    answer = plat::GetTickCount() - p.sentAt >= st.milliseconds;
+                    result = 5;
+                    break;
+                case Behaviour::Silent:
+                    result = 5;
+                    break;
+                case Behaviour::NoListener:
+                    result = 18;
+                    break;
+                case Behaviour::Error:
+                    result = st.code;
+                    break;
+                }
+                ++p.receives;
             }
-            ++p.receives;
-        }
-        if (answer) {
-            given.assign(st.answer.begin(),
-                         st.answer.begin() + std::min<size_t>(st.answer.size(), 256));
-            if (!given.empty()) {
-                std::memcpy(buffer, given.data(), given.size());
+            if (answer) {
+                given.assign(st.answer.begin(),
+                             st.answer.begin() + std::min<size_t>(st.answer.size(), 256));
+                if (!given.empty()) {
+                    std::memcpy(buffer, given.data(), given.size());
+                }
+                p.pending = false;
+                result = 0;
             }
-            p.pending = false;
-            result = 0;
         }
-    }
-    Keep(s, Call{"ncb_receive", {static_cast<int64_t>(key), result}, route, given});
-    return result;
+        Keep(s, Call{"ncb_receive", {static_cast<int64_t>(key), result}, route, given}, told);
+        return result;
+    });
 }
 
 int32_t ncb_abandon(NCB_HANDLE path) {
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    auto key = reinterpret_cast<uintptr_t>(path);
-    auto it = s.paths.find(key);
-    if (it != s.paths.end()) {
-        it->second.pending = false;
-    }
-    Keep(s, Call{"ncb_abandon", {static_cast<int64_t>(key), 0}, {}, {}});
-    return 0;
+    return Observed([&](Call* told) {
+        State& s = S();
+        auto key = reinterpret_cast<uintptr_t>(path);
+        auto it = s.paths.find(key);
+        if (it != s.paths.end()) {
+            it->second.pending = false;
+        }
+        Keep(s, Call{"ncb_abandon", {static_cast<int64_t>(key), 0}, {}, {}}, told);
+        return 0;
+    });
 }
 
 int32_t ncb_write_global_data(uint8_t* result, uint16_t length, const uint8_t* image, int32_t mode,
                               int32_t adapter) {
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    int32_t r = (adapter == 0 || adapter == 1) && length <= 64 ? s.globalWriteResult : 1;
-    std::vector<uint8_t> bytes = Bytes(image, std::min<uint16_t>(length, 64));
-    if (r == 0) {
-        s.globalImage[adapter] = bytes;
-    }
-    if (result != nullptr) {
-        std::memset(result, 0, 16);
-        result[8] = static_cast<uint8_t>(length / 2);
-    }
-    Keep(s, Call{"ncb_write_global_data", {length, mode, adapter, r}, {}, bytes});
-    return r;
+    return Observed([&](Call* told) {
+        State& s = S();
+        int32_t r = (adapter == 0 || adapter == 1) && length <= 64 ? s.globalWriteResult : 1;
+        std::vector<uint8_t> bytes = Bytes(image, std::min<uint16_t>(length, 64));
+        if (r == 0) {
+            s.globalImage[adapter] = bytes;
+        }
+        if (result != nullptr) {
+            std::memset(result, 0, 16);
+            result[8] = static_cast<uint8_t>(length / 2);
+        }
+        Keep(s, Call{"ncb_write_global_data", {length, mode, adapter, r}, {}, bytes}, told);
+        return r;
+    });
 }
 
 int32_t ncb_read_global_data(uint8_t* result, int32_t station, uint8_t* buffer, int32_t mode,
                              int32_t adapter) {
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    int32_t r = 0;
-    std::vector<uint8_t> given;
-    auto it = s.published.find({adapter, station});
-    if (it != s.published.end() && it->second.notReady > 0) {
-        --it->second.notReady;
-        r = 20;
-    } else if (it != s.published.end()) {
-        given = it->second.bytes;
-    }
-    if (r == 0) {
-        if (!given.empty()) {
-            std::memcpy(buffer, given.data(), given.size());
+    return Observed([&](Call* told) {
+        State& s = S();
+        int32_t r = 0;
+        std::vector<uint8_t> given;
+        auto it = s.published.find({adapter, station});
+        if (it != s.published.end() && it->second.notReady > 0) {
+            --it->second.notReady;
+            r = 20;
+        } else if (it != s.published.end()) {
+            given = it->second.bytes;
         }
-        if (result != nullptr) {
-            std::memset(result, 0, 16);
-            result[0] = static_cast<uint8_t>(station);
-            result[8] = static_cast<uint8_t>(given.size() / 2);
+        if (r == 0) {
+            if (!given.empty()) {
+                std::memcpy(buffer, given.data(), given.size());
+            }
+            if (result != nullptr) {
+                std::memset(result, 0, 16);
+                result[0] = static_cast<uint8_t>(station);
+                result[8] = static_cast<uint8_t>(given.size() / 2);
+            }
         }
-    }
-    Keep(s, Call{"ncb_read_global_data", {station, mode, adapter, r}, {}, given});
-    return r;
+        Keep(s, Call{"ncb_read_global_data", {station, mode, adapter, r}, {}, given}, told);
+        return r;
+    });
 }
 
 } // extern "C"

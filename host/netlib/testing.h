@@ -22,6 +22,11 @@ QX_EXPORT std::vector<Call> Calls();
 // Calls are recorded unless this is off (benchmarks turn it off; Reset turns it on).
 QX_EXPORT void SetRecording(bool on);
 QX_EXPORT std::vector<Call> CallsNamed(const std::string& name);
+// Called with each call as it is recorded, on the caller's thread and outside the
+// card's lock, so that a tool prints the card's calls in order with others; null
+// stops it. Reset keeps it.
+using CallObserver = void (*)(const Call& call);
+QX_EXPORT void SetCallObserver(CallObserver observer);
 
 // What ncb_init_adapter answers for `adapter` from now on (0 by default).
 QX_EXPORT void ScriptInitAdapter(int adapter, int32_t result);

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,30 @@ std::string Replace(std::string text, const std::string& from, const std::string
         text.replace(at, from.size(), to);
     }
     return text;
+}
+
+// The local time `elapsed` milliseconds after the run's start, 2026-01-02 03:04:05.
+plat::LocalTime LocalTimeAfter(uint32_t elapsed) {
+    std::tm start{};
+    start.tm_year = 2026 - 1900;
+    start.tm_mon = 0;
+    start.tm_mday = 2;
+    start.tm_hour = 3;
+    start.tm_min = 4;
+    start.tm_sec = 5;
+    time_t at = timegm(&start) + static_cast<time_t>(elapsed / 1000);
+    std::tm now{};
+    gmtime_r(&at, &now);
+    plat::LocalTime t;
+    t.year = static_cast<uint16_t>(now.tm_year + 1900);
+    t.month = static_cast<uint16_t>(now.tm_mon + 1);
+    t.dayOfWeek = static_cast<uint16_t>(now.tm_wday);
+    t.day = static_cast<uint16_t>(now.tm_mday);
+    t.hour = static_cast<uint16_t>(now.tm_hour);
+    t.minute = static_cast<uint16_t>(now.tm_min);
+    t.second = static_cast<uint16_t>(now.tm_sec);
+    t.milliseconds = static_cast<uint16_t>(elapsed % 1000);
+    return t;
 }
 
 // The script line a request comes from: "> <line>".
@@ -96,6 +121,9 @@ public:
         frames_.clear();
         eqt_.reset();
         network_.reset();
+        if (engine_ != nullptr) {
+            dlclose(engine_);
+        }
     }
 
     void Run(const Step& s, mx32::testing::RecordingClock& clock) {
@@ -172,7 +200,9 @@ private:
         std::printf("  = %s\n", r.Describe().c_str());
     }
 
-    // The engine that the driver loaded, beside it; only while it is loaded.
+    // The engine file the driver loads, beside it. The manager holds it from its first
+    // engine line to the end of the run, so that what it scripts outlasts the driver's
+    // reloads at each start.
     void Engine(const Step& s) {
         char file[64];
         if (card_ <= 1) {
@@ -180,13 +210,14 @@ private:
         } else {
             std::snprintf(file, sizeof file, "libFipEngin_%d.so", card_);
         }
-        void* h = dlopen((driverDir_ + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
-        auto entry =
-            h != nullptr
-                ? reinterpret_cast<const FipEngineControl* (*)()>(dlsym(h, "FIP_ENGINE_CONTROL"))
-                : nullptr;
+        if (engine_ == nullptr) {
+            engine_ = dlopen((driverDir_ + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
+        auto entry = engine_ != nullptr ? reinterpret_cast<const FipEngineControl* (*)()>(
+                                              dlsym(engine_, "FIP_ENGINE_CONTROL"))
+                                        : nullptr;
         if (entry == nullptr) {
-            std::printf("  engine not loaded\n");
+            std::printf("  no engine file %s\n", file);
         } else {
             const FipEngineControl* c = entry();
             long v = 0;
@@ -199,11 +230,9 @@ private:
                 c->SetReceivedSize(s.words[1].c_str(), static_cast<int>(v));
             }
         }
-        if (h != nullptr) {
-            dlclose(h);
-        }
     }
 
+    void* engine_ = nullptr;
     std::string driverDir_;
     std::string base_;
     int card_ = 1;
@@ -216,94 +245,277 @@ private:
 };
 
 // A Modbus Plus driver: the network's tables in the manager's address space, the
-// stations on the simulated card, and request blocks through pe_protoc.
+// stations on the simulated card, and request blocks through pe_protoc. The calls
+// into the manager's library and the card's print in the order they are made.
 class MbpRun {
 public:
     MbpRun(void* driver, const Description& d)
         : pe_(reinterpret_cast<void (*)(bloc_appli*)>(dlsym(driver, "pe_protoc"))) {
         for (size_t i = 0; i < d.eqts.size(); ++i) {
-            uint16_t offset = tables_.AddEqt(static_cast<uint16_t>(100 + i), d.eqts[i].route);
-            eqts_.push_back({d.eqts[i].label, offset, RouteText(d.eqts[i].route)});
+            const EqtDesc& q = d.eqts[i];
+            // The manager numbers equipment by their place in its table, as traced.
+            uint16_t offset = tables_.AddEqt(static_cast<uint16_t>(i), q.route);
+            mx32::testing::Record r = tables_.Eqt(offset);
+            if (q.globalStation) {
+                r.SetU8(mx32::eqt::kStationKind, 2);
+            }
+            if (!q.relief.empty()) {
+                std::vector<uint8_t> relief = q.relief;
+                relief.resize(5, 0);
+                r.SetBytes(mx32::eqt::kReliefRoute, relief).SetU8(mx32::eqt::kReliefAdapter, 1);
+            }
+            eqts_.push_back({q.label, offset, RouteText(q.route),
+                             q.relief.empty() ? std::string() : RouteText(q.relief),
+                             q.globalStation});
         }
         for (const auto& f : d.frames) {
             const Eqt* e = FindEqt(f.eqt);
             if (e == nullptr) {
                 continue;
             }
-            uint16_t frame = tables_.AddFrame(e->offset, 0, f.address, tables_.AddDef(2, f.words));
-            frames_.push_back({f.label, e->offset, frame, f.words});
+            Frame frame{f.label, e->offset, 0, f.words, f.kind, f.address, {}};
+            uint16_t defWords = f.words;
+            uint8_t dataKind = 2, frameKind = 0;
+            if (f.kind == "bits") {
+                dataKind = 0;
+            } else if (f.kind == "bytes") {
+                dataKind = 1;
+            } else if (f.kind == "dwords") {
+                dataKind = 3;
+            } else if (f.kind == "bloc") {
+                frameKind = 20;
+                defWords = static_cast<uint16_t>(1 + 8 * f.words);
+                mx32::testing::Record r = tables_.Eqt(e->offset);
+                r.SetU32(mx32::eqt::kState, r.U32(mx32::eqt::kState) | 0x40);
+            } else if (f.kind == "global") {
+                frameKind = 4;
+            }
+            frame.frame =
+                tables_.AddFrame(e->offset, frameKind, f.address, tables_.AddDef(dataKind, defWords));
+            frames_.push_back(frame);
         }
         for (const auto& e : eqts_) {
             netlib::testing::StationModel model;
             for (const auto& h : d.holdings) {
                 for (size_t i = 0; h.eqt == e.label && i < h.values.size(); ++i) {
-                    model.holdingRegisters[h.start + i] = h.values[i];
+                    if (h.coils) {
+                        model.coils[h.start + i] = static_cast<uint8_t>(h.values[i]);
+                    } else {
+                        model.holdingRegisters[h.start + i] = h.values[i];
+                    }
                 }
             }
             netlib::testing::SetModel(0, e.route, model);
+            if (!e.relief.empty()) {
+                netlib::testing::SetModel(1, e.relief, model);
+            }
         }
+        current_ = this;
+        netlib::testing::SetCallObserver(&MbpRun::CardCall);
+    }
+    ~MbpRun() {
+        netlib::testing::SetCallObserver(nullptr);
+        current_ = nullptr;
     }
 
     void Run(const Step& s, mx32::testing::RecordingClock& clock) {
         PrintStep(s);
-        const Frame* frame = nullptr;
         bloc_appli b{};
-        if (s.verb == "start") {
-            b = tables_.Block(1);
-        } else if (s.verb == "stop") {
-            b = tables_.Block(3);
-        } else if (s.verb == "tick") {
+        const std::string& v = s.verb;
+        Frame* read = nullptr;
+        if (v == "start" || v == "stop") {
+            b = tables_.Block(v == "start" ? 1 : 3);
+        } else if (v == "tick") {
             long ms = 0;
             ParseInt(s.words[0], 0, 86400000, ms);
             clock.Advance(static_cast<uint32_t>(ms));
             b = tables_.Block(2);
-        } else if (s.verb == "eqtstart" || s.verb == "eqtstop") {
-            b = tables_.Block(s.verb == "eqtstart" ? 4 : 5, FindEqt(s.words[0])->offset);
-        } else if ((s.verb == "read" || s.verb == "write") &&
-                   (frame = FindFrame(s.words[0])) != nullptr) {
-            b = tables_.Block(s.verb == "read" ? 6 : 7, frame->eqt, frame->frame);
-            uint16_t count = frame->words;
-            if (s.verb == "write") {
-                std::vector<uint8_t> bytes;
-                long v = 0;
-                for (size_t i = 1; i < s.words.size(); ++i) {
-                    ParseInt(s.words[i], -32768, 65535, v);
-                    bytes.push_back(static_cast<uint8_t>(v));
-                    bytes.push_back(static_cast<uint8_t>(v >> 8));
-                }
-                count = static_cast<uint16_t>(bytes.size() / 2);
-                mx32::testing::SetRequestData(bytes);
-                mx32::testing::SetFrameData(frame->frame, 0, bytes);
+        } else if (v == "eqtstart" || v == "eqtstop" || v == "test" || v == "reset") {
+            const Eqt* e = FindEqt(s.words[0]);
+            uint16_t command = v == "eqtstart" ? 4 : v == "eqtstop" ? 5 : v == "test" ? 8 : 9;
+            b = tables_.Block(command, e->offset);
+            if (e->globalStation) {
+                mx32::testing::SetBlockU16(b, mx32::bloc::kNoPath, 2);
             }
-            mx32::testing::SetBlockU16(b, mx32::bloc::kSub, 1);
-            mx32::testing::SetBlockU16(b, mx32::bloc::kDataType, 3);
-            mx32::testing::SetBlockU16(b, mx32::bloc::kCount, count);
-            mx32::testing::SetBlockU16(b, mx32::bloc::kBlocking, 1);
+        } else if (v == "read" || v == "write") {
+            read = v == "read" ? FindFrame(s.words[0]) : nullptr;
+            RequestDesc r;
+            std::string error;
+            std::vector<std::string> words = {v};
+            words.insert(words.end(), s.words.begin(), s.words.end());
+            ReadRequest(words, r, error);
+            b = Request(r, v == "write");
+        } else if (v == "text") {
+            // A parameter text: a write of sub 5 whose text is the frame's data.
+            std::string text = s.words[1];
+            for (size_t i = 2; i < s.words.size(); ++i) {
+                text += " " + s.words[i];
+            }
+            RequestDesc r;
+            r.frame = s.words[0];
+            r.type = 2;
+            r.sub = 5;
+            r.count = static_cast<long>(text.size());
+            b = Request(r, true);
+            Frame* f = FindFrame(r.frame);
+            f->printed.assign(text.begin(), text.end());
+            mx32::testing::SetFrameData(f->frame, 0, f->printed);
         } else {
-            std::printf("  not a Modbus Plus request\n");
+            Script(s);
             return;
         }
         pe_(&b);
-        Flush();
+        FlushManager();
         std::printf("  = done %u status %d detail %d\n",
                     mx32::testing::BlockU16(b, mx32::bloc::kDone),
                     mx32::testing::BlockI16(b, mx32::bloc::kStatus),
                     mx32::testing::BlockI16(b, mx32::bloc::kDetail));
-        if (frame != nullptr && s.verb == "read") {
-            PrintFrameData(frame->label, mx32::testing::FrameData(frame->frame, 0));
+        if (read != nullptr) {
+            // A read shows its frame whatever it left there.
+            read->printed.clear();
         }
+        PrintChangedFrames(read);
     }
 
 private:
     struct Eqt {
         std::string label;
         uint16_t offset;
-        std::string route;
+        std::string route, relief;
+        bool globalStation;
     };
     struct Frame {
         std::string label;
         uint16_t eqt, frame, words;
+        std::string kind;
+        uint16_t address = 0;
+        std::vector<uint8_t> printed;
     };
+
+    // The block of a read or write of a frame, its values handed to the manager's
+    // library as the manager would: the frame's image holds the new bytes and bits
+    // (which the driver takes whole registers of), the request the other values.
+    bloc_appli Request(const RequestDesc& r, bool write) {
+        Frame* f = FindFrame(r.frame);
+        int type = r.type;
+        if (type == 0) {
+            type = f->kind == "bits" ? 1 : f->kind == "bytes" ? 2 : f->kind == "dwords" ? 4 : 3;
+        }
+        int sub = r.sub >= 0 ? r.sub : f->kind == "bloc" ? 20 : f->kind == "global" ? 4 : 1;
+        long count = r.count;
+        if (count < 0 && write) {
+            count = static_cast<long>(r.values.size());
+        } else if (count < 0) {
+            count = f->kind == "bloc" ? f->words
+                    : type == 1  ? 16L * f->words
+                    : type == 2  ? 2L * f->words
+                    : type == 4  ? f->words / 2
+                                 : f->words;
+        }
+        bloc_appli b = tables_.Block(write ? 7 : 6, f->eqt, f->frame);
+        using mx32::testing::SetBlockU16;
+        SetBlockU16(b, mx32::bloc::kSub, static_cast<uint16_t>(sub));
+        SetBlockU16(b, mx32::bloc::kDataType, static_cast<uint16_t>(type));
+        SetBlockU16(b, mx32::bloc::kCount, static_cast<uint16_t>(count));
+        SetBlockU16(b, mx32::bloc::kOffset, static_cast<uint16_t>(r.offset));
+        SetBlockU16(b, mx32::bloc::kStart, static_cast<uint16_t>(f->address + r.offset));
+        SetBlockU16(b, mx32::bloc::kBlocking, r.blocking ? 1 : 0);
+        if (FindEqtByOffset(f->eqt)->globalStation) {
+            SetBlockU16(b, mx32::bloc::kNoPath, 2);
+        }
+        if (!write) {
+            return b;
+        }
+        std::vector<uint8_t> request;
+        std::vector<uint8_t> image = mx32::testing::FrameData(f->frame, 0);
+        image.resize(std::max<size_t>(image.size(), 2u * f->words + 256), 0);
+        for (size_t i = 0; i < r.values.size(); ++i) {
+            long x = r.values[i];
+            if (type == 1 && (sub == 14 || sub == 15)) {
+                size_t bit = static_cast<size_t>(r.offset) + i;
+                uint8_t mask = static_cast<uint8_t>(1 << (bit % 8));
+                image[bit / 8] = static_cast<uint8_t>(x ? image[bit / 8] | mask
+                                                        : image[bit / 8] & ~mask);
+            } else if (type == 1) {
+                request.resize(i / 8 + 1, 0);
+                request[i / 8] = static_cast<uint8_t>(request[i / 8] | ((x & 1) << (i % 8)));
+            } else if (type == 2) {
+                image[static_cast<size_t>(r.offset) + i] = static_cast<uint8_t>(x);
+            } else {
+                for (int k = 0; k < (type == 4 ? 4 : 2); ++k) {
+                    request.push_back(static_cast<uint8_t>(x >> (8 * k)));
+                }
+            }
+        }
+        if (type == 3) {
+            // The manager's image of a word frame follows what it writes.
+            std::copy(request.begin(), request.end(), image.begin() + 2 * r.offset);
+        }
+        image.resize(2u * f->words);
+        mx32::testing::SetRequestData(request);
+        mx32::testing::SetFrameData(f->frame, 0, image);
+        f->printed = image;
+        return b;
+    }
+
+    // Script lines that are no request: the frame's image, events a station keeps,
+    // published global data and the card's behaviour.
+    void Script(const Step& s) {
+        std::vector<long> n;
+        long x = 0;
+        for (const auto& w : s.words) {
+            n.push_back(ParseInt(w, -2147483648L, 4294967295L, x) ? x : 0);
+        }
+        if (s.verb == "image") {
+            Frame* f = FindFrame(s.words[0]);
+            std::vector<uint8_t> bytes;
+            for (size_t i = 1; i < n.size(); ++i) {
+                bytes.push_back(static_cast<uint8_t>(n[i]));
+            }
+            mx32::testing::SetFrameData(f->frame, 0, bytes);
+            f->printed = bytes;
+        } else if (s.verb == "event") {
+            const Frame* f = FindFrame(s.words[0]);
+            netlib::testing::StationEvent e;
+            e.type = static_cast<uint8_t>(n[1]);
+            e.address = static_cast<uint16_t>(n[2]);
+            e.high = static_cast<uint16_t>(n[3] >> 16);
+            e.low = static_cast<uint16_t>(n[3]);
+            uint8_t* stamp[] = {&e.year, &e.day, &e.month, &e.hour, &e.minute};
+            for (size_t i = 4; i < n.size() && i < 9; ++i) {
+                *stamp[i - 4] = static_cast<uint8_t>(n[i]);
+            }
+            if (n.size() > 9) {
+                e.ms = static_cast<uint16_t>(n[9]);
+            }
+            netlib::testing::QueueEvents(0, FindEqtByOffset(f->eqt)->route, f->address, {e});
+        } else if (s.verb == "publish") {
+            std::vector<uint8_t> bytes;
+            for (size_t i = 1; i < n.size(); ++i) {
+                bytes.push_back(static_cast<uint8_t>(n[i]));
+            }
+            netlib::testing::SetGlobalData(0, static_cast<int>(n[0]), bytes);
+        } else if (s.verb == "card" && FindEqt(s.words[0]) != nullptr) {
+            netlib::testing::StationScript script;
+            const std::string& what = s.words[1];
+            using netlib::testing::Behaviour;
+            script.behaviour = what == "silent"       ? Behaviour::Silent
+                               : what == "nolistener" ? Behaviour::NoListener
+                               : what == "error"      ? Behaviour::Error
+                               : what == "after"      ? Behaviour::AfterReceives
+                                                      : Behaviour::Answer;
+            script.refuseOpen = what == "refuseopen";
+            script.code = what == "error" ? static_cast<int32_t>(n[2]) : 0;
+            script.receives = what == "after" ? static_cast<int>(n[2]) : 0;
+            netlib::testing::ScriptStation(0, FindEqt(s.words[0])->route, script);
+        } else if (s.verb == "card" && s.words[0] == "init") {
+            netlib::testing::ScriptInitAdapter(static_cast<int>(n[1]), static_cast<int32_t>(n[2]));
+        } else if (s.verb == "card") {
+            netlib::testing::ScriptGlobalWrite(static_cast<int32_t>(n[1]));
+        } else {
+            std::printf("  not a Modbus Plus request\n");
+        }
+    }
 
     static std::string RouteText(std::vector<uint8_t> route) {
         route.resize(5, 0);
@@ -321,40 +533,72 @@ private:
         }
         return nullptr;
     }
-    const Frame* FindFrame(const std::string& label) const {
-        for (const auto& f : frames_) {
+    const Eqt* FindEqtByOffset(uint16_t offset) const {
+        for (const auto& e : eqts_) {
+            if (e.offset == offset) {
+                return &e;
+            }
+        }
+        return nullptr;
+    }
+    Frame* FindFrame(const std::string& label) {
+        for (auto& f : frames_) {
             if (f.label == label) {
                 return &f;
             }
         }
         return nullptr;
     }
-    // The calls into the manager's library, then the card's, since the last report.
-    void Flush() {
+
+    // The frames whose value the request replaced, and the frame read.
+    void PrintChangedFrames(const Frame* read) {
+        for (auto& f : frames_) {
+            std::vector<uint8_t> now = mx32::testing::FrameData(f.frame, 0);
+            if ((now != f.printed || &f == read) && !now.empty()) {
+                f.printed = now;
+                PrintFrameData(f.label, now);
+            }
+        }
+    }
+
+    // The calls into the manager's library not printed yet.
+    void FlushManager() {
         auto calls = mx32::testing::Calls();
         for (; printed_ < calls.size(); ++printed_) {
             std::printf("  %s\n", mx32::testing::JournalLine(calls[printed_]).c_str());
         }
-        auto card = netlib::testing::Calls();
-        for (; cardPrinted_ < card.size(); ++cardPrinted_) {
-            const auto& c = card[cardPrinted_];
-            std::string text = "netlib " + c.name;
-            for (int64_t a : c.args) {
-                text += " " + std::to_string(a);
-            }
-            if (!c.text.empty()) {
-                text += " " + mx32::testing::EscapeJournalText(c.text);
-            }
-            std::printf("  %s\n", text.c_str());
-        }
     }
 
+    // A call of the card: the manager's calls made before it print first.
+    static void CardCall(const netlib::testing::Call& c) {
+        if (current_ == nullptr) {
+            return;
+        }
+        current_->FlushManager();
+        std::string text = "netlib " + c.name;
+        for (int64_t a : c.args) {
+            text += " " + std::to_string(a);
+        }
+        if (!c.text.empty()) {
+            text += " " + mx32::testing::EscapeJournalText(c.text);
+        }
+        if (!c.data.empty()) {
+            text += " ";
+            char hex[4];
+            for (uint8_t byte : c.data) {
+                std::snprintf(hex, sizeof hex, "%02X", byte);
+                text += hex;
+            }
+        }
+        std::printf("  %s\n", text.c_str());
+    }
+
+    static inline MbpRun* current_ = nullptr;
     void (*pe_)(bloc_appli*);
     mx32::testing::Tables tables_;
     std::vector<Eqt> eqts_;
     std::vector<Frame> frames_;
     size_t printed_ = 0;
-    size_t cardPrinted_ = 0;
 };
 
 int Main(int argc, char** argv) {
@@ -425,17 +669,14 @@ int Main(int argc, char** argv) {
         }
         if (rc == 0) {
             mx32::testing::Harness harness;
-            plat::LocalTime t;
-            t.year = 2026;
-            t.month = 1;
-            t.day = 2;
-            t.hour = 3;
-            t.minute = 4;
-            t.second = 5;
-            harness.Clock().SetLocalTime(t);
+            uint32_t startTicks = harness.Clock().TickCount();
+            harness.Clock().SetLocalTime(LocalTimeAfter(0));
             mx32::testing::SetBaseDir(base.Path());
             FipRun run(driver, driverPath, d, base.Path());
             for (const auto& s : steps) {
+                // Local time moves with the script's clock, ticks and waits alike.
+                harness.Clock().SetLocalTime(
+                    LocalTimeAfter(harness.Clock().TickCount() - startTicks));
                 run.Run(s, harness.Clock());
             }
         }

@@ -88,6 +88,56 @@ bool ParseInt(const std::string& word, long min, long max, long& out) {
     return true;
 }
 
+bool ReadRequest(const std::vector<std::string>& w, RequestDesc& out, std::string& error) {
+    out = RequestDesc{};
+    if (w.size() < 2) {
+        error = "frame expected";
+        return false;
+    }
+    out.frame = w[1];
+    long v = 0;
+    bool inValues = false;
+    for (size_t i = 2; i < w.size(); ++i) {
+        const std::string& o = w[i];
+        auto number = [&](size_t prefix, long max, long& into) {
+            if (!ParseInt(o.substr(prefix), 0, max, into)) {
+                error = "bad option " + o;
+                return false;
+            }
+            return true;
+        };
+        if (!inValues && (o == "bits" || o == "bytes" || o == "words" || o == "dwords")) {
+            out.type = o == "bits" ? 1 : o == "bytes" ? 2 : o == "words" ? 3 : 4;
+        } else if (!inValues && o == "nowait") {
+            out.blocking = false;
+        } else if (!inValues && o.rfind("sub=", 0) == 0) {
+            if (!number(4, 32767, v)) {
+                return false;
+            }
+            out.sub = static_cast<int>(v);
+        } else if (!inValues && o.rfind("offset=", 0) == 0) {
+            if (!number(7, 65535, out.offset)) {
+                return false;
+            }
+        } else if (!inValues && o.rfind("count=", 0) == 0) {
+            if (!number(6, 65535, out.count)) {
+                return false;
+            }
+        } else if (ParseInt(o, -2147483648L, 4294967295L, v)) {
+            inValues = true;
+            out.values.push_back(v);
+        } else {
+            error = "bad option or value " + o;
+            return false;
+        }
+    }
+    if (out.values.size() > 256) {
+        error = "at most 256 values";
+        return false;
+    }
+    return true;
+}
+
 bool ReadDescription(const std::string& text, Description& out, std::string& error) {
     out = Description{};
     return EachLine(
@@ -121,7 +171,7 @@ bool ReadDescription(const std::string& text, Description& out, std::string& err
                 f.variable = w[3];
                 out.frames.push_back(std::move(f));
             } else if (w[0] == "eqt" && w.size() >= 3 && w.size() <= 7) {
-                EqtDesc e{w[1], {}};
+                EqtDesc e{w[1], {}, {}, false};
                 for (size_t i = 2; i < w.size(); ++i) {
                     if (!ParseInt(w[i], 0, 255, v)) {
                         return "route bytes 0 to 255 expected";
@@ -132,13 +182,41 @@ bool ReadDescription(const std::string& text, Description& out, std::string& err
                     return "equipment " + w[1] + " given twice";
                 }
                 out.eqts.push_back(std::move(e));
-            } else if (w[0] == "mbframe" && w.size() == 5) {
+            } else if ((w[0] == "relief" && w.size() >= 3 && w.size() <= 7) ||
+                       (w[0] == "global" && w.size() == 3)) {
+                EqtDesc* e = nullptr;
+                for (auto& q : out.eqts) {
+                    e = q.label == w[1] ? &q : e;
+                }
+                if (w[0] == "global") {
+                    if (e != nullptr) {
+                        return "equipment " + w[1] + " given twice";
+                    }
+                    out.eqts.push_back(EqtDesc{w[1], {}, {}, true});
+                    e = &out.eqts.back();
+                } else if (e == nullptr) {
+                    return "no equipment " + w[1];
+                }
+                std::vector<uint8_t>& route = w[0] == "global" ? e->route : e->relief;
+                for (size_t i = 2; i < w.size(); ++i) {
+                    if (!ParseInt(w[i], 0, 255, v)) {
+                        return "route bytes 0 to 255 expected";
+                    }
+                    route.push_back(static_cast<uint8_t>(v));
+                }
+            } else if (w[0] == "mbframe" && (w.size() == 5 || w.size() == 6)) {
                 long address = 0, words = 0;
                 if (!HasEqt(out, w[2])) {
                     return "no equipment " + w[2];
                 }
-                if (!ParseInt(w[3], 0, 65535, address) || !ParseInt(w[4], 1, 125, words)) {
-                    return "address and word count 1 to 125 expected";
+                std::string kind = w.size() == 6 ? w[5] : "words";
+                if (kind != "bits" && kind != "bytes" && kind != "words" && kind != "dwords" &&
+                    kind != "bloc" && kind != "global") {
+                    return "kind bits, bytes, words, dwords, bloc or global expected";
+                }
+                long most = kind == "bloc" ? 15 : 125;
+                if (!ParseInt(w[3], 0, 65535, address) || !ParseInt(w[4], 1, most, words)) {
+                    return "address and word count 1 to 125 (events 1 to 15) expected";
                 }
                 if (FindFrame(out, w[1]) != nullptr) {
                     return "frame " + w[1] + " given twice";
@@ -148,18 +226,19 @@ bool ReadDescription(const std::string& text, Description& out, std::string& err
                 f.eqt = w[2];
                 f.address = static_cast<uint16_t>(address);
                 f.words = static_cast<uint16_t>(words);
+                f.kind = kind;
                 out.frames.push_back(std::move(f));
-            } else if (w[0] == "holding" && w.size() >= 4) {
+            } else if ((w[0] == "holding" || w[0] == "coils") && w.size() >= 4) {
                 if (!HasEqt(out, w[1])) {
                     return "no equipment " + w[1];
                 }
-                HoldingDesc h{w[1], 0, {}};
+                HoldingDesc h{w[1], 0, {}, w[0] == "coils"};
                 if (!ParseInt(w[2], 0, 999, v)) {
                     return "register 0 to 999 expected";
                 }
                 h.start = static_cast<uint16_t>(v);
                 for (size_t i = 3; i < w.size(); ++i) {
-                    if (!ParseInt(w[i], 0, 65535, v) || h.start + (i - 3) >= 1000) {
+                    if (!ParseInt(w[i], 0, h.coils ? 1 : 65535, v) || h.start + (i - 3) >= 1000) {
                         return "16-bit register values within 1000 expected";
                     }
                     h.values.push_back(static_cast<uint16_t>(v));
@@ -182,6 +261,47 @@ bool ReadScript(const std::string& text, const Description& description, std::ve
             Step step{w[0], std::vector<std::string>(w.begin() + 1, w.end()), number};
             const std::string& verb = w[0];
             if ((verb == "start" || verb == "stop") && w.size() == 1) {
+            } else if (!description.eqts.empty() && (verb == "read" || verb == "write")) {
+                RequestDesc r;
+                std::string why;
+                if (!ReadRequest(w, r, why)) {
+                    return why;
+                }
+                if (FindFrame(description, w[1]) == nullptr) {
+                    return "no frame " + w[1];
+                }
+            } else if (!description.eqts.empty() &&
+                       ((verb == "text" && w.size() >= 3) || (verb == "image" && w.size() >= 2) ||
+                        (verb == "event" && w.size() >= 5 && w.size() <= 11))) {
+                if (FindFrame(description, w[1]) == nullptr) {
+                    return "no frame " + w[1];
+                }
+                for (size_t i = 2; verb != "text" && i < w.size(); ++i) {
+                    if (!ParseInt(w[i], 0, verb == "image" ? 255 : 65535, v)) {
+                        return verb == "image" ? "bytes expected" : "numbers expected";
+                    }
+                }
+            } else if (verb == "publish" && w.size() >= 2 && w.size() <= 66) {
+                for (size_t i = 1; i < w.size(); ++i) {
+                    if (!ParseInt(w[i], 0, 255, v)) {
+                        return "station and bytes expected";
+                    }
+                }
+            } else if (verb == "card" && w.size() >= 3) {
+                bool eqtLine = HasEqt(description, w[1]);
+                const std::string& what = w[eqtLine ? 2 : 1];
+                bool known = eqtLine ? ((what == "answer" || what == "silent" ||
+                                         what == "nolistener" || what == "refuseopen") &&
+                                        w.size() == 3) ||
+                                           ((what == "error" || what == "after") &&
+                                            w.size() == 4 && ParseInt(w[3], 0, 65535, v))
+                                     : (what == "init" && w.size() == 4 &&
+                                        ParseInt(w[2], 0, 1, v) && ParseInt(w[3], 0, 65535, v)) ||
+                                           (what == "globalwrite" && w.size() == 3 &&
+                                            ParseInt(w[2], 0, 65535, v));
+                if (!known) {
+                    return "cannot read card line";
+                }
             } else if ((verb == "attach" && (w.size() == 2 || w.size() == 3)) ||
                        (verb == "read" && w.size() == 2) ||
                        (verb == "write" && w.size() >= 2 && w.size() <= 13)) {
@@ -193,7 +313,9 @@ bool ReadScript(const std::string& text, const Description& description, std::ve
                         return "16-bit value expected";
                     }
                 }
-            } else if ((verb == "eqtstart" || verb == "eqtstop") && w.size() == 2) {
+            } else if ((verb == "eqtstart" || verb == "eqtstop" || verb == "test" ||
+                        verb == "reset") &&
+                       w.size() == 2) {
                 if (!HasEqt(description, w[1])) {
                     return "no equipment " + w[1];
                 }

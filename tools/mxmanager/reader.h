@@ -11,22 +11,41 @@ struct FrameDesc {
     std::string label;    // how the script names the frame
     uint16_t type = 0;    // the protocol data type
     std::string variable; // the frame's name: the field variable
-    // Modbus Plus: a word frame of an equipment at a station address.
+    // Modbus Plus: a frame of an equipment at a station address, of `words` words (for
+    // an event bloc: of `words` events), with its kind.
     std::string eqt;
     uint16_t address = 0;
     uint16_t words = 0;
+    std::string kind = "words"; // bits, bytes, words, dwords, bloc, global
 };
 
 // Modbus Plus: an equipment reached by its route, and holding registers of its station.
 struct EqtDesc {
     std::string label;
     std::vector<uint8_t> route;
+    std::vector<uint8_t> relief; // on adapter 1; empty: none
+    bool globalStation = false;  // served without a path
 };
 struct HoldingDesc {
     std::string eqt;
     uint16_t start = 0;
     std::vector<uint16_t> values;
+    bool coils = false; // coil states 0 or 1 rather than holding registers
 };
+
+// A Modbus Plus read or write as a script line gives it: the frame, then options
+// (bits, bytes, words, dwords, sub=N, offset=N, count=N, nowait), then the values.
+struct RequestDesc {
+    std::string frame;
+    int type = 0; // 0: the frame's own
+    int sub = -1; // -1: the frame's own (1; 20 for a bloc, 4 for global data)
+    long offset = 0;
+    long count = -1; // -1: the values given, or the whole frame for a read
+    bool blocking = true;
+    std::vector<long> values;
+};
+// False with the reason in `error`.
+bool ReadRequest(const std::vector<std::string>& words, RequestDesc& out, std::string& error);
 
 struct Description {
     std::string network = "FIPNET";
@@ -40,7 +59,7 @@ struct Description {
 };
 
 struct Step {
-    std::string verb;               // start stop attach read write tick engine eqtstart eqtstop
+    std::string verb;               // the first word: the request
     std::vector<std::string> words; // the rest of the line
     int line = 0;
 };

@@ -103,6 +103,20 @@ TEST_P(YearBasisTest, YearsOnThe1900Or2000BasisCountFrom1980) {
 INSTANTIATE_TEST_SUITE_P(Years, YearBasisTest,
                          ::testing::Values(YearCase{99, 19}, YearCase{5, 25}, YearCase{80, 0}));
 
+// On a bloc frame the option word is the year basis, not a trigger address: the
+// bloc is read again and again.
+TEST_F(EventTest, BlocFrameOnThe1900Or2000BasisIsNeverStopped) {
+    tables_.Frame(bloc_).SetU16(trame::kPresNiv2 + 4, 1);
+    tables_.Eqt(q_.eqt).SetU16(eqt::kFlags, 0xC0);
+    for (uint8_t message = 1; message <= 2; ++message) {
+        bloc_appli b = ReadBloc(Bloc(message, {Ev{2, 101, 0, message}}));
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 0);
+    }
+    EXPECT_FALSE(Traced("refreshed and stopped"));
+    EXPECT_EQ(tables_.Frame(bloc_).U16(trame::kPresNiv2 + 6), 0);
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), 4u); // two reads, two acks
+}
+
 TEST_F(EventTest, EventCoveredByTwoFramesGoesToTheLater) {
     uint16_t later = tables_.AddFrame(q_.eqt, 2, 102, tables_.AddDef(2, 4));
     ReadBloc(Bloc(1, {Ev{2, 103, 0, 5}}));

@@ -153,6 +153,23 @@ TEST_F(ExchangeTest, NinthPooledEquipmentWaitsThenTakesTheLeastUsedEntry) {
     EXPECT_EQ(netlib::testing::CallsNamed("ncb_close_path").back().text, "DM.23.0.0.0.0");
 }
 
+TEST_F(ExchangeTest, RepeatedStartKeepsItsOnePoolEntry) {
+    for (uint8_t i = 0; i < 8; ++i) {
+        AddEquipment({static_cast<uint8_t>(20 + i)});
+    }
+    Start();
+    for (int k = 0; k < 8; ++k) {
+        Run(tables_.Block(4, eqts_[0].eqt));
+    }
+    EXPECT_EQ(netlib::testing::OpenPathCount(), 1);
+    for (size_t i = 1; i < eqts_.size(); ++i) {
+        Run(tables_.Block(4, eqts_[i].eqt));
+    }
+    // The pool still has an entry for each of the others.
+    EXPECT_EQ(TraceCount("cmd_fin_transfert - parameter - pc : "), 0);
+    EXPECT_EQ(netlib::testing::OpenPathCount(), 8);
+}
+
 TEST_F(ExchangeTest, TwoPermanentPathsLeaveAPoolCapacityOfSix) {
     AddEquipment({1}, 0);
     AddEquipment({2}, 0);
@@ -290,6 +307,8 @@ TEST_F(ExchangeTest, RequestIsRefusedWith132WhenAllContextsAreTaken) {
         Run(ReadBlock(eqts_[i]));
     }
     bloc_appli b = Run(ReadBlock(eqts_[16]));
+    // Refused before it is sent: the station never performs it.
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_send").size(), 16u);
     EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
     EXPECT_EQ(BlockU16(b, bloc::kDetail), 132);
     EXPECT_EQ(Eqt(eqts_[16]).U16(eqt::kFlags) & 1, 0);

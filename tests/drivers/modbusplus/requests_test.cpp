@@ -168,9 +168,25 @@ INSTANTIATE_TEST_SUITE_P(
                       {5, 16, 0, 100, 0, 1, 2, 0x12, 0x34}},
             WriteCase{
                 "coils", 1, 1, 0, 0, 10, 0, {0xFF, 0x03}, {5, 15, 0, 100, 0, 10, 2, 0xFF, 0x03}},
-            WriteCase{"twoBytes", 2, 1, 0, 4, 2, 0, {0xAA, 0xBB}, {5, 6, 0, 102, 0xAA, 0xBB}},
-            WriteCase{
-                "threeBytes", 2, 1, 0, 4, 3, 0, {1, 2, 3}, {5, 16, 0, 102, 0, 2, 4, 1, 2, 3, 0}},
+            // Bytes are taken from the frame's image, whole registers.
+            WriteCase{"twoBytes",
+                      2,
+                      1,
+                      0,
+                      4,
+                      2,
+                      0,
+                      {0, 0, 0, 0, 0xAA, 0xBB},
+                      {5, 6, 0, 102, 0xAA, 0xBB}},
+            WriteCase{"threeBytes",
+                      2,
+                      1,
+                      0,
+                      4,
+                      3,
+                      0,
+                      {0, 0, 0, 0, 1, 2, 3, 9},
+                      {5, 16, 0, 102, 0, 2, 4, 1, 2, 3, 9}},
             WriteCase{"doubleWord",
                       4,
                       1,
@@ -333,10 +349,119 @@ TEST_F(RequestTest, ByteReadOfCountZeroAsksForOneRegister) {
 
 TEST_F(RequestTest, LargestWritesStillFit) {
     SetRequestData(Bytes(256, 1));
-    bloc_appli b = Run(Request(7, 3, 1, 0, 0, 124, true));
-    EXPECT_EQ(LastSent().size(), 255u);
+    bloc_appli b = Run(Request(7, 3, 1, 0, 0, 123, true));
+    EXPECT_EQ(LastSent().size(), 253u);
     EXPECT_EQ(BlockU16(b, bloc::kStatus), 0);
 }
+
+// Each function's quantity limit: the largest request goes out, one more is refused
+// with 35 and sends nothing.
+struct LimitCase {
+    const char* name;
+    uint16_t command, type;
+    int16_t sub;
+    uint16_t largest; // item count at the function's limit
+};
+
+class QuantityLimitTest : public RequestTest,
+                          public ::testing::WithParamInterface<std::tuple<LimitCase, bool>> {};
+
+TEST_P(QuantityLimitTest, TheLimitIsSentAndOneMoreRefused) {
+    const auto& [c, beyond] = GetParam();
+    Script(q_, Answering({}, Behaviour::Silent));
+    size_t before = Sends();
+    uint16_t count = static_cast<uint16_t>(c.largest + (beyond ? 1 : 0));
+    bloc_appli b = Run(Request(c.command, c.type, c.sub, 0, 0, count, false));
+    EXPECT_EQ(Sends() - before, beyond ? 0u : 1u);
+    if (beyond) {
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
+    } else {
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 1); // parked
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, QuantityLimitTest,
+    ::testing::Combine(::testing::Values(LimitCase{"readCoils", 6, 1, 1, 2000},
+                                         LimitCase{"readInputs", 6, 1, 2, 2000},
+                                         LimitCase{"readRegisters", 6, 3, 1, 125},
+                                         LimitCase{"readInputRegisters", 6, 3, 2, 125},
+                                         LimitCase{"readBytes", 6, 2, 1, 250},
+                                         LimitCase{"readDoubleWords", 6, 4, 1, 62},
+                                         LimitCase{"readBitsInRegisters", 6, 1, 15, 2000},
+                                         LimitCase{"writeCoils", 7, 1, 1, 1968},
+                                         LimitCase{"writeRegisters", 7, 3, 1, 123},
+                                         LimitCase{"writeBytes", 7, 2, 1, 246},
+                                         LimitCase{"writeDoubleWords", 7, 4, 1, 61},
+                                         LimitCase{"writeBitsInRegisters", 7, 1, 15, 1968}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "Beyond" : "AtTheLimit");
+    });
+
+// Byte writes over a station holding 1122 3344 5566 7788 at registers 100 to 103:
+// the manager's image of the frame holds the new bytes at their offsets, the
+// station's bytes beside them, and other values elsewhere that must not be written.
+struct ByteWriteCase {
+    uint16_t offset, count;
+    std::vector<uint16_t> after; // registers 100 to 103
+};
+
+class ByteWriteTest : public RequestTest,
+                      public ::testing::WithParamInterface<std::tuple<ByteWriteCase, bool>> {
+protected:
+    static constexpr uint16_t kStation[4] = {0x1122, 0x3344, 0x5566, 0x7788};
+};
+
+TEST_P(ByteWriteTest, ChangesTheNewBytesOnly) {
+    const auto& [c, multiple] = GetParam();
+    StationModel m = FilledModel();
+    std::copy(std::begin(kStation), std::end(kStation), m.holdingRegisters.begin() + 100);
+    netlib::testing::SetModel(0, "DM.5.0.0.0.0", m);
+    uint16_t frame = tables_.AddFrame(q_.eqt, 0, 100, tables_.AddDef(1, 4));
+    tables_.Frame(frame).SetU16(kPresNiv2 + 2, multiple ? 1 : 0);
+    const uint8_t fresh[3] = {0xA1, 0xA2, 0xA3};
+    Bytes image(8);
+    for (uint16_t i = 0; i < 8; ++i) {
+        bool touched = i / 2 >= c.offset / 2 && i / 2 <= (c.offset + c.count - 1) / 2;
+        uint16_t reg = kStation[i / 2];
+        image[i] = i >= c.offset && i < c.offset + c.count
+                       ? fresh[i - c.offset]
+                       : (touched ? static_cast<uint8_t>(i % 2 ? reg : reg >> 8) : 0xEE);
+    }
+    SetFrameData(frame, 0, image);
+    bloc_appli b = ReadBlock(q_, c.count, true);
+    SetBlockU16(b, bloc::kCommand, 7);
+    SetBlockU16(b, bloc::kFrame, frame);
+    SetBlockU16(b, bloc::kDataType, 2);
+    SetBlockU16(b, bloc::kOffset, c.offset);
+    b = Run(b);
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 0);
+    bool single = !multiple && (c.offset + c.count - 1) / 2 == c.offset / 2;
+    EXPECT_EQ(LastSent()[1], single ? 6 : 16);
+    StationModel after = netlib::testing::Model(0, "DM.5.0.0.0.0");
+    EXPECT_EQ(std::vector<uint16_t>(after.holdingRegisters.begin() + 100,
+                                    after.holdingRegisters.begin() + 104),
+              c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ByteWriteTest,
+    ::testing::Combine(
+        ::testing::Values(ByteWriteCase{0, 1, {0xA122, 0x3344, 0x5566, 0x7788}},
+                          ByteWriteCase{0, 2, {0xA1A2, 0x3344, 0x5566, 0x7788}},
+                          ByteWriteCase{0, 3, {0xA1A2, 0xA344, 0x5566, 0x7788}},
+                          ByteWriteCase{1, 1, {0x11A1, 0x3344, 0x5566, 0x7788}},
+                          ByteWriteCase{1, 2, {0x11A1, 0xA244, 0x5566, 0x7788}},
+                          ByteWriteCase{1, 3, {0x11A1, 0xA2A3, 0x5566, 0x7788}},
+                          ByteWriteCase{3, 3, {0x1122, 0x33A1, 0xA2A3, 0x7788}}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        const ByteWriteCase& c = std::get<0>(info.param);
+        return "offset" + std::to_string(c.offset) + "count" + std::to_string(c.count) +
+               (std::get<1>(info.param) ? "Multiple" : "Single");
+    });
 
 // Parameter texts and the switch back to polling.
 class ParameterTextTest : public RequestTest {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +41,10 @@ inline const char* kConfig = "# test variables\n"
 
 class LoadedFip {
 public:
-    // `engines`: the engine files copied beside the driver.
-    explicit LoadedFip(std::vector<std::string> engines = {"libFipEngin.so"}) {
+    // `engines`: the engine files copied beside the driver. `relative`: the driver is
+    // opened as "./libmxpTORKFIP.so" from its own folder, which is left again after.
+    explicit LoadedFip(std::vector<std::string> engines = {"libFipEngin.so"},
+                       bool relative = false) {
         driverPath_ = dir_.File("libmxpTORKFIP.so");
         EXPECT_TRUE(plat::CopyFile(FIP_DRIVER_PATH, driverPath_, false));
         for (const auto& e : engines) {
@@ -52,7 +55,14 @@ public:
         EXPECT_EQ(0, std::system(("mkdir -p '" + c + "'").c_str()));
         WriteConfig("fipconfig.cnf", kConfig);
         mx32::testing::SetBaseDir(base);
-        handle_ = dlopen(driverPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (relative) {
+            std::string before = std::filesystem::current_path();
+            std::filesystem::current_path(dir_.Path());
+            handle_ = dlopen("./libmxpTORKFIP.so", RTLD_NOW | RTLD_LOCAL);
+            std::filesystem::current_path(before);
+        } else {
+            handle_ = dlopen(driverPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
         EXPECT_NE(handle_, nullptr) << dlerror();
         create_ =
             reinterpret_cast<_ProtNetwork* (*)(uint16_t)>(dlsym(handle_, "CreateProtNetwork"));

@@ -1,5 +1,6 @@
 // The WorldFIP network through the loaded driver: exports, start with its parameters
 // and the engine library, the refusals, stop and restart.
+#include <algorithm>
 #include <utility>
 
 #include "tests/drivers/worldfip/loaded_fip.h"
@@ -66,7 +67,11 @@ class FipStartParameters : public FipNetwork, public ::testing::WithParamInterfa
 
 TEST_P(FipStartParameters, CardAndFileChooseLibraryAndPath) {
     const StartCase& c = GetParam();
-    LoadedFip fip({"libFipEngin.so", "libFipEngin_2.so"});
+    std::vector<std::string> engines = {"libFipEngin.so", "libFipEngin_2.so"};
+    if (std::find(engines.begin(), engines.end(), c.library) == engines.end()) {
+        engines.push_back(c.library);
+    }
+    LoadedFip fip(engines);
     fip.WriteConfig("line2.cnf", fiptest::kConfig);
     if (c.card >= 0) {
         fip.MxNetwork().SetParameter(0, 1, c.card);
@@ -83,6 +88,7 @@ TEST_P(FipStartParameters, CardAndFileChooseLibraryAndPath) {
     char downloaded[1100];
     engine->DownloadedPath(downloaded, sizeof downloaded);
     EXPECT_EQ(fip.BaseDir() + "/C/" + c.downloaded, downloaded);
+    EXPECT_EQ(c.card > 1 ? c.card : 1, engine->StartedCard());
     EXPECT_EQ(0, fip.MxNetwork().LiveRecords());
     EXPECT_EQ(0, fip.MxNetwork().OpenSets());
 }
@@ -92,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartCase{"card0", 0, "line2.cnf", "libFipEngin.so", "line2.cnf"},
                       StartCase{"card1", 1, nullptr, "libFipEngin.so", "fipconfig.cnf"},
                       StartCase{"card2", 2, "line2.cnf", "libFipEngin_2.so", "line2.cnf"},
+                      StartCase{"card3", 3, "line2.cnf", "libFipEngin_3.so", "line2.cnf"},
+                      StartCase{"card255", 255, nullptr, "libFipEngin_255.so", "fipconfig.cnf"},
                       StartCase{"emptyName", 2, "", "libFipEngin_2.so", "fipconfig.cnf"},
                       StartCase{"oneCharacter", -1, "x", "libFipEngin.so", "fipconfig.cnf"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -251,6 +259,31 @@ TEST_F(FipNetwork, RestartLoadsTheLibraryAgainAfterClosingTheOldHandle) {
     // again.
     EXPECT_EQ(loads + 2, fiptest::EnvCount(kFipLoadsVariable));
     EXPECT_EQ(unloads + 1, fiptest::EnvCount(kFipUnloadsVariable));
+}
+
+// Opened by a relative path, the driver still loads the engine of its own folder
+// once another folder, holding an engine file of the same name, is current.
+TEST_F(FipNetwork, EngineComesFromTheDriversOwnFolderWhateverFolderIsCurrent) {
+    LoadedFip fip({"libFipEngin.so"}, true);
+    plat::testing::TempDir elsewhere;
+    // The planted file is card 9's engine, which lacks an entry point: loaded, it
+    // would fail the start.
+    ASSERT_TRUE(plat::CopyFile(fiptest::LibDir() + "/libFipEngin_9.so",
+                               elsewhere.File("libFipEngin.so"), false));
+    std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.Path());
+    std::string outcome = fip.Start();
+    bool plantedLoaded = [&] {
+        void* h = dlopen(elsewhere.File("libFipEngin.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (h != nullptr) {
+            dlclose(h);
+        }
+        return h != nullptr;
+    }();
+    std::filesystem::current_path(before);
+    EXPECT_EQ("success", outcome);
+    EXPECT_FALSE(plantedLoaded);
+    EXPECT_TRUE(fip.EngineResident());
 }
 
 TEST_F(FipNetwork, DeletingTheNetworkClosesTheLibrary) {

@@ -1,6 +1,9 @@
 // The simulated Modbus Plus card.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/netlib/testing.h"
 #include "platform/base/testing.h"
 
@@ -21,6 +24,27 @@ TEST_F(CardTest, AdapterInitialisationFollowsItsScriptAndIsRecorded) {
     auto calls = CallsNamed("ncb_init_adapter");
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].args, (std::vector<int64_t>{1, 7}));
+}
+
+// The observer hears each call once, in order, and may read the record meanwhile:
+// it is told outside the card's lock.
+std::vector<std::string> heard;
+size_t recordedWhenTold = 0;
+
+TEST_F(CardTest, ObserverHearsEachCallOnceOutsideTheLock) {
+    heard.clear();
+    SetCallObserver([](const Call& c) {
+        heard.push_back(c.name);
+        recordedWhenTold = Calls().size();
+    });
+    NCB_HANDLE h = ncb_open_path("DM.5.0.0.0.0", 0);
+    uint8_t message[6] = {5, 3, 0, 0, 0, 1};
+    ncb_send(h, sizeof message, message, 10);
+    ncb_close_path(h);
+    SetCallObserver(nullptr);
+    ncb_init_adapter(0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"ncb_open_path", "ncb_send", "ncb_close_path"}));
+    EXPECT_EQ(recordedWhenTold, 3u);
 }
 
 } // namespace

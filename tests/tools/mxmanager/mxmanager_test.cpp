@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -34,73 +35,54 @@ Result RunTool(const std::string& args) {
     return r;
 }
 
-// Each expected piece appears in `out`, in the order given.
-template <size_t N> void ExpectInOrder(const std::string& out, const char* (&expected)[N]) {
-    size_t at = 0;
-    for (const char* e : expected) {
-        size_t found = out.find(e, at);
-        EXPECT_NE(std::string::npos, found) << "missing in order: " << e << "\n" << out;
-        if (found != std::string::npos) {
-            at = found;
-        }
-    }
-}
-
 const std::string kExamples = std::string(SOURCE_DIR) + "/examples/mxmanager/";
 
-TEST(MxManagerRun, WorldFipExamplePrintsOutcomesDataAndTraces) {
-    Result r = RunTool(std::string(FIP_DRIVER_PATH) + " " + kExamples + "fip_network.txt " +
-                       kExamples + "fip_script.txt");
-    EXPECT_EQ(0, r.status) << r.out;
-    const char* expected[] = {
-        "mx32 MxTrace 65536 1 [_FIP_Eqt::CreateProtFrame] Error Unknown type!!! "
-        "usProtocolDataType=0008, usMxDataType=0003\n> start\n"
-        "  mx32 MxTrace 65536 2 FIPNET::ConnectDriver - Try to load libFipEngin.so...\n",
-        "  mx32 MxTrace 65536 2 FIPNET DOWNLOAD_CNF($BASE/C/plant.cnf) OK\n"
-        "  mx32 MxTrace 65536 2 FIPNET START_COMMUNICATION(...) OK\n  = success\n",
-        "> read free\n  mx32 MxTrace 65536 1024 FIPNET READ FREE_A usAccessKey\n"
-        "  = data 11 22 33 44\n",
-        "  = data 04 00 01 00 00 00 00 00 FE FF 00 00 05 00 03 00 34 12\n",
-        "> write tco 5 2\n  mx32 MxTrace 65536 2048 TCO_A WRITE  usAccessKey 12\n"
-        "  mx32 Sleep 500\n  = success\n",
-        "  = data 03 00 00 00 00 00 02 01 14 1A 03 04 05\n"
-        "  frame tco data 03 00 00 00 00 00 02 01 14 1A 03 04 05\n",
-        "  mx32 MxTrace 65536 1 FIPNET FIP_READ_VAR(AccessKey: 10 ...) Promptness FALSE\n"
-        "  = failure {1, 3, 4101}\n",
-        "> stop\n  mx32 MxTrace 65536 2 FIPNET STOP_FIP_ENGINE(...) OK\n  = success\n"
-        "> read free\n",
-        "  = failure {1, 3, 4111}\n",
-    };
-    ExpectInOrder(r.out, expected);
-    // The same run prints the same, pointers aside.
-    Result again = RunTool(std::string(FIP_DRIVER_PATH) + " " + kExamples + "fip_network.txt " +
-                           kExamples + "fip_script.txt");
-    EXPECT_EQ(r.out.substr(r.out.find("> start")), again.out.substr(again.out.find("> start")));
+// The addresses of the driver's objects in its traces change from run to run.
+std::string WithoutPointers(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        size_t end = i + 2;
+        if (text.compare(i, 2, "0x") == 0) {
+            while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])) &&
+                   !std::isupper(static_cast<unsigned char>(text[end]))) {
+                ++end;
+            }
+            if (end - i - 2 >= 6) {
+                out += "0x...";
+                i = end;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
 }
 
-TEST(MxManagerRun, ModbusPlusExamplePrintsOutcomesDataAndCardCalls) {
-    std::string args = std::string(MBP_DRIVER_PATH) + " " + kExamples + "mbp_network.txt " +
-                       kExamples + "mbp_script.txt";
-    Result r = RunTool(args);
+struct Example {
+    const char* name;
+    const char* driver;
+    const char* files; // <files>_network.txt, <files>_script.txt, <files>_expected.txt
+};
+
+class MxManagerExample : public ::testing::TestWithParam<Example> {};
+
+// Every kind of request of the examples, with the calls into the manager's library
+// and the card's in the order made, as the expected output holds them.
+TEST_P(MxManagerExample, PrintsItsExpectedOutput) {
+    const Example& e = GetParam();
+    std::string files = kExamples + e.files;
+    std::string expected;
+    ASSERT_TRUE(plat::ReadWholeFile(files + "_expected.txt", expected));
+    Result r = RunTool(std::string(e.driver) + " " + files + "_network.txt " + files +
+                       "_script.txt");
     EXPECT_EQ(0, r.status) << r.out;
-    const char* expected[] = {
-        "> start\n  netlib ncb_init_adapter 0 0\n  = done 1 status 0 detail 0\n",
-        "> eqtstart plc\n",
-        "  netlib ncb_open_path 0 1 DM.5.0.0.0.0\n  = done 1 status 0 detail 0\n",
-        "> read regs\n",
-        "  mx32 MxPutFrameData 256 0 1 34125600FF7F\n",
-        "  = done 1 status 0 detail 0\n  frame regs data 34 12 56 00 FF 7F\n",
-        "> write regs 0x0A0B 0x0C0D\n",
-        "  = done 1 status 0 detail 0\n",
-        "  frame regs data 0B 0A 0D 0C FF 7F\n",
-        "> tick 1000\n",
-        "> eqtstop plc\n",
-        "  netlib ncb_close_path 1 0 DM.5.0.0.0.0\n",
-        "> stop\n",
-    };
-    ExpectInOrder(r.out, expected);
-    EXPECT_EQ(r.out, RunTool(args).out);
+    EXPECT_EQ(WithoutPointers(expected), WithoutPointers(r.out));
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, MxManagerExample,
+                         ::testing::Values(Example{"WorldFip", FIP_DRIVER_PATH, "fip"},
+                                           Example{"ModbusPlus", MBP_DRIVER_PATH, "mbp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MxManagerRun, ExitStatuses) {
     plat::testing::TempDir dir;

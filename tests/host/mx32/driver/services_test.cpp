@@ -115,6 +115,23 @@ TEST_F(Mx32Test, FrameDataIsKeptPerFrameAndOffsetWord) {
     EXPECT_TRUE(FrameData(0x120, 7).empty());
 }
 
+// The answer of a parked exchange comes with the block of another request: it is
+// sized by its frame, not cut to that request.
+TEST_F(Mx32Test, FrameDataOfAnotherFrameThanTheBlocksIsSizedByTheFrame) {
+    Tables tables;
+    uint16_t e = tables.AddEqt(0);
+    uint16_t parked = tables.AddFrame(e, 0, 100, tables.AddDef(2, 10));
+    uint16_t current = tables.AddFrame(e, 0, 200, tables.AddDef(2, 1));
+    bloc_appli b = tables.Block(6, e, current);
+    PutU16(b.bytes + bloc::kDataType, 3);
+    PutU16(b.bytes + bloc::kCount, 1);
+    uint8_t values[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    EXPECT_EQ(MxPutFrameData(&b, values, parked, 0), 1);
+    EXPECT_EQ(FrameData(parked, 0).size(), 20u);
+    EXPECT_EQ(MxPutFrameData(&b, values, current, 0), 1);
+    EXPECT_EQ(FrameData(current, 0).size(), 2u);
+}
+
 TEST_F(Mx32Test, TimestampedValuesCaptureTheStamp) {
     bloc_appli b{};
     PutU16(b.bytes + bloc::kTsActive, 1);
