@@ -6,9 +6,15 @@
 
 #include "opcproxy/opcze.h"
 #include "opcproxy/proxyfile.h"
+#include "opcproxy/typelib.h"
 #include "platform/base/export.h"
 
 namespace {
+
+// Nothing calls into the type library at run time; this reference makes the
+// linker take its resource from the static library into this one.
+[[gnu::used]] const void* const kTypeLibResource =
+    reinterpret_cast<const void*>(&opcze::OpczeTypeLibResource);
 
 std::string& ModulePath() {
     static std::string path;

@@ -5,6 +5,7 @@
 #include "opcproxy/opcze.h"
 #include "opcproxy/proxyfile.h"
 #include "platform/com/ndr.h"
+#include "platform/com/psregistry.h"
 
 namespace opcze {
 namespace {
@@ -246,6 +247,12 @@ public:
         *phServerGroup = 0;
         *pRevisedUpdateRate = 0;
         *ppUnk = nullptr;
+        // The group's interface pointer can only come back as one of the
+        // interfaces this library marshals: refused before the server would
+        // create a group the caller never learns of.
+        int index = 0;
+        if (!OpczeIidLookup(riid, &index))
+            return com::REGDB_E_IIDNOTREG;
         NdrWriter w;
         w.WideString(szName);
         w.I32(bActive);

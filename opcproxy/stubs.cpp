@@ -5,6 +5,7 @@
 #include "opcproxy/opcze.h"
 #include "opcproxy/proxyfile.h"
 #include "platform/com/ndr.h"
+#include "platform/com/psregistry.h"
 
 namespace opcze {
 namespace {
@@ -253,6 +254,11 @@ protected:
         IID riid = in.Guid();
         if (FAILED(in.Finish()))
             return in.Error();
+        // A group whose interface pointer could not be sent back would stay on
+        // the server unknown to the client: refused before the call.
+        int index = 0;
+        if (!OpczeIidLookup(riid, &index))
+            return com::REGDB_E_IIDNOTREG;
         DWORD serverGroup = 0, revisedRate = 0;
         IUnknown* unk = nullptr;
         HRESULT hr = static_cast<IOPCZESamplingMgt*>(Server())->AddPolledGroup(

@@ -1,9 +1,12 @@
 #pragma once
 // The content of the OPCZE type library as a static description: the library's
 // identity and its type infos in index order, with the interfaces' methods and
-// the records' layouts. On Windows this is the library's embedded "TYPELIB"
-// resource; ELF has no place for one, and nothing here is loadable by Windows
-// tools.
+// the records' layouts. The shared library carries it as its "TYPELIB"
+// resource 1: an ELF note of owner "TYPELIB" and type 1, mapped with the
+// library, whose descriptor is the description's text form, one item a line
+// ("library ...", "interface ...", "  method ...", "    param ...", "record
+// ...", "  field ...", "enum ...", "  constant ..."). It is not loadable by
+// Windows tools.
 #include <cstdint>
 
 #include "platform/com/com.h"
@@ -64,5 +67,10 @@ struct TypeLibrary {
 };
 
 const TypeLibrary& OpczeTypeLibrary();
+
+constexpr uint32_t kTypeLibResourceId = 1;
+// The resource's note; the entry points refer to it so that the linker keeps
+// it in the shared library.
+const void* OpczeTypeLibResource();
 
 } // namespace opcze

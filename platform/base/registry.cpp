@@ -1,11 +1,16 @@
 #include "platform/base/registry.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <sys/stat.h>
 
+#include "platform/base/file.h"
 #include "platform/base/profile.h"
 
 namespace plat {
@@ -39,6 +44,34 @@ void MakeFolders(const std::string& path) {
     }
 }
 
+// Serialises the threads of this process; flock serialises the processes
+// (a lock taken through another descriptor of the same process would not).
+std::mutex& StoreMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+class FileLock {
+public:
+    FileLock(const std::string& path, int operation) {
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0 && flock(fd_, operation) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0)
+            close(fd_); // releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 constexpr const char* kIntPrefix = "dword:";
 constexpr const char* kTextPrefix = "sz:";
 
@@ -55,17 +88,47 @@ std::string RegistryPath() {
     return folder + "/registry.ini";
 }
 
+bool RegEdit(const std::function<bool(ProfileFile&)>& edit) {
+    std::string path = RegistryPath();
+    MakeFolders(path.substr(0, path.rfind('/')));
+    std::lock_guard<std::mutex> guard(StoreMutex());
+    FileLock lock(path + ".lock", LOCK_EX);
+    if (!lock.Held())
+        return false;
+    ProfileFile file;
+    if (FileExists(path) && !file.Load(path))
+        return false;
+    if (!edit(file))
+        return false;
+    return file.Save(path);
+}
+
+bool RegRead(ProfileFile& out) {
+    std::string path = RegistryPath();
+    out = ProfileFile();
+    if (!FileExists(path))
+        return true;
+    std::lock_guard<std::mutex> guard(StoreMutex());
+    FileLock lock(path + ".lock", LOCK_SH);
+    // The file is replaced by rename, so a reader that cannot lock (a folder
+    // it may not write) still sees a whole file.
+    return out.Load(path);
+}
+
 // The stored form of a value: "dword:" and eight hexadecimal digits for an
 // integer, "sz:" and the text between quotes for a text.
 static bool RawValue(const std::string& key, const std::string& name, std::string& raw) {
     ProfileFile file;
-    return file.Load(RegistryPath()) && file.Find(key.c_str(), name.c_str(), raw);
+    return RegRead(file) && file.Find(key.c_str(), name.c_str(), raw);
 }
 
 static bool StoreRaw(const std::string& key, const std::string& name, const std::string& raw) {
-    std::string path = RegistryPath();
-    MakeFolders(path.substr(0, path.rfind('/')));
-    return WritePrivateProfileString(key.c_str(), name.c_str(), raw.c_str(), path);
+    if (name.empty() || name.find_first_of("\r\n=") != std::string::npos)
+        return false;
+    return RegEdit([&](ProfileFile& file) {
+        file.Set(key.c_str(), name.c_str(), raw.c_str());
+        return true;
+    });
 }
 
 bool RegGetInt(const std::string& key, const std::string& name, uint32_t& value) {
@@ -105,7 +168,10 @@ bool RegSetString(const std::string& key, const std::string& name, const std::st
 }
 
 bool RegDeleteValue(const std::string& key, const std::string& name) {
-    return WritePrivateProfileString(key.c_str(), name.c_str(), nullptr, RegistryPath());
+    return RegEdit([&](ProfileFile& file) {
+        file.RemoveKey(key.c_str(), name.c_str());
+        return true;
+    });
 }
 
 } // namespace plat

@@ -4,10 +4,17 @@
 // integers or texts. The store is a profile file, registry.ini, in the user's
 // configuration folder ($XDG_CONFIG_HOME/moxline, else ~/.config/moxline), or in
 // the folder named by MOXLINE_REGISTRY_DIR or SetRegistryFolder.
+//
+// Every change, from this process or another, is made the same way: under an
+// exclusive lock of the lock file beside the store (registry.ini.lock), the
+// file is read afresh, changed and replaced whole, so that writers at the same
+// time lose none of each other's values.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/base/export.h"
+#include "platform/base/profile.h"
 
 namespace plat {
 
@@ -21,5 +28,12 @@ QX_EXPORT bool RegGetString(const std::string& key, const std::string& name, std
 QX_EXPORT bool RegSetString(const std::string& key, const std::string& name,
                             const std::string& value);
 QX_EXPORT bool RegDeleteValue(const std::string& key, const std::string& name);
+
+// Runs `edit` on the store's content under the lock and writes the result back
+// if `edit` gives true. False when the folder cannot be made, the lock not
+// taken, the file not read or not written, or `edit` gives false.
+QX_EXPORT bool RegEdit(const std::function<bool(ProfileFile&)>& edit);
+// The store's content, read under a shared lock; an absent store is empty.
+QX_EXPORT bool RegRead(ProfileFile& out);
 
 } // namespace plat

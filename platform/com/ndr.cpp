@@ -1,5 +1,6 @@
 #include "platform/com/ndr.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace com {
@@ -357,6 +358,9 @@ void NdrReader::Variant(VARIANT* out) {
     } else if (vt == kOctetArray && Pointer()) {
         int32_t lower = I32();
         uint32_t count = U32();
+        // The upper bound, lower + count - 1, must be a 32-bit index too.
+        if (Ok() && count && int64_t(lower) + count - 1 > INT32_MAX)
+            Fail(RPC_S_INVALID_BOUND);
         if (!CheckCount(count, 1))
             return;
         v.parray = SafeArrayCreateVector(VT_UI1, lower, count);

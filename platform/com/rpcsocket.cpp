@@ -7,11 +7,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,62 +29,99 @@ namespace {
 
 constexpr size_t kRequestHeader = 32; // call id, object id, IID, method
 constexpr size_t kReplyHeader = 8;    // call id, status
+// After an accept that failed for lack of descriptors or memory, the server
+// waits this long before it tries again (a stop ends the wait).
+constexpr int kAcceptBackoffMs = 100;
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size) {
-        ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+std::atomic<uint32_t> callTimeoutMs{30000};
+
+using Clock = std::chrono::steady_clock;
+
+// The milliseconds left before `deadline` for poll: -1 without a deadline.
+int PollWait(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline)
+        return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+    return left.count() <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left.count(), 1 << 30));
+}
+
+enum class Io { Done, Closed, TimedOut };
+
+// Waits until `fd` is ready for `events` or the deadline passes.
+Io WaitReady(int fd, short events, const std::optional<Clock::time_point>& deadline) {
+    if (!deadline)
+        return Io::Done; // the blocking call itself waits
+    for (;;) {
+        pollfd p{fd, events, 0};
+        int n = poll(&p, 1, PollWait(deadline));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            return Io::Closed;
+        return n == 0 ? Io::TimedOut : Io::Done;
+    }
+}
+
+Io WriteAll(int fd, const uint8_t* data, size_t size,
+            const std::optional<Clock::time_point>& deadline = std::nullopt) {
+    while (size) {
+        if (Io ready = WaitReady(fd, POLLOUT, deadline); ready != Io::Done)
+            return ready;
+        ssize_t n = send(fd, data, size, MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
         if (n <= 0)
-            return false;
+            return Io::Closed;
         data += n;
         size -= static_cast<size_t>(n);
     }
-    return true;
+    return Io::Done;
 }
 
-bool ReadAll(int fd, uint8_t* data, size_t size) {
+Io ReadAll(int fd, uint8_t* data, size_t size,
+           const std::optional<Clock::time_point>& deadline = std::nullopt) {
     while (size) {
-        ssize_t n = recv(fd, data, size, 0);
-        if (n < 0 && errno == EINTR)
+        if (Io ready = WaitReady(fd, POLLIN, deadline); ready != Io::Done)
+            return ready;
+        ssize_t n = recv(fd, data, size, deadline ? MSG_DONTWAIT : 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
-            return false;
+            return Io::Closed;
         data += n;
         size -= static_cast<size_t>(n);
     }
-    return true;
+    return Io::Done;
 }
 
-// Reads one frame: false on end of stream, a short frame or one too large.
-bool ReadFrame(int fd, std::vector<uint8_t>& frame, bool& tooLarge) {
-    tooLarge = false;
+enum class FrameRead { Ok, Closed, TooLarge, TimedOut, Cut };
+
+// Reads one frame. TimedOut when not one byte of it came before the deadline,
+// Cut when it stopped in the middle (the stream is out of step then).
+FrameRead ReadFrame(int fd, std::vector<uint8_t>& frame,
+                    const std::optional<Clock::time_point>& deadline = std::nullopt) {
     uint8_t prefix[4];
-    if (!ReadAll(fd, prefix, 4))
-        return false;
+    if (Io io = WaitReady(fd, POLLIN, deadline); io != Io::Done)
+        return io == Io::TimedOut ? FrameRead::TimedOut : FrameRead::Closed;
+    if (Io io = ReadAll(fd, prefix, 4, deadline); io != Io::Done)
+        return io == Io::TimedOut ? FrameRead::Cut : FrameRead::Closed;
     uint32_t length =
         prefix[0] | (prefix[1] << 8) | (prefix[2] << 16) | (uint32_t(prefix[3]) << 24);
-    if (length > kMaxFrameSize) {
-        tooLarge = true;
-        return false;
-    }
+    if (length > kMaxFrameSize)
+        return FrameRead::TooLarge;
     frame.resize(length);
-    return ReadAll(fd, frame.data(), length);
-}
-
-bool SendFrame(int fd, const std::vector<uint8_t>& content) {
-    NdrWriter w;
-    w.U32(static_cast<uint32_t>(content.size()));
-    w.Bytes().insert(w.Bytes().end(), content.begin(), content.end());
-    return WriteAll(fd, w.Bytes().data(), w.Bytes().size());
+    if (Io io = ReadAll(fd, frame.data(), length, deadline); io != Io::Done)
+        return io == Io::TimedOut ? FrameRead::Cut : FrameRead::Closed;
+    return FrameRead::Ok;
 }
 
 bool SendReply(int fd, uint32_t callId, HRESULT status, const std::vector<uint8_t>& body) {
     NdrWriter w;
+    w.U32(static_cast<uint32_t>(kReplyHeader + body.size()));
     w.U32(callId);
     w.I32(status);
     w.Bytes().insert(w.Bytes().end(), body.begin(), body.end());
-    return SendFrame(fd, w.Bytes());
+    return WriteAll(fd, w.Bytes().data(), w.Bytes().size()) == Io::Done;
 }
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
@@ -104,7 +146,8 @@ public:
         if (broken_)
             return RPC_E_DISCONNECTED;
         if (kRequestHeader + body.size() > kMaxFrameSize)
-            return RPC_X_BAD_STUB_DATA;
+            return RPC_E_TOO_MUCH_DATA;
+        auto deadline = Clock::now() + std::chrono::milliseconds(RpcCallTimeout());
         uint32_t callId = ++nextCall_;
         // The length prefix first, so that the header's fields lie on their
         // natural alignment: call id at 4, object id at 8, IID at 16, method at 32.
@@ -115,22 +158,47 @@ public:
         w.Guid(iid);
         w.U32(method);
         w.Bytes().insert(w.Bytes().end(), body.begin(), body.end());
-        std::vector<uint8_t> frame;
-        bool tooLarge = false;
-        if (!WriteAll(fd_, w.Bytes().data(), w.Bytes().size()) ||
-            !ReadFrame(fd_, frame, tooLarge)) {
-            broken_ = true;
-            return RPC_E_DISCONNECTED;
+        Io sent = WriteAll(fd_, w.Bytes().data(), w.Bytes().size(), deadline);
+        if (sent == Io::TimedOut) {
+            broken_ = true; // a request half sent puts the stream out of step
+            return RPC_E_TIMEOUT;
         }
-        NdrReader r(frame.data(), frame.size());
-        uint32_t answered = r.U32();
-        HRESULT status = r.I32();
-        if (!r.Ok() || answered != callId) {
-            broken_ = true;
-            return RPC_E_INVALID_HEADER;
+        // A server that refused the connection may have closed it before the
+        // request went out: its refusal is still there to read.
+        for (;;) {
+            std::vector<uint8_t> frame;
+            switch (ReadFrame(fd_, frame, deadline)) {
+            case FrameRead::Ok:
+                break;
+            case FrameRead::TimedOut:
+                return RPC_E_TIMEOUT; // its reply, when it comes, is skipped
+            case FrameRead::Cut:
+                broken_ = true;
+                return RPC_E_TIMEOUT;
+            default:
+                broken_ = true;
+                return RPC_E_DISCONNECTED;
+            }
+            NdrReader r(frame.data(), frame.size());
+            uint32_t answered = r.U32();
+            HRESULT status = r.I32();
+            if (r.Ok() && answered == 0) {
+                broken_ = true; // the server refused the connection and closes it
+                return FAILED(status) ? status : RPC_E_INVALID_HEADER;
+            }
+            if (sent != Io::Done) {
+                broken_ = true;
+                return RPC_E_DISCONNECTED;
+            }
+            if (r.Ok() && answered < callId)
+                continue; // the late reply of a call that timed out
+            if (!r.Ok() || answered != callId) {
+                broken_ = true;
+                return RPC_E_INVALID_HEADER;
+            }
+            reply.assign(frame.begin() + kReplyHeader, frame.end());
+            return status;
         }
-        reply.assign(frame.begin() + kReplyHeader, frame.end());
-        return status;
     }
 
 private:
@@ -208,6 +276,14 @@ HRESULT MakeProxy(const std::shared_ptr<Connection>& connection, uint64_t object
 
 } // namespace
 
+void SetRpcCallTimeout(uint32_t milliseconds) {
+    callTimeoutMs.store(milliseconds);
+}
+
+uint32_t RpcCallTimeout() {
+    return callTimeoutMs.load();
+}
+
 bool SameUserPeer(const PeerIdentity& peer, uint32_t selfUid) {
     return peer.uid == selfUid;
 }
@@ -253,25 +329,37 @@ struct Export {
     ComPtr<IUnknown> object;
     IID iid;
     ComPtr<IRpcStubBuffer> stub;
-    int connection;
+    uint64_t session; // the connection that holds it
+};
+
+struct Session {
+    int fd = -1;
+    std::thread thread;
 };
 
 struct RpcServer::Impl {
     std::string path;
+    dev_t socketDevice = 0; // the socket file this server made, removed by Stop
+    ino_t socketInode = 0;
     ComPtr<IUnknown> published;
     int listener = -1;
     int wake[2] = {-1, -1};
     std::thread acceptor;
-    std::vector<std::thread> workers;
-    std::vector<int> connections;
-    std::mutex connectionsMutex;
-    mutable std::recursive_mutex mutex; // exports and calls
+    // Live connections, and the threads of those that ended, joined by the
+    // acceptor (or by Stop).
+    std::mutex sessionsMutex;
+    std::condition_variable sessionsChanged;
+    std::map<uint64_t, Session> sessions;
+    std::vector<std::thread> finished;
+    uint64_t nextSession = 1;
+    mutable std::mutex exportsMutex;
     std::map<uint64_t, Export> exports;
     uint64_t nextObject = 1;
     std::atomic<size_t> refused{0};
     PeerPolicy policy;
+    TraceSink trace;
 
-    HRESULT AddExport(IUnknown* object, const IID& iid, int connection, uint64_t* id) {
+    HRESULT AddExport(IUnknown* object, const IID& iid, uint64_t session, uint64_t* id) {
         ComPtr<IPSFactoryBuffer> factory;
         HRESULT hr = GetPSFactory(iid, factory.Put());
         Export entry;
@@ -281,27 +369,34 @@ struct RpcServer::Impl {
             return hr;
         entry.object = object;
         entry.iid = iid;
-        entry.connection = connection;
-        std::lock_guard<std::recursive_mutex> guard(mutex);
+        entry.session = session;
+        std::lock_guard<std::mutex> guard(exportsMutex);
         *id = nextObject++;
         exports[*id] = std::move(entry);
         return S_OK;
     }
 
     // The reply body of a QueryInterface: status, then the interface pointer.
-    void QueryReply(IUnknown* object, const IID& iid, int connection, NdrWriter& out) {
+    void QueryReply(IUnknown* object, const IID& iid, uint64_t session, NdrWriter& out) {
         ComPtr<IUnknown> asked;
         HRESULT hr = object->QueryInterface(iid, asked.PutVoid());
         uint64_t id = 0;
         if (SUCCEEDED(hr))
-            hr = AddExport(asked.Get(), iid, connection, &id);
+            hr = AddExport(asked.Get(), iid, session, &id);
         out.I32(hr);
         if (SUCCEEDED(hr))
             out.Interface(id, iid);
     }
 
-    void Serve(int fd);
+    // Runs one request of `session`: the status and reply body.
+    HRESULT Dispatch(uint64_t session, const std::vector<uint8_t>& frame, NdrWriter& out);
+    void Serve(uint64_t session, int fd);
     void Accept();
+    void JoinFinished();
+    void Trace(const std::string& text) {
+        if (trace)
+            trace(text);
+    }
 };
 
 namespace {
@@ -309,8 +404,8 @@ namespace {
 // The channel the stubs of one connection see: it exports what they hand out.
 class ServerChannel final : public IRpcChannelBuffer {
 public:
-    ServerChannel(RpcServer::Impl* server, int connection) // NOLINT
-        : server_(server), connection_(connection) {}
+    ServerChannel(RpcServer::Impl* server, uint64_t session) // NOLINT
+        : server_(server), session_(session) {}
     HRESULT QueryInterface(const IID&, void** out) override {
         *out = nullptr;
         return E_NOINTERFACE;
@@ -321,26 +416,77 @@ public:
         return E_NOTIMPL;
     }
     HRESULT UnmarshalInterface(uint64_t, const IID&, void**) override { return E_NOTIMPL; }
-    HRESULT MarshalInterface(IUnknown* object, const IID& iid, uint64_t* objectId) override;
+    HRESULT MarshalInterface(IUnknown* object, const IID& iid, uint64_t* objectId) override {
+        return server_->AddExport(object, iid, session_, objectId);
+    }
 
 private:
     RpcServer::Impl* server_;
-    int connection_;
+    uint64_t session_;
 };
 
 } // namespace
 
-HRESULT ServerChannel::MarshalInterface(IUnknown* object, const IID& iid, uint64_t* objectId) {
-    return server_->AddExport(object, iid, connection_, objectId);
+HRESULT RpcServer::Impl::Dispatch(uint64_t session, const std::vector<uint8_t>& frame,
+                                  NdrWriter& out) {
+    // The frame follows its 4-byte length prefix: each field is read at its
+    // offset from the frame's start.
+    uint64_t objectId = NdrReader(frame.data() + 4, 8).U64();
+    IID iid = NdrReader(frame.data() + 12, 16).Guid();
+    uint32_t method = NdrReader(frame.data() + 28, 4).U32();
+    const uint8_t* body = frame.data() + kRequestHeader;
+    size_t bodySize = frame.size() - kRequestHeader;
+    if (objectId == 0) {
+        if (method != 0 || bodySize != 0)
+            return RPC_S_PROCNUM_OUT_OF_RANGE;
+        QueryReply(published.Get(), iid, session, out);
+        return S_OK;
+    }
+    // Only this connection's thread uses or drops its exports, so what is
+    // found stays valid after the look-up; the lock is not held during a call,
+    // and another connection's slow call holds up nothing here.
+    ComPtr<IUnknown> object;
+    ComPtr<IRpcStubBuffer> stub;
+    {
+        std::lock_guard<std::mutex> guard(exportsMutex);
+        auto found = exports.find(objectId);
+        if (found == exports.end() || found->second.session != session ||
+            found->second.iid != iid)
+            return RPC_E_INVALID_OBJECT;
+        if (method == 2) {
+            exports.erase(found);
+            out.I32(S_OK);
+            return S_OK;
+        }
+        object = found->second.object;
+        stub = found->second.stub;
+    }
+    if (method == 0) {
+        NdrReader r(body, bodySize);
+        IID asked = r.Guid();
+        if (!r.Ok() || !r.AtEnd())
+            return RPC_X_BAD_STUB_DATA;
+        QueryReply(object.Get(), asked, session, out);
+        return S_OK;
+    }
+    if (method == 1)
+        return RPC_S_PROCNUM_OUT_OF_RANGE;
+    RpcMessage message;
+    message.method = method;
+    message.body = body;
+    message.size = bodySize;
+    ServerChannel channel(this, session);
+    HRESULT status = stub->Invoke(message, &channel);
+    out.Bytes() = std::move(message.reply);
+    return status;
 }
 
-void RpcServer::Impl::Serve(int fd) {
-    ServerChannel channel(this, fd);
+void RpcServer::Impl::Serve(uint64_t session, int fd) {
     std::vector<uint8_t> frame;
     for (;;) {
-        bool tooLarge = false;
-        if (!ReadFrame(fd, frame, tooLarge)) {
-            if (tooLarge)
+        FrameRead read = ReadFrame(fd, frame);
+        if (read != FrameRead::Ok) {
+            if (read == FrameRead::TooLarge)
                 SendReply(fd, 0, RPC_X_BAD_STUB_DATA, {});
             break;
         }
@@ -348,74 +494,73 @@ void RpcServer::Impl::Serve(int fd) {
             SendReply(fd, 0, RPC_E_INVALID_HEADER, {});
             break;
         }
-        // The frame follows its 4-byte length prefix: each field is read at its
-        // offset from the frame's start.
         uint32_t callId = NdrReader(frame.data(), 4).U32();
-        uint64_t objectId = NdrReader(frame.data() + 4, 8).U64();
-        IID iid = NdrReader(frame.data() + 12, 16).Guid();
-        uint32_t method = NdrReader(frame.data() + 28, 4).U32();
-        const uint8_t* body = frame.data() + kRequestHeader;
-        size_t bodySize = frame.size() - kRequestHeader;
-
-        HRESULT status = S_OK;
         NdrWriter out;
-        {
-            std::lock_guard<std::recursive_mutex> guard(mutex);
-            auto found = exports.find(objectId);
-            if (objectId == 0) {
-                if (method == 0 && bodySize == 0)
-                    QueryReply(published.Get(), iid, fd, out);
-                else
-                    status = RPC_S_PROCNUM_OUT_OF_RANGE;
-            } else if (found == exports.end() || found->second.connection != fd ||
-                       found->second.iid != iid) {
-                status = RPC_E_INVALID_OBJECT;
-            } else if (method == 0) {
-                NdrReader r(body, bodySize);
-                IID asked = r.Guid();
-                if (!r.Ok() || !r.AtEnd())
-                    status = RPC_X_BAD_STUB_DATA;
-                else
-                    QueryReply(found->second.object.Get(), asked, fd, out);
-            } else if (method == 2) {
-                exports.erase(found);
-                out.I32(S_OK);
-            } else if (method == 1) {
-                status = RPC_S_PROCNUM_OUT_OF_RANGE;
-            } else {
-                RpcMessage message;
-                message.method = method;
-                message.body = body;
-                message.size = bodySize;
-                ComPtr<IRpcStubBuffer> stub = found->second.stub;
-                status = stub->Invoke(message, &channel);
-                out.Bytes() = std::move(message.reply);
-            }
-        }
+        HRESULT status = Dispatch(session, frame, out);
+        // A reply beyond the frame limit would end the connection at the
+        // client; the call fails instead, and the connection lives on.
+        if (SUCCEEDED(status) && kReplyHeader + out.Bytes().size() > kMaxFrameSize)
+            status = RPC_E_TOO_MUCH_DATA;
         if (!SendReply(fd, callId, status, FAILED(status) ? std::vector<uint8_t>{} : out.Bytes()))
             break;
     }
-    // The peer is gone or refused: end the connection (the descriptor is closed
-    // by Stop, so that its number is not reused meanwhile) and drop its exports.
-    shutdown(fd, SHUT_RDWR);
-    std::lock_guard<std::recursive_mutex> guard(mutex);
-    for (auto it = exports.begin(); it != exports.end();)
-        it = it->second.connection == fd ? exports.erase(it) : std::next(it);
+    // The peer is gone or refused: drop the connection's exports, close its
+    // descriptor and hand its thread to be joined.
+    {
+        std::lock_guard<std::mutex> guard(exportsMutex);
+        for (auto it = exports.begin(); it != exports.end();)
+            it = it->second.session == session ? exports.erase(it) : std::next(it);
+    }
+    std::lock_guard<std::mutex> guard(sessionsMutex);
+    auto self = sessions.find(session);
+    close(fd); // under the lock: Stop shuts down only descriptors still open
+    finished.push_back(std::move(self->second.thread));
+    sessions.erase(self);
+    sessionsChanged.notify_all();
+}
+
+void RpcServer::Impl::JoinFinished() {
+    std::vector<std::thread> done;
+    {
+        std::lock_guard<std::mutex> guard(sessionsMutex);
+        done.swap(finished);
+    }
+    for (std::thread& thread : done)
+        thread.join();
 }
 
 void RpcServer::Impl::Accept() {
+    bool backoff = false;
     for (;;) {
+        JoinFinished();
+        if (backoff) {
+            // Waiting out a shortage of descriptors: only a stop ends it early.
+            backoff = false;
+            pollfd stop{wake[0], POLLIN, 0};
+            if (poll(&stop, 1, kAcceptBackoffMs) > 0)
+                return;
+        }
         pollfd fds[2] = {{listener, POLLIN, 0}, {wake[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
+            Trace("rpc: poll failed (" + std::string(std::strerror(errno)) + "), no more accepts");
             return;
         }
         if (fds[1].revents)
             return;
         int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            int error = errno;
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+                // The client stays in the backlog; trying again at once would
+                // only spin until a descriptor is freed.
+                Trace("rpc: accept failed (" + std::string(std::strerror(error)) +
+                      "), waiting " + std::to_string(kAcceptBackoffMs) + " ms");
+                backoff = true;
+            }
             continue;
+        }
         ucred credentials{};
         socklen_t length = sizeof credentials;
         PeerIdentity peer{-1, ~0u, ~0u};
@@ -423,18 +568,25 @@ void RpcServer::Impl::Accept() {
             peer = {credentials.pid, credentials.uid, credentials.gid};
         if (!policy(peer)) {
             ++refused;
-            close(fd); // no answer to a refused peer
+            // The refusal, so that the peer knows it from a dead server; it
+            // learns nothing else.
+            shutdown(fd, SHUT_RD);
+            SendReply(fd, 0, E_ACCESSDENIED, {});
+            close(fd);
             continue;
         }
-        std::lock_guard<std::mutex> guard(connectionsMutex);
-        connections.push_back(fd);
-        workers.emplace_back([this, fd] { Serve(fd); });
+        std::lock_guard<std::mutex> guard(sessionsMutex);
+        uint64_t session = nextSession++;
+        Session& entry = sessions[session];
+        entry.fd = fd;
+        entry.thread = std::thread([this, session, fd] { Serve(session, fd); });
     }
 }
 
 RpcServer::RpcServer() : impl_(std::make_unique<Impl>()) {
     uint32_t self = geteuid();
     impl_->policy = [self](const PeerIdentity& peer) { return SameUserPeer(peer, self); };
+    impl_->trace = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
 }
 
 RpcServer::~RpcServer() {
@@ -445,6 +597,25 @@ void RpcServer::SetPeerPolicy(PeerPolicy policy) {
     impl_->policy = std::move(policy);
 }
 
+void RpcServer::SetTraceSink(TraceSink sink) {
+    impl_->trace = std::move(sink);
+}
+
+namespace {
+
+// True when a server answers on `address`.
+bool ServerListens(const sockaddr_un& address) {
+    int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    bool live = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+                errno == EAGAIN; // a full backlog is a live server too
+    close(probe);
+    return live;
+}
+
+} // namespace
+
 HRESULT RpcServer::Start(const std::string& path, IUnknown* object) {
     if (!object || impl_->listener >= 0)
         return E_UNEXPECTED;
@@ -454,19 +625,36 @@ HRESULT RpcServer::Start(const std::string& path, IUnknown* object) {
     sockaddr_un address;
     if (!FillAddress(path, address))
         return E_INVALIDARG;
-    unlink(path.c_str());
+    struct stat existing;
+    if (lstat(path.c_str(), &existing) == 0) {
+        // A socket that answers belongs to a live server; one that does not is
+        // what a server that is gone left behind.
+        if (!S_ISSOCK(existing.st_mode) || ServerListens(address))
+            return RPC_S_DUPLICATE_ENDPOINT;
+        unlink(path.c_str());
+    }
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return E_FAIL;
     mode_t old = umask(0177); // the socket file is created 0600
     int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int bindError = errno;
     umask(old);
-    if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 16) != 0 ||
+    if (bound != 0) {
+        close(fd);
+        // Another server bound the path since it was looked at.
+        return bindError == EADDRINUSE ? RPC_S_DUPLICATE_ENDPOINT : E_FAIL;
+    }
+    struct stat made;
+    if (lstat(path.c_str(), &made) != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 16) != 0 ||
         pipe2(impl_->wake, O_CLOEXEC) != 0) {
         close(fd);
+        unlink(path.c_str());
         return E_FAIL;
     }
     impl_->path = path;
+    impl_->socketDevice = made.st_dev;
+    impl_->socketInode = made.st_ino;
     impl_->published = object;
     impl_->listener = fd;
     impl_->acceptor = std::thread([this] { impl_->Accept(); });
@@ -480,28 +668,28 @@ void RpcServer::Stop() {
     (void)ignored;
     impl_->acceptor.join();
     {
-        std::lock_guard<std::mutex> guard(impl_->connectionsMutex);
-        for (int fd : impl_->connections)
-            shutdown(fd, SHUT_RDWR);
+        std::unique_lock<std::mutex> guard(impl_->sessionsMutex);
+        for (auto& [session, entry] : impl_->sessions)
+            shutdown(entry.fd, SHUT_RDWR);
+        impl_->sessionsChanged.wait(guard, [this] { return impl_->sessions.empty(); });
     }
-    for (std::thread& worker : impl_->workers)
-        worker.join();
-    for (int fd : impl_->connections)
-        close(fd);
-    impl_->workers.clear();
-    impl_->connections.clear();
+    impl_->JoinFinished();
     close(impl_->listener);
     close(impl_->wake[0]);
     close(impl_->wake[1]);
     impl_->listener = -1;
-    unlink(impl_->path.c_str());
-    std::lock_guard<std::recursive_mutex> guard(impl_->mutex);
+    // Only this server's socket file: another server may own the path now.
+    struct stat st;
+    if (lstat(impl_->path.c_str(), &st) == 0 && st.st_dev == impl_->socketDevice &&
+        st.st_ino == impl_->socketInode)
+        unlink(impl_->path.c_str());
+    std::lock_guard<std::mutex> guard(impl_->exportsMutex);
     impl_->exports.clear();
     impl_->published.Reset();
 }
 
 size_t RpcServer::ExportCount() const {
-    std::lock_guard<std::recursive_mutex> guard(impl_->mutex);
+    std::lock_guard<std::mutex> guard(impl_->exportsMutex);
     return impl_->exports.size();
 }
 

@@ -7,13 +7,19 @@
 // 16-byte IID, u32 method, body}, a reply {u32 length of the rest, u32 call id,
 // i32 status, body}; both little-endian, at most kMaxFrameSize bytes. Object id
 // 0 with method 0 binds to the published object; method 0 on an export is its
-// QueryInterface and method 2 its Release. Exports of a connection are dropped
-// when it closes.
+// QueryInterface and method 2 its Release. A reply with call id 0 refuses the
+// connection itself (a refused peer, a frame that cannot be read); the server
+// closes the connection after it. Exports of a connection are dropped when it
+// closes, and its descriptor and thread are freed then.
 //
 // The socket lives in a folder only its owner can enter; the socket file has
 // mode 0600, and the server accepts peers of its own user only (SO_PEERCRED),
-// closing any other without an answer. Calls run on the connection's thread,
-// one at a time for the whole server.
+// answering any other E_ACCESSDENIED and closing it. Each connection has its
+// own thread: its calls run one at a time, the calls of different connections
+// at the same time, so the published object must be safe for that.
+//
+// A client waits at most RpcCallTimeout() for each reply (RPC_E_TIMEOUT then);
+// a late reply is skipped by the next call, and the connection lives on.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +31,19 @@
 namespace com {
 
 constexpr HRESULT RPC_E_INVALID_OBJECT = MakeResult(0x80010114);
+constexpr HRESULT RPC_E_TIMEOUT = MakeResult(0x8001011F);
+// The server refused this peer (another user, or what its policy says).
+constexpr HRESULT E_ACCESSDENIED = MakeResult(0x80070005);
+// A live server already holds the socket path.
+constexpr HRESULT RPC_S_DUPLICATE_ENDPOINT = MakeResult(0x800706CC);
+// A request or a reply larger than kMaxFrameSize: the call fails, the
+// connection lives on (the HRESULT of ERROR_MORE_DATA).
+constexpr HRESULT RPC_E_TOO_MUCH_DATA = MakeResult(0x800700EA);
+
+// How long a client waits for each reply, in milliseconds (default 30000),
+// for every connection of the process.
+QX_EXPORT void SetRpcCallTimeout(uint32_t milliseconds);
+QX_EXPORT uint32_t RpcCallTimeout();
 
 struct PeerIdentity {
     int pid;
@@ -45,11 +64,19 @@ public:
     RpcServer(const RpcServer&) = delete;
     RpcServer& operator=(const RpcServer&) = delete;
 
+    using TraceSink = std::function<void(const std::string&)>;
     // Publishes `object` on the socket `path` (its folder is prepared as above).
+    // A path that a live server holds is refused with RPC_S_DUPLICATE_ENDPOINT;
+    // a stale socket file left by a server that is gone is replaced.
     HRESULT Start(const std::string& path, IUnknown* object);
+    // Ends every connection and removes the socket file if it is still this
+    // server's.
     void Stop();
     // Replaces the same-user policy (tests).
     void SetPeerPolicy(PeerPolicy policy);
+    // Where the server says what went wrong beside a call (an accept that
+    // failed); stderr by default.
+    void SetTraceSink(TraceSink sink);
     size_t ExportCount() const;
     size_t RefusedPeers() const;
 

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "opcproxy/opcze.h"
 #include "platform/base/dynlib.h"
@@ -74,6 +75,43 @@ TEST_F(ProxyLibraryTest, ExportsExactlyTheFiveEntryPoints) {
     EXPECT_EQ(names,
               (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
                                      "DllUnregisterServer", "GetProxyDllInfo"}));
+}
+
+// The type library travels in the shipped library as its resource, a note
+// mapped with it: read from the loaded library, not from the sources.
+TEST_F(ProxyLibraryTest, CarriesItsTypeLibraryResource) {
+    std::string text;
+    ASSERT_TRUE(ReadLoadedNote(reinterpret_cast<const void*>(getClassObject_), "TYPELIB", 1, text));
+    std::vector<std::string> items; // the library and its type infos, in index order
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "every line ends";
+        if (text[start] != ' ')
+            items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{
+                         "library OPCZE {6920D966-8802-4556-949D-E49FEF164B66} 1.0 locale 0x0409 "
+                         "target \"32-bit Windows\" help \"OPCZE 1.0 Type Library\" imports stdole2",
+                         "interface IOPCZERecipeMgt {2953CE68-7D43-45DC-AE4E-14AC83DD38B6} help "
+                         "\"IOPCZERecipeMgt Interface\"",
+                         "record tagOPCITEMSTATE size 32 align 8",
+                         "record _FILETIME size 8 align 4",
+                         "interface IOPCZESamplingMgt {9406AF48-45E3-47F5-8911-163FEA9CC788} help "
+                         "\"IOPCZESamplingMgt Interface\"",
+                         "interface IZEOPCAsyncIO {B295720E-CE72-4DD0-A959-1B8EE815BE97}",
+                         "enum tagZEOPCWRITESOURCE size 4 align 4",
+                     }));
+    for (const char* line : {
+             "  method ReadRecipeItems\n    param hRecipe DWORD [in]\n    param dwCount DWORD [in]\n"
+             "    param phItemIDs LPWSTR* [in, size_is(dwCount), string]\n"
+             "    param ppItemValues tagOPCITEMSTATE** [out, size_is(,dwCount)]\n"
+             "    param ppErrors HRESULT** [out, size_is(,dwCount)]\n",
+             "    param ppUnk IUnknown** [out, iid_is(riid)]\ninterface IZEOPCAsyncIO",
+             "  field vDataValue VARIANT 16\n",
+             "  constant ZEOPC_WS_PROGRAM 2\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 TEST_F(ProxyLibraryTest, ClassObjectOnlyForTheProxyStubClass) {

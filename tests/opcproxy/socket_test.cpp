@@ -7,13 +7,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "opcproxy/opcze.h"
 #include "platform/base/dynlib.h"
 #include "platform/base/registry.h"
 #include "platform/base/testing.h"
 #include "platform/com/ndr.h"
+#include "platform/com/psregistry.h"
 #include "platform/com/rpcsocket.h"
 #include "platform/com/testing.h"
 #include "tests/opcproxy/recording_server.h"
@@ -23,6 +31,75 @@ using namespace opcze;
 using opcze::testing::RecordingServer;
 
 namespace {
+
+// The entries of a /proc folder of this process: its descriptors or threads.
+size_t ProcEntries(const char* folder) {
+    size_t count = 0;
+    DIR* dir = opendir(folder);
+    if (!dir)
+        return 0;
+    while (dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.')
+            ++count;
+    closedir(dir);
+    return count;
+}
+
+// A recipe object safe for calls from several connections at once (the
+// server runs them on the connections' threads). RemoveRecipe(kHeld) waits
+// until the test opens the gate; every other call answers at once.
+class GatedRecipes final : public IOPCZERecipeMgt {
+public:
+    static constexpr DWORD kHeld = 1;
+
+    HRESULT QueryInterface(const IID& iid, void** out) override {
+        if (iid != IID_IUnknown && iid != IID_IOPCZERecipeMgt) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IOPCZERecipeMgt*>(this);
+        AddRef();
+        return S_OK;
+    }
+    uint32_t AddRef() override { return ++refs; }
+    uint32_t Release() override { return --refs; }
+    HRESULT AddRecipe(int32_t, LPCWSTR, DWORD* phRecipe) override {
+        *phRecipe = 5;
+        return S_OK;
+    }
+    HRESULT RemoveRecipe(DWORD hRecipe) override {
+        if (hRecipe != kHeld)
+            return S_OK;
+        std::unique_lock<std::mutex> lock(mutex_);
+        entered_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        return S_OK;
+    }
+    HRESULT ReadRecipeItems(DWORD, DWORD, LPWSTR*, OPCITEMSTATE**, HRESULT**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WriteRecipeItems(DWORD, DWORD, LPWSTR*, VARIANT*, HRESULT**) override {
+        return E_NOTIMPL;
+    }
+    void WaitEntered() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return entered_; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+    std::atomic<uint32_t> refs{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool open_ = false;
+};
 
 class SocketTest : public ::testing::Test {
 protected:
@@ -34,7 +111,10 @@ protected:
         canUnload_ = library_.Function<HRESULT (*)()>("DllCanUnloadNow");
         socketPath_ = dir_.Path() + "/rpc/opcze.sock";
     }
-    void TearDown() override { plat::SetRegistryFolder(""); }
+    void TearDown() override {
+        SetRpcCallTimeout(30000);
+        plat::SetRegistryFolder("");
+    }
 
     int RawConnect() {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -100,11 +180,11 @@ TEST_F(SocketTest, FolderAndSocketArePrivateAndPeersArePoliced) {
     EXPECT_TRUE(SameUserPeer({1, 1000, 1000}, 1000));
     EXPECT_FALSE(SameUserPeer({1, 0, 0}, 1000));
 
-    // A peer the policy refuses is closed without an answer.
     RpcServer strict;
     strict.SetPeerPolicy([](const PeerIdentity& peer) { return peer.uid == geteuid() + 1; });
     ASSERT_EQ(strict.Start(socketPath_, static_cast<IOPCZERecipeMgt*>(&server)), S_OK);
-    EXPECT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), RPC_E_DISCONNECTED);
+    // A peer the policy refuses is told so, and told apart from a dead server.
+    EXPECT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), E_ACCESSDENIED);
     EXPECT_EQ(strict.RefusedPeers(), 1u);
     strict.Stop();
     EXPECT_EQ(server.calls, 1);
@@ -202,6 +282,206 @@ TEST_F(SocketTest, ForgedFramesFailWithoutReachingTheObject) {
     EXPECT_EQ(server.calls, 0);
     EXPECT_EQ(server.refs, 0u);
     EXPECT_EQ(com::testing::LiveTaskMemBlocks(), 0);
+}
+
+// Each finished connection gives back its descriptor and its thread: thousands
+// of sessions one after another leave the server as it was.
+TEST_F(SocketTest, SessionsOneAfterAnotherLeaveDescriptorsAndThreadsFlat) {
+    GatedRecipes server;
+    RpcServer rpc;
+    ASSERT_EQ(rpc.Start(socketPath_, &server), S_OK);
+    auto session = [&] {
+        ComPtr<IOPCZERecipeMgt> recipes;
+        HRESULT hr = RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid());
+        return SUCCEEDED(hr) ? recipes->RemoveRecipe(7) : hr;
+    };
+    ASSERT_EQ(session(), S_OK); // the first loads what stays loaded
+    size_t descriptors = ProcEntries("/proc/self/fd");
+    size_t threads = ProcEntries("/proc/self/task");
+    constexpr int kSessions = 3000; // beyond the usual limit of 1024 descriptors
+    for (int i = 0; i < kSessions; ++i)
+        ASSERT_EQ(session(), S_OK) << "session " << i;
+    // The last sessions' threads may still be ending.
+    EXPECT_LE(ProcEntries("/proc/self/fd"), descriptors + 3);
+    EXPECT_LE(ProcEntries("/proc/self/task"), threads + 3);
+    rpc.Stop();
+    EXPECT_EQ(server.refs.load(), 0u);
+    EXPECT_EQ(rpc.ExportCount(), 0u);
+}
+
+// A reply beyond the frame limit fails its call with its code; the connection
+// serves the next call.
+TEST_F(SocketTest, ATooLargeReplyFailsItsCallAndTheConnectionLivesOn) {
+    RecordingServer server;
+    RpcServer rpc;
+    ASSERT_EQ(rpc.Start(socketPath_, static_cast<IOPCZERecipeMgt*>(&server)), S_OK);
+    ComPtr<IOPCZERecipeMgt> recipes;
+    ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), S_OK);
+    // 50000 null ids make a request of about 200 KB and states of more than 1 MB.
+    std::vector<LPWSTR> ids(50000, nullptr);
+    OPCITEMSTATE* values = nullptr;
+    HRESULT* errors = nullptr;
+    EXPECT_EQ(recipes->ReadRecipeItems(42, DWORD(ids.size()), ids.data(), &values, &errors),
+              RPC_E_TOO_MUCH_DATA);
+    EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(errors, nullptr);
+    EXPECT_EQ(server.calls, 1);
+    EXPECT_EQ(recipes->RemoveRecipe(42), S_OK);
+    EXPECT_EQ(server.calls, 2);
+    // A request beyond the limit is refused before it is sent.
+    std::vector<LPWSTR> tooMany(300000, nullptr);
+    EXPECT_EQ(recipes->ReadRecipeItems(42, DWORD(tooMany.size()), tooMany.data(), &values, &errors),
+              RPC_E_TOO_MUCH_DATA);
+    EXPECT_EQ(server.calls, 2);
+    EXPECT_EQ(recipes->RemoveRecipe(42), S_OK);
+    recipes.Reset();
+    rpc.Stop();
+    EXPECT_EQ(com::testing::LiveTaskMemBlocks(), 0);
+}
+
+// A call that gets no answer fails after the time-out; another client is
+// served meanwhile, and the late reply does not confuse the next call.
+TEST_F(SocketTest, AnUnansweredCallTimesOutAndOtherClientsAreServedMeanwhile) {
+    GatedRecipes server;
+    RpcServer rpc;
+    ASSERT_EQ(rpc.Start(socketPath_, &server), S_OK);
+    ComPtr<IOPCZERecipeMgt> held, other;
+    ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, held.PutVoid()), S_OK);
+    ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, other.PutVoid()), S_OK);
+    SetRpcCallTimeout(300);
+    HRESULT heldResult = S_OK;
+    std::thread caller([&] { heldResult = held->RemoveRecipe(GatedRecipes::kHeld); });
+    server.WaitEntered();
+    DWORD handle = 0;
+    EXPECT_EQ(other->AddRecipe(0, u"r", &handle), S_OK); // while the first call is held
+    EXPECT_EQ(handle, 5u);
+    caller.join();
+    EXPECT_EQ(heldResult, RPC_E_TIMEOUT);
+    server.Open();
+    EXPECT_EQ(held->AddRecipe(0, u"r", &handle), S_OK);
+    held.Reset();
+    other.Reset();
+    rpc.Stop();
+    EXPECT_EQ(server.refs.load(), 0u);
+}
+
+TEST_F(SocketTest, ALivePathIsRefusedAndOnlyAStaleOneIsTakenOver) {
+    GatedRecipes server;
+    RpcServer first;
+    ASSERT_EQ(first.Start(socketPath_, &server), S_OK);
+    RpcServer second;
+    EXPECT_EQ(second.Start(socketPath_, &server),
+              RPC_S_DUPLICATE_ENDPOINT);
+    second.Stop();
+    ComPtr<IOPCZERecipeMgt> recipes;
+    ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), S_OK);
+    EXPECT_EQ(recipes->RemoveRecipe(2), S_OK);
+    recipes.Reset();
+
+    // The path given to another server behind the first one's back: stopping
+    // the first leaves the other's socket in place.
+    ASSERT_EQ(unlink(socketPath_.c_str()), 0);
+    RpcServer third;
+    ASSERT_EQ(third.Start(socketPath_, &server), S_OK);
+    first.Stop();
+    ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), S_OK);
+    recipes.Reset();
+    third.Stop();
+    EXPECT_NE(access(socketPath_.c_str(), F_OK), 0);
+
+    // A socket file nobody listens on is what a server that is gone left.
+    int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socketPath_.c_str());
+    ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(stale);
+    RpcServer fourth;
+    ASSERT_EQ(fourth.Start(socketPath_, &server), S_OK);
+    ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), S_OK);
+    recipes.Reset();
+    fourth.Stop();
+    EXPECT_EQ(server.refs.load(), 0u);
+}
+
+// Out of descriptors, the server traces the failed accept and waits before it
+// tries again; once descriptors are free, the waiting client is served. Run in
+// a child process, whose descriptor limit it lowers.
+TEST_F(SocketTest, AnAcceptWithoutDescriptorsIsTracedAndRetriedLater) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordingServer server;
+        RpcServer rpc;
+        std::mutex mutex;
+        std::condition_variable traced;
+        std::vector<std::string> traces;
+        rpc.SetTraceSink([&](const std::string& text) {
+            std::lock_guard<std::mutex> lock(mutex);
+            traces.push_back(text);
+            traced.notify_all();
+        });
+        if (rpc.Start(socketPath_, static_cast<IOPCZERecipeMgt*>(&server)) != S_OK)
+            _exit(2);
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = ProcEntries("/proc/self/fd") + 8;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            _exit(3);
+        std::vector<int> spare;
+        for (int fd; (fd = dup(0)) >= 0;)
+            spare.push_back(fd);
+        close(spare.back()); // one for the client's socket
+        spare.pop_back();
+        HRESULT connected = E_FAIL;
+        std::thread client([&] {
+            ComPtr<IOPCZERecipeMgt> recipes;
+            connected = RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid());
+            if (SUCCEEDED(connected))
+                connected = recipes->RemoveRecipe(42);
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!traced.wait_for(lock, std::chrono::seconds(20), [&] { return !traces.empty(); }))
+                _exit(4);
+            if (traces[0].find("accept failed (Too many open files), waiting 100 ms") ==
+                std::string::npos)
+                _exit(5);
+        }
+        for (int fd : spare)
+            close(fd);
+        client.join();
+        rpc.Stop();
+        if (connected != S_OK || server.calls != 1)
+            std::fprintf(stderr, "connected 0x%08X, %d calls\n", uint32_t(connected), server.calls);
+        _exit(connected == S_OK && server.calls == 1 ? 0 : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A group of an interface the library does not marshal is refused before the
+// server creates it.
+TEST_F(SocketTest, AGroupOfAForeignInterfaceIsRefusedBeforeTheCall) {
+    RecordingServer server;
+    RpcServer rpc;
+    ASSERT_EQ(rpc.Start(socketPath_, static_cast<IOPCZERecipeMgt*>(&server)), S_OK);
+    ComPtr<IOPCZESamplingMgt> sampling;
+    ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZESamplingMgt, sampling.PutVoid()), S_OK);
+    const IID foreign = {0x39C13A54, 0x011E, 0x11D0, {0x96, 0x75, 0, 0x20, 0xAF, 0xD8, 0xAD, 0xB3}};
+    DWORD group = 9, revised = 9;
+    IUnknown* unk = nullptr;
+    EXPECT_EQ(sampling->AddPolledGroup(u"g", 1, 10, 1, nullptr, nullptr, 0, 0, 0, &group, &revised,
+                                       foreign, &unk),
+              REGDB_E_IIDNOTREG);
+    EXPECT_EQ(unk, nullptr);
+    EXPECT_EQ(group, 0u);
+    EXPECT_EQ(server.calls, 0);
+    EXPECT_EQ(rpc.ExportCount(), 1u);
+    sampling.Reset();
+    rpc.Stop();
 }
 
 // The server runs in a child process; the counts of both processes must come

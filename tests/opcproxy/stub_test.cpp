@@ -5,6 +5,7 @@
 #include "opcproxy/marshal.h"
 #include "opcproxy/proxyfile.h"
 #include "platform/com/ndr.h"
+#include "platform/com/psregistry.h"
 #include "platform/com/testing.h"
 #include "tests/opcproxy/recording_server.h"
 
@@ -111,23 +112,28 @@ TEST_F(StubFixture, ReadRecipeItemsPassesNullIdsAndSendsStatesAndErrors) {
     EXPECT_TRUE(r.Ok() && r.AtEnd());
 }
 
+NdrWriter PolledGroupRequest(bool withValues, const IID& riid) {
+    NdrWriter w;
+    w.WideString(u"group");
+    w.I32(1);
+    w.U32(50);
+    w.U32(9);
+    w.Pointer(withValues);
+    if (withValues)
+        w.I32(-60);
+    w.Pointer(withValues);
+    if (withValues)
+        w.F32(0.5f);
+    w.U32(0x409);
+    w.I32(1);
+    w.I32(3);
+    w.Guid(riid);
+    return w;
+}
+
 TEST_F(StubFixture, AddPolledGroupWithAndWithoutTheOptionalValues) {
     for (bool withValues : {false, true}) {
-        NdrWriter w;
-        w.WideString(u"group");
-        w.I32(1);
-        w.U32(50);
-        w.U32(9);
-        w.Pointer(withValues);
-        if (withValues)
-            w.I32(-60);
-        w.Pointer(withValues);
-        if (withValues)
-            w.F32(0.5f);
-        w.U32(0x409);
-        w.I32(1);
-        w.I32(3);
-        w.Guid(IID_IOPCZERecipeMgt);
+        NdrWriter w = PolledGroupRequest(withValues, IID_IOPCZERecipeMgt);
         std::vector<uint8_t> reply;
         ASSERT_EQ(Call(IID_IOPCZESamplingMgt, 3, w.Bytes(), reply), S_OK);
         EXPECT_EQ(server.lastCall, "AddPolledGroup group 1 50 9 1033 1 3");
@@ -275,6 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  return std::vector<uint8_t>{1, 0};
                              },
                              RPC_X_BAD_STUB_DATA},
+                      // The group would stay on the server: its interface
+                      // pointer cannot travel back.
+                      Forged{"GroupOfAnInterfaceNotMarshalled", IID_IOPCZESamplingMgt, 3,
+                             [] { return PolledGroupRequest(false, IID_IUnknown).Bytes(); },
+                             REGDB_E_IIDNOTREG},
                       Forged{"MethodBeyondTheInterface", IID_IZEOPCAsyncIO, 4,
                              [] { return std::vector<uint8_t>{}; }, RPC_S_PROCNUM_OUT_OF_RANGE},
                       Forged{"IUnknownSlotsAreNotStubMethods", IID_IOPCZERecipeMgt, 2,

@@ -4,11 +4,14 @@
 // entries DllRegisterServer writes into a registry store in a temporary folder.
 // Each side prints what it sent or saw with its pid; exit status 0 when every
 // call behaved.
+//
+//   opcpeer [--library PATH]   PATH: the proxy library (default: the one built)
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -30,6 +33,28 @@ std::string Ansi(const char16_t* text) {
     for (; *text; ++text)
         out += *text < 128 ? static_cast<char>(*text) : '?';
     return out;
+}
+
+// "R4 1.5", "BSTR text", "EMPTY": the type and the value as text.
+std::string ValueText(const VARIANT& v) {
+    static const std::map<VARTYPE, const char*> names = {
+        {VT_EMPTY, "EMPTY"}, {VT_I4, "I4"}, {VT_R4, "R4"}, {VT_R8, "R8"}, {VT_BSTR, "BSTR"}};
+    auto name = names.find(v.vt);
+    std::string text = name != names.end() ? name->second : "vt " + std::to_string(v.vt);
+    if (v.vt == VT_EMPTY)
+        return text;
+    VARIANT converted;
+    VariantInit(&converted);
+    if (SUCCEEDED(VariantChangeType(&converted, &v, 0, VT_BSTR)))
+        text += " " + BstrToAnsi(converted.bstrVal);
+    VariantClear(&converted);
+    return text;
+}
+
+std::string Code(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<uint32_t>(hr));
+    return text;
 }
 
 void Say(const char* side, const std::string& text) {
@@ -88,9 +113,9 @@ public:
     HRESULT WriteRecipeItems(DWORD hRecipe, DWORD dwCount, LPWSTR* ids, VARIANT* values,
                              HRESULT** errors) override {
         Say("server", "WriteRecipeItems " + std::to_string(hRecipe) + " count " +
-                          std::to_string(dwCount) + " first vt " +
-                          std::to_string(dwCount ? values[0].vt : 0) + " id " +
-                          Ansi(dwCount ? ids[0] : nullptr));
+                          std::to_string(dwCount));
+        for (DWORD i = 0; i < dwCount; ++i)
+            Say("server", "  " + Ansi(ids[i]) + " = " + ValueText(values[i]));
         *errors = static_cast<HRESULT*>(CoTaskMemAlloc(dwCount * sizeof(HRESULT)));
         for (DWORD i = 0; i < dwCount; ++i)
             (*errors)[i] = S_OK;
@@ -99,17 +124,23 @@ public:
     HRESULT AddPolledGroup(LPCWSTR szName, int32_t, DWORD rate, DWORD, int32_t* pTimeBias,
                            float* pPercentDeadband, DWORD, int32_t, int32_t, DWORD* phServerGroup,
                            DWORD* pRevisedUpdateRate, const IID& riid, IUnknown** ppUnk) override {
-        Say("server", "AddPolledGroup " + Ansi(szName) + " timeBias " +
-                          (pTimeBias ? std::to_string(*pTimeBias) : "null") + " deadband " +
-                          (pPercentDeadband ? std::to_string(*pPercentDeadband) : "null"));
         *phServerGroup = ++groups_;
         *pRevisedUpdateRate = rate;
+        Say("server", "AddPolledGroup " + Ansi(szName) + " rate " + std::to_string(rate) +
+                          " timeBias " + (pTimeBias ? std::to_string(*pTimeBias) : "null") +
+                          " deadband " +
+                          (pPercentDeadband ? std::to_string(*pPercentDeadband) : "null") +
+                          " -> group " + std::to_string(*phServerGroup) + " rate " +
+                          std::to_string(*pRevisedUpdateRate));
         return QueryInterface(riid, reinterpret_cast<void**>(ppUnk));
     }
-    HRESULT Write(DWORD dwCount, DWORD*, VARIANT*, DWORD dwTransactionID, ZEOPCWRITESOURCE dwSource,
-                  DWORD* pdwCancelID, HRESULT** ppErrors) override {
+    HRESULT Write(DWORD dwCount, DWORD* phServer, VARIANT* pItemValues, DWORD dwTransactionID,
+                  ZEOPCWRITESOURCE dwSource, DWORD* pdwCancelID, HRESULT** ppErrors) override {
         Say("server", "Write count " + std::to_string(dwCount) + " transaction " +
                           std::to_string(dwTransactionID) + " source " + std::to_string(dwSource));
+        for (DWORD i = 0; i < dwCount; ++i)
+            Say("server", "  item " + std::to_string(phServer[i]) + " = " +
+                              ValueText(pItemValues[i]));
         *pdwCancelID = dwTransactionID;
         *ppErrors = static_cast<HRESULT*>(CoTaskMemAlloc(dwCount * sizeof(HRESULT)));
         for (DWORD i = 0; i < dwCount; ++i)
@@ -137,12 +168,20 @@ int RunClient(const std::string& socket) {
     if (FAILED(hr))
         return 1;
     DWORD handle = 0;
-    Check(recipes->AddRecipe(1, u"morning", &handle) == S_OK && handle == 1, "AddRecipe");
+    hr = recipes->AddRecipe(1, u"morning", &handle);
+    Say("client", "AddRecipe log=1 name=morning -> " + Code(hr) + " handle " +
+                      std::to_string(handle));
+    Check(hr == S_OK && handle == 1, "AddRecipe");
     char16_t a[] = u"tank.level";
     LPWSTR ids[] = {a, nullptr};
     OPCITEMSTATE* values = nullptr;
     HRESULT* errors = nullptr;
     hr = recipes->ReadRecipeItems(handle, 2, ids, &values, &errors);
+    Say("client", "ReadRecipeItems " + std::to_string(handle) + ": tank.level (null) -> " + Code(hr));
+    for (int i = 0; SUCCEEDED(hr) && i < 2; ++i)
+        Say("client", "  " + Ansi(ids[i]) + ": client " + std::to_string(values[i].hClient) +
+                          " quality " + std::to_string(values[i].wQuality) + " value " +
+                          ValueText(values[i].vDataValue) + " error " + Code(errors[i]));
     Check(hr == S_OK && errors[1] == E_INVALIDARG &&
               BstrToAnsi(values[0].vDataValue.bstrVal) == "value of tank.level",
           "ReadRecipeItems (second id null)");
@@ -158,7 +197,11 @@ int RunClient(const std::string& socket) {
     v[0].fltVal = 1.5f;
     VariantInit(&v[1]);
     VariantSetBstr(&v[1], "text");
+    Say("client", "WriteRecipeItems " + std::to_string(handle) + ": tank.level = " +
+                      ValueText(v[0]) + ", (null) = " + ValueText(v[1]));
     hr = recipes->WriteRecipeItems(handle, 2, ids, v, &errors);
+    Say("client", "  -> " + Code(hr) +
+                      (SUCCEEDED(hr) ? " errors " + Code(errors[0]) + " " + Code(errors[1]) : ""));
     Check(hr == S_OK, "WriteRecipeItems");
     CoTaskMemFree(errors);
 
@@ -170,16 +213,22 @@ int RunClient(const std::string& socket) {
     float deadband = 0.5f;
     hr = sampling->AddPolledGroup(u"fast", 1, 250, 7, nullptr, nullptr, 0x409, 0, 0, &group,
                                   &revised, IID_IOPCZERecipeMgt, &unk);
+    Say("client", "AddPolledGroup fast rate 250 -> " + Code(hr) + " group " +
+                      std::to_string(group) + " rate " + std::to_string(revised));
     Check(hr == S_OK && unk, "AddPolledGroup without time bias and deadband");
     if (unk) {
         DWORD second = 0;
-        Check(static_cast<IOPCZERecipeMgt*>(unk)->AddRecipe(0, u"via group", &second) == S_OK,
-              "AddRecipe through the group's interface");
+        hr = static_cast<IOPCZERecipeMgt*>(unk)->AddRecipe(0, u"via group", &second);
+        Say("client", "AddRecipe log=0 name=via group -> " + Code(hr) + " handle " +
+                          std::to_string(second));
+        Check(hr == S_OK, "AddRecipe through the group's interface");
         unk->Release();
         unk = nullptr;
     }
     hr = sampling->AddPolledGroup(u"slow", 1, 1000, 8, &bias, &deadband, 0x409, 1, 2, &group,
                                   &revised, IID_IOPCZERecipeMgt, &unk);
+    Say("client", "AddPolledGroup slow rate 1000 timeBias 60 deadband 0.5 -> " + Code(hr) +
+                      " group " + std::to_string(group) + " rate " + std::to_string(revised));
     Check(hr == S_OK && revised == 1000, "AddPolledGroup with time bias and deadband");
     if (unk)
         unk->Release();
@@ -188,7 +237,10 @@ int RunClient(const std::string& socket) {
     Check(recipes.As(IID_IZEOPCAsyncIO, async) == S_OK, "QueryInterface IZEOPCAsyncIO");
     DWORD handles[] = {11, 12};
     DWORD cancel = 0;
+    Say("client", "Write transaction 99 source program: item 11 = " + ValueText(v[0]) +
+                      ", item 12 = " + ValueText(v[1]));
     hr = async->Write(2, handles, v, 99, ZEOPC_WS_PROGRAM, &cancel, &errors);
+    Say("client", "  -> " + Code(hr) + " cancel id " + std::to_string(cancel));
     Check(hr == S_OK && cancel == 99, "Write from a program");
     CoTaskMemFree(errors);
     VariantClear(&v[1]);
@@ -199,21 +251,42 @@ int RunClient(const std::string& socket) {
 
 } // namespace
 
-int main() {
+const char kUsage[] =
+    "usage: opcpeer [--library PATH]\n"
+    "  Registers the OPC extension proxy library in a registry store in a\n"
+    "  temporary folder, starts a server process and calls every method from a\n"
+    "  client process, printing each value written and read with its pid.\n"
+    "  --library PATH  the proxy library to load (default " OPCZE_PROXY_PATH ")\n"
+    "  exit status 0 when every call behaved, 1 when one did not, 2 on a setup failure\n";
+
+int main(int argc, char** argv) {
+    std::string libraryPath = OPCZE_PROXY_PATH;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--library") == 0 && i + 1 < argc) {
+            libraryPath = argv[++i];
+            continue;
+        }
+        std::fprintf(stderr, "opcpeer: unknown argument %s\n%s", argv[i], kUsage);
+        return 2;
+    }
     char folder[] = "/tmp/opcpeer.XXXXXX";
     if (!mkdtemp(folder))
         return 2;
     std::string base = folder;
     plat::SetRegistryFolder(base + "/store");
     plat::DynamicLibrary library;
-    if (!library.Load(OPCZE_PROXY_PATH)) {
+    if (!library.Load(libraryPath)) {
         std::fprintf(stderr, "opcpeer: %s\n", library.Error().c_str());
         return 2;
     }
     auto registerServer = library.Function<HRESULT (*)()>("DllRegisterServer");
     if (!registerServer || registerServer() != S_OK)
         return 2;
-    Say("client", "registered " OPCZE_PROXY_PATH " in " + base + "/store");
+    Say("client", "registered " + libraryPath + " in " + base + "/store");
     std::string socket = base + "/rpc/opcze.sock";
 
     int ready[2], stop[2];

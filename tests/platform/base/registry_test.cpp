@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/base/registry.h"
 #include "platform/base/testing.h"
@@ -33,4 +37,38 @@ TEST_F(RegistryTest, DeleteAndRefuseLineEnds) {
     EXPECT_FALSE(plat::RegGetInt("K", "A", v));
     EXPECT_FALSE(plat::RegSetString("K", "B", "x\ny"));
     EXPECT_NE(plat::RegistryPath().find("/config/moxline/registry.ini"), std::string::npos);
+}
+
+// A process setting values one by one beside another process editing the store
+// as a whole: each change reads the file afresh under the store's lock, so
+// neither loses the other's keys.
+TEST_F(RegistryTest, TwoWritingProcessesLoseNoKey) {
+    constexpr int kKeys = 150;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = true;
+        for (int i = 0; i < kKeys; ++i)
+            ok = plat::RegSetInt("Values", ("Key" + std::to_string(i)).c_str(), uint32_t(i)) && ok;
+        _exit(ok ? 0 : 1);
+    }
+    bool ok = true;
+    for (int i = 0; i < kKeys; ++i)
+        ok = plat::RegEdit([&](plat::ProfileFile& store) {
+            store.Set(("Edited\\" + std::to_string(i)).c_str(), "@", "sz:\"x\"");
+            return true;
+        }) && ok;
+    EXPECT_TRUE(ok);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    plat::ProfileFile store;
+    ASSERT_TRUE(plat::RegRead(store));
+    EXPECT_EQ(store.Keys("Values").size(), size_t(kKeys));
+    EXPECT_EQ(store.Sections().size(), size_t(kKeys) + 1);
+    uint32_t v = 0;
+    ASSERT_TRUE(plat::RegGetInt("Values", "Key149", v));
+    EXPECT_EQ(v, 149u);
 }

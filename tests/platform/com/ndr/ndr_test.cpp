@@ -175,6 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                  RPC_S_INVALID_BOUND},
         BadInput{"OctetsShortBody",
                  "v 11 20 00 00 00 00 00 00 00 00 02 00 00 00 00 00 05 00 00 00 01 02",
+                 RPC_S_INVALID_BOUND},
+        // Lower bound 0x7FFFFFFF with two bytes: the upper bound is beyond 32 bits.
+        BadInput{"OctetsUpperBoundOverflows",
+                 "v 11 20 00 00 00 00 00 00 00 00 02 00 ff ff ff 7f 02 00 00 00 01 02",
                  RPC_S_INVALID_BOUND}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
