@@ -4,50 +4,39 @@
 #include <string>
 
 #include "config/model/commands.h"
+#include "config/model/commdat_copies.h"
 #include "config/model/context.h"
 #include "config/model/declarations.h"
 #include "config/model/lifecycle.h"
 #include "config/model/placeholders.h"
+#include "config/model/sharedops.h"
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/file.h"
-#include "platform/base/format.h"
 
 namespace {
-
-constexpr int kPathSize = 300;
-
-std::string CopyPath(int directory) {
-    char dir[kMaxDirPath];
-    qxGetDir(directory, dir, 0);
-    char path[kPathSize];
-    plat::FormatTo(path, sizeof(path), "%sCOMM.DAT", dir);
-    return path;
-}
 
 // Both copies are first written beside their targets; only when both are
 // there do they replace the targets, so that a failure leaves the two copies
 // as they were (and equal).
 int CopyOverBoth(const std::string& source) {
-    const std::string second = CopyPath(kDirSecondCopy);
-    const std::string project = CopyPath(kDirProject);
+    const std::string second = CommDatPathIn(kDirSecondCopy);
+    const std::string project = CommDatPathIn(kDirProject);
     const std::string secondNew = second + ".import";
     const std::string projectNew = project + ".import";
-    if (!plat::CopyFile(source, secondNew, true))
-        return -3;
-    if (!plat::CopyFile(source, projectNew, true)) {
+    std::string content;
+    if (second.empty() || !plat::ReadWholeFile(source, content) ||
+        !WriteOwnerOnly(secondNew, content)) {
         plat::RemoveFile(secondNew);
-        return -4;
-    }
-    if (std::rename(secondNew.c_str(), second.c_str()) != 0) {
-        plat::RemoveFile(secondNew);
-        plat::RemoveFile(projectNew);
         return -3;
     }
-    if (std::rename(projectNew.c_str(), project.c_str()) != 0) {
+    if (project.empty() || !WriteOwnerOnly(projectNew, content)) {
+        plat::RemoveFile(secondNew);
         plat::RemoveFile(projectNew);
         return -4;
     }
-    return 0;
+    // A failed replacement leaves both copies as they were; its error-log
+    // entry names the copy.
+    return PutCopiesInPlace(secondNew, second, projectNew, project) ? 0 : -3;
 }
 
 } // namespace
@@ -67,6 +56,8 @@ void RebuildConfiguration(bool framesFirst) {
 }
 
 int vekImportNewConfiguration(const char* path) {
+    if (!LibraryStarted("vekImportNewConfiguration"))
+        return -3; // nothing copied
     const std::string source = path ? path : "";
     if (source.empty() || !plat::FileExists(source))
         return -1;
@@ -80,6 +71,8 @@ int vekImportNewConfiguration(const char* path) {
 }
 
 int vekApplyNewConfiguration() {
+    if (!LibraryStarted("vekApplyNewConfiguration"))
+        return -1;
     // The open main window is bound again and refilled from the new tree
     // before the manager is told to take it.
     RebuildConfiguration(true);

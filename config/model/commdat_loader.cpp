@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "config/model/commdat_checks.h"
 #include "config/model/commdat_eqt.h"
+#include "config/model/commdat_fields.h"
 #include "config/model/commdat_frame.h"
 #include "config/model/commdat_lines.h"
 #include "config/model/commdat_network.h"
@@ -41,6 +43,7 @@ struct KeptLine {
     CHAINE* chaine;
     std::string asRead; // empty when the line reads the same in both code pages
     LineKind kind;
+    int number; // in the file, from 1
 
     const char* AsRead() const { return asRead.empty() ? chaine->text : asRead.c_str(); }
 };
@@ -117,6 +120,25 @@ bool ReadWholeLine(plat::File& file, std::string& line, bool& tooLong) {
             return true;
     }
     return any;
+}
+
+// An error-log entry for a line of the file that is not loaded; the rest of
+// the file loads.
+void RefuseLine(int number, const char* fault) {
+    RecordOwnError(FormatText("COMM.DAT : ligne %d refus\xE9"
+                              "e (%s)",
+                              number, fault)
+                       .c_str(),
+                   comContext->paths[kPathCommDat]);
+}
+
+// An element whose name another of its list already has is not built: no
+// live operation could tell the two apart.
+bool NameTaken(Earbre& element, BaseLinkList* list, int number) {
+    if (list == nullptr || comContext->arbre->arbre.Get(element.eaName.c_str(), list) == nullptr)
+        return false;
+    RefuseLine(number, FormatText("nom %s en double", element.eaName.c_str()).c_str());
+    return true;
 }
 
 LinkList* ListOf(LineKind kind) {
@@ -228,7 +250,9 @@ void ReadCommDatLines() {
         return;
     std::string line;
     bool tooLong = false;
+    int number = 0;
     while (ReadWholeLine(*c.commFile, line, tooLong)) {
+        ++number;
         if (tooLong) {
             RecordOwnError("COMM.DAT : ligne trop longue ignor\xE9"
                            "e",
@@ -241,13 +265,17 @@ void ReadCommDatLines() {
         LinkList* list = ListOf(kind);
         if (list == nullptr)
             continue;
+        if (std::string fault; !CheckCommDatLine(ansi.c_str(), kind, fault)) {
+            RefuseLine(number, fault.c_str());
+            continue;
+        }
         auto* chaine = new CHAINE(ansi.c_str());
         if (!list->LinkEnd(chaine)) {
             delete chaine; // a list past its maximum count
             continue;
         }
         size_t index = s.lines.size();
-        s.lines.push_back({chaine, line == ansi ? std::string() : line, kind});
+        s.lines.push_back({chaine, line == ansi ? std::string() : line, kind, number});
         switch (kind) {
         case LineKind::Board:
             s.boards.push_back(index);
@@ -351,7 +379,8 @@ void LoadNetworks() {
         ReadNetworkSerial(line, *net);
         ParseNetworkLine(line, *net);
         net->eaName = net->netName.text;
-        if (!c.arbre->arbre.LinkEltEnd(net, sel.netList)) {
+        if (NameTaken(*net, sel.netList, s.lines[index].number) ||
+            !c.arbre->arbre.LinkEltEnd(net, sel.netList)) {
             delete net;
             sel.curNet = nullptr;
             continue;
@@ -439,7 +468,8 @@ void LoadEquipments() {
             ParseEqtLine(line, env->cardCode, *net, *eqt);
             sel.eqtList = &net->GetChildren();
             eqt->eaName = eqt->eqtName.text;
-            if (!c.arbre->arbre.LinkEltEnd(eqt, sel.eqtList)) {
+            if (NameTaken(*eqt, sel.eqtList, s.lines[index].number) ||
+                !c.arbre->arbre.LinkEltEnd(eqt, sel.eqtList)) {
                 delete eqt;
                 sel.curEqt = nullptr;
                 continue;
@@ -512,7 +542,8 @@ void LoadFrames() {
             sel.eqtList = &net->GetChildren();
             frame->eqtTypeCode = eqt->eqtType;
             sel.frameList = &eqt->GetChildren();
-            if (!c.arbre->arbre.LinkEltEnd(frame, sel.frameList)) {
+            if (NameTaken(*frame, sel.frameList, s.lines[index].number) ||
+                !c.arbre->arbre.LinkEltEnd(frame, sel.frameList)) {
                 drop(frame);
                 continue;
             }

@@ -7,6 +7,7 @@
 #include "config/model/commdat_eqt.h"
 #include "config/model/commdat_frame.h"
 #include "config/model/commdat_lines.h"
+#include "config/model/commdat_copies.h"
 #include "config/model/commdat_loader.h"
 #include "config/model/commdat_network.h"
 #include "config/model/commdat_trace.h"
@@ -22,8 +23,6 @@ namespace {
 
 // Room for one line: far more than any element's columns can take.
 constexpr size_t kLineRoom = 32768;
-// Suffix of the temporaries written beside the two copies.
-constexpr const char* kTempSuffix = ".new";
 
 void CloseFile(plat::File*& file) {
     if (file != nullptr)
@@ -37,6 +36,17 @@ Eenv* FirstEnvironmentOf(BaseLinkList& root) {
         if (auto* env = dynamic_cast<Eenv*>(e))
             return env;
     return nullptr;
+}
+
+// A temporary of a copy, opened for writing by its owner only (the file
+// holds passwords in clear), or null.
+plat::File* OpenOwnerOnly(const std::string& path) {
+    auto* file = new plat::File;
+    if (!file->OpenOwnerOnly(path)) {
+        delete file;
+        return nullptr;
+    }
+    return file;
 }
 
 void SaveFailed(const char* what, const std::string& path) {
@@ -190,16 +200,15 @@ bool SaveCommDat() {
     }
     CloseFile(c.commFile);
     RenumberTree();
-    char dir[kMaxDirPath] = {};
-    if (!qxGetDir(kDirSecondCopy, dir, 0) || dir[0] == '\0') {
+    std::string second = CommDatPathIn(kDirSecondCopy);
+    if (second.empty()) {
         // Without its directory the second copy would land in the working one.
         SaveFailed("COMM.DAT : r\xE9pertoire de la copie absent", kCommDatName);
         return false;
     }
-    std::string second = std::string(dir) + kCommDatName;
-    std::string secondTemp = second + kTempSuffix;
-    std::string projectTemp = project + kTempSuffix;
-    c.commFile = aifopen(secondTemp.c_str(), "wb");
+    std::string secondTemp = second + kCopyTempSuffix;
+    std::string projectTemp = project + kCopyTempSuffix;
+    c.commFile = OpenOwnerOnly(secondTemp);
     if (c.commFile == nullptr) {
         // Nothing written, and the shared configuration is not reset.
         SaveFailed("COMM.DAT : cr\xE9"
@@ -207,7 +216,7 @@ bool SaveCommDat() {
                    second);
         return false;
     }
-    c.commCopyFile = aifopen(projectTemp.c_str(), "wb");
+    c.commCopyFile = OpenOwnerOnly(projectTemp);
     if (c.commCopyFile == nullptr) {
         CloseFile(c.commFile);
         plat::RemoveFile(secondTemp);
@@ -230,16 +239,5 @@ bool SaveCommDat() {
                    secondOk ? project : second);
         return false;
     }
-    if (std::rename(secondTemp.c_str(), second.c_str()) != 0) {
-        plat::RemoveFile(secondTemp);
-        plat::RemoveFile(projectTemp);
-        SaveFailed("COMM.DAT : remplacement impossible", second);
-        return false;
-    }
-    if (std::rename(projectTemp.c_str(), project.c_str()) != 0) {
-        plat::RemoveFile(projectTemp);
-        SaveFailed("COMM.DAT : remplacement impossible", project);
-        return false;
-    }
-    return true;
+    return PutCopiesInPlace(secondTemp, second, projectTemp, project);
 }

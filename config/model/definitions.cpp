@@ -8,8 +8,10 @@
 #include "config/model/commdat_loader.h"
 #include "config/model/context.h"
 #include "config/model/defrecords.h"
+#include "config/model/sharedops.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/messages.h"
+#include "platform/base/file.h"
 
 namespace {
 
@@ -120,6 +122,16 @@ bool OpenDefinitionFiles() {
     return c.defFile != nullptr && c.prmFile != nullptr;
 }
 
+// The project folder is missing or cannot be written (WORK.DAT cannot be
+// created): the host learns it from its error log, and the trace names the
+// folder too. What can be read of the project still loads.
+void ReportProjectFolder() {
+    char folder[kMaxDirPath] = {};
+    qxGetDir(kDirProject, folder, 0);
+    RecordOwnError("Dossier du projet absent ou en lecture seule", folder);
+    Trace(kCommDatTraceMask, "Dossier du projet absent ou en lecture seule : %s", folder);
+}
+
 } // namespace
 
 void OpenProject() {
@@ -143,10 +155,19 @@ void OpenProject() {
 void LoadProjectFile() {
     ComContext& c = *comContext;
     c.workFile = aifopen(c.paths[kPathWorkDat], "wb");
+    if (c.workFile == nullptr)
+        ReportProjectFolder();
     CloseFile(c.workFile);
     c.commFile = aifopen(c.paths[kPathCommDat], "rb");
-    if (c.commFile == nullptr)
-        c.commFile = aifopen(c.paths[kPathCommDat], "ab");
+    if (c.commFile == nullptr && !plat::FileExists(c.paths[kPathCommDat])) {
+        // Created empty, readable and writable by its owner only, as every
+        // copy of COMM.DAT.
+        plat::File empty;
+        if (empty.OpenOwnerOnly(c.paths[kPathCommDat])) {
+            empty.Close();
+            c.commFile = aifopen(c.paths[kPathCommDat], "rb");
+        }
+    }
     if (c.commFile == nullptr)
         return;
     if (commDatLoader != nullptr)

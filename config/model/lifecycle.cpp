@@ -105,7 +105,7 @@ void vekStaticEnd() {
 }
 
 void vekStartProject() {
-    if (comContext == nullptr)
+    if (!LibraryStarted("vekStartProject"))
         return;
     ReloadProject();
     DeclareNetworks();
@@ -114,6 +114,8 @@ void vekStartProject() {
 }
 
 void vekStopProject() {
+    if (!LibraryStarted("vekStopProject"))
+        return;
     ClearConfiguration();
 }
 
@@ -122,12 +124,12 @@ void vekConfigureEQT(HWND window) {
 }
 
 void vekConfigureEQT(CWnd* window) {
-    if (comContext != nullptr && comContext->cfgcom != nullptr)
+    if (LibraryStarted("vekConfigureEQT") && comContext->cfgcom != nullptr)
         comContext->cfgcom->Configure(window);
 }
 
 void vekUpdateFlowTuning() {
-    if (comContext != nullptr && comContext->cfgcom != nullptr)
+    if (LibraryStarted("vekUpdateFlowTuning") && comContext->cfgcom != nullptr)
         comContext->cfgcom->UpdateFlowTuning();
 }
 

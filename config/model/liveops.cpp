@@ -109,6 +109,8 @@ bool FullObjComName(char* buffer, const char* name) {
 }
 
 int ObjComModifPrm(char* name, int parameter, char* value, int extra, long channel) {
+    if (!LibraryStarted("ObjComModifPrm"))
+        return -1;
     const char* given = name ? name : "";
     const char* text = value ? value : "";
     Trace(kTraceMask, "ObjComModifPrm : %s", given);
@@ -133,6 +135,8 @@ int ObjComModifPrm(char* name, int parameter, char* value, int extra, long chann
 }
 
 int ObjComSendMessage(const char* name, const char* text, long channel) {
+    if (!LibraryStarted("ObjComSendMessage"))
+        return -1;
     const char* given = name ? name : "";
     text = text ? text : "";
     // Commas stay allowed in the message: it is the line's last field.
@@ -192,6 +196,8 @@ int ObjComGetConfiguration(const char* name, int kind, int index, char* out, int
     const char* given = name ? name : "";
     if (out != nullptr && size > 0)
         out[0] = '\0';
+    if (!LibraryStarted("ObjComGetConfiguration"))
+        return -1;
     Trace(kTraceMask, "ObjComGetConfiguration : %s", given);
     if (!SafeName(given))
         return RefuseName(given);
@@ -267,16 +273,22 @@ int StartStopObjCom(char* name, int start) {
 }
 
 int ObjComStart(char* name) {
+    if (!LibraryStarted("ObjComStart"))
+        return -1;
     Trace(kTraceMask, "ObjComStart: %s ", name ? name : "");
     return StartStopObjCom(name, 1);
 }
 
 int ObjComStop(char* name) {
+    if (!LibraryStarted("ObjComStop"))
+        return -1;
     Trace(kTraceMask, "ObjComStop: %s ", name ? name : "");
     return StartStopObjCom(name, 0);
 }
 
 int ObjComGetState(char* name) {
+    if (!LibraryStarted("ObjComGetState"))
+        return -1;
     Ecom* element = FindObject(name ? name : "");
     if (element == nullptr)
         return -1;
@@ -284,6 +296,10 @@ int ObjComGetState(char* name) {
 }
 
 long ObjComGetCpterrech(char* name, int& notFound) {
+    if (!LibraryStarted("ObjComGetCpterrech")) {
+        notFound = 1;
+        return 0;
+    }
     Ecom* element = FindObject(name ? name : "");
     if (element == nullptr) {
         notFound = 1;
@@ -294,6 +310,8 @@ long ObjComGetCpterrech(char* name, int& notFound) {
 }
 
 int ObjComGetStateMoxline() {
+    if (!LibraryStarted("ObjComGetStateMoxline"))
+        return -1;
     char cmd[17];
     plat::CopyTo(cmd, sizeof(cmd), kLineStateQuery);
     QueryManager(cmd, lineBuffer);
@@ -301,6 +319,8 @@ int ObjComGetStateMoxline() {
 }
 
 int ObjFrameReadAfterWrite(const char* name, int value) {
+    if (!LibraryStarted("ObjFrameReadAfterWrite"))
+        return 0; // as its other refusals
     const char* given = name ? name : "";
     if (!SafeName(given)) {
         RefuseName(given);
@@ -318,6 +338,8 @@ int ObjFrameReadAfterWrite(const char* name, int value) {
 }
 
 int ObjFrameScanMdf(char* name, double seconds) {
+    if (!LibraryStarted("ObjFrameScanMdf"))
+        return -1;
     const char* given = name ? name : "";
     if (!SafeName(given))
         return RefuseName(given);
@@ -370,6 +392,8 @@ void ObjComTranslateName(CString& out, const char* name) {
 }
 
 int vekGetObjComType(const char* fullName) {
+    if (!LibraryStarted("vekGetObjComType"))
+        return -1;
     const char* name = fullName ? fullName : "";
     if (FindInTree(name) == nullptr) {
         Trace(kTraceMask, "ObjCom %s inconnu", name);
@@ -384,6 +408,8 @@ void vekSetMoxlineModeNotifyCallback(MoxlineModeHandler handler) {
 }
 
 void NotifyToChangeMoxlineMode(int mode) {
+    if (!LibraryStarted("NotifyToChangeMoxlineMode"))
+        return;
     if (modeHandler != nullptr)
         modeHandler(mode);
     else
@@ -391,6 +417,8 @@ void NotifyToChangeMoxlineMode(int mode) {
 }
 
 void vekSetMoxlineMode(int mode) {
+    if (!LibraryStarted("vekSetMoxlineMode"))
+        return;
     if (mode < 0 || mode > 2)
         return;
     if (mode == 0)

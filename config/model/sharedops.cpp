@@ -86,3 +86,12 @@ void RecordOwnError(const char* text, const char* name) {
     std::string oem = plat::AnsiToOem(std::string(text ? text : ""));
     SuRecordErr(9000, 60, oem.c_str(), name ? name : "");
 }
+
+bool LibraryStarted(const char* exportName) {
+    if (comContext != nullptr)
+        return true;
+    Trace(0x100000, "%s refus\xE9 : biblioth\xE8que non d\xE9marr\xE9"
+                    "e",
+          exportName ? exportName : "");
+    return false;
+}

@@ -40,3 +40,9 @@ uint32_t TimeToTicks(uint16_t minutes, uint16_t seconds, uint16_t milliseconds);
 // An error-log entry of the library's own: SuRecordErr(9000, 60, text, name),
 // the text (ANSI) converted to the OEM code page. The name goes as given.
 void RecordOwnError(const char* text, const char* name);
+
+// Whether the library is started: from vekStaticInit to vekStaticEnd. An
+// export called outside that state calls this first; it traces the refusal,
+// naming the export, and the export returns its failure value without
+// sending or writing anything.
+bool LibraryStarted(const char* exportName);

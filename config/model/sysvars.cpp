@@ -6,6 +6,7 @@
 
 #include "config/model/context.h"
 #include "config/model/placeholders.h"
+#include "config/model/sharedops.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxkrnl2/qxkrnl2.h"
 #include "platform/base/format.h"
@@ -66,8 +67,10 @@ uint16_t CreateSysVarsFrame(const char* net, const char* eqt, const char* frame,
 }
 
 void vekRcvAckWatchState(void* record) {
+    if (!LibraryStarted("vekRcvAckWatchState"))
+        return;
     auto* ack = static_cast<ObjStateAck*>(record);
-    if (ack == nullptr || comContext == nullptr)
+    if (ack == nullptr)
         return;
     Arbre& tree = comContext->arbre->arbre;
     // 1. The element of the name.

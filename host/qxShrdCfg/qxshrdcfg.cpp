@@ -321,7 +321,8 @@ bool CMoxlineConfigurationAccess::Save(const CString& path, bool flag) {
             }
         }
     }
-    return plat::ReplaceWhole(path.str(), out);
+    // COMM.DAT holds passwords in clear: only its owner may read it.
+    return plat::ReplaceWhole(path.str(), out, plat::Permissions::OwnerOnly);
 }
 
 unsigned CMoxlineConfigurationAccess::InvokeEqtCfg(long value, long /*unused*/, const char* line) {

@@ -105,7 +105,8 @@ public:
     // Writes the structure as a COMM.DAT file, replaced whole: the BOARD line of
     // the project copy on disk, then the lines held in tree order, each ended by
     // CR LF. With flag false the file starts with VERSION,1,0 and leaves out the
-    // lines whose level flag is not 0. True when the file was written.
+    // lines whose level flag is not 0. The file is readable and writable by
+    // its owner only. True when the file was written.
     bool Save(const CString& path, bool flag);
     bool IsFrameExist(const char* fullName);
 

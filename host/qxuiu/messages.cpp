@@ -87,12 +87,14 @@ CWnd* uiuGetMainWnd() {
 
 namespace qxuiu::testing {
 
-bool LoadMessages(const std::string& path) {
+bool LoadMessages(const std::string& path, int* badLine) {
+    if (badLine != nullptr)
+        *badLine = 0;
     std::string content;
     if (!plat::ReadWholeFile(path, content))
         return false;
     size_t start = 0;
-    while (start < content.size()) {
+    for (int number = 1; start < content.size(); ++number) {
         size_t end = content.find('\n', start);
         if (end == std::string::npos)
             end = content.size();
@@ -103,12 +105,14 @@ bool LoadMessages(const std::string& path) {
         if (line.empty() || line[0] == '#')
             continue;
         size_t blank = line.find(' ');
-        if (blank == 0 || blank == std::string::npos ||
-            line.find_first_not_of("0123456789") != blank || blank > 9)
-            return false;
         std::string text;
-        if (!journal::Unescape(line.substr(blank + 1), text))
+        if (blank == 0 || blank == std::string::npos ||
+            line.find_first_not_of("0123456789") != blank || blank > 9 ||
+            !journal::Unescape(line.substr(blank + 1), text)) {
+            if (badLine != nullptr)
+                *badLine = number;
             return false;
+        }
         SetMessage(std::atoi(line.substr(0, blank).c_str()), text);
     }
     return true;

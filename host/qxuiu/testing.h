@@ -19,8 +19,9 @@
 namespace qxuiu::testing {
 
 // Loads a table file over the current table; false when the file cannot be
-// read or a line is malformed (the lines before it stay loaded).
-QX_EXPORT bool LoadMessages(const std::string& path);
+// read or a line is malformed (the lines before it stay loaded). When given,
+// `badLine` is set to the number (from 1) of the malformed line, 0 otherwise.
+QX_EXPORT bool LoadMessages(const std::string& path, int* badLine = nullptr);
 // The table shipped beside the stand-in (host/qxuiu/messages.txt).
 QX_EXPORT bool LoadDefaultMessages();
 QX_EXPORT void SetMessage(int number, const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +49,25 @@ bool File::Open(const std::string& path, Mode mode) {
         Close();
         return false;
     }
+    return file_ != nullptr;
+}
+
+bool File::OpenOwnerOnly(const std::string& path) {
+    Close();
+    // A link where the file goes is not followed: it could point at a file
+    // that the caller never meant to empty or narrow.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    // The mode given to open() counts for a new file only: narrow an old one.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fchmod(fd, 0600) != 0) {
+        close(fd);
+        return false;
+    }
+    file_ = fdopen(fd, "wb");
+    if (file_ == nullptr)
+        close(fd);
     return file_ != nullptr;
 }
 
@@ -140,19 +160,36 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     return !std::ferror(file.Handle());
 }
 
-bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& writer) {
+namespace {
+
+// The process's file mode creation mask, read without changing it (umask()
+// would, for a moment, for every thread). The strictest mask when unknown.
+mode_t CurrentUmask() {
+    File status;
+    char line[256];
+    if (status.Open("/proc/self/status", File::Mode::Read))
+        while (status.ReadLine(line, sizeof line))
+            if (std::strncmp(line, "Umask:", 6) == 0)
+                return static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8) & 0777);
+    return 0777;
+}
+
+} // namespace
+
+bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& writer,
+                  Permissions permissions) {
     if (IsDirectory(path))
         return false;
     std::string temp = path + ".tmpXXXXXX";
-    int fd = mkstemp(temp.data());
+    int fd = mkstemp(temp.data()); // owner read and write only
     if (fd < 0)
         return false;
-    // Keep the old file's permission bits where there is one.
+    // Keep the old file's permission bits where there is one; a new file gets
+    // what the umask allows of read and write for all.
+    mode_t mode = 0600;
     struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        fchmod(fd, st.st_mode & 07777);
-    else
-        fchmod(fd, 0644);
+    if (permissions == Permissions::KeepTarget)
+        mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     close(fd);
     bool ok = false;
     {
@@ -162,6 +199,9 @@ bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& wri
             file.Close();
         }
     }
+    // The mode is set once the temporary is written, so that a read-only
+    // target's mode does not keep the writer out.
+    ok = ok && chmod(temp.c_str(), mode) == 0;
     if (ok)
         ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
@@ -169,8 +209,8 @@ bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& wri
     return ok;
 }
 
-bool ReplaceWhole(const std::string& path, const std::string& content) {
-    return ReplaceWhole(path, [&](File& file) { return file.Write(content); });
+bool ReplaceWhole(const std::string& path, const std::string& content, Permissions permissions) {
+    return ReplaceWhole(path, [&](File& file) { return file.Write(content); }, permissions);
 }
 
 std::string ExecutableFolder() {

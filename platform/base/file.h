@@ -22,6 +22,11 @@ public:
     File& operator=(File&& other) noexcept;
 
     bool Open(const std::string& path, Mode mode);
+    // Opens `path` for writing, created or emptied, readable and writable by
+    // its owner only: whatever the umask, and also when a file with a wider
+    // mode was there (for files that hold passwords). A symbolic link or any
+    // other file that is not a regular one is refused.
+    bool OpenOwnerOnly(const std::string& path);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
 
@@ -50,10 +55,16 @@ QX_EXPORT bool ReadWholeFile(const std::string& path, std::string& content);
 // The folder of the running program's executable ("." when it cannot be read).
 QX_EXPORT std::string ExecutableFolder();
 
+// The permission bits of a file replaced whole: those of the file it replaces
+// (a new file gets what the umask allows), or owner read and write only.
+enum class Permissions { KeepTarget, OwnerOnly };
+
 // Replaces `path` whole: `writer` fills a temporary file beside it, which is then
 // flushed and renamed over the target. If the writer returns false or any step
 // fails, the temporary is removed and the old file is left as it was.
-QX_EXPORT bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& writer);
-QX_EXPORT bool ReplaceWhole(const std::string& path, const std::string& content);
+QX_EXPORT bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& writer,
+                            Permissions permissions = Permissions::KeepTarget);
+QX_EXPORT bool ReplaceWhole(const std::string& path, const std::string& content,
+                            Permissions permissions = Permissions::KeepTarget);
 
 } // namespace plat

@@ -17,6 +17,9 @@ namespace qxhost {
 
 namespace {
 
+// How paths in the temporary copy are printed.
+constexpr const char* kCopyName = "<copy>";
+
 // The tool's own handler of mode-change requests.
 int RecordModeRequest(int mode) {
     journal::Record("host", "ModeNotify " + std::to_string(mode));
@@ -38,10 +41,24 @@ int Dots(const std::string& name) {
 
 } // namespace
 
-void Host::Start() {
+bool Host::Start() {
+    size_t before = journal::testing::Events().size();
     e_.vekStaticInit();
     e_.vekStartProject();
     Flush();
+    // The library names the project folder in an error-log entry of its own
+    // when it cannot create its files there.
+    char folder[kMaxDirPath] = {};
+    qxGetDir(kDirProject, folder, 0);
+    const std::string named = " " + journal::Quote(folder);
+    auto events = journal::testing::Events();
+    for (size_t i = before; i < events.size(); ++i) {
+        const std::string& text = events[i].text;
+        if (events[i].channel == "errlog" && text.size() >= named.size() &&
+            text.compare(text.size() - named.size(), named.size(), named) == 0)
+            return false;
+    }
+    return true;
 }
 
 void Host::Stop() {
@@ -59,7 +76,12 @@ void Host::Result(const std::string& name, const std::string& value) {
 // library's traces show them: column 19 of a protocol-302 network line, and
 // column 19 after its seventh sub-field for equipment of a protocol-300
 // network.
-std::string Host::Masked(const std::string& channel, const std::string& text) {
+std::string Host::Masked(const std::string& channel, const std::string& event) {
+    std::string text = event;
+    if (!copyFolder_.empty())
+        for (size_t at = text.find(copyFolder_); at != std::string::npos;
+             at = text.find(copyFolder_, at))
+            text.replace(at, copyFolder_.size(), kCopyName);
     if (channel != "shrdcfg")
         return text;
     size_t blank = text.find(' ');
@@ -160,20 +182,20 @@ bool Host::HostAction(const Words& w, const std::string& base, std::string& erro
     }
     if (verb == "ack") {
         ObjStateAck record;
-        std::optional<long> kind = w.size() == 8 ? ParseInteger(w[2]) : std::nullopt;
+        std::optional<int> kind = w.size() == 8 ? ParseInt(w[2]) : std::nullopt;
         if (!kind) {
             error = "ack takes a name, a kind and five words";
             return false;
         }
         record.name = ("1." + w[1]).c_str();
-        record.kind = static_cast<int32_t>(*kind);
+        record.kind = *kind;
         for (int i = 0; i < 5; ++i) {
-            auto word = ParseInteger(w[3 + i]);
+            auto word = ParseInt(w[3 + i]);
             if (!word) {
                 error = "ack takes a name, a kind and five words";
                 return false;
             }
-            record.words[i] = static_cast<int32_t>(*word);
+            record.words[i] = *word;
         }
         e_.vekRcvAckWatchState(&record);
         return true;
@@ -231,6 +253,13 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
         bad = bad || !v;
         return v.value_or(0);
     };
+    // An int argument: a number outside the range of an int is refused, not cut.
+    auto integer32 = [&]() -> int {
+        auto v = next < w.size() ? ParseInt(w[next]) : std::nullopt;
+        ++next;
+        bad = bad || !v;
+        return v.value_or(0);
+    };
     auto real = [&]() -> double {
         auto v = next < w.size() ? ParseReal(w[next]) : std::nullopt;
         ++next;
@@ -248,9 +277,9 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
 
     if (name == "ObjComModifPrm") {
         std::string object = text();
-        int parameter = static_cast<int>(integer());
+        int parameter = integer32();
         std::string value = text();
-        int extra = static_cast<int>(integer());
+        int extra = integer32();
         long channel = integer();
         if (!done())
             return false;
@@ -264,7 +293,7 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
         Result(name, number(e_.ObjComSendMessage(object.c_str(), message.c_str(), channel)));
     } else if (name == "ObjComGetConfiguration") {
         std::string object = text();
-        int kind = static_cast<int>(integer()), index = static_cast<int>(integer());
+        int kind = integer32(), index = integer32();
         long size = integer();
         if (!done())
             return false;
@@ -297,7 +326,7 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
         Result(name, number(e_.ObjComGetStateMoxline()));
     } else if (name == "ObjFrameReadAfterWrite") {
         std::string object = text();
-        int value = static_cast<int>(integer());
+        int value = integer32();
         if (!done())
             return false;
         Result(name, number(e_.ObjFrameReadAfterWrite(object.c_str(), value)));
@@ -321,7 +350,7 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
             return false;
         Result(name, number(e_.vekGetObjComType(object.c_str())));
     } else if (name == "NotifyToChangeMoxlineMode" || name == "vekSetMoxlineMode") {
-        int mode = static_cast<int>(integer());
+        int mode = integer32();
         if (!done())
             return false;
         (name == "vekSetMoxlineMode" ? e_.vekSetMoxlineMode : e_.NotifyToChangeMoxlineMode)(mode);

@@ -16,8 +16,12 @@ public:
     Host(const Exports& exports, std::FILE* out, std::FILE* err)
         : e_(exports), out_(out), err_(err) {}
 
-    // Starts the library and the project.
-    void Start();
+    // Starts the library and the project. False when the library's error log
+    // tells that it cannot use the project folder.
+    bool Start();
+    // The temporary copy the run works on: its path is printed as "<copy>",
+    // so that two runs print the same text.
+    void SetCopyFolder(const std::string& folder) { copyFolder_ = folder; }
     // Runs one script line; `base` is the directory relative paths start from.
     // False (reported on the error stream) when the line cannot be read or a
     // file it names cannot be read; the line is then skipped.
@@ -40,7 +44,7 @@ private:
     // Prints the journal's new events and learns the objects the manager is
     // told about.
     void Flush();
-    std::string Masked(const std::string& channel, const std::string& text);
+    std::string Masked(const std::string& channel, const std::string& event);
     void Learn(const std::string& line);
     Earbre* Frame(const std::string& fullName);
 
@@ -49,6 +53,7 @@ private:
     std::FILE* err_;
     size_t printed_ = 0;
     bool missedFile_ = false;
+    std::string copyFolder_;
     std::map<int, unsigned> networkProtocols_;
     std::map<std::string, Attributes> attributes_;
 };

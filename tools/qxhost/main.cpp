@@ -6,13 +6,19 @@
 //
 //     qxhost [--project DIR] [--definitions DIR] [--second-copy DIR]
 //            [--messages FILE] [--setting N=V]... [SCRIPT]
+//     qxhost --help
 //
-// Without options it runs on the example project that the build lays out
-// beside the programs. Without SCRIPT it reads the script from standard input.
-// Exit 0; 1 when the library, one of its exports, the message table or the
-// script cannot be loaded, or a file a script line names cannot be read; 2 for
-// a bad command line.
+// Without options it runs on a temporary copy of the example project that the
+// build lays out beside the programs, so that a run never changes the
+// example. Without SCRIPT it reads the script from standard input, running
+// each line as it comes. Exit 0; 1 when the library, one of its exports, the
+// message table or the script cannot be loaded, the library cannot open the
+// project folder, or a file a script line names cannot be read; 2 for a bad
+// command line.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <iostream>
@@ -33,6 +39,7 @@ namespace {
 struct Options {
     std::string project, definitions, secondCopy, messages, script;
     std::vector<std::pair<int, std::string>> settings;
+    bool help = false;
 };
 
 std::string Directory(const std::string& file) {
@@ -40,12 +47,62 @@ std::string Directory(const std::string& file) {
     return slash == std::string::npos ? "." : file.substr(0, slash);
 }
 
+constexpr const char* kUsageLine =
+    "usage: qxhost [--project DIR] [--definitions DIR] [--second-copy DIR] "
+    "[--messages FILE] [--setting N=V]... [SCRIPT]\n       qxhost --help\n";
+
+constexpr const char* kHelp = R"(
+Loads the configuration library, starts it and its project, runs SCRIPT (or
+standard input, line by line) and stops it. Standard output is the journal,
+one event a line, with a result line after each call that has one.
+
+Options:
+  --project DIR       project directory (514): COMM.DAT is read and written
+                      there. Without it the run works on a temporary copy of
+                      the example project, whose path goes to standard error.
+  --definitions DIR   directory of CONFLYN.DAT and CONFLYN.PRM (260)
+  --second-copy DIR   directory of the second copy of COMM.DAT (528); without
+                      it, a folder of the temporary copy
+  --messages FILE     message table: NUMBER TEXT a line
+  --setting N=V       global string N is V, and global integer N too when V is
+                      a number (both within the range of an int)
+  --help              this text
+
+Script lines (words separated by blanks, "..." for a word with blanks;
+names without the environment, FULLNAME with it, e.g. 1.NET.EQT):
+  ObjComModifPrm NAME PARAM VALUE EXTRA CHANNEL
+  ObjComSendMessage NAME TEXT CHANNEL
+  ObjComGetConfiguration NAME KIND INDEX SIZE
+  ObjComStart NAME | ObjComStop NAME | ObjComGetState NAME
+  ObjComGetCpterrech NAME | ObjComGetStateMoxline
+  ObjFrameReadAfterWrite NAME VALUE | ObjFrameScanMdf NAME SECONDS
+  ObjFrameTranslateName NAME | ObjComTranslateName NAME
+  vekGetObjComType FULLNAME
+  NotifyToChangeMoxlineMode MODE | vekSetMoxlineMode MODE
+  vekSetMoxlineModeNotifyCallback host|none
+  vekImportNewConfiguration PATH | vekApplyNewConfiguration
+  vekGetFrameDataType FULLNAME | vekGetFrameDataSize FULLNAME
+  vekGetNbFrameFormat | vekUpdateFlowTuning | vekStartProject | vekStopProject
+  answer yes|no ...            answers for the next message-box questions
+  state TEXT                   the manager's answer to the state query
+  ack NAME KIND W0 W1 W2 W3 W4 a state acknowledgement for 1.NAME
+  online FILE                  the file's text as an online-import message
+  attributes NAME ALL [ONE]... the user attributes the manager holds
+  # ...                        a comment
+Numbers are whole words, range-checked: an int unless said otherwise
+(CHANNEL a long; SECONDS a real).
+)";
+
 int Usage(const char* why) {
-    std::fprintf(stderr,
-                 "qxhost: %s\nusage: qxhost [--project DIR] [--definitions DIR] "
-                 "[--second-copy DIR] [--messages FILE] [--setting N=V]... [SCRIPT]\n",
-                 why);
+    std::fprintf(stderr, "qxhost: %s\n%s", why, kUsageLine);
     return 2;
+}
+
+// A fresh folder under the temporary directory, or empty.
+std::string TemporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qxhost-XXXXXX";
+    return mkdtemp(pattern.data()) != nullptr ? pattern : "";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -59,7 +116,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             slot = argv[++i];
             return true;
         };
-        if (arg == "--project" || arg == "--definitions" || arg == "--second-copy" ||
+        if (arg == "--help") {
+            o.help = true;
+        } else if (arg == "--project" || arg == "--definitions" || arg == "--second-copy" ||
             arg == "--messages") {
             std::string& slot = arg == "--project"       ? o.project
                                 : arg == "--definitions" ? o.definitions
@@ -73,12 +132,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             size_t equals = setting.find('=');
             auto id = equals == std::string::npos ? std::nullopt
-                                                  : qxhost::ParseInteger(setting.substr(0, equals));
+                                                  : qxhost::ParseInt(setting.substr(0, equals));
             if (!id) {
-                error = "a setting is N=V: " + setting;
+                error = "a setting is N=V, N an int: " + setting;
                 return false;
             }
-            o.settings.emplace_back(static_cast<int>(*id), setting.substr(equals + 1));
+            std::string value = setting.substr(equals + 1);
+            if (qxhost::ParseInteger(value) && !qxhost::ParseInt(value)) {
+                error = "setting value out of the range of an int: " + setting;
+                return false;
+            }
+            o.settings.emplace_back(*id, value);
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             error = "unknown option " + arg;
             return false;
@@ -99,18 +163,44 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseOptions(argc, argv, o, error))
         return Usage(error.c_str());
+    if (o.help) {
+        std::printf("%s%s", kUsageLine, kHelp);
+        return 0;
+    }
 
     const std::string bin = plat::ExecutableFolder();
     const std::string example = bin + "/example";
-    if (o.project.empty())
-        o.project = example;
     if (o.definitions.empty())
         o.definitions = example;
     if (o.messages.empty())
         o.messages = example + "/messages.txt";
-    if (o.secondCopy.empty()) {
-        o.secondCopy = bin + "/example_second";
-        mkdir(o.secondCopy.c_str(), 0755); // the example's own; may exist already
+    // Without --project the run works on a copy of the example's COMM.DAT (and
+    // without --second-copy, on a second-copy folder of its own), so that
+    // every run starts from the same files. The copy is left for the user to
+    // look at; its path goes to standard error, and the journal names the
+    // files in it from "<copy>".
+    std::string copy;
+    if (o.project.empty() || o.secondCopy.empty()) {
+        copy = TemporaryFolder();
+        if (copy.empty()) {
+            std::fprintf(stderr, "qxhost: cannot make a temporary folder\n");
+            return 1;
+        }
+        if (o.project.empty()) {
+            o.project = copy + "/project";
+            mkdir(o.project.c_str(), 0700);
+            const std::string commDat = example + "/COMM.DAT";
+            if (plat::FileExists(commDat) &&
+                !plat::CopyFile(commDat, o.project + "/COMM.DAT", true)) {
+                std::fprintf(stderr, "qxhost: cannot copy %s\n", commDat.c_str());
+                return 1;
+            }
+        }
+        if (o.secondCopy.empty()) {
+            o.secondCopy = copy + "/second";
+            mkdir(o.secondCopy.c_str(), 0700);
+        }
+        std::fprintf(stderr, "qxhost: working on a copy in %s\n", copy.c_str());
     }
 
     for (auto [id, path] :
@@ -129,21 +219,24 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "qxhost: setting %d too long\n", id);
             return 1;
         }
-        if (auto number = qxhost::ParseInteger(value))
-            kernel::testing::SetGblInt(id, static_cast<int>(*number));
+        if (auto number = qxhost::ParseInt(value))
+            kernel::testing::SetGblInt(id, *number);
     }
-    if (!qxuiu::testing::LoadMessages(o.messages)) {
-        std::fprintf(stderr, "qxhost: cannot read the message table %s\n", o.messages.c_str());
+    int badLine = 0;
+    if (!qxuiu::testing::LoadMessages(o.messages, &badLine)) {
+        if (badLine > 0)
+            std::fprintf(stderr, "qxhost: %s:%d: not a message line (NUMBER TEXT)\n",
+                         o.messages.c_str(), badLine);
+        else
+            std::fprintf(stderr, "qxhost: cannot read the message table %s\n",
+                         o.messages.c_str());
         return 1;
     }
 
     std::string script;
     std::string base = ".";
-    if (o.script.empty() || o.script == "-") {
-        std::ostringstream in;
-        in << std::cin.rdbuf();
-        script = in.str();
-    } else {
+    const bool fromInput = o.script.empty() || o.script == "-";
+    if (!fromInput) {
         if (!plat::ReadWholeFile(o.script, script)) {
             std::fprintf(stderr, "qxhost: cannot read the script %s\n", o.script.c_str());
             return 1;
@@ -159,11 +252,24 @@ int main(int argc, char** argv) {
     }
 
     qxhost::Host host(exports, stdout, stderr);
-    host.Start();
-    std::istringstream lines(script);
+    if (!copy.empty())
+        host.SetCopyFolder(copy);
+    if (!host.Start()) {
+        std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
+                     o.project.c_str());
+        host.Stop();
+        return 1;
+    }
     std::string line;
-    for (int number = 1; std::getline(lines, line); ++number)
-        host.RunLine(line, number, base);
+    if (fromInput) {
+        // Each line runs as it comes, so that a user can type at a terminal.
+        for (int number = 1; std::getline(std::cin, line); ++number)
+            host.RunLine(line, number, base);
+    } else {
+        std::istringstream lines(script);
+        for (int number = 1; std::getline(lines, line); ++number)
+            host.RunLine(line, number, base);
+    }
     host.Stop();
     return host.MissedFile() ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "tools/qxhost/script.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "platform/base/format.h"
@@ -68,6 +69,13 @@ std::optional<long> ParseInteger(const std::string& word) {
     if (errno != 0 || end == word.c_str() || *end != '\0')
         return std::nullopt;
     return value;
+}
+
+std::optional<int> ParseInt(const std::string& word) {
+    auto value = ParseInteger(word);
+    if (!value || *value < INT_MIN || *value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 std::optional<double> ParseReal(const std::string& word) {

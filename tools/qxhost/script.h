@@ -22,6 +22,8 @@ bool SplitWords(std::string_view line, std::vector<std::string>& words, std::str
 // Whole-word numbers: decimal integers (a leading '-' allowed; 0x for hex) and
 // decimal reals ("nan" and "inf" allowed).
 std::optional<long> ParseInteger(const std::string& word);
+// The same within the range of an int (a 32-bit argument): nothing outside it.
+std::optional<int> ParseInt(const std::string& word);
 std::optional<double> ParseReal(const std::string& word);
 
 } // namespace qxhost

@@ -48,6 +48,22 @@ TEST_F(MessagesTest, MalformedTableFilesAreRefused) {
     EXPECT_FALSE(qxuiu::testing::LoadMessages(dir.File("none.txt")));
 }
 
+TEST_F(MessagesTest, MalformedLineIsNamedByItsNumber) {
+    std::string path = dir.File("bad.txt");
+    ASSERT_TRUE(
+        plat::ReplaceWhole(path, "# table\r\n\r\n7070 good\r\n7072 bad \\q\r\n7074 after\r\n"));
+    int badLine = -1;
+    EXPECT_FALSE(qxuiu::testing::LoadMessages(path, &badLine));
+    EXPECT_EQ(4, badLine);
+    char buffer[kMesBoxSize];
+    EXPECT_STREQ("good", MesBox(7070, buffer)); // the lines before it stay
+    ASSERT_TRUE(plat::ReplaceWhole(path, "7070 good\n"));
+    EXPECT_TRUE(qxuiu::testing::LoadMessages(path, &badLine));
+    EXPECT_EQ(0, badLine);
+    EXPECT_FALSE(qxuiu::testing::LoadMessages(dir.File("none.txt"), &badLine));
+    EXPECT_EQ(0, badLine);
+}
+
 TEST_F(MessagesTest, DefaultTableLoads) {
     ASSERT_TRUE(qxuiu::testing::LoadDefaultMessages());
     char buffer[kMesBoxSize];

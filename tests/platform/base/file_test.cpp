@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
@@ -86,4 +87,87 @@ TEST(FileTest, AppendAddsToTheEnd) {
     std::string content;
     ASSERT_TRUE(plat::ReadWholeFile(path, content));
     EXPECT_EQ(content, "ab");
+}
+
+namespace {
+
+// Sets the umask for the life of the object.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(umask(mask)) {}
+    ~ScopedUmask() { umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777;
+}
+
+struct PermissionCase {
+    const char* name;
+    mode_t umask;
+    int oldMode; // -1: no file there before
+    plat::Permissions permissions;
+    mode_t expected;
+};
+
+class PermissionTest : public ::testing::TestWithParam<PermissionCase> {};
+
+} // namespace
+
+TEST_P(PermissionTest, ReplacedFileGetsItsMode) {
+    const PermissionCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("COMM.DAT");
+    if (c.oldMode >= 0) {
+        ASSERT_TRUE(plat::ReplaceWhole(path, "old\n"));
+        ASSERT_EQ(0, chmod(path.c_str(), static_cast<mode_t>(c.oldMode)));
+    }
+    ScopedUmask mask(c.umask);
+    ASSERT_TRUE(plat::ReplaceWhole(path, "new\n", c.permissions));
+    EXPECT_EQ(c.expected, ModeOf(path));
+    std::string content;
+    ASSERT_TRUE(plat::ReadWholeFile(path, content));
+    EXPECT_EQ("new\n", content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PermissionTest,
+    ::testing::Values(
+        PermissionCase{"NewFileFollowsAPermissiveUmask", 0, -1, plat::Permissions::KeepTarget,
+                       0666},
+        PermissionCase{"NewFileFollowsAStrictUmask", 077, -1, plat::Permissions::KeepTarget, 0600},
+        PermissionCase{"OldFileKeepsItsMode", 077, 0644, plat::Permissions::KeepTarget, 0644},
+        PermissionCase{"ReadOnlyOldFileKeepsItsMode", 022, 0440, plat::Permissions::KeepTarget,
+                       0440},
+        PermissionCase{"OwnerOnlyNarrowsAWorldReadableFile", 0, 0666, plat::Permissions::OwnerOnly,
+                       0600},
+        PermissionCase{"OwnerOnlyNewFileUnderAPermissiveUmask", 0, -1,
+                       plat::Permissions::OwnerOnly, 0600}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileTest, OpenOwnerOnlyNarrowsAndEmptiesAnOldFile) {
+    TempDir dir;
+    const std::string path = dir.File("COMM.DAT");
+    ASSERT_TRUE(plat::ReplaceWhole(path, "old content\n"));
+    ASSERT_EQ(0, chmod(path.c_str(), 0666));
+    ScopedUmask mask(0);
+    {
+        File file;
+        ASSERT_TRUE(file.OpenOwnerOnly(path));
+        EXPECT_TRUE(file.Write(std::string("new\n")));
+    }
+    EXPECT_EQ(0600u, ModeOf(path));
+    std::string content;
+    ASSERT_TRUE(plat::ReadWholeFile(path, content));
+    EXPECT_EQ("new\n", content);
+    File fresh;
+    ASSERT_TRUE(fresh.OpenOwnerOnly(dir.File("fresh.dat")));
+    EXPECT_EQ(0600u, ModeOf(dir.File("fresh.dat")));
+    File none;
+    EXPECT_FALSE(none.OpenOwnerOnly(dir.File("missing/x.dat")));
+    EXPECT_FALSE(none.OpenOwnerOnly(dir.Path()));
 }

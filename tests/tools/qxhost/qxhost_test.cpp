@@ -35,8 +35,17 @@ HostRun RunHost(const std::string& program, const std::string& args, const std::
 
 class QxHostTest : public ::testing::Test {
 protected:
+    // The temporary copies of a run without --project land in the test's folder.
     HostRun Host(const std::string& args) {
-        return RunHost(QXHOST_PATH, args, dir.File("err.txt"));
+        return RunHost("TMPDIR=" + dir.Path() + " " + QXHOST_PATH, args, dir.File("err.txt"));
+    }
+    // The standard error of a run on the temporary copy, without its first
+    // line, which names the copy.
+    std::string AfterCopyLine(const std::string& err) {
+        const std::string head = "qxhost: working on a copy in " + dir.Path() + "/qxhost-";
+        EXPECT_EQ(0u, err.rfind(head, 0)) << err;
+        size_t end = err.find('\n');
+        return end == std::string::npos ? "" : err.substr(end + 1);
     }
     std::string Script(const std::string& text) {
         std::string path = dir.File("script.txt");
@@ -55,7 +64,7 @@ TEST_F(QxHostTest, UnreadableLinesAreReportedAndSkipped) {
               "script line 3: wrong arguments for ObjComStart\n"
               "script line 4: wrong arguments for ObjFrameScanMdf\n"
               "script line 5: unterminated quoted word\n",
-              r.err);
+              AfterCopyLine(r.err));
     EXPECT_NE(std::string::npos, r.out.find("result ObjComGetStateMoxline 0\nmanager MX,1\n"))
         << r.out;
 }
@@ -156,6 +165,78 @@ TEST_F(QxHostTest, RunsAScriptOnAProject) {
     EXPECT_NE(std::string::npos, saved.find(",,,secret,"));
     EXPECT_NE(std::string::npos, saved.find("#7#hidden,"));
     EXPECT_EQ(std::string::npos, saved.find("TCP1"));
+}
+
+TEST_F(QxHostTest, HelpListsEveryOptionAndScriptLine) {
+    HostRun r = Host("--help");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.err);
+    for (const char* word :
+         {"--project", "--definitions", "--second-copy", "--messages", "--setting", "--help",
+          "ObjComModifPrm", "ObjComSendMessage", "ObjComGetConfiguration", "ObjComStart",
+          "ObjComStop", "ObjComGetState", "ObjComGetCpterrech", "ObjComGetStateMoxline",
+          "ObjFrameReadAfterWrite", "ObjFrameScanMdf", "ObjFrameTranslateName",
+          "ObjComTranslateName", "vekGetObjComType", "NotifyToChangeMoxlineMode",
+          "vekSetMoxlineMode", "vekSetMoxlineModeNotifyCallback", "vekImportNewConfiguration",
+          "vekApplyNewConfiguration", "vekGetFrameDataType", "vekGetFrameDataSize",
+          "vekGetNbFrameFormat", "vekUpdateFlowTuning", "vekStartProject", "vekStopProject",
+          "answer", "state", "ack", "online", "attributes"})
+        EXPECT_NE(std::string::npos, r.out.find(word)) << word;
+}
+
+// Two runs on the example give the same output, and the example is unchanged.
+TEST_F(QxHostTest, RunsOnACopyOfTheExample) {
+    std::string example;
+    ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_DIR) + "/COMM.DAT", example));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("import.txt"),
+                                   "MX_ONLINE_IMPORT\r\nDEQT,1.JBUS1.AUTO2\r\n"));
+    const std::string script = Script("online import.txt\nvekGetObjComType 1.JBUS1.AUTO2\n");
+    HostRun first = Host(script);
+    HostRun second = Host(script);
+    EXPECT_EQ(0, first.status) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_NE(first.err, second.err); // two copies
+    EXPECT_EQ("", AfterCopyLine(first.err));
+    EXPECT_NE(std::string::npos, first.out.find("result DoVEKCommand 1 OK\n")) << first.out;
+    EXPECT_NE(std::string::npos, first.out.find("shrdcfg Save 1 <copy>/project/COMM.DAT.new\n"))
+        << first.out;
+    std::string after;
+    ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_DIR) + "/COMM.DAT", after));
+    EXPECT_EQ(example, after);
+    // The copy holds what the run wrote.
+    std::string copy = first.err.substr(first.err.find(dir.Path()));
+    copy = copy.substr(0, copy.find('\n'));
+    std::string saved;
+    ASSERT_TRUE(plat::ReadWholeFile(copy + "/project/COMM.DAT", saved));
+    EXPECT_EQ(std::string::npos, saved.find("AUTO2"));
+}
+
+// Bad numbers, a bad message table, an unusable project folder; a script
+// read from standard input.
+TEST_F(QxHostTest, BadInputIsNamedPrecisely) {
+    HostRun r = Host(Script("vekSetMoxlineMode 4294967297\nObjComGetState JBUS1\n"
+                            "ack JBUS1.AUTO1 2 4294967552 0 0 0 3\n"));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("script line 1: wrong arguments for vekSetMoxlineMode\n"
+              "script line 3: ack takes a name, a kind and five words\n",
+              AfterCopyLine(r.err));
+    EXPECT_EQ(std::string::npos, r.out.find("manager MX,1")) << r.out;
+    EXPECT_EQ(2, Host("--setting 19=99999999999").status);
+    EXPECT_EQ(2, Host("--setting 4294967315=1").status);
+
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("messages.txt"), "# table\n7060 Erreur\nbad line\n"));
+    r = Host("--messages " + dir.File("messages.txt") + " " + Script(""));
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find(dir.File("messages.txt") + ":3:")) << r.err;
+
+    r = Host("--project " + dir.File("absent") + " " + Script("vekSetMoxlineMode 1\n"));
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("project folder " + dir.File("absent"))) << r.err;
+    EXPECT_EQ(std::string::npos, r.out.find("manager MX,1")) << r.out;
+
+    r = Host("- < " + Script("vekSetMoxlineMode 1\nObjComGetState JBUS1\n"));
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("manager MX,1\nresult ObjComGetState 1\n")) << r.out;
 }
 
 // A copy of the program with no library beside it.

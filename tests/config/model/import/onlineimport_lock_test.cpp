@@ -10,6 +10,7 @@ namespace {
 class OnlineImportLockTest : public ProjectFixture {};
 
 TEST_F(OnlineImportLockTest, WaitsForAnotherThreadsWriterLock) {
+    ASSERT_TRUE(plat::ReplaceWhole(ProjectCopy(), "BOARD,0,1,40,0,0,0,0,,,0,0,\"\"\r\n"));
     CMoxlineConfiguration* shared = GetConfigStructure();
     shared->lock.LockWriter();
     Message message;
@@ -23,7 +24,7 @@ TEST_F(OnlineImportLockTest, WaitsForAnotherThreadsWriterLock) {
     importer.join();
     EXPECT_EQ(1, result);
     EXPECT_STREQ("OK", message.answer.c_str());
-    EXPECT_EQ("shrdcfg SetNetwork NETWORK,0,1,NET1\\r\\n", Journal("shrdcfg").front());
+    EXPECT_EQ("shrdcfg SetNetwork NETWORK,0,1,NET1", Journal("shrdcfg").front());
     EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
 }
 

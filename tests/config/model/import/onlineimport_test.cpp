@@ -1,5 +1,8 @@
 // The online import: lines to the shared configuration under one writer
 // access, both copies saved, the tree rebuilt and declared, the answer.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "config/model/onlineimport.h"
 #include "tests/config/model/import/fixture.h"
 
@@ -7,6 +10,12 @@ namespace {
 
 class OnlineImportTest : public ProjectFixture {
 protected:
+    void SetUp() override {
+        ProjectFixture::SetUp();
+        // A project copy with its BOARD line and nothing under it.
+        ASSERT_TRUE(plat::ReplaceWhole(ProjectCopy(), kBoard));
+        journal::testing::Clear();
+    }
     // The shared configuration's records up to the second save.
     static Lines Applied() {
         Lines lines;
@@ -17,9 +26,12 @@ protected:
         }
         return lines;
     }
+    // Both saves go to temporaries beside the copies.
     Lines Saves() const {
-        return {"shrdcfg Save 0 " + SecondCopy(), "shrdcfg Save 1 " + ProjectCopy()};
+        return {"shrdcfg Save 0 " + SecondCopy() + ".new",
+                "shrdcfg Save 1 " + ProjectCopy() + ".new"};
     }
+    static constexpr const char* kBoard = "BOARD,0,1,40,0,0,0,0,,,0,0,\"\"\r\n";
 };
 
 struct LineEndCase {
@@ -36,14 +48,16 @@ TEST_P(OnlineImportLineEndTest, RoutesEveryKeyword) {
     message.text = ("MX_ONLINE_IMPORT" + e + "BOARD,1,SERIE" + e + "VERSION,1,0" + e +
                     "NETWORK2,0,1,NET1" + e + "EQT2,0,1,1,EQ1" + e + "EQT,0,1,2,EQ2" + e +
                     "FRAME,0,1,1,1,FA" + e + "FRAME2,0,1,1,2,FB" + e + "DFRAME,1.NET1.EQ1.FB" + e +
-                    "DEQT,1.NET1.EQ2" + e + "DNETWORK,1.NET2" + e + "NETWORK,0,3,NET3")
+                    "DEQT,1.NET1.EQ2" + e + "DNETWORK,1.NET2" + e + "NETWORK,0,3,NET3" + e)
                        .c_str();
     EXPECT_EQ(1, DoVEKCommand(&message));
-    Lines expected{"shrdcfg SetNetwork NETWORK2,0,1,NET1",
-                   "shrdcfg SetEquipment EQT2,0,1,1,EQ1",
+    // The second forms go on as lines of their base keyword; no line, the
+    // last one included, keeps its line end.
+    Lines expected{"shrdcfg SetNetwork NETWORK,0,1,NET1",
+                   "shrdcfg SetEquipment EQT,0,1,1,EQ1",
                    "shrdcfg SetEquipment EQT,0,1,2,EQ2",
                    "shrdcfg SetFrame FRAME,0,1,1,1,FA",
-                   "shrdcfg SetFrame FRAME2,0,1,1,2,FB",
+                   "shrdcfg SetFrame FRAME,0,1,1,2,FB",
                    "shrdcfg RemoveFrameFromAd DFRAME,1.NET1.EQ1.FB",
                    "shrdcfg RemoveEquipmentFromAd DEQT,1.NET1.EQ2",
                    "shrdcfg RemoveNetworkFromAd DNETWORK,1.NET2",
@@ -51,11 +65,12 @@ TEST_P(OnlineImportLineEndTest, RoutesEveryKeyword) {
     for (const auto& save : Saves())
         expected.push_back(save);
     EXPECT_EQ(expected, Applied());
-    EXPECT_EQ("NETWORK2,0,1,NET1\r\nEQT2,0,1,1,EQ1\r\nFRAME,0,1,1,1,FA\r\nNETWORK,0,3,NET3\r\n",
-              Read(ProjectCopy()));
-    EXPECT_EQ("VERSION,1,0\r\nNETWORK2,0,1,NET1\r\nEQT2,0,1,1,EQ1\r\nFRAME,0,1,1,1,FA\r\n"
-              "NETWORK,0,3,NET3\r\n",
-              Read(SecondCopy()));
+    const std::string lines =
+        "NETWORK,0,1,NET1\r\nEQT,0,1,1,EQ1\r\nFRAME,0,1,1,1,FA\r\nNETWORK,0,3,NET3\r\n";
+    EXPECT_EQ(kBoard + lines, Read(ProjectCopy()));
+    EXPECT_EQ("VERSION,1,0\r\n" + (kBoard + lines), Read(SecondCopy()));
+    EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".new"));
+    EXPECT_FALSE(plat::FileExists(SecondCopy() + ".new"));
     EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
     EXPECT_EQ(0, GetConfigStructure()->GetWriterCount());
     EXPECT_EQ((Lines{"manager VALIDCFGCOM_DYN\\r\\n", "host AdResp OK"}),
@@ -78,7 +93,7 @@ TEST_F(OnlineImportTest, CommandLineAloneSavesAndRebuilds) {
         EXPECT_EQ((Lines{"manager VALIDCFGCOM_DYN\\r\\n", "host AdResp OK"}),
                   JournalFrom("manager VALIDCFGCOM_DYN"));
     }
-    EXPECT_EQ("VERSION,1,0\r\n", Read(SecondCopy()));
+    EXPECT_EQ(std::string("VERSION,1,0\r\n") + kBoard, Read(SecondCopy()));
 }
 
 TEST_F(OnlineImportTest, OtherMessagesAreLeftUnanswered) {
@@ -95,14 +110,19 @@ TEST_F(OnlineImportTest, OtherMessagesAreLeftUnanswered) {
     EXPECT_EQ("<missing>", Read(SecondCopy()));
 }
 
-TEST_F(OnlineImportTest, FailingSaveAnswersError) {
+TEST_F(OnlineImportTest, FailingSaveAnswersErrorAndSendsNothing) {
     kernel::testing::SetDir(kDirSecondCopy, dir.File("absent"));
     Message message;
     message.text = "MX_ONLINE_IMPORT\r\nNETWORK,0,1,NET1\r\n";
     EXPECT_EQ(1, DoVEKCommand(&message));
     EXPECT_STREQ("ERROR", message.answer.c_str());
-    EXPECT_EQ((Lines{"manager VALIDCFGCOM_DYN\\r\\n", "host AdResp ERROR"}),
-              JournalFrom("manager VALIDCFGCOM_DYN"));
+    EXPECT_EQ(kBoard, Read(ProjectCopy()));
+    EXPECT_EQ(Lines{}, Journal("manager"));
+    Lines errors = Journal("errlog");
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find(dir.File("absent") + "/COMM.DAT")) << errors[0];
+    // The shared configuration is filled again from the unchanged project copy.
+    EXPECT_EQ(Lines{}, qxshrdcfg::testing::HeldLines());
 }
 
 TEST_F(OnlineImportTest, WithoutSharedConfigurationNothingIsAppliedAndTheAnswerIsError) {
@@ -113,13 +133,112 @@ TEST_F(OnlineImportTest, WithoutSharedConfigurationNothingIsAppliedAndTheAnswerI
     EXPECT_STREQ("ERROR", message.answer.c_str());
     EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
     EXPECT_EQ("<missing>", Read(SecondCopy()));
+    EXPECT_EQ(Lines{}, Journal("manager"));
 }
 
 TEST_F(OnlineImportTest, LinesReachTheSharedConfigurationInTheFilesCodePage) {
     Message message;
     message.text = "MX_ONLINE_IMPORT\r\nNETWORK,0,1,R\xC9SEAU\r\n"; // É in ANSI
     EXPECT_EQ(1, DoVEKCommand(&message));
-    EXPECT_EQ("NETWORK,0,1,R\x90SEAU\r\n", Read(ProjectCopy()));
+    EXPECT_EQ(std::string(kBoard) + "NETWORK,0,1,R\x90SEAU\r\n", Read(ProjectCopy()));
+}
+
+// A folder where a copy cannot be written: a read-only one, and a directory
+// where the copy's temporary goes (which stops a privileged user too).
+struct FolderCase {
+    const char* name;
+    bool second; // the second copy's folder, else the project's
+};
+
+class OnlineImportFolderTest : public OnlineImportTest,
+                               public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(OnlineImportFolderTest, UnwritableFolderLeavesBothCopiesAsTheyWere) {
+    StartExample();
+    const std::string projectBefore = Read(ProjectCopy());
+    const std::string secondBefore = Read(SecondCopy());
+    const std::string folder = GetParam().second ? SecondDir() : ProjectDir();
+    const std::string copy = GetParam().second ? SecondCopy() : ProjectCopy();
+    ASSERT_EQ(0, mkdir((copy + ".new").c_str(), 0700));
+    ASSERT_EQ(0, chmod(folder.c_str(), 0500));
+    Message message;
+    message.text = "MX_ONLINE_IMPORT\r\nDEQT,1.JBUS1.AUTO2\r\n";
+    EXPECT_EQ(1, DoVEKCommand(&message));
+    chmod(folder.c_str(), 0700);
+    rmdir((copy + ".new").c_str());
+    EXPECT_STREQ("ERROR", message.answer.c_str());
+    EXPECT_EQ(projectBefore, Read(ProjectCopy()));
+    EXPECT_EQ(secondBefore, Read(SecondCopy()));
+    EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".new"));
+    EXPECT_FALSE(plat::FileExists(SecondCopy() + ".new"));
+    EXPECT_FALSE(plat::FileExists(SecondCopy() + ".old"));
+    // Nothing declared, deleted or validated; the tree and the shared
+    // configuration still hold the equipment.
+    EXPECT_EQ(Lines{}, Journal("manager"));
+    EXPECT_EQ(Lines{}, Journal("varmgr"));
+    EXPECT_NE(nullptr, comContext->arbre->arbre.Get("1.JBUS1.AUTO2"));
+    EXPECT_EQ(15u, qxshrdcfg::testing::HeldLines().size());
+    Lines errors = Journal("errlog");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(std::string::npos, errors[0].find("\"" + copy + "\"")) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, OnlineImportFolderTest,
+                         ::testing::Values(FolderCase{"SecondCopyFolder", true},
+                                           FolderCase{"ProjectFolder", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Lines refused before anything is applied: the answer is ERROR with an
+// error-log entry naming the line, and nothing changes.
+struct RefusedCase {
+    const char* name;
+    const char* line;
+    const char* fault;
+};
+
+class OnlineImportRefusalTest : public OnlineImportTest,
+                                public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(OnlineImportRefusalTest, RefusedLineAppliesNothing) {
+    Message message;
+    message.text = (std::string("MX_ONLINE_IMPORT\r\nNETWORK,0,1,GOOD\r\n") + GetParam().line +
+                    "\r\nNETWORK,0,2,AFTER\r\n")
+                       .c_str();
+    EXPECT_EQ(1, DoVEKCommand(&message));
+    EXPECT_STREQ("ERROR", message.answer.c_str());
+    EXPECT_EQ(Lines{}, Journal("shrdcfg"));
+    EXPECT_EQ(Lines{}, Journal("manager"));
+    EXPECT_EQ(kBoard, Read(ProjectCopy()));
+    EXPECT_EQ("<missing>", Read(SecondCopy()));
+    Lines errors = Journal("errlog");
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("ligne 3 refus")) << errors[0];
+    EXPECT_NE(std::string::npos, errors[0].find(GetParam().fault)) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OnlineImportRefusalTest,
+    ::testing::Values(RefusedCase{"FrameWithoutColumns", "FRAME,", "nom absent"},
+                      RefusedCase{"SecondFormWithoutName", "EQT2,0,1,1,", "nom absent"},
+                      RefusedCase{"NameWithADot", "NETWORK,0,3,NET.3", "point"},
+                      RefusedCase{"NameCutByItsColumn", "EQT,0,1,1,EQUIPEMENT1234", "plus de 12"},
+                      RefusedCase{"ProtocolBeyond16Bits", "NETWORK2,0,3,NET3,65746", "colonne 4"},
+                      RefusedCase{"FrameCountBeyond16Bits", "FRAME,0,1,1,1,FA,2,0,70000",
+                                  "colonne 8"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OnlineImportTest, ProjectWithoutABoardLineAnswersError) {
+    ASSERT_TRUE(plat::ReplaceWhole(ProjectCopy(), "VERSION,1,0\r\n"));
+    Message message;
+    message.text = "MX_ONLINE_IMPORT\r\nNETWORK,0,1,NET1\r\n";
+    EXPECT_EQ(1, DoVEKCommand(&message));
+    EXPECT_STREQ("ERROR", message.answer.c_str());
+    EXPECT_EQ(Lines{}, Journal("shrdcfg"));
+    EXPECT_EQ(Lines{}, Journal("manager"));
+    Lines errors = Journal("errlog");
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("BOARD")) << errors[0];
+    EXPECT_NE(std::string::npos, errors[0].find(ProjectCopy())) << errors[0];
 }
 
 TEST_F(OnlineImportTest, RebuildsAndDeclaresTheTreeFromTheSavedCopy) {

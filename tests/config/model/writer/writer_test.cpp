@@ -222,10 +222,9 @@ TEST_P(WriterFailureTest, LeavesBothCopiesAsTheyWere) {
     ASSERT_EQ(1u, errlog.size());
     EXPECT_EQ(0u, errlog[0].rfind("9000 60 ", 0)) << errlog[0];
     EXPECT_NE(std::string::npos, errlog[0].find("\"" + failed + "\"")) << errlog[0];
-    bool created =
-        GetParam() == Obstacle::SecondDiskFull || GetParam() == Obstacle::ProjectDiskFull;
-    // Only a write that began resets the shared configuration.
-    EXPECT_EQ(created, !Channel("shrdcfg").empty());
+    // The temporaries are never opened through a link (here one to a full
+    // disk), so no write begins and the shared configuration is not reset.
+    EXPECT_TRUE(Channel("shrdcfg").empty());
     EXPECT_EQ(nullptr, comContext->commFile);
     EXPECT_EQ(nullptr, comContext->commCopyFile);
 }

@@ -1,0 +1,129 @@
+// Damaged lines of a project file: each is refused with an error-log entry
+// naming it, the rest of the file loads, and nothing nameless, ambiguous or
+// wrapped reaches the tree, the manager or the shared configuration.
+#include <string>
+#include <vector>
+
+#include "tests/config/model/loader/fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct BadLineCase {
+    const char* name;
+    int line;            // the line of the example (from 1) that is replaced
+    const char* text;    // its replacement; inserted before that line when `insert`
+    bool insert;
+    const char* fault;   // what the error-log entry says of it
+    Lines built;         // full names the tree still holds
+    Lines notBuilt;      // full names it does not hold
+};
+
+class BadLineTest : public ProjectFixture, public ::testing::WithParamInterface<BadLineCase> {
+protected:
+    static std::string Edited(const BadLineCase& c) {
+        Lines lines;
+        std::string example = ExampleCommDat();
+        for (size_t p = 0; p < example.size();) {
+            size_t end = example.find("\r\n", p);
+            lines.push_back(example.substr(p, end - p));
+            p = end + 2;
+        }
+        size_t at = static_cast<size_t>(c.line - 1);
+        if (c.insert)
+            lines.insert(lines.begin() + static_cast<long>(at), c.text);
+        else
+            lines[at] = c.text;
+        return Dat(lines);
+    }
+};
+
+TEST_P(BadLineTest, LineIsRefusedAndTheRestLoads) {
+    const BadLineCase& c = GetParam();
+    Start(Edited(c));
+    Lines errors = Channel("errlog");
+    ASSERT_EQ(1u, errors.size()) << ::testing::PrintToString(errors);
+    const std::string where = "ligne " + std::to_string(c.line) + " refus";
+    EXPECT_NE(std::string::npos, errors[0].find(where)) << errors[0];
+    EXPECT_NE(std::string::npos, errors[0].find(c.fault)) << errors[0];
+    EXPECT_NE(std::string::npos, errors[0].find(dir.File("COMM.DAT"))) << errors[0];
+    for (const auto& name : c.built)
+        EXPECT_NE(nullptr, Find(name.c_str())) << name;
+    for (const auto& name : c.notBuilt)
+        EXPECT_EQ(nullptr, Find(name.c_str())) << name;
+    // No declaration names an element without a name.
+    for (const auto& line : Channel("manager"))
+        for (const char* nameless : {"1.,", "1.\\r", "..", ".,", ".\\r"})
+            EXPECT_EQ(std::string::npos, line.find(nameless)) << line;
+    // The shared configuration holds what the tree holds: not the refused line.
+    for (const auto& held : qxshrdcfg::testing::HeldLines())
+        EXPECT_NE(c.text, held);
+}
+
+// Line numbers of the example: 1 BOARD, 2 JBUS1, 3 AUTO1, 4 ETATS, 5 MESURES,
+// 6 COMPTEURS, 7 AUTO2, 8 OCTETS, 9 MODBUS1, 10 VARIAT1, 11 CONSIGNES,
+// 12 ETATVAR, 13 TCP1, 14 SUPERV, 15 ALARMES, 16 COMMANDES.
+const char* kJbusTail = ",RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadLineTest,
+    ::testing::Values(
+        BadLineCase{"TruncatedNetworkLine", 13, "NETWORK,0,2", false, "nom absent",
+                    {"1.JBUS1.AUTO1.ETATS", "1.MODBUS1.VARIAT1"}, {"1.TCP1"}},
+        BadLineCase{"EmptyEquipmentName", 7,
+                    "EQT,0,0,1,,1,Automate JBUS,2,0,0,0,0,2,0,1,0,,0,,0#0#0#0#0,0,,,0,0,\"\",0",
+                    false, "nom absent", {"1.JBUS1.AUTO1.COMPTEURS", "1.TCP1.SUPERV"},
+                    {"1.JBUS1.AUTO2"}},
+        BadLineCase{"FrameWithoutItsColumns", 16, "FRAME,", false, "nom absent",
+                    {"1.TCP1.SUPERV.ALARMES"}, {"1.TCP1.SUPERV.COMMANDES"}},
+        BadLineCase{"NameWithADot", 8,
+                    "FRAME,0,0,1,3,OCT.ETS,1,8,7,R,0,OC,2,0,0,5,0,0,0#0#0#0#0,0,4,1,,,0,0,\"\"",
+                    false, "point", {"1.JBUS1.AUTO2"}, {"1.JBUS1.AUTO2.OCTETS"}},
+        BadLineCase{"NameLongerThanItsColumn", 9,
+                    "NETWORK,0,1,MODBUS1XY,211,,0,0,NO,0,0,0,2,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\","
+                    "1,0,3,,,1",
+                    false, "plus de 8", {"1.TCP1.SUPERV"}, {"1.MODBUS1", "1.MODBUS1X"}},
+        BadLineCase{"NameEqualToAnEarlierOne", 9,
+                    "NETWORK,0,1,JBUS1,211,,0,0,NO,0,0,0,2,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,"
+                    ",,1",
+                    false, "JBUS1 en double", {"1.JBUS1.AUTO2.OCTETS", "1.TCP1"}, {"1.MODBUS1"}},
+        BadLineCase{"ProtocolBeyond16Bits", 2,
+                    "NETWORK,0,0,JBUS1,65746,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,"
+                    "0,\"\",1,0,3,,,1",
+                    false, "colonne 4", {"1.MODBUS1", "1.TCP1.SUPERV.ALARMES"}, {"1.JBUS1"}},
+        BadLineCase{"NegativeEquipmentType", 14,
+                    "EQT,0,2,3,SUPERV,-1,Equipement TCP,0,0,0,0,0,5,0,1,0,,0,,0,0,,,0,0,\"\",0",
+                    false, "colonne 5", {"1.TCP1"}, {"1.TCP1.SUPERV"}},
+        BadLineCase{"DoubleWordFrameBeyond16BitWords", 6,
+                    "FRAME,0,0,0,2,COMPTEURS,3,16,32768,W,200,D,4,0,0,0,0,0,0#0#0#0#0,0,3,1,,,"
+                    "0,0,\"\"",
+                    false, "colonne 8", {"1.JBUS1.AUTO1.MESURES"}, {"1.JBUS1.AUTO1.COMPTEURS"}},
+        BadLineCase{"PeriodBeyond16BitTicks", 4,
+                    "FRAME,0,0,0,0,ETATS,0,4,20,R,0,B,1,0,55,0,0,0,0#0#0#0#0,0,1,1,,,0,0,\"\"",
+                    false, "colonne 14", {"1.JBUS1.AUTO1.MESURES"}, {"1.JBUS1.AUTO1.ETATS"}},
+        BadLineCase{"LinkNumberBeyondTheRunningCount", 5,
+                    "FRAME,0,0,0,1,MESURES,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,40000,1,,,"
+                    "0,0,\"\"",
+                    false, "colonne 20", {"1.JBUS1.AUTO1.ETATS"}, {"1.JBUS1.AUTO1.MESURES"}},
+        BadLineCase{"EquipmentNumberBeyond32Bits", 3,
+                    "EQT,0,0,99999999999,AUTO1,1,Automate JBUS,1,0,0,0,0,1,0,1,0,,0,,0#0#0#0#0,"
+                    "0,,,0,0,\"\",0",
+                    false, "colonne 3", {"1.JBUS1.AUTO2.OCTETS"}, {"1.JBUS1.AUTO1"}},
+        BadLineCase{"CardCodeBeyond16Bits", 1, "BOARD,0,1,65576,0,0,0,0,,,0,0,\"\"", false,
+                    "colonne 3", {}, {"1", "1.JBUS1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BadLineTest, LinesInsertedAtTheEndAreNamedByTheirNumber) {
+    std::string text = ExampleCommDat() + "FRAME,\r\n" + "NETWORK,0,3,TCP1,210" + kJbusTail + "\r\n";
+    Start(text);
+    Lines errors = Channel("errlog");
+    ASSERT_EQ(2u, errors.size()) << ::testing::PrintToString(errors);
+    EXPECT_NE(std::string::npos, errors[0].find("ligne 17 refus")) << errors[0];
+    EXPECT_NE(std::string::npos, errors[1].find("ligne 18 refus")) << errors[1];
+    EXPECT_NE(std::string::npos, errors[1].find("TCP1 en double")) << errors[1];
+    EXPECT_NE(nullptr, Find("1.TCP1.SUPERV.COMMANDES"));
+    EXPECT_EQ(15u, qxshrdcfg::testing::HeldLines().size());
+}
+
+} // namespace
