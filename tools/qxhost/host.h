@@ -47,7 +47,6 @@ private:
     Exports e_;
     std::FILE* out_;
     std::FILE* err_;
-    size_t printed_ = 0;
     bool missedFile_ = false;
     std::map<int, unsigned> networkProtocols_;
     std::map<std::string, Attributes> attributes_;
