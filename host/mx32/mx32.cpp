@@ -36,6 +36,7 @@ struct State {
     uint32_t windowsUsed = 0;
     uint32_t frameTable = 0, defTable = 0;
     bool recording = true;
+    uint32_t traceMask = 0xFFFFFFFF;
 };
 
 State& S() {
@@ -158,6 +159,7 @@ void Reset() {
     s.windowsUsed = 0;
     s.frameTable = s.defTable = 0;
     s.recording = true;
+    s.traceMask = 0xFFFFFFFF;
 }
 
 std::vector<Call> Calls() {
@@ -204,6 +206,16 @@ int EndRequestCount(const bloc_appli* block) {
 void SetRecording(bool on) {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().recording = on;
+}
+
+void SetTraceMask(uint32_t categories) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().traceMask = categories;
+}
+
+void ClearCalls() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().calls.clear();
 }
 
 void SetFrameTables(uint32_t frameTable, uint32_t defTable) {
@@ -294,7 +306,16 @@ uint8_t* MxAddressToPointer(uint32_t address, uint32_t length) {
     return PointerLocked(s, address, length);
 }
 
+int MxTraceWanted(uint32_t /*source*/, uint32_t category) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.recording && (category & s.traceMask) != 0 ? 1 : 0;
+}
+
 void MxTrace(uint32_t source, uint32_t category, const char* format, ...) {
+    if (MxTraceWanted(source, category) == 0) {
+        return;
+    }
     char text[1024];
     va_list args;
     va_start(args, format);
