@@ -3,6 +3,7 @@
 #include "host/mx32/mx32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -35,8 +36,10 @@ struct State {
     std::vector<uint8_t> arena;
     uint32_t windowsUsed = 0;
     uint32_t frameTable = 0, defTable = 0;
-    bool recording = true;
-    uint32_t traceMask = 0xFFFFFFFF;
+    // Read without the lock by MxTraceWanted, which drivers call before
+    // every trace.
+    std::atomic<bool> recording{true};
+    std::atomic<uint32_t> traceMask{0xFFFFFFFF};
 };
 
 State& S() {
@@ -308,8 +311,10 @@ uint8_t* MxAddressToPointer(uint32_t address, uint32_t length) {
 
 int MxTraceWanted(uint32_t /*source*/, uint32_t category) {
     State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.recording && (category & s.traceMask) != 0 ? 1 : 0;
+    return s.recording.load(std::memory_order_relaxed) &&
+                   (category & s.traceMask.load(std::memory_order_relaxed)) != 0
+               ? 1
+               : 0;
 }
 
 void MxTrace(uint32_t source, uint32_t category, const char* format, ...) {
