@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,21 +35,11 @@ std::string Example(const char* name) {
     return std::string(QX_EXAMPLE_PROJECT) + "/" + name;
 }
 
-// Resident memory of the process, in bytes; with `trimmed`, after the
-// allocator has given back what it holds free, so that an earlier case's
-// memory does not hide in the baseline.
-double Resident(bool trimmed = false) {
-    if (trimmed)
-        malloc_trim(0);
-    long pages = 0;
-    long resident = 0;
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (f != nullptr) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+// Bytes the allocator has handed out and not had back (heap and mapped
+// blocks): what the process holds, whatever the allocator keeps free.
+double HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
 // A project directory with the example's definitions and a generated COMM.DAT,
@@ -89,12 +78,11 @@ void PerFrame(benchmark::State& state, int frames) {
 }
 
 // Starts the project in each iteration with `start`, stopping it untimed.
-// The memory counter is what the process grew by from before the project
-// was generated to the end, the project started: the tree, the lists, the
-// system variables and the shared configuration's lines, and what the
-// allocator keeps of the earlier iterations (near their peak).
+// The memory counter is the heap held with the project started, less the
+// heap held before: the tree, the lists, the system variables and the shared
+// configuration's lines.
 template <class Start> void Loads(benchmark::State& state, Stations stations, Start start) {
-    double before = Resident(true);
+    double before = HeapInUse();
     {
         Bench bench(static_cast<int>(state.range(0)), stations);
         for (auto _ : state) {
@@ -107,7 +95,7 @@ template <class Start> void Loads(benchmark::State& state, Stations stations, St
         if (bench.Frames() != state.range(0))
             state.SkipWithError("the project did not load whole");
         state.counters["bytes_per_frame"] =
-            (Resident() - before) / static_cast<double>(state.range(0));
+            (HeapInUse() - before) / static_cast<double>(state.range(0));
     }
     PerFrame(state, static_cast<int>(state.range(0)));
 }
