@@ -3,8 +3,9 @@
 // a plain read of the same COMM.DAT with each line split into its columns.
 // The start-and-stop figure includes the process start, the library's load,
 // the project's start and stop and the printing of the journal; the script
-// line figure is the time of a 1,000-line script less that of an empty one,
-// per line.
+// line figure is the time of a 20,000-line script less that of an empty one,
+// per line (on the large project the spread of the runs, some tens of
+// milliseconds, is a few microseconds a line).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -31,7 +32,7 @@ std::string Example(const char* name) {
 }
 
 // A project directory with the example's definitions and a generated
-// COMM.DAT, and scripts of 0 and 1,000 lines.
+// COMM.DAT, and scripts of 0 and kScriptLines lines.
 class Project {
 public:
     explicit Project(int frames) {
@@ -77,7 +78,7 @@ public:
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-    static constexpr int kScriptLines = 1000;
+    static constexpr int kScriptLines = 20000;
 
 private:
     plat::testing::TempDir dir_;
@@ -123,7 +124,7 @@ void BM_ReadAndSplit(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(state.range(0));
 }
 
-// One script line: a 1,000-line script's run less an empty script's, per line.
+// One script line: a long script's run less an empty script's, per line.
 void BM_QxhostScriptLine(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
     using Clock = std::chrono::steady_clock;
@@ -161,8 +162,8 @@ BENCHMARK(BM_QxhostScriptLine)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(2)
-    ->Repetitions(3)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ComputeStatistics("best", Best)
     ->ReportAggregatesOnly(true);
 
