@@ -1,17 +1,21 @@
 // Project load (vekStartProject: read, build, check and declare) and project
 // save (SaveCommDat: both copies and the shared configuration) of generated
-// projects of 1,000 to 100,000 frames, with a cost per frame. Frames are
-// spread in fixed proportion: 20 frames per equipment, 50 equipment per
-// network, the networks taking turns on a serial protocol, the overlap-checked
-// protocol (each equipment its own station) and a network protocol. The
-// journal only counts, so the figures are the library's.
+// projects (bench/commdat/project.h) of 1,000 to 1,000,000 frames, with a
+// cost per frame and the memory per frame. The figures include the library
+// and the host stand-ins it calls (the tree, the shared configuration's copy
+// of each line, the variable manager's system variables); the journal only
+// counts its events, so that no event text is built or kept, and the files
+// are on the temporary directory.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/commdat/project.h"
 #include "config/model/commdat_writer.h"
 #include "config/model/context.h"
 #include "config/model/lifecycle.h"
@@ -24,75 +28,25 @@
 
 namespace {
 
-constexpr int kFramesPerEqt = 20;
-constexpr int kEqtsPerNetwork = 50;
+using benchproject::Project;
+using benchproject::Stations;
 
 std::string Example(const char* name) {
     return std::string(QX_EXAMPLE_PROJECT) + "/" + name;
 }
 
-// A project of `frames` frames in the writer's own form.
-std::string Project(int frames) {
-    std::string text = "BOARD,0,1,40,0,0,0,0,,,0,0,\"Banc d'essai\"\r\n";
-    char line[512];
-    int eqt = 0;
-    int frame = 0;
-    for (int net = 0; frame < frames; ++net) {
-        int kind = net % 3;
-        if (kind == 0)
-            std::snprintf(line, sizeof(line),
-                          "NETWORK,0,%d,JB%d,210,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,"
-                          "0,\"\",1,0,3,,,1\r\n",
-                          net, net);
-        else if (kind == 1)
-            std::snprintf(
-                line, sizeof(line),
-                "NETWORK,0,%d,MB%d,211,,0,0,NO,0,0,0,2,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,"
-                "3,,,1\r\n",
-                net, net);
-        else
-            std::snprintf(line, sizeof(line),
-                          "NETWORK,0,%d,TC%d,263,ETH0,0,0,NO,0,0,0,5,0,1,0,0,,,0#0#0#0#0,,,0,0,"
-                          "\"\",1,0,3,,,1\r\n",
-                          net, net);
-        text += line;
-        for (int e = 0; e < kEqtsPerNetwork && frame < frames; ++e, ++eqt) {
-            if (kind == 0)
-                std::snprintf(
-                    line, sizeof(line),
-                    "EQT,0,%d,%d,A%d,1,Automate JBUS,%d,0,0,0,0,1,0,1,0,,0,,0#0#0#0#0,0,,,"
-                    "0,0,\"\",0\r\n",
-                    net, eqt, eqt, e + 1);
-            else if (kind == 1)
-                std::snprintf(line, sizeof(line),
-                              "EQT,0,%d,%d,V%d,2,Automate MODBUS,%d,0,0,0,0,1,500,1,0,,0,,%d#0,0,,,"
-                              "0,0,\"\",0\r\n",
-                              net, eqt, eqt, e + 1, eqt);
-            else
-                std::snprintf(
-                    line, sizeof(line),
-                    "EQT,0,%d,%d,S%d,5,Equipement TCP,0,0,0,0,0,5,0,1,0,,0,,10.0.0.%d#502#"
-                    "0#0#0#0#0#0#0#0#0#0#0,0,,,0,0,\"\",0\r\n",
-                    net, eqt, eqt, e + 1);
-            text += line;
-            for (int f = 0; f < kFramesPerEqt && frame < frames; ++f, ++frame) {
-                std::snprintf(line, sizeof(line),
-                              "FRAME,0,%d,%d,%d,T%d,2,20,10,%s,%d,W,3,0,0,%d,0,0,%d#0,0,%d,1,,,0,0,"
-                              "\"\"\r\n",
-                              net, eqt, frame, frame, f % 2 ? "RW" : "R", 10 * f, f % 3, 10 * f,
-                              frame + 1);
-                text += line;
-            }
-        }
-    }
-    return text;
+// Bytes the allocator has handed out and not had back (heap and mapped
+// blocks): what the process holds, whatever the allocator keeps free.
+double HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
 // A project directory with the example's definitions and a generated COMM.DAT,
 // and the library started on it.
 class Bench {
 public:
-    explicit Bench(int frames) {
+    explicit Bench(int frames, Stations stations = Stations::Own) {
         kernel::testing::Reset();
         kernel::testing::SetDir(kDirProject, dir_.Path());
         kernel::testing::SetDir(kDirDefinitions, dir_.Path());
@@ -100,7 +54,7 @@ public:
         std::string error;
         defbuilder::BuildFile(Example("conflyn.txt"), dir_.File("CONFLYN.DAT"), error);
         plat::CopyFile(Example("CONFLYN.PRM"), dir_.File("CONFLYN.PRM"), true);
-        plat::ReplaceWhole(dir_.File("COMM.DAT"), Project(frames));
+        plat::ReplaceWhole(dir_.File("COMM.DAT"), Project(frames, stations));
         journal::testing::SetCounting(true);
         vekStaticInit();
     }
@@ -124,28 +78,41 @@ void PerFrame(benchmark::State& state, int frames) {
 }
 
 // Starts the project in each iteration with `start`, stopping it untimed.
-template <class Start> void Loads(benchmark::State& state, Start start) {
-    Bench bench(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+// The memory counter is the heap held with the project started, less the
+// heap held before: the tree, the lists, the system variables and the shared
+// configuration's lines.
+template <class Start> void Loads(benchmark::State& state, Stations stations, Start start) {
+    double before = HeapInUse();
+    {
+        Bench bench(static_cast<int>(state.range(0)), stations);
+        for (auto _ : state) {
+            start();
+            state.PauseTiming();
+            vekStopProject();
+            state.ResumeTiming();
+        }
         start();
-        state.PauseTiming();
-        vekStopProject();
-        state.ResumeTiming();
+        if (bench.Frames() != state.range(0))
+            state.SkipWithError("the project did not load whole");
+        state.counters["bytes_per_frame"] =
+            (HeapInUse() - before) / static_cast<double>(state.range(0));
     }
-    start();
-    if (bench.Frames() != state.range(0))
-        state.SkipWithError("the project did not load whole");
     PerFrame(state, static_cast<int>(state.range(0)));
 }
 
 void BM_StartProject(benchmark::State& state) {
-    Loads(state, vekStartProject);
+    Loads(state, Stations::Own, vekStartProject);
+}
+
+// The same project with the protocol-211 stations 1 to 50 on every line.
+void BM_StartProjectStationsReused(benchmark::State& state) {
+    Loads(state, Stations::Reused, vekStartProject);
 }
 
 // The load alone (ReloadProject: read, build and check), without the
 // declarations that vekStartProject adds.
 void BM_ReloadProject(benchmark::State& state) {
-    Loads(state, ReloadProject);
+    Loads(state, Stations::Own, ReloadProject);
 }
 
 void BM_SaveCommDat(benchmark::State& state) {
@@ -170,8 +137,17 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Repetitions(5)->ComputeStatistics("best", Best)->ReportAggregatesOnly(true);
 }
 
+// A million frames: one start per repetition, three repetitions.
+void Million(benchmark::internal::Benchmark* b) {
+    b->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+    b->Repetitions(3)->ComputeStatistics("best", Best)->ReportAggregatesOnly(true);
+}
+
 BENCHMARK(BM_StartProject)->Apply(Sizes);
+BENCHMARK(BM_StartProjectStationsReused)->Apply(Sizes);
 BENCHMARK(BM_ReloadProject)->Apply(Sizes);
 BENCHMARK(BM_SaveCommDat)->Apply(Sizes);
+BENCHMARK(BM_StartProject)->Apply(Million);
+BENCHMARK(BM_StartProjectStationsReused)->Apply(Million);
 
 } // namespace

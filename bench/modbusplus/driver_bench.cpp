@@ -1,6 +1,9 @@
 // The driver's cost per request on the simulated card: the cyclic tick with busy
 // keep-alive contexts, and a read request end to end. Each driver case has a twin
-// that replays the same card calls alone, so that the driver's own share shows.
+// that replays the same card calls alone, so that the driver's own share shows
+// (the driver case less its twin). The driver cases run with the traces off (the
+// manager keeps no trace: nothing is formatted) and on (every trace formatted
+// and recorded, the record emptied every 1,024 iterations, untimed).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -55,6 +58,29 @@ std::string Route(int i) {
     return "DM." + std::to_string(10 + i) + ".0.0.0.0";
 }
 
+// Traces on: the manager records every call (traces among them); the record
+// is emptied now and then, untimed, so that it stays small.
+class Traces {
+public:
+    Traces(benchmark::State& state, bool on) : state_(state), on_(on) {
+        SetRecording(on);
+        state.SetLabel(on ? "traces on" : "traces off");
+    }
+    ~Traces() { SetRecording(false); }
+    void Tick() {
+        if (on_ && ++count_ % 1024 == 0) {
+            state_.PauseTiming();
+            ClearCalls();
+            state_.ResumeTiming();
+        }
+    }
+
+private:
+    benchmark::State& state_;
+    bool on_;
+    int count_ = 0;
+};
+
 // Parks one silent read per context.
 void ParkAll(Network& n, int busy) {
     for (int i = 0; i < busy; ++i) {
@@ -71,14 +97,16 @@ void BM_TickWithBusyContexts(benchmark::State& state) {
     Network n(busy);
     ParkAll(n, busy);
     bloc_appli tick = n.tables.Block(2);
+    Traces traces(state, state.range(1) != 0);
     for (auto _ : state) {
         pe_protoc(&tick);
+        traces.Tick();
     }
     state.counters["exchanges"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * busy,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TickWithBusyContexts)->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_TickWithBusyContexts)->ArgsProduct({{1, 4, 16}, {0, 1}});
 
 // The card calls of one tick alone: one receive per busy context.
 void BM_TickCardCallsAlone(benchmark::State& state) {
@@ -114,13 +142,15 @@ void BM_ReadEndToEnd(benchmark::State& state) {
     Network n(static_cast<int>(state.range(0)));
     ModelStation(0);
     bloc_appli b = n.Read(0, true);
+    Traces traces(state, state.range(1) != 0);
     for (auto _ : state) {
         bloc_appli r = b;
         pe_protoc(&r);
         benchmark::DoNotOptimize(r);
+        traces.Tick();
     }
 }
-BENCHMARK(BM_ReadEndToEnd)->Arg(1)->Arg(64);
+BENCHMARK(BM_ReadEndToEnd)->ArgsProduct({{1, 64}, {0, 1}});
 
 void BM_ReadCardCallsAlone(benchmark::State& state) {
     Network n(1);

@@ -1,5 +1,6 @@
 #include "config/model/config_checks.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -114,6 +115,113 @@ const Placed* FirstOverlap(const std::vector<Placed>& candidates, const Etrame* 
     return nullptr;
 }
 
+// An interval of addresses of one candidate (its position in its group).
+struct Piece {
+    int lo;
+    int hi;
+    uint32_t owner;
+};
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+// The two smallest distinct owners seen, so that a query can pass over itself.
+struct TwoLeast {
+    uint32_t a = kNone;
+    uint32_t b = kNone;
+
+    void Add(uint32_t v) {
+        if (v == a || v == b)
+            return;
+        if (v < a) {
+            b = a;
+            a = v;
+        } else if (v < b) {
+            b = v;
+        }
+    }
+    void Add(const TwoLeast& o) {
+        Add(o.a);
+        Add(o.b);
+    }
+    uint32_t Other(uint32_t self) const { return a != self ? a : b; }
+};
+
+// For each query piece, the least owner other than the query's own among the
+// pieces that share an address with it, lowered into `first`. The pieces are
+// swept by their low end with the query pieces by their high end, kept in a
+// tree over the pieces' high ends: n log n for n pieces and queries.
+void LeastIntersecting(std::vector<Piece> pieces, std::vector<Piece> queries,
+                       std::vector<uint32_t>& first) {
+    if (pieces.empty() || queries.empty())
+        return;
+    std::vector<int> highs;
+    highs.reserve(pieces.size());
+    for (const Piece& p : pieces)
+        highs.push_back(p.hi);
+    std::sort(highs.begin(), highs.end());
+    highs.erase(std::unique(highs.begin(), highs.end()), highs.end());
+    size_t size = 1;
+    while (size < highs.size())
+        size *= 2;
+    std::vector<TwoLeast> tree(2 * size);
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece& x, const Piece& y) { return x.lo < y.lo; });
+    std::sort(queries.begin(), queries.end(),
+              [](const Piece& x, const Piece& y) { return x.hi < y.hi; });
+    size_t next = 0;
+    for (const Piece& q : queries) {
+        for (; next < pieces.size() && pieces[next].lo <= q.hi; ++next) {
+            size_t at = static_cast<size_t>(
+                            std::lower_bound(highs.begin(), highs.end(), pieces[next].hi) -
+                            highs.begin()) +
+                        size;
+            for (; at >= 1; at /= 2)
+                tree[at].Add(pieces[next].owner);
+        }
+        // The pieces inserted so far start at or before the query's end; of
+        // those, the ones ending at or after its start meet it.
+        size_t lo = static_cast<size_t>(std::lower_bound(highs.begin(), highs.end(), q.lo) -
+                                        highs.begin()) +
+                    size;
+        size_t hi = highs.size() + size; // exclusive
+        TwoLeast found;
+        for (; lo < hi; lo /= 2, hi /= 2) {
+            if (lo & 1)
+                found.Add(tree[lo++]);
+            if (hi & 1)
+                found.Add(tree[--hi]);
+        }
+        uint32_t other = found.Other(q.owner);
+        if (other < first[q.owner])
+            first[q.owner] = other;
+    }
+}
+
+// For each frame of one station and address space, in tree order, the
+// position of the first frame (in tree order, other than itself) that
+// Overlap accepts, or kNone. A range holds its addresses first .. last; an
+// empty range (last below first) holds none of its own, and meets a range
+// that holds its first or its last address: it is taken as those two points,
+// matched against the ranges that hold addresses only.
+std::vector<uint32_t> FirstOverlaps(const std::vector<Range>& ranges) {
+    std::vector<Piece> full;
+    std::vector<Piece> empty;
+    for (uint32_t k = 0; k < ranges.size(); ++k) {
+        const Range& r = ranges[k];
+        if (r.first <= r.last) {
+            full.push_back({r.first, r.last, k});
+        } else {
+            empty.push_back({r.first, r.first, k});
+            empty.push_back({r.last, r.last, k});
+        }
+    }
+    std::vector<uint32_t> first(ranges.size(), kNone);
+    LeastIntersecting(full, full, first);
+    LeastIntersecting(full, empty, first);
+    LeastIntersecting(empty, full, first);
+    return first;
+}
+
 void ReportOverlap(int interactive, CWnd* window, const char* frameName, const char* otherName) {
     if (interactive == 1) {
         char title[kMesBoxSize];
@@ -217,28 +325,38 @@ void CheckAddressOverlap(int interactive, CWnd* window) {
     Eenv* env = FirstEnvironment();
     if (env == nullptr)
         return;
-    // The candidates of every station, gathered once in tree order: each frame
-    // is then compared only with the frames of its own station.
-    std::unordered_map<uint16_t, std::vector<Placed>> byStation;
-    for (const Placed& p : OverlapCandidates(env, [](const Eeqt&) { return true; }))
-        byStation[p.eqt->niv2_1].push_back(p);
-    EachChild<Eres>(*env, [&](Eres& net) {
-        if (net.protocol != kOverlapProtocol)
-            return;
-        EachChild<Eeqt>(net, [&](Eeqt& eqt) {
-            const std::vector<Placed>& station = byStation[eqt.niv2_1];
-            EachChild<Etrame>(eqt, [&](Etrame& frame) {
-                if (!Checkable(frame) || OutOfOverlap(frame.zoneType))
-                    return;
-                const Placed* other = FirstOverlap(station, &frame, RangeOf(frame));
-                if (other == nullptr)
-                    return;
-                char otherName[kNameRoom];
-                char frameName[kNameRoom];
-                FrameFullName(env, other->net, other->eqt, other->frame, otherName);
-                FrameFullName(env, &net, &eqt, &frame, frameName);
-                ReportOverlap(interactive, window, frameName, otherName);
-            });
-        });
-    });
+    // The candidates in tree order, grouped by station and address space:
+    // only frames of one group can overlap. Each frame's first partner is
+    // found within its group, then the frames are reported in tree order.
+    std::vector<Placed> candidates = OverlapCandidates(env, [](const Eeqt&) { return true; });
+    struct Group {
+        std::vector<uint32_t> members; // positions in `candidates`
+        std::vector<Range> ranges;
+    };
+    std::unordered_map<uint32_t, Group> groups;
+    for (uint32_t k = 0; k < candidates.size(); ++k) {
+        Range range = RangeOf(*candidates[k].frame);
+        Group& g = groups[static_cast<uint32_t>(candidates[k].eqt->niv2_1) << 2 |
+                          static_cast<uint32_t>(range.space)];
+        g.members.push_back(k);
+        g.ranges.push_back(range);
+    }
+    std::vector<uint32_t> partner(candidates.size(), kNone);
+    for (auto& [key, g] : groups) {
+        std::vector<uint32_t> first = FirstOverlaps(g.ranges);
+        for (size_t k = 0; k < first.size(); ++k)
+            if (first[k] != kNone)
+                partner[g.members[k]] = g.members[first[k]];
+    }
+    for (uint32_t k = 0; k < candidates.size(); ++k) {
+        if (partner[k] == kNone)
+            continue;
+        const Placed& self = candidates[k];
+        const Placed& other = candidates[partner[k]];
+        char otherName[kNameRoom];
+        char frameName[kNameRoom];
+        FrameFullName(env, other.net, other.eqt, other.frame, otherName);
+        FrameFullName(env, self.net, self.eqt, self.frame, frameName);
+        ReportOverlap(interactive, window, frameName, otherName);
+    }
 }

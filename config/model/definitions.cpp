@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <unordered_map>
 
 #include "config/model/commdat_loader.h"
 #include "config/model/context.h"
@@ -31,20 +33,58 @@ void CloseFile(plat::File*& file) {
     file = nullptr;
 }
 
+// The open definition file's bytes, read once per opening: the records are
+// looked up many times per project load (zone types once or more per frame),
+// and the file does not change while it is open. The codes' first records are
+// indexed for FindDefinitionRecord.
+struct DefinitionCache {
+    const plat::File* file = nullptr;
+    unsigned long long serial = 0;
+    std::string bytes;
+    std::unordered_map<uint16_t, uint32_t> firstOfCode; // code -> first record number
+
+    uint32_t Records() const { return static_cast<uint32_t>(bytes.size() / kDefinitionRecordSize); }
+    const uint8_t* Record(uint32_t number) const {
+        return reinterpret_cast<const uint8_t*>(bytes.data()) +
+               static_cast<size_t>(number) * kDefinitionRecordSize;
+    }
+};
+
+// The cache of the context's definition file, filled when that file was
+// opened anew since; null when no definition file is open.
+const DefinitionCache* Definitions() {
+    static DefinitionCache cache;
+    if (comContext == nullptr || comContext->defFile == nullptr ||
+        !comContext->defFile->IsOpen())
+        return nullptr;
+    const plat::File* file = comContext->defFile;
+    if (cache.file == file && cache.serial == file->OpenSerial())
+        return &cache;
+    cache.file = file;
+    cache.serial = file->OpenSerial();
+    cache.bytes.clear();
+    cache.firstOfCode.clear();
+    std::FILE* f = file->Handle();
+    if (std::fseek(f, 0, SEEK_SET) == 0) {
+        char piece[1 << 16];
+        size_t n;
+        while ((n = std::fread(piece, 1, sizeof(piece), f)) > 0)
+            cache.bytes.append(piece, n);
+    }
+    for (uint32_t number = cache.Records(); number-- > 1;)
+        cache.firstOfCode[ReadWord(cache.Record(number), kDefCodeOffset)] = number;
+    return &cache;
+}
+
 // Reads record `number` of the definition file into 80 bytes; false (buffer
 // zeroed) when the file does not hold the whole record.
 bool ReadRecord(uint32_t number, uint8_t* buffer) {
-    std::memset(buffer, 0, kDefinitionRecordSize);
-    if (comContext == nullptr || comContext->defFile == nullptr)
-        return false;
-    std::FILE* f = comContext->defFile->Handle();
-    if (std::fseek(f, static_cast<long>(number) * static_cast<long>(kDefinitionRecordSize),
-                   SEEK_SET) != 0)
-        return false;
-    if (std::fread(buffer, 1, kDefinitionRecordSize, f) != kDefinitionRecordSize) {
+    const DefinitionCache* cache = Definitions();
+    if (cache == nullptr || number >= cache->Records()) {
         std::memset(buffer, 0, kDefinitionRecordSize);
         return false;
     }
+    std::memcpy(buffer, cache->Record(number), kDefinitionRecordSize);
     return true;
 }
 
@@ -202,12 +242,18 @@ void ReadDefinitionRecord(uint16_t number, DefinitionRecord& record) {
 
 int FindDefinitionRecord(uint16_t code, DefinitionRecord& record) {
     uint16_t count = RecordCount();
-    for (uint32_t n = 1; n <= count; ++n) {
-        if (!ReadRecord(n, record.bytes))
-            return -1; // the file ends before its count
-        if (record.Code() == code)
-            return static_cast<int>(n);
+    if (count == 0)
+        return -1;
+    // As a scan of records 1 .. count would: the first record of the code
+    // within the count; when there is none, the buffer holds the last record
+    // scanned, or zeroes when the file ends before the count.
+    const DefinitionCache* cache = Definitions();
+    auto found = cache->firstOfCode.find(code);
+    if (found != cache->firstOfCode.end() && found->second <= count) {
+        ReadRecord(found->second, record.bytes);
+        return static_cast<int>(found->second);
     }
+    ReadRecord(count, record.bytes);
     return -1;
 }
 

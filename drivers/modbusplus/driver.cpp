@@ -2,6 +2,7 @@
 // command dispatch, network start and stop, the counters and the trace line.
 #include "drivers/modbusplus/driver.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -23,55 +24,88 @@ void SetB16(bloc_appli* b, size_t field, uint16_t value) {
     PutU16(b->bytes + field, value);
 }
 
-void trace_eqt(uint32_t category, const char* text, int number) {
+namespace {
+
+// The mark that follows the number in a line of `category`; null for a
+// category without one, whose line is the number alone.
+const char* Mark(uint32_t category) {
+    switch (category) {
+    case 1:
+        return "***: ";
+    case 2:
+        return " ++: ";
+    case 4:
+        return "   +: ";
+    case 8:
+        return "      : ";
+    case 0x10000:
+        return "***TS: ";
+    case 0x20000:
+        return " ++TS: ";
+    case 0x40000:
+        return "   +TS: ";
+    case 0x80000:
+        return "      TS: ";
+    default:
+        return nullptr;
+    }
+}
+
+// Room of a trace line: the manager keeps at most 1023 characters of one.
+constexpr size_t kLineRoom = 1024;
+// Room of a formatted trace text: 511 characters.
+constexpr size_t kTextRoom = 512;
+
+// Writes "Eqt%3d " and the category's mark into `line`; its length.
+size_t LineHead(char* line, int number, const char* mark) {
     if (number == -1) {
         number = g.haveEqt ? EqtNumber(g.eqtOffset) : 0;
     }
-    const char* before = nullptr;
-    switch (category) {
-    case 1:
-        before = "***: ";
-        break;
-    case 2:
-        before = " ++: ";
-        break;
-    case 4:
-        before = "   +: ";
-        break;
-    case 8:
-        before = "      : ";
-        break;
-    case 0x10000:
-        before = "***TS: ";
-        break;
-    case 0x20000:
-        before = " ++TS: ";
-        break;
-    case 0x40000:
-        before = "   +TS: ";
-        break;
-    case 0x80000:
-        before = "      TS: ";
-        break;
-    default:
-        break;
+    size_t n = plat::FormatTo(line, kLineRoom, "Eqt%3d ", number);
+    if (mark != nullptr) {
+        n += plat::CopyTo(line + n, kLineRoom - n, mark);
     }
-    std::string line = plat::FormatBounded(32, "Eqt%3d ", number);
-    if (before != nullptr) {
-        line += before;
-        line += text ? text : "";
-        line += ' ';
-    }
-    MxTrace(kSource, category, "%s", line.c_str());
+    return n;
 }
 
+// Builds and sends one line when the manager keeps lines of `category`:
+// the head, then, for a category with a mark, what `fill`(place, room)
+// writes (its length returned) and the closing blank. A line that the
+// manager would not keep is neither formatted nor sent.
+template <class Fill> void SendTrace(uint32_t category, int number, Fill fill) {
+    if (MxTraceWanted(kSource, category) == 0) {
+        return;
+    }
+    char line[kLineRoom];
+    const char* mark = Mark(category);
+    size_t n = LineHead(line, number, mark);
+    if (mark != nullptr) {
+        n += fill(line + n, kLineRoom - n);
+        if (n + 1 < kLineRoom) {
+            line[n] = ' ';
+            line[n + 1] = '\0';
+        }
+    }
+    MxTrace(kSource, category, "%s", line);
+}
+
+} // namespace
+
+void trace_eqt(uint32_t category, const char* text, int number) {
+    SendTrace(category, number, [text](char* at, size_t room) {
+        return plat::CopyTo(at, room, text ? text : "");
+    });
+}
+
+// As trace_eqt with the text formatted (cut to 511 characters), straight into
+// the line.
 void Trace(uint32_t category, int number, const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    plat::FormatToV(text, sizeof text, format, args);
+    SendTrace(category, number, [&](char* at, size_t room) {
+        return plat::FormatToV(at, std::min(kTextRoom, room), format, args);
+    });
     va_end(args);
-    trace_eqt(category, text, number);
 }
 
 void EndWith(int16_t status) {

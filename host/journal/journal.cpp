@@ -1,5 +1,6 @@
 #include "host/journal/journal.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "host/journal/testing.h"
@@ -11,7 +12,7 @@ namespace {
 struct State {
     std::mutex mutex;
     std::vector<testing::Event> events;
-    bool counting = false;
+    std::atomic<bool> counting{false};
     size_t count = 0;
 };
 
@@ -111,6 +112,10 @@ bool Unescape(std::string_view text, std::string& out) {
     return true;
 }
 
+bool Keeping() {
+    return !GetState().counting.load(std::memory_order_relaxed);
+}
+
 void Record(std::string_view channel, std::string text, const void* object) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
@@ -133,6 +138,14 @@ std::vector<Event> Events() {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.events;
+}
+
+std::vector<Event> Take() {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::vector<Event> taken;
+    taken.swap(state.events);
+    return taken;
 }
 
 std::vector<std::string> Texts(const std::string& channel) {

@@ -29,4 +29,18 @@ QX_EXPORT bool Unescape(std::string_view text, std::string& out);
 // element), kept for tests; it is never dereferenced.
 QX_EXPORT void Record(std::string_view channel, std::string text, const void* object = nullptr);
 
+// False when the journal only counts its events (benchmarks): a text would be
+// dropped unread.
+QX_EXPORT bool Keeping();
+
+// Records one event whose text `build()` returns, building it only when the
+// journal keeps texts; otherwise the event is counted alone.
+template <class Build>
+void RecordBuilt(std::string_view channel, Build build, const void* object = nullptr) {
+    if (Keeping())
+        Record(channel, build(), object);
+    else
+        Record(channel, std::string(), object);
+}
+
 } // namespace journal

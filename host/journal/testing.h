@@ -19,6 +19,9 @@ struct Event {
 // Forgets every event and resets the count.
 QX_EXPORT void Clear();
 QX_EXPORT std::vector<Event> Events();
+// The events kept since the last Clear or Take, taken out of the journal (the
+// count stays): a long-running reader holds each event once.
+QX_EXPORT std::vector<Event> Take();
 // The events of one channel, as their texts.
 QX_EXPORT std::vector<std::string> Texts(const std::string& channel);
 // Text form of the whole journal: one event a line, each ended by '\n'.

@@ -3,6 +3,7 @@
 #include "host/mx32/mx32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,10 @@ struct State {
     std::vector<uint8_t> arena;
     uint32_t windowsUsed = 0;
     uint32_t frameTable = 0, defTable = 0;
-    bool recording = true;
+    // Read without the lock by MxTraceWanted, which drivers call before
+    // every trace.
+    std::atomic<bool> recording{true};
+    std::atomic<uint32_t> traceMask{0xFFFFFFFF};
 };
 
 State& S() {
@@ -164,6 +168,7 @@ void Reset() {
     s.windowsUsed = 0;
     s.frameTable = s.defTable = 0;
     s.recording = true;
+    s.traceMask = 0xFFFFFFFF;
 }
 
 std::vector<Call> Calls() {
@@ -210,6 +215,16 @@ int EndRequestCount(const bloc_appli* block) {
 void SetRecording(bool on) {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().recording = on;
+}
+
+void SetTraceMask(uint32_t categories) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().traceMask = categories;
+}
+
+void ClearCalls() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().calls.clear();
 }
 
 void SetFrameTables(uint32_t frameTable, uint32_t defTable) {
@@ -300,7 +315,18 @@ uint8_t* MxAddressToPointer(uint32_t address, uint32_t length) {
     return PointerLocked(s, address, length);
 }
 
+int MxTraceWanted(uint32_t /*source*/, uint32_t category) {
+    State& s = S();
+    return s.recording.load(std::memory_order_relaxed) &&
+                   (category & s.traceMask.load(std::memory_order_relaxed)) != 0
+               ? 1
+               : 0;
+}
+
 void MxTrace(uint32_t source, uint32_t category, const char* format, ...) {
+    if (MxTraceWanted(source, category) == 0) {
+        return;
+    }
     char text[1024];
     va_list args;
     va_start(args, format);

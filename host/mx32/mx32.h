@@ -13,6 +13,10 @@ extern "C" {
 // One trace line from a driver (source 0x10000) with its category word.
 QX_EXPORT void MxTrace(uint32_t source, uint32_t category, const char* format, ...)
     QX_PRINTF(3, 4); // 450
+// 1 when a trace line of this source and category would be kept (its
+// category is in the manager's trace mask), else 0: a driver asks before it
+// formats a line.
+QX_EXPORT int MxTraceWanted(uint32_t source, uint32_t category);
 
 // The request of `block` is finished with `status` (and `detail` for status 46).
 QX_EXPORT void MxEndRequest(bloc_appli* block, int16_t status, int16_t detail = 0); // 2447

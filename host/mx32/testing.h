@@ -33,6 +33,12 @@ QX_EXPORT void Reset();
 QX_EXPORT std::vector<Call> Calls();
 // Calls are recorded unless this is off (benchmarks turn it off; Reset turns it on).
 QX_EXPORT void SetRecording(bool on);
+// The categories of the trace lines kept (every one by default; Reset sets
+// every one again): a line whose category has no bit here is not kept, and
+// MxTraceWanted answers 0 for it, as it does while calls are not recorded.
+QX_EXPORT void SetTraceMask(uint32_t categories);
+// Forgets the calls recorded so far, and nothing else.
+QX_EXPORT void ClearCalls();
 QX_EXPORT std::vector<Call> CallsNamed(const std::string& name);
 // The texts of the MxTrace calls, in order.
 QX_EXPORT std::vector<std::string> Traces();

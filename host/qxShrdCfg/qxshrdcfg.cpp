@@ -124,7 +124,9 @@ CMoxlineConfiguration* Checked(const CMoxlineConfigurationAccess& access, const 
 }
 
 void RecordLine(const char* operation, const char* line) {
-    journal::Record("shrdcfg", std::string(operation) + " " + journal::Escape(line ? line : ""));
+    journal::RecordBuilt("shrdcfg", [&] {
+        return std::string(operation) + " " + journal::Escape(line ? line : "");
+    });
 }
 
 } // namespace
@@ -326,10 +328,12 @@ bool CMoxlineConfigurationAccess::Save(const CString& path, bool flag) {
 }
 
 unsigned CMoxlineConfigurationAccess::InvokeEqtCfg(long value, long /*unused*/, const char* line) {
-    std::string text = journal::Escape(line ? line : "");
-    if (value != 0)
-        text = "[" + std::to_string(value) + "] " + text;
-    journal::Record("manager", std::move(text));
+    journal::RecordBuilt("manager", [&] {
+        std::string text = journal::Escape(line ? line : "");
+        if (value != 0)
+            text = "[" + std::to_string(value) + "] " + text;
+        return text;
+    });
     return 0;
 }
 

@@ -159,6 +159,10 @@ int GetOO(int flag) {
 // --- Reports ------------------------------------------------------------------
 
 void Trace(uint32_t mask, const char* format, ...) {
+    if (!journal::Keeping()) {
+        journal::Record("trace", std::string());
+        return;
+    }
     char text[kMaxTraceText + 1];
     va_list args;
     va_start(args, format);
@@ -170,13 +174,14 @@ void Trace(uint32_t mask, const char* format, ...) {
 }
 
 void SuRecordErr(int code, int subCode) {
-    journal::Record("errlog", Number(code) + " " + Number(subCode));
+    journal::RecordBuilt("errlog", [&] { return Number(code) + " " + Number(subCode); });
 }
 
 void SuRecordErr(int code, int subCode, const char* text, const char* name) {
-    journal::Record("errlog", Number(code) + " " + Number(subCode) + " " +
-                                  journal::Quote(text ? text : "") + " " +
-                                  journal::Quote(name ? name : ""));
+    journal::RecordBuilt("errlog", [&] {
+        return Number(code) + " " + Number(subCode) + " " + journal::Quote(text ? text : "") +
+               " " + journal::Quote(name ? name : "");
+    });
 }
 
 void AdResp(Message* message, const char* answer) {
@@ -193,7 +198,7 @@ void TiSetTimer(long delay, long a, long b, long c, long d) {
 }
 
 unsigned GvVarCfg(long /*a*/, long /*b*/, const char* line, int /*priority*/) {
-    journal::Record("varmgr", journal::Escape(line ? line : ""));
+    journal::RecordBuilt("varmgr", [&] { return journal::Escape(line ? line : ""); });
     kernel::VariableManager::Instance().ApplyLine(line);
     return 0;
 }
@@ -214,10 +219,13 @@ public:
 private:
     static int Record(const char* what, const char* fullName, void* element, int level,
                       unsigned char flag) {
-        journal::Record("eqtintf",
-                        std::string(what) + " " + Number(level) + " " + Number(flag) + " " +
-                            journal::Escape(fullName ? fullName : ""),
-                        element);
+        journal::RecordBuilt(
+            "eqtintf",
+            [&] {
+                return std::string(what) + " " + Number(level) + " " + Number(flag) + " " +
+                       journal::Escape(fullName ? fullName : "");
+            },
+            element);
         return 1;
     }
 };
@@ -238,10 +246,11 @@ private:
             d = *desc;
             d.description[sizeof(d.description) - 1] = '\0';
         }
-        journal::Record("sysvar", std::string(kind) + " " + journal::Quote(name ? name : "") + " " +
-                                      journal::Quote(d.description) + " " + Double(d.minimum) +
-                                      " " + Double(d.maximum) + " " + Number(d.type) + " " +
-                                      Number(d.kind));
+        journal::RecordBuilt("sysvar", [&] {
+            return std::string(kind) + " " + journal::Quote(name ? name : "") + " " +
+                   journal::Quote(d.description) + " " + Double(d.minimum) + " " +
+                   Double(d.maximum) + " " + Number(d.type) + " " + Number(d.kind);
+        });
         kernel::VariableManager::Instance().Create(name, analog, &d);
         return 1;
     }

@@ -57,19 +57,20 @@ ComObj* VariableManager::FindObject(const char* name) {
 }
 
 void VariableManager::Create(const char* name, bool analog, const SysVarDesc* desc) {
-    auto variable = std::make_unique<VarHandle>();
-    variable->name = name ? (*name == '@' ? name + 1 : name) : "";
-    variable->analog = analog;
+    VarHandle variable;
+    variable.name = name ? (*name == '@' ? name + 1 : name) : "";
+    variable.analog = analog;
     if (desc)
-        variable->desc = *desc;
+        variable.desc = *desc;
+    std::string key = Key(name);
     std::lock_guard<std::mutex> lock(mutex_);
-    variables_[Key(name)] = std::move(variable);
+    variables_.insert_or_assign(std::move(key), std::move(variable));
 }
 
 VarHandle* VariableManager::Find(const char* name) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = variables_.find(Key(name));
-    return it == variables_.end() ? nullptr : it->second.get();
+    return it == variables_.end() ? nullptr : &it->second;
 }
 
 bool VariableManager::Delete(const char* name) {
@@ -82,7 +83,7 @@ bool VariableManager::SetValue(const char* name, double value) {
     auto it = variables_.find(Key(name));
     if (it == variables_.end())
         return false;
-    it->second->value = value;
+    it->second.value = value;
     return true;
 }
 

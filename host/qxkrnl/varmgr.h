@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/export.h"
@@ -53,7 +54,9 @@ public:
 private:
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<ComObj>> objects_;
-    std::map<std::string, std::unique_ptr<VarHandle>> variables_;
+    // Held in place (a handle stays where it is until its variable is
+    // deleted): one allocation per variable besides its names.
+    std::unordered_map<std::string, VarHandle> variables_;
 };
 
 } // namespace kernel

@@ -27,11 +27,13 @@ std::string Suffixed(const char* name, int setting) {
 class VarRequest : public CIVarRequest {
 public:
     int PostSetRequest(int, const char*, const char* tag, long, long, long, long, long) override {
-        journal::Record("sysvar", "request set " + journal::Escape(tag ? tag : ""));
+        journal::RecordBuilt("sysvar",
+                             [&] { return "request set " + journal::Escape(tag ? tag : ""); });
         return 1;
     }
     int PostResetRequest(int, const char*, const char* tag, long, long, long, long, long) override {
-        journal::Record("sysvar", "request reset " + journal::Escape(tag ? tag : ""));
+        journal::RecordBuilt("sysvar",
+                             [&] { return "request reset " + journal::Escape(tag ? tag : ""); });
         return 1;
     }
 };
@@ -58,7 +60,7 @@ ComObj* GvComobj(const char* fullName) {
 int varDelVarSysCom(const char* name) {
     if (name == nullptr)
         return 0;
-    journal::Record("sysvar", "delete " + journal::Escape(name));
+    journal::RecordBuilt("sysvar", [&] { return "delete " + journal::Escape(name); });
     auto& manager = kernel::VariableManager::Instance();
     int deleted = manager.Delete(name) ? 1 : 0;
     deleted += manager.Delete(Suffixed(name, 43).c_str()) ? 1 : 0;
@@ -67,14 +69,16 @@ int varDelVarSysCom(const char* name) {
 }
 
 int varSetVarSysCom(const char* name, unsigned char value) {
-    journal::Record("sysvar", "setdigital " + std::to_string(value) + " " +
-                                  journal::Escape(name ? name : ""));
+    journal::RecordBuilt("sysvar", [&] {
+        return "setdigital " + std::to_string(value) + " " + journal::Escape(name ? name : "");
+    });
     return kernel::VariableManager::Instance().SetValue(name, value) ? 1 : 0;
 }
 
 int varSetAnaSys(const char* name, double value) {
-    journal::Record("sysvar",
-                    "setanalog " + Double(value) + " " + journal::Escape(name ? name : ""));
+    journal::RecordBuilt("sysvar", [&] {
+        return "setanalog " + Double(value) + " " + journal::Escape(name ? name : "");
+    });
     return kernel::VariableManager::Instance().SetValue(name, value) ? 1 : 0;
 }
 

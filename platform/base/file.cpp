@@ -1,5 +1,6 @@
 #include "platform/base/file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,15 +15,22 @@ File::~File() {
     Close();
 }
 
-File::File(File&& other) noexcept : file_(other.file_) {
+namespace {
+std::atomic<unsigned long long> lastSerial{0};
+}
+
+File::File(File&& other) noexcept : file_(other.file_), serial_(other.serial_) {
     other.file_ = nullptr;
+    other.serial_ = 0;
 }
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         Close();
         file_ = other.file_;
+        serial_ = other.serial_;
         other.file_ = nullptr;
+        other.serial_ = 0;
     }
     return *this;
 }
@@ -49,6 +57,8 @@ bool File::Open(const std::string& path, Mode mode) {
         Close();
         return false;
     }
+    if (file_ != nullptr)
+        serial_ = ++lastSerial;
     return file_ != nullptr;
 }
 
@@ -75,6 +85,7 @@ void File::Close() {
     if (file_ != nullptr) {
         std::fclose(file_);
         file_ = nullptr;
+        serial_ = 0;
     }
 }
 

@@ -41,9 +41,14 @@ public:
     bool Flush();
     bool Eof() const;
     std::FILE* Handle() const { return file_; }
+    // A number that no other opening of any file in this process shares (0
+    // when closed), so that what was read of one opening is never taken for
+    // another's.
+    unsigned long long OpenSerial() const { return serial_; }
 
 private:
     std::FILE* file_ = nullptr;
+    unsigned long long serial_ = 0;
 };
 
 QX_EXPORT bool FileExists(const std::string& path);

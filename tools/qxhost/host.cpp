@@ -124,9 +124,9 @@ void Host::Learn(const std::string& escaped) {
 }
 
 void Host::Flush() {
-    auto events = journal::testing::Events();
-    for (; printed_ < events.size(); ++printed_) {
-        const auto& event = events[printed_];
+    // The events are taken out of the journal as they are printed, so that
+    // each is copied once and the journal stays small however long the run.
+    for (const auto& event : journal::testing::Take()) {
         if (event.channel == "manager")
             Learn(event.text);
         std::fprintf(out_, "%s %s\n", event.channel.c_str(),

@@ -51,7 +51,6 @@ private:
     Exports e_;
     std::FILE* out_;
     std::FILE* err_;
-    size_t printed_ = 0;
     bool missedFile_ = false;
     std::string copyFolder_;
     std::map<int, unsigned> networkProtocols_;

@@ -1,6 +1,7 @@
 // The frame-number and address-overlap checks on hand-built trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,110 @@ TEST_F(ChecksTest, EachFrameReportsItsFirstPartnerOnly) {
                      "9000 2128 \"1.N.E.C\" \"1.N.E.A\""}),
               ErrorLog());
 }
+
+// Projects of several frames: each frame that overlaps reports the first
+// frame in tree order that it overlaps, and the reports come in tree order.
+struct PlacedFrame {
+    const char* net;
+    uint16_t protocol;
+    const char* eqt;
+    uint16_t station;
+    const char* frame;
+    uint16_t type, first, count;
+};
+
+struct ProjectCase {
+    const char* name;
+    std::vector<PlacedFrame> frames;
+    Lines reports; // "<frame> <first partner>"
+};
+
+void PrintTo(const ProjectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OverlapProjectTest : public ChecksTest, public ::testing::WithParamInterface<ProjectCase> {
+protected:
+    void Build() {
+        std::vector<std::pair<std::string, Eres*>> nets;
+        std::vector<std::pair<std::string, Eeqt*>> eqts;
+        uint16_t number = 0;
+        for (const PlacedFrame& f : GetParam().frames) {
+            auto net = std::find_if(nets.begin(), nets.end(),
+                                    [&](const auto& n) { return n.first == f.net; });
+            Eres* res = net != nets.end() ? net->second : Net(f.net, f.protocol);
+            if (net == nets.end())
+                nets.emplace_back(f.net, res);
+            std::string eqtKey = std::string(f.net) + "." + f.eqt;
+            auto eqt = std::find_if(eqts.begin(), eqts.end(),
+                                    [&](const auto& e) { return e.first == eqtKey; });
+            Eeqt* owner = eqt != eqts.end() ? eqt->second : Eqt(res, f.eqt, f.station);
+            if (eqt == eqts.end())
+                eqts.emplace_back(eqtKey, owner);
+            Frame(owner, f.frame, ++number, f.type, f.first, f.count);
+        }
+    }
+    static Lines Reports() {
+        Lines out;
+        for (const std::string& line : ErrorLog())
+            if (line.rfind("9000 2128 ", 0) == 0) {
+                std::string pair = line.substr(10);
+                pair.erase(std::remove(pair.begin(), pair.end(), '"'), pair.end());
+                out.push_back(pair);
+            }
+        return out;
+    }
+};
+
+TEST_P(OverlapProjectTest, ReportsEachFramesFirstPartnerInTreeOrder) {
+    Build();
+    CheckAddressOverlap(0, nullptr);
+    EXPECT_EQ(GetParam().reports, Reports());
+    EXPECT_EQ(2 * GetParam().reports.size(), ErrorLog().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, OverlapProjectTest,
+    ::testing::Values(
+        ProjectCase{"NoOverlapAmongAdjacentRanges",
+                    {{"N", 211, "E", 4, "A", 2, 100, 10},
+                     {"N", 211, "E", 4, "B", 2, 110, 10},
+                     {"N", 211, "F", 4, "C", 2, 120, 10}},
+                    {}},
+        ProjectCase{"TheFirstInTreeOrderNotTheNearest",
+                    {{"N", 211, "E", 4, "A", 2, 100, 10},
+                     {"N", 211, "E", 4, "B", 2, 300, 10},
+                     {"N", 211, "E", 4, "C", 2, 105, 200}},
+                    {"1.N.E.A 1.N.E.C", "1.N.E.B 1.N.E.C", "1.N.E.C 1.N.E.A"}},
+        ProjectCase{"AStationAcrossNetworks",
+                    {{"N1", 211, "E", 7, "X", 2, 0, 10},
+                     {"N2", 211, "E", 8, "Z", 2, 0, 10},
+                     {"N2", 211, "F", 7, "Y", 2, 5, 10},
+                     {"N3", 210, "G", 7, "W", 2, 0, 10}},
+                    {"1.N1.E.X 1.N2.F.Y", "1.N2.F.Y 1.N1.E.X"}},
+        ProjectCase{"AWideRangeBeforeItsPartners",
+                    {{"N", 211, "E", 1, "A", 2, 0, 1000},
+                     {"N", 211, "F", 1, "B", 2, 500, 1},
+                     {"N", 211, "F", 1, "C", 2, 999, 5},
+                     {"N", 211, "F", 1, "D", 2, 1000, 5}},
+                    {"1.N.E.A 1.N.F.B", "1.N.F.B 1.N.E.A", "1.N.F.C 1.N.E.A",
+                     "1.N.F.D 1.N.F.C"}},
+        ProjectCase{"EachAddressSpaceApart",
+                    {{"N", 211, "E", 2, "Bits", 0, 100, 10},
+                     {"N", 211, "E", 2, "Words", 2, 100, 10},
+                     {"N", 211, "E", 2, "Doubles", 3, 95, 3}},
+                    {"1.N.E.Words 1.N.E.Doubles", "1.N.E.Doubles 1.N.E.Words"}},
+        // An empty range (count 0) meets a range that holds its first address
+        // or the one before it, and never another empty range.
+        ProjectCase{"EmptyRanges",
+                    {{"N", 211, "E", 3, "Empty", 2, 100, 0},
+                     {"N", 211, "E", 3, "Below", 2, 90, 10},
+                     {"N", 211, "E", 3, "Twin", 2, 100, 0},
+                     {"N", 211, "E", 3, "Above", 2, 101, 10},
+                     {"N", 211, "E", 3, "Holder", 2, 100, 1}},
+                    {"1.N.E.Empty 1.N.E.Below", "1.N.E.Below 1.N.E.Empty",
+                     "1.N.E.Twin 1.N.E.Below", "1.N.E.Holder 1.N.E.Empty"}}),
+    [](const ::testing::TestParamInfo<ProjectCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChecksTest, FindOverlappingFrameChecksARangeNotYetStored) {
     Eres* net = Net("N", 211);
