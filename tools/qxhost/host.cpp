@@ -42,23 +42,18 @@ int Dots(const std::string& name) {
 } // namespace
 
 bool Host::Start() {
-    size_t before = journal::testing::Events().size();
+    // The library names the project folder in an error-log entry of its own
+    // when it cannot create its files there; Flush watches for it as it
+    // prints the start's events.
+    char folder[kMaxDirPath] = {};
+    qxGetDir(kDirProject, folder, 0);
+    folderEntry_ = " " + journal::Quote(folder);
+    folderRefused_ = false;
     e_.vekStaticInit();
     e_.vekStartProject();
     Flush();
-    // The library names the project folder in an error-log entry of its own
-    // when it cannot create its files there.
-    char folder[kMaxDirPath] = {};
-    qxGetDir(kDirProject, folder, 0);
-    const std::string named = " " + journal::Quote(folder);
-    auto events = journal::testing::Events();
-    for (size_t i = before; i < events.size(); ++i) {
-        const std::string& text = events[i].text;
-        if (events[i].channel == "errlog" && text.size() >= named.size() &&
-            text.compare(text.size() - named.size(), named.size(), named) == 0)
-            return false;
-    }
-    return true;
+    folderEntry_.clear();
+    return !folderRefused_;
 }
 
 void Host::Stop() {
@@ -129,6 +124,11 @@ void Host::Flush() {
     for (const auto& event : journal::testing::Take()) {
         if (event.channel == "manager")
             Learn(event.text);
+        const std::string& text = event.text;
+        if (!folderEntry_.empty() && event.channel == "errlog" &&
+            text.size() >= folderEntry_.size() &&
+            text.compare(text.size() - folderEntry_.size(), folderEntry_.size(), folderEntry_) == 0)
+            folderRefused_ = true;
         std::fprintf(out_, "%s %s\n", event.channel.c_str(),
                      Masked(event.channel, event.text).c_str());
     }

@@ -52,6 +52,10 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     bool missedFile_ = false;
+    // While the project starts: the error-log suffix naming the project
+    // folder, and whether an entry printed so far carried it.
+    std::string folderEntry_;
+    bool folderRefused_ = false;
     std::string copyFolder_;
     std::map<int, unsigned> networkProtocols_;
     std::map<std::string, Attributes> attributes_;
