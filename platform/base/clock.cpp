@@ -8,6 +8,19 @@
 #include "platform/base/testing.h"
 
 namespace plat {
+
+LocalTime ToLocalTime(const std::tm& tm, uint16_t milliseconds) {
+    LocalTime t;
+    t.year = static_cast<uint16_t>(tm.tm_year + 1900);
+    t.month = static_cast<uint16_t>(tm.tm_mon + 1);
+    t.dayOfWeek = static_cast<uint16_t>(tm.tm_wday);
+    t.day = static_cast<uint16_t>(tm.tm_mday);
+    t.hour = static_cast<uint16_t>(tm.tm_hour);
+    t.minute = static_cast<uint16_t>(tm.tm_min);
+    t.second = static_cast<uint16_t>(tm.tm_sec);
+    t.milliseconds = milliseconds;
+    return t;
+}
 namespace {
 
 class SystemClock : public Clock {
@@ -27,16 +40,7 @@ public:
             1000;
         std::tm tm{};
         localtime_r(&seconds, &tm);
-        LocalTime t;
-        t.year = static_cast<uint16_t>(tm.tm_year + 1900);
-        t.month = static_cast<uint16_t>(tm.tm_mon + 1);
-        t.dayOfWeek = static_cast<uint16_t>(tm.tm_wday);
-        t.day = static_cast<uint16_t>(tm.tm_mday);
-        t.hour = static_cast<uint16_t>(tm.tm_hour);
-        t.minute = static_cast<uint16_t>(tm.tm_min);
-        t.second = static_cast<uint16_t>(tm.tm_sec);
-        t.milliseconds = static_cast<uint16_t>(ms);
-        return t;
+        return ToLocalTime(tm, static_cast<uint16_t>(ms));
     }
 
     void Sleep(uint32_t milliseconds) override {

@@ -3,6 +3,7 @@
 // a sleep. Everything goes through one process-wide clock that tests replace.
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 
 #include "platform/base/export.h"
@@ -19,6 +20,9 @@ struct LocalTime {
     uint16_t second = 0;
     uint16_t milliseconds = 0;
 };
+
+// The fields of a broken-down time, with its milliseconds.
+QX_EXPORT LocalTime ToLocalTime(const std::tm& tm, uint16_t milliseconds);
 
 class QX_EXPORT Clock {
 public:

@@ -20,6 +20,7 @@
 #include "host/mx32/framework_impl.h"
 #include "host/mx32/testing.h"
 #include "host/netlib/testing.h"
+#include "platform/base/clock.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "tools/mxmanager/reader.h"
@@ -48,16 +49,7 @@ plat::LocalTime LocalTimeAfter(uint32_t elapsed) {
     time_t at = timegm(&start) + static_cast<time_t>(elapsed / 1000);
     std::tm now{};
     gmtime_r(&at, &now);
-    plat::LocalTime t;
-    t.year = static_cast<uint16_t>(now.tm_year + 1900);
-    t.month = static_cast<uint16_t>(now.tm_mon + 1);
-    t.dayOfWeek = static_cast<uint16_t>(now.tm_wday);
-    t.day = static_cast<uint16_t>(now.tm_mday);
-    t.hour = static_cast<uint16_t>(now.tm_hour);
-    t.minute = static_cast<uint16_t>(now.tm_min);
-    t.second = static_cast<uint16_t>(now.tm_sec);
-    t.milliseconds = static_cast<uint16_t>(elapsed % 1000);
-    return t;
+    return plat::ToLocalTime(now, static_cast<uint16_t>(elapsed % 1000));
 }
 
 // The script line a request comes from: "> <line>".
