@@ -5,10 +5,10 @@
 
 #include "config/editor/levelparams.h"
 #include "config/editor/registry.h"
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
 #include "config/model/declarations.h"
 #include "config/model/elements.h"
-#include "config/model/placeholders.h"
 #include "config/model/sharedops.h"
 #include "host/qxcvmfc/controls.h"
 #include "host/qxkrnl/kernel.h"
@@ -46,7 +46,7 @@ template <class T> Ecom* Create() {
     return new (std::nothrow) T;
 }
 
-CFGCOM* Selection() {
+ComWindow* Selection() {
     return comContext ? comContext->cfgcom : nullptr;
 }
 
@@ -113,7 +113,7 @@ bool ListWithin(const BaseLinkList* list, const Earbre* root) {
 // subtree are cleared once it is gone, so that none dangles.
 class SubtreeGuard {
 public:
-    SubtreeGuard(CFGCOM& sel, const Earbre* root) : sel_(sel) {
+    SubtreeGuard(ComWindow& sel, const Earbre* root) : sel_(sel) {
         Note(sel.eqtList, ListWithin(sel.eqtList, root), 0);
         Note(sel.frameList, ListWithin(sel.frameList, root), 1);
         Note(sel.curEqt, Within(sel.curEqt, root), 2);
@@ -145,7 +145,7 @@ private:
             pointer = nullptr;
     }
 
-    CFGCOM& sel_;
+    ComWindow& sel_;
     const void* before_[7] = {};
     bool within_[7] = {};
 };
@@ -195,7 +195,7 @@ struct LevelSelection {
 };
 
 LevelSelection SelectionOf(int level) {
-    CFGCOM* sel = Selection();
+    ComWindow* sel = Selection();
     if (sel == nullptr)
         return {};
     switch (level) {
@@ -217,7 +217,7 @@ Ecom* FamilyForm::CurrentElement() const {
 }
 
 void FamilyForm::SetCurrentElement(Ecom* element) {
-    CFGCOM* sel = Selection();
+    ComWindow* sel = Selection();
     if (sel == nullptr)
         return;
     if (policy_.level == 1)
@@ -503,7 +503,7 @@ int FamilyForm::CloseForm() {
 
 void FamilyForm::DeleteElement() {
     Ecom* current = CurrentElement();
-    CFGCOM* sel = Selection();
+    ComWindow* sel = Selection();
     if (current == nullptr || sel == nullptr)
         return;
     char first[kMesBoxSize];

@@ -11,3 +11,8 @@ int FBASE_ADR::RunZone(CWnd*, FBASE_TRAME*, int mode) {
     placeholderRuns.push_back(std::string(ClassName()) + " zone " + std::to_string(mode));
     return 0;
 }
+
+int CFGCARTE::Run(CWnd*, int mode) {
+    placeholderRuns.push_back("CFGCARTE " + std::to_string(mode));
+    return 0;
+}

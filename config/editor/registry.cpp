@@ -7,7 +7,6 @@
 
 #include "config/model/context.h"
 #include "config/model/elements.h"
-#include "config/model/placeholders.h"
 #include "host/qxuiu/messages.h"
 
 namespace {

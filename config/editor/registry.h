@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "config/editor/placeholderforms.h"
-#include "config/model/placeholders.h"
 
 class Etrame;
 

@@ -5,10 +5,10 @@
 
 #include "config/model/commands.h"
 #include "config/model/commdat_copies.h"
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
 #include "config/model/declarations.h"
 #include "config/model/lifecycle.h"
-#include "config/model/placeholders.h"
 #include "config/model/sharedops.h"
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/file.h"
@@ -76,7 +76,7 @@ int vekApplyNewConfiguration() {
     // The open main window is bound again and refilled from the new tree
     // before the manager is told to take it.
     RebuildConfiguration(true);
-    CFGCOM* window = comContext != nullptr ? comContext->cfgcom : nullptr;
+    ComWindow* window = comContext != nullptr ? comContext->cfgcom : nullptr;
     if (window != nullptr && window->mainWindowOpen) {
         window->BindControls();
         window->initialiser();

@@ -14,6 +14,7 @@
 #include "config/model/commdat_lines.h"
 #include "config/model/commdat_network.h"
 #include "config/model/commdat_trace.h"
+#include "config/model/comwindow.h"
 #include "config/model/config_checks.h"
 #include "config/model/context.h"
 #include "config/model/definitions.h"
@@ -21,7 +22,6 @@
 #include "config/model/formhooks.h"
 #include "config/model/initialisers.h"
 #include "config/model/msgformat.h"
-#include "config/model/placeholders.h"
 #include "config/model/sharedops.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
 #include "host/qxkrnl/kernel.h"
@@ -228,7 +228,7 @@ void ShowNoZoneType(const Eres& net, const Eeqt& eqt, const Etrame& frame) {
 // lines in `buckets`, with those lines in file order.
 template <class F>
 void EachNetworkWithLines(const std::unordered_map<int32_t, std::vector<size_t>>& buckets, F f) {
-    CFGCOM& sel = *comContext->cfgcom;
+    ComWindow& sel = *comContext->cfgcom;
     BaseLinkList& nets = *sel.netList;
     for (EltList* e = nets.GetFirst(); e; e = nets.GetNext(e)) {
         auto* net = dynamic_cast<Eres*>(e);
@@ -314,7 +314,7 @@ void ReadCommDatLines() {
 void LoadEnvironment() {
     ComContext& c = *comContext;
     LoadState& s = State();
-    CFGCOM& sel = *c.cfgcom;
+    ComWindow& sel = *c.cfgcom;
     auto* env = new Eenv;
     sel.curEnv = env;
     env->levelFlag = GetGblInt(kSettingLevelFlag);
@@ -351,7 +351,7 @@ void LoadEnvironment() {
 void LoadNetworks() {
     ComContext& c = *comContext;
     LoadState& s = State();
-    CFGCOM& sel = *c.cfgcom;
+    ComWindow& sel = *c.cfgcom;
     Eenv* env = sel.curEnv;
     if (env == nullptr || sel.netList == nullptr)
         return;
@@ -439,7 +439,7 @@ void LoadMemories() {
 void LoadEquipments() {
     ComContext& c = *comContext;
     LoadState& s = State();
-    CFGCOM& sel = *c.cfgcom;
+    ComWindow& sel = *c.cfgcom;
     c.nbEqtLines = LineCount(s.eqts.size());
     if (s.eqts.empty() || sel.netList == nullptr || sel.curEnv == nullptr)
         return;
@@ -485,7 +485,7 @@ void LoadEquipments() {
 void LoadFrames() {
     ComContext& c = *comContext;
     LoadState& s = State();
-    CFGCOM& sel = *c.cfgcom;
+    ComWindow& sel = *c.cfgcom;
     c.nbFrameLines = LineCount(s.frames.size());
     if (s.frames.empty() || sel.netList == nullptr)
         return;
@@ -565,7 +565,7 @@ void LoadFrames() {
 
 void SelectFrameZoneRecord() {
     ComContext& c = *comContext;
-    CFGCOM& sel = *c.cfgcom;
+    ComWindow& sel = *c.cfgcom;
     Etrame* frame = sel.curFrame;
     if (frame == nullptr || frame->memPtr == nullptr || sel.curEqt == nullptr)
         return;

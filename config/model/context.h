@@ -12,7 +12,7 @@
 #include "host/qxcvmfc/cwnd.h"
 #include "host/qxkrnl/kernel.h"
 
-class CFGCOM;
+class ComWindow;
 class CFGCARTE;
 class FBASE_RES;
 class FBASE_EQT;
@@ -55,7 +55,7 @@ public:
     LinkList* networkLines = nullptr;
     LinkList* eqtLines = nullptr;
     LinkList* frameLines = nullptr;
-    CFGCOM* cfgcom = nullptr;
+    ComWindow* cfgcom = nullptr;
     CFGCARTE* cfgcarte = nullptr;
     FBASE_RES* resForms[kResFormCount] = {};
     FBASE_EQT* eqtForms[kEqtFormCount] = {};

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "config/model/commands.h"
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
 #include "config/model/lifecycle.h"
-#include "config/model/placeholders.h"
 #include "config/model/sharedops.h"
 #include "config/model/sysvars.h"
 #include "host/qxkrnl/kernel.h"
@@ -84,7 +84,7 @@ void DeclareFrames() {
 }
 
 int DeleteFrameNode(Etrame* frame) {
-    CFGCOM* sel = comContext ? comContext->cfgcom : nullptr;
+    ComWindow* sel = comContext ? comContext->cfgcom : nullptr;
     if (frame == nullptr || sel == nullptr)
         return 1;
     std::string full = FullName(sel->curEnv, sel->curNet, sel->curEqt, frame);
@@ -114,7 +114,7 @@ int DeleteFrameNode(Etrame* frame) {
 }
 
 int DeleteEqtNode(Eeqt* equipment) {
-    CFGCOM* sel = comContext ? comContext->cfgcom : nullptr;
+    ComWindow* sel = comContext ? comContext->cfgcom : nullptr;
     if (equipment == nullptr || sel == nullptr)
         return 1;
     ReleaseEqtPaths(equipment);
@@ -137,7 +137,7 @@ int DeleteEqtNode(Eeqt* equipment) {
 }
 
 int DeleteNetworkNode(Eres* network) {
-    CFGCOM* sel = comContext ? comContext->cfgcom : nullptr;
+    ComWindow* sel = comContext ? comContext->cfgcom : nullptr;
     if (network == nullptr || sel == nullptr)
         return 1;
     sel->eqtList = &network->GetChildren();
@@ -160,7 +160,7 @@ int DeleteNetworkNode(Eres* network) {
 
 void DeleteTree() {
     Eenv* env = FirstEnvironment();
-    CFGCOM* sel = comContext ? comContext->cfgcom : nullptr;
+    ComWindow* sel = comContext ? comContext->cfgcom : nullptr;
     if (env == nullptr || sel == nullptr)
         return;
     // The cursor is set here, whatever the selection was moved to before.

@@ -1,7 +1,7 @@
 // The card record of the main window's current environment.
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
 #include "config/model/definitions.h"
-#include "config/model/placeholders.h"
 
 namespace {
 const DefinitionRecord* CurrentCard() {

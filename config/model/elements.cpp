@@ -2,6 +2,25 @@
 
 #include <cstring>
 
+#include "host/qxpapi/qxpapi.h"
+
+float RateMeter::Update(uint32_t n) {
+    uint32_t now = sysGetAccurateTime();
+    if (!started) {
+        started = true;
+        lastTime = now;
+        lastCount = n;
+        return rate;
+    }
+    uint32_t elapsed = now - lastTime;
+    if (elapsed > 1000) {
+        rate = static_cast<float>(n - lastCount) * 1000.0f / static_cast<float>(elapsed);
+        lastTime = now;
+        lastCount = n;
+    }
+    return rate;
+}
+
 Ecom::Ecom() : Earbre(kTreeNameWidth) {}
 
 Ecom::~Ecom() {

@@ -16,10 +16,23 @@ constexpr int kTreeNameWidth = 20;
 // Maximum count of every context list.
 constexpr size_t kMaxListCount = 1000000;
 
-// Traffic-rate meter of an element; filled by the traffic-rate part.
+// Traffic-rate meter of an element: the rate per second of a 32-bit counter,
+// over the host's millisecond clock. The rate moves at most once a second and
+// then covers the whole time since the last move; the counter and the clock may
+// wrap at 2^32.
 class RateMeter {
 public:
     virtual ~RateMeter() = default;
+    // Takes the counter's reading `n` and answers the current rate. The first
+    // reading only sets the baseline; a later one moves the rate when more than
+    // 1000 ms have passed since the baseline, which it then becomes.
+    float Update(uint32_t n);
+
+    uint32_t lastCount = 0;
+    uint32_t lastTime = 0;
+    float rate = 0.0f;
+    // Set by the first reading (a clock may read 0, so lastTime cannot tell).
+    bool started = false;
 };
 
 // Common part of the four levels.

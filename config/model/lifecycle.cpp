@@ -1,7 +1,7 @@
 #include "config/model/lifecycle.h"
 
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
-#include "config/model/placeholders.h"
 #include "config/model/sharedops.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
-#include "config/model/placeholders.h"
 #include "config/model/sharedops.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxkrnl2/qxkrnl2.h"
@@ -83,7 +83,7 @@ void vekRcvAckWatchState(void* record) {
     std::memcpy(element->state, ack->words, sizeof(element->state));
     const int32_t new0 = element->state[0];
     // 3. The open main window, with the name's parts from the look-up.
-    CFGCOM* window = comContext->cfgcom;
+    ComWindow* window = comContext->cfgcom;
     if (window != nullptr && window->mainWindowOpen)
         window->UpdateNodeState(tree.GetPart(0), tree.GetPart(1), tree.GetPart(2), tree.GetPart(3));
     // 4. The name without its environment.
@@ -146,7 +146,7 @@ void ResetNodeStates() {
             });
         });
     }
-    CFGCOM* window = comContext->cfgcom;
+    ComWindow* window = comContext->cfgcom;
     if (window != nullptr && window->mainWindowOpen)
         window->RefreshStates();
 }

@@ -1,6 +1,5 @@
 #include "config/views/currecords.h"
 
-CfgComRecord* CurCfgComRecord = nullptr;
 CfgCarteRecord* CurCfgCarteRecord = nullptr;
 EqtRecord* CurEqtRecord = nullptr;
 EqtOptRecord* CurEqtOptRecord = nullptr;

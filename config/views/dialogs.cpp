@@ -4,7 +4,8 @@
 // views::f::Dialogs() with QX_VIEW_FAMILY_DIALOGS (config/views/viewclass.h).
 #define QX_VIEW_FAMILIES(X)                                                                        \
     X(res)                                                                                         \
-    X(level)
+    X(level)                                                                                       \
+    X(cfgcom)
 
 namespace views {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/mx32/mx32.h"
+#include "host/mx32/testing_counters.h"
 #include "platform/base/testing.h"
 
 namespace mx32::testing {

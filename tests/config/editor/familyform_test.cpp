@@ -151,7 +151,7 @@ protected:
     }
 
     ComContext* context = nullptr;
-    CFGCOM* sel = nullptr;
+    ComWindow* sel = nullptr;
     Eenv* env = nullptr;
     Eres* nets[3] = {};
     Eeqt* eqts[3] = {};

@@ -75,9 +75,45 @@ DialogFacts FactsB310() {
     return f;
 }
 
+DialogFacts FactsB301() {
+    DialogFacts f;
+    f.className = "B301";
+    f.templateNumber = 2360;
+    f.shortName = "301";
+    f.initSwitch = 1;
+    f.lastId = 138;
+    const int counts[14] = {0, 0, 0, 3, 0, 3, 3, 11, 0, 0, 0, 0, 0, 19};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 21;
+    f.closeButton = 135;
+    return f;
+}
+
+// The state panels: group boxes, fixed texts and the OK button.
+DialogFacts FactsPanel(const char* className, int templateNumber, const char* shortName, int lastId,
+                       int groups, int texts) {
+    DialogFacts f;
+    f.className = className;
+    f.templateNumber = templateNumber;
+    f.shortName = shortName;
+    f.initSwitch = 0;
+    f.lastId = lastId;
+    f.counts[5] = groups;
+    f.counts[6] = texts;
+    f.counts[7] = 1;
+    f.lastCallback = 1;
+    return f;
+}
+
 // The facts of every declared dialog, by class name.
 const std::vector<DialogFacts>& AllFacts() {
-    static const std::vector<DialogFacts> facts = {FactsB302(), FactsB302B(), FactsB310()};
+    static const std::vector<DialogFacts> facts = {FactsB301(),
+                                                   FactsPanel("B301B", 2364, "301B", 111, 1, 10),
+                                                   FactsPanel("B301C", 2366, "301C", 112, 1, 11),
+                                                   FactsPanel("B301D", 2368, "301D", 145, 6, 39),
+                                                   FactsB302(),
+                                                   FactsB302B(),
+                                                   FactsB310()};
     return facts;
 }
 

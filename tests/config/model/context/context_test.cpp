@@ -5,8 +5,8 @@
 #include <string>
 
 #include "config/editor/placeholderforms.h"
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
-#include "config/model/placeholders.h"
 #include "host/qxuiu/messages.h"
 #include "host/qxuiu/testing.h"
 
@@ -83,7 +83,7 @@ TEST_F(ContextTest, TablesHoldTheirValues) {
 
 TEST_F(ContextTest, SelectionNamesHoldTheNoSelectionText) {
     ComContext context;
-    CFGCOM& selection = *context.cfgcom;
+    ComWindow& selection = *context.cfgcom;
     EXPECT_STREQ("<Aucune selection en ", selection.selEnvName);
     EXPECT_STREQ("<Aucune ", selection.selNetName);
     EXPECT_STREQ("<Aucune sele", selection.selEqtName);

@@ -85,7 +85,7 @@ TEST_F(DeclarationsTest, DeletingANetworkSendsChildrenFirst) {
     DeclareFrames();
     GvVarCfg(0, 0, "DOBJ,1.NET1.EQ1.FB\r\n", 0); // the variable manager no longer holds FB
     journal::testing::Clear();
-    CFGCOM& sel = *comContext->cfgcom;
+    ComWindow& sel = *comContext->cfgcom;
     sel.curEnv = env;
     sel.netList = &env->GetChildren();
     sel.curNet = net1;
@@ -120,7 +120,7 @@ TEST_F(DeclarationsTest, DeletingANetworkSendsChildrenFirst) {
 }
 
 TEST_F(DeclarationsTest, DeleteTreeNamesTheFirstEnvironmentWhateverTheSelection) {
-    CFGCOM& sel = *comContext->cfgcom;
+    ComWindow& sel = *comContext->cfgcom;
     sel.curEnv = env2;
     sel.netList = &env2->GetChildren();
     DeleteTree();

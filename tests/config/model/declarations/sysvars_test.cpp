@@ -4,6 +4,7 @@
 #include "config/model/sysvars.h"
 #include "host/qxkrnl2/qxkrnl2.h"
 #include "tests/config/model/declarations/fixture.h"
+#include "tests/config/model/recording_window.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AckCase{"unknown name", "1.NET9", 1, -2, 1, true, true, {}}));
 
 TEST_F(SysVarsTest, AcknowledgementUpdatesTheWordsAndTheOpenWindow) {
-    CFGCOM& window = *comContext->cfgcom;
+    RecordingWindow& window = InstallRecordingWindow();
     Ack("1.NET1.EQ1", 1, 3, 4);
     EXPECT_EQ(3, eqt->state[0]);
     EXPECT_EQ(4, eqt->state[1]);
@@ -146,13 +147,14 @@ TEST_F(SysVarsTest, ResetLeavesTheEnvironmentAndResendsEverything) {
     env->state[0] = 5;
     Ack("1.NET1", 1, 0x0101);
     Ack("1.NET1.EQ1.F1", 1, 1);
-    comContext->cfgcom->mainWindowOpen = true;
+    RecordingWindow& window = InstallRecordingWindow();
+    window.mainWindowOpen = true;
     ResetNodeStates();
     EXPECT_EQ(5, env->state[0]);
     for (Ecom* e : {static_cast<Ecom*>(net), static_cast<Ecom*>(eqt), static_cast<Ecom*>(frame)})
         for (int32_t w : e->state)
             EXPECT_EQ(-1, w);
-    EXPECT_EQ((Lines{"RefreshStates"}), comContext->cfgcom->calls);
+    EXPECT_EQ((Lines{"RefreshStates"}), window.calls);
     journal::testing::Clear();
     Ack("1.NET1", 1, 0x0101); // same words as before the reset
     EXPECT_EQ((Lines{"request set System.NET1", "setdigital 1 System.NET1",

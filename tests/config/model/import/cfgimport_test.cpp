@@ -4,6 +4,7 @@
 
 #include "config/model/cfgimport.h"
 #include "tests/config/model/import/fixture.h"
+#include "tests/config/model/recording_window.h"
 
 namespace {
 
@@ -58,15 +59,17 @@ TEST_F(ConfigImportTest, FailedCopyLeavesBothCopiesAsTheyWere) {
 }
 
 TEST_F(ConfigImportTest, ApplyRefreshesTheOpenMainWindow) {
-    comContext->cfgcom->mainWindowOpen = true;
+    RecordingWindow& window = InstallRecordingWindow();
+    window.mainWindowOpen = true;
     EXPECT_EQ(0, vekApplyNewConfiguration());
-    EXPECT_EQ((std::vector<std::string>{"BindControls", "initialiser"}), comContext->cfgcom->calls);
+    EXPECT_EQ((std::vector<std::string>{"BindControls", "initialiser"}), window.calls);
     EXPECT_EQ(Lines{"manager VALIDCFGCOM_DYN\\r\\n"}, JournalFrom("manager VALIDCFGCOM_DYN"));
 }
 
 TEST_F(ConfigImportTest, ApplyWithTheWindowClosedOnlyRebuilds) {
+    RecordingWindow& window = InstallRecordingWindow();
     EXPECT_EQ(0, vekApplyNewConfiguration());
-    EXPECT_TRUE(comContext->cfgcom->calls.empty());
+    EXPECT_TRUE(window.calls.empty());
     EXPECT_EQ(kOld, Read(ProjectCopy()));
 }
 
@@ -107,7 +110,8 @@ TEST_F(ConfigImportTest, ImportDeletesThenDeclaresNetworksBeforeFrames) {
 
 TEST_F(ConfigImportTest, ApplyDeclaresFramesBeforeNetworks) {
     StartExample();
-    comContext->cfgcom->mainWindowOpen = true;
+    RecordingWindow& window = InstallRecordingWindow();
+    window.mainWindowOpen = true;
     EXPECT_EQ(0, vekApplyNewConfiguration());
     Lines deleted, declared;
     Declarations(deleted, declared);
@@ -117,7 +121,7 @@ TEST_F(ConfigImportTest, ApplyDeclaresFramesBeforeNetworks) {
     EXPECT_LT(Last(declared, "varmgr OBJ,"), First(declared, "manager EQT,"));
     EXPECT_NE(declared.size(), First(declared, "manager RES,1.TCP1"));
     EXPECT_EQ("manager VALIDCFGCOM_DYN\\r\\n", declared.back());
-    EXPECT_EQ((std::vector<std::string>{"BindControls", "initialiser"}), comContext->cfgcom->calls);
+    EXPECT_EQ((std::vector<std::string>{"BindControls", "initialiser"}), window.calls);
     EXPECT_NE(nullptr, comContext->arbre->arbre.Get("1.TCP1.SUPERV.ALARMES"));
 }
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "config/editor/placeholderforms.h"
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
 #include "config/model/lifecycle.h"
-#include "config/model/placeholders.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
@@ -15,6 +15,7 @@
 #include "host/qxkrnl/testing.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
+#include "tests/config/model/recording_window.h"
 
 namespace {
 
@@ -118,10 +119,11 @@ TEST_F(LifecycleTest, EditorEntriesDoNothingBeforeInitAndReachTheControllerAfter
     vekStartProject();
     vekStopProject();
     vekStaticInit();
+    RecordingWindow& window = InstallRecordingWindow();
     vekConfigureEQT(&parent);
     vekConfigureEQT(parent.GetSafeHwnd());
     vekUpdateFlowTuning();
-    EXPECT_EQ((Lines{"Configure", "Configure", "UpdateFlowTuning"}), comContext->cfgcom->calls);
+    EXPECT_EQ((Lines{"Configure", "Configure", "UpdateFlowTuning"}), window.calls);
 }
 
 TEST_F(LifecycleTest, FrameExportsReadTheMemoryDescriptor) {

@@ -7,6 +7,7 @@
 #include "config/model/liveops.h"
 #include "host/qxkrnl2/testing.h"
 #include "tests/config/model/liveops/fixture.h"
+#include "tests/config/model/recording_window.h"
 
 namespace {
 
@@ -401,10 +402,11 @@ TEST_F(LiveTreeFixture, ModeZeroMakesEveryStateUnknownBeforeItIsSent) {
     eqt->state[0] = 0;
     frame->state[0] = 0;
     frame->state[4] = 3;
-    comContext->cfgcom->mainWindowOpen = true;
+    RecordingWindow& window = InstallRecordingWindow();
+    window.mainWindowOpen = true;
     vekSetMoxlineMode(0);
     EXPECT_EQ((Lines{"manager MX,0"}), Sent());
-    EXPECT_EQ(std::vector<std::string>{"RefreshStates"}, comContext->cfgcom->calls);
+    EXPECT_EQ(std::vector<std::string>{"RefreshStates"}, window.calls);
     for (const char* name : {"NET1", "NET1.EQ1", "NET1.EQ1.FA"})
         EXPECT_EQ(1, ObjComGetState(W(name))) << name;
     int notFound = 0;

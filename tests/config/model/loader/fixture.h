@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
 #include "config/model/lifecycle.h"
-#include "config/model/placeholders.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
@@ -88,7 +88,7 @@ protected:
     }
 
     Arbre& Tree() { return comContext->arbre->arbre; }
-    CFGCOM& Selection() { return *comContext->cfgcom; }
+    ComWindow& Selection() { return *comContext->cfgcom; }
     Earbre* Find(const char* dotted) { return Tree().Get(dotted); }
     template <class T> T* Get(const char* dotted) { return dynamic_cast<T*>(Find(dotted)); }
     int Count(const BaseLinkList& list) const { return list.GetNb(); }

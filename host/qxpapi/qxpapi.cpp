@@ -1,0 +1,7 @@
+#include "host/qxpapi/qxpapi.h"
+
+#include "platform/base/clock.h"
+
+uint32_t sysGetAccurateTime() {
+    return plat::GetTickCount();
+}
