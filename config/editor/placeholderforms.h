@@ -9,14 +9,10 @@
 
 #include "config/editor/formroot.h"
 #include "config/editor/fres.h"
+#include "config/equipment/feqt.h"
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
-
-class FBASE_EQT : public FBASE_COM {
-public:
-    FBASE_EQT() { level = 2; }
-};
 
 // The frame form's record, as far as the loader sets it.
 struct TrameRecord {
@@ -50,7 +46,6 @@ int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
         int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
     }
 
-QX_PLACEHOLDER_FORM(FEQT, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT1, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT2, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT3, FBASE_EQT);

@@ -2,7 +2,6 @@
 
 CfgComRecord* CurCfgComRecord = nullptr;
 CfgCarteRecord* CurCfgCarteRecord = nullptr;
-EqtRecord* CurEqtRecord = nullptr;
 EqtOptRecord* CurEqtOptRecord = nullptr;
 EqtRedRecord* CurEqtRedRecord = nullptr;
 TrameRecord* CurTrameRecord = nullptr;
