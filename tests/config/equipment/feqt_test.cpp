@@ -138,6 +138,25 @@ TEST_F(DefaultEquipmentForm, Setting14At0HidesTheParametersButton) {
     OpenLevelForm(2, &parent, 1, LevelFormKey(2));
 }
 
+TEST_F(DefaultEquipmentForm, ANewRecordHoldsTheDefaultsAndClosesWithoutAsking) {
+    std::strcpy(context->cardNames[0], "CARTE");
+    net->protLabel.Set("PROTO");
+    qxuiu::testing::expect("303", [&](User& u) {
+        EXPECT_EQ("", u.text("Eqt_Comment"));
+        EXPECT_EQ("", u.text("idnomuser"));
+        EXPECT_TRUE(u.checked("activeqt"));
+        EXPECT_FALSE(u.checked("eqt_virtuel"));
+        EXPECT_EQ("0#0#0#0#0", u.text("Spec_Att"));
+        const FBASE_EQT* form = GetEqtForm(kDefaultProtocol);
+        EXPECT_STREQ("N1", form->record.ft2);
+        EXPECT_STREQ("PROTO", form->record.ft1);
+        EXPECT_STREQ("CARTE", form->record.ft0);
+        EXPECT_TRUE(u.press(kClose));
+    });
+    EXPECT_EQ(0, OpenLevelForm(2, &parent, 0, LevelFormKey(2)));
+    EXPECT_EQ(Lines{}, Questions());
+}
+
 TEST_F(DefaultEquipmentForm, ANetworkWithoutAFormGives7114) {
     net->protocol = 12;
     EXPECT_EQ(0, OpenLevelForm(2, &parent, 1, LevelFormKey(2)));
