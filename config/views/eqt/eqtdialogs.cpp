@@ -4,36 +4,23 @@
 
 #include "config/model/sharedops.h"
 #include "config/views/eqt/eqtfragments.h"
+#include "config/views/formrows.h"
 
 EqtRecord* CurEqtRecord = nullptr;
 
 namespace views::eqt {
 
-namespace {
-
-template <void (*Check)(CWnd*, uint16_t)> void RunTimeCheck(const RouteCall& call) {
-    if (call.owner == nullptr)
-        return;
-    if (IEqtViewOps* ops = ControllerOf<IEqtViewOps>(call))
-        Check(ops->FormDialog(), static_cast<uint16_t>(call.box.FieldInt(call.owner->field)));
-}
-
-} // namespace
-
 void RunCheckMinutes(const RouteCall& call) {
-    RunTimeCheck<&::CheckMinutes>(call);
+    RunFieldCheck<IEqtViewOps, &::CheckMinutes>(call);
 }
 void RunCheckSeconds(const RouteCall& call) {
-    RunTimeCheck<&::CheckSeconds>(call);
+    RunFieldCheck<IEqtViewOps, &::CheckSeconds>(call);
 }
 void RunCheckMilliseconds(const RouteCall& call) {
-    RunTimeCheck<&::CheckMilliseconds>(call);
+    RunFieldCheck<IEqtViewOps, &::CheckMilliseconds>(call);
 }
-
 void RunCloseForm(const RouteCall& call) {
-    if (IEqtViewOps* ops = ControllerOf<IEqtViewOps>(call))
-        if (ops->CloseForm() != 0)
-            call.box.EndDlg(0);
+    RunFormClose<IEqtViewOps>(call);
 }
 
 } // namespace views::eqt
