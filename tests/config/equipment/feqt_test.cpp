@@ -8,6 +8,7 @@
 
 #include "config/editor/registry.h"
 #include "config/model/context.h"
+#include "config/model/declarations.h"
 #include "config/model/elements.h"
 #include "config/model/placeholders.h"
 #include "host/journal/testing.h"
@@ -21,7 +22,7 @@ using qxuiu::testing::User;
 using Lines = std::vector<std::string>;
 
 // B303's buttons.
-constexpr int kParams = 144, kPrevious = 145, kNext = 146, kClose = 149;
+constexpr int kParams = 144, kPrevious = 145, kNext = 146, kDelete = 147, kClose = 149;
 // A protocol the default equipment form edits, and a record key that would
 // give another form.
 constexpr uint16_t kDefaultProtocol = 10;
@@ -35,7 +36,7 @@ protected:
         kernel::testing::Reset();
         kernel::testing::SetGblInt(14, 1);
         qxuiu::testing::ClearMessages();
-        for (int n : {7114, 7120, 7122, 7124, 7126, 7146})
+        for (int n : {7114, 7120, 7122, 7124, 7126, 7128, 7138, 7140, 7146})
             qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
         context = new ComContext;
         comContext = context;
@@ -155,6 +156,49 @@ TEST_F(DefaultEquipmentForm, ANewRecordHoldsTheDefaultsAndClosesWithoutAsking) {
     });
     EXPECT_EQ(0, OpenLevelForm(2, &parent, 0, LevelFormKey(2)));
     EXPECT_EQ(Lines{}, Questions());
+}
+
+bool Sent(const char* what) {
+    for (const std::string& line : journal::testing::Texts("manager"))
+        if (line.find(what) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(DefaultEquipmentForm, DeleteAsksSendsAndMakesTheNeighbourCurrent) {
+    qxuiu::testing::QueueAnswers({true});
+    qxuiu::testing::expect("303", [&](User& u) {
+        EXPECT_TRUE(u.press(kDelete));
+        ASSERT_EQ(1u, context->cfgcom->eqtList->GetNb());
+        EXPECT_EQ(eqts[1], context->cfgcom->curEqt);
+        EXPECT_EQ("E2", u.text("idnomuser"));
+        EXPECT_TRUE(u.press(kClose));
+    });
+    EXPECT_EQ(2, OpenLevelForm(2, &parent, 1, LevelFormKey(2)));
+    EXPECT_TRUE(Sent("DEQT"));
+    bool asked = false;
+    for (const std::string& q : Questions())
+        asked |= q.find("M7138 E1//M7140") != std::string::npos;
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(DefaultEquipmentForm, DeletingTheOnlyEquipmentEndsTheDialogAndClearsTheLastOne) {
+    ASSERT_EQ(1, DeleteEqtNode(eqts[1]));
+    eqts[1] = nullptr;
+    // The deletion moved the selection; E1 alone is left, current.
+    context->cfgcom->eqtList = &net->GetChildren();
+    context->cfgcom->curEqt = eqts[0];
+    context->cfgcom->frameList = nullptr;
+    context->cfgcom->curFrame = nullptr;
+    context->cfgcom->lastFrame = nullptr;
+    context->cfgcom->lastEqt = eqts[0];
+    qxuiu::testing::QueueAnswers({true});
+    qxuiu::testing::expect("303", [](User& u) { EXPECT_TRUE(u.press(kDelete)); });
+    EXPECT_EQ(2, OpenLevelForm(2, &parent, 1, LevelFormKey(2)));
+    ASSERT_EQ(1u, qxuiu::testing::ModalRuns().size());
+    EXPECT_EQ(0, qxuiu::testing::ModalRuns()[0].result);
+    EXPECT_EQ(nullptr, context->cfgcom->curEqt);
+    EXPECT_EQ(nullptr, context->cfgcom->lastEqt);
 }
 
 TEST_F(DefaultEquipmentForm, ANetworkWithoutAFormGives7114) {
