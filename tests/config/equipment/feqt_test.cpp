@@ -11,6 +11,7 @@
 #include "config/model/declarations.h"
 #include "config/model/elements.h"
 #include "config/model/placeholders.h"
+#include "config/views/eqt/eqtops.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"
@@ -201,8 +202,11 @@ TEST_F(DefaultEquipmentForm, DeletingTheOnlyEquipmentEndsTheDialogAndClearsTheLa
     EXPECT_EQ(nullptr, context->cfgcom->lastEqt);
 }
 
-TEST_F(DefaultEquipmentForm, ANetworkWithoutAFormGives7114) {
+TEST_F(DefaultEquipmentForm, ANetworkWithoutAFormGives7114AndItsCallbacksReachNothing) {
+    EXPECT_EQ(static_cast<views::IEqtViewOps*>(GetEqtForm(kDefaultProtocol)),
+              views::Controller<views::IEqtViewOps>::Find(0));
     net->protocol = 12;
+    EXPECT_EQ(nullptr, views::Controller<views::IEqtViewOps>::Find(0));
     EXPECT_EQ(0, OpenLevelForm(2, &parent, 1, LevelFormKey(2)));
     EXPECT_EQ(Lines{"pb \"\" \"M7114\""}, Questions());
 }
