@@ -538,7 +538,7 @@ void FamilyForm::ReopenCurrentForm() {
             form_.dialog->EndDialogue(0);
         return;
     }
-    FBASE_COM* form = policy_.findForm ? policy_.findForm(CurrentNetworkKey()) : nullptr;
+    FBASE_COM* form = policy_.findForm ? policy_.findForm(LevelFormKey(policy_.level)) : nullptr;
     if (form != nullptr && form->dialog != nullptr) {
         form->Run(form->parentWindow, 1);
         return;

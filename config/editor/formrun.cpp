@@ -27,7 +27,7 @@ int FBASE_COM::Run(CWnd* parent, int mode) {
     if (dialog != nullptr && dialog->Result() == 3) {
         // Ended to open the form that fits the element that became current.
         DestroyBox();
-        OpenLevelForm(level, parent, 1, CurrentNetworkKey());
+        OpenLevelForm(level, parent, 1, LevelFormKey(level));
     }
     DestroyBox();
     return result;

@@ -8,6 +8,7 @@
 #include "config/model/formhooks.h"
 #include "config/model/liveops.h"
 #include "config/views/level/levelops.h"
+#include "config/views/eqt/eqtops.h"
 #include "config/views/res/resops.h"
 
 namespace {
@@ -17,6 +18,11 @@ views::IResViewOps* NetworkFormLookup(int) {
     if (comContext == nullptr)
         return nullptr;
     return GetResForm(comContext->CurProtRecord().ProtocolKey());
+}
+
+// The equipment form of the current network's protocol.
+views::IEqtViewOps* EquipmentFormLookup(int) {
+    return GetEqtForm(LevelFormKey(2));
 }
 
 // The level-parameter dialog's controller: the radix switch goes to the form
@@ -57,6 +63,7 @@ uint16_t FrameLoaded(ComContext& context, const char (&frameName)[21]) {
 
 const bool installed = [] {
     views::Controller<views::IResViewOps>::Install(&NetworkFormLookup);
+    views::Controller<views::IEqtViewOps>::Install(&EquipmentFormLookup);
     views::Controller<views::ILevelViewOps>::Install(&LevelFormLookup);
     formHooks.networkLoaded = &NetworkLoaded;
     formHooks.frameLoaded = &FrameLoaded;

@@ -10,6 +10,7 @@
 
 #include "config/editor/formroot.h"
 #include "config/editor/fres.h"
+#include "config/equipment/feqt.h"
 #include "config/model/comwindow.h"
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
@@ -33,11 +34,6 @@ class CFGCARTE {
 public:
     virtual ~CFGCARTE() = default;
     virtual int Run(CWnd* parent, int mode);
-};
-
-class FBASE_EQT : public FBASE_COM {
-public:
-    FBASE_EQT() { level = 2; }
 };
 
 // The frame form's record, as far as the loader sets it.
@@ -72,7 +68,6 @@ int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
         int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
     }
 
-QX_PLACEHOLDER_FORM(FEQT, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT1, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT2, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT3, FBASE_EQT);

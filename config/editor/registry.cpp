@@ -287,6 +287,10 @@ uint16_t CurrentNetworkKey() {
     return comContext->cfgcom->curNet->protRecord.ProtocolKey();
 }
 
+uint16_t LevelFormKey(int level) {
+    return level == 2 ? CurrentNetProtocol() : CurrentNetworkKey();
+}
+
 int IsProtocolUsed(uint16_t code) {
     Eenv* env = FirstEnvironment();
     if (env == nullptr)

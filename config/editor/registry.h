@@ -30,6 +30,10 @@ int OpenAdrForm(CWnd* parent, FBASE_TRAME* frameForm, int mode, uint16_t code, u
 // The protocol key of the main window's current network (the OR of its
 // protocol record's three key words), 0 with none.
 uint16_t CurrentNetworkKey();
+// The code by which the form of `level` for the current element is found: the
+// current network's protocol for an equipment, else CurrentNetworkKey(). The
+// two differ on networks whose record key is not their protocol.
+uint16_t LevelFormKey(int level);
 // 1 when a network of the first environment uses `code`, else 0.
 int IsProtocolUsed(uint16_t code);
 // Writes the station prefix the frame forms put in front of a frame's address

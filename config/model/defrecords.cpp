@@ -30,6 +30,11 @@ ProtocolPart DecodeProtocol(const DefinitionRecord& r) {
     return p;
 }
 
+EqtFacts DecodeEqtFacts(const DefinitionRecord& r) {
+    return {r.Word(kEqtFixedTimeout), r.Word(kEqtDefaultTimeout), r.Word(kEqtAddressMin),
+            r.Word(kEqtAddressMax), r.Word(kEqtStationAddress)};
+}
+
 NetworkTypePart DecodeNetworkType(const DefinitionRecord& r) {
     return {r.Word(kMinBaud),     r.Word(kMaxBaud),     r.Word(kMinDataBits),
             r.Word(kMaxDataBits), r.Word(kMinStopBits), r.Word(kMaxStopBits),

@@ -25,6 +25,11 @@ constexpr size_t kDataBitsSetting = 38;
 constexpr size_t kDefaultDataBits = 40;
 constexpr size_t kStopBitsSetting = 42;
 constexpr size_t kDefaultStopBits = 44;
+constexpr size_t kEqtFixedTimeout = 46;
+constexpr size_t kEqtDefaultTimeout = 48;
+constexpr size_t kEqtAddressMin = 50;
+constexpr size_t kEqtAddressMax = 52;
+constexpr size_t kEqtStationAddress = 54;
 constexpr size_t kProtFilterWord = 58;
 // Network-type records.
 constexpr size_t kMinBaud = 26;
@@ -102,6 +107,15 @@ struct ZoneTypeFields {
 
 CardPart DecodeCard(const DefinitionRecord& record);
 ProtocolPart DecodeProtocol(const DefinitionRecord& record);
+// What a network's protocol record fixes for its equipment: the imposed
+// time-out flag and the proposed time-out in ticks, the address range, and the
+// network's own station address (kNoStationAddress for none).
+constexpr uint16_t kNoStationAddress = 65535;
+struct EqtFacts {
+    uint16_t fixedTimeout, defaultTimeout;
+    uint16_t addressMin, addressMax, stationAddress;
+};
+EqtFacts DecodeEqtFacts(const DefinitionRecord& record);
 NetworkTypePart DecodeNetworkType(const DefinitionRecord& record);
 EqtTypePart DecodeEqtType(const DefinitionRecord& record);
 ZoneTypeFields DecodeZoneType(const ZoneTypeRecord& record);

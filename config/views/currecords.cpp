@@ -1,7 +1,6 @@
 #include "config/views/currecords.h"
 
 CfgCarteRecord* CurCfgCarteRecord = nullptr;
-EqtRecord* CurEqtRecord = nullptr;
 EqtOptRecord* CurEqtOptRecord = nullptr;
 EqtRedRecord* CurEqtRedRecord = nullptr;
 TrameRecord* CurTrameRecord = nullptr;

@@ -1,17 +1,15 @@
 #pragma once
 // The current-record pointers of the families whose dialogs are not declared
 // yet; each moves to its family's folder with the family (as CurResRecord,
-// config/views/res/resrecord.h, CurParamRecord,
-// config/views/level/levelrecord.h, and CurCfgComRecord,
+// config/views/res/resrecord.h, CurEqtRecord, config/views/eqt/eqtrecord.h,
+// CurParamRecord, config/views/level/levelrecord.h, and CurCfgComRecord,
 // config/views/cfgcom/cfgcomrecord.h).
 struct CfgCarteRecord;
-struct EqtRecord;
 struct EqtOptRecord;
 struct EqtRedRecord;
 struct TrameRecord;
 
 extern CfgCarteRecord* CurCfgCarteRecord;
-extern EqtRecord* CurEqtRecord;
 extern EqtOptRecord* CurEqtOptRecord;
 extern EqtRedRecord* CurEqtRedRecord;
 extern TrameRecord* CurTrameRecord;

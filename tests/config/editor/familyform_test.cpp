@@ -85,6 +85,8 @@ protected:
         for (int i = 0; i < 3; ++i) {
             nets[i] = Link(new Eres, "N", i, &env->GetChildren());
             nets[i]->protRecord.SetWord(kProtKeyWordsOffset, 211);
+            // An equipment's form is found by its network's protocol.
+            nets[i]->protocol = 211;
             eqts[i] = Link(new Eeqt, "E", i, &nets[0]->GetChildren());
             frames[i] = Link(new Etrame, "F", i, &eqts[0]->GetChildren());
         }

@@ -105,6 +105,24 @@ DialogFacts FactsPanel(const char* className, int templateNumber, const char* sh
     return f;
 }
 
+DialogFacts FactsB303() {
+    DialogFacts f;
+    f.className = "B303";
+    f.templateNumber = 3400;
+    f.shortName = "303";
+    f.initSwitch = 1;
+    f.lastId = 150;
+    const int counts[14] = {3, 15, 0, 0, 0, 4, 17, 7, 0, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 28;
+    f.closeButton = 149;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5},  {"todrsec", 6},     {"todrms", 7},
+                {"Spec_Att", 8},    {"adresse", 9},  {"tcpip_1", 9},     {"tcpip_2", 9},
+                {"tcpip_3", 10},    {"tcpip_4", 10}, {"adr_eqt_com", 11}, {"adrbridge", 12},
+                {"tomin", 14},      {"tosec", 15},   {"toms", 16}};
+    return f;
+}
+
 // The facts of every declared dialog, by class name.
 const std::vector<DialogFacts>& AllFacts() {
     static const std::vector<DialogFacts> facts = {FactsB301(),
@@ -113,6 +131,7 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsPanel("B301D", 2368, "301D", 145, 6, 39),
                                                    FactsB302(),
                                                    FactsB302B(),
+                                                   FactsB303(),
                                                    FactsB310()};
     return facts;
 }

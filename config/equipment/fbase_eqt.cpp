@@ -1,0 +1,461 @@
+#include "config/equipment/fbase_eqt.h"
+
+#include <cstring>
+#include <string>
+
+#include "config/editor/familyform.h"
+#include "config/editor/levelparams.h"
+#include "config/model/commdat_eqt.h"
+#include "config/model/context.h"
+#include "config/model/definitions.h"
+#include "config/model/defrecords.h"
+#include "config/model/elements.h"
+#include "config/model/names.h"
+#include "config/model/placeholders.h"
+#include "config/model/sharedops.h"
+#include "host/qxkrnl/kernel.h"
+#include "host/qxuiu/box.h"
+#include "platform/base/format.h"
+
+namespace {
+
+// The kernel setting that shows the level-parameter button.
+constexpr int kSettingParamButton = 14;
+// Protocols with a rule of their own on the equipment.
+constexpr uint16_t kProtocolOneEquipment = 225;
+constexpr uint16_t kProtocolMinTimeout = 213;
+// The type code that a network may have once: the station itself.
+constexpr uint16_t kStationTypeCode = 0;
+
+void WordText(char (&text)[9], uint16_t value) {
+    plat::FormatTo(text, sizeof text, "%u", static_cast<unsigned>(value));
+}
+
+// A level-parameter name kept in five words: at most their ten bytes, the low
+// byte of the first word first, up to a NUL; letters and digits only, else
+// empty.
+void WordsText(char (&text)[13], const uint16_t (&words)[5]) {
+    std::memset(text, 0, sizeof text);
+    char bytes[10];
+    for (int i = 0; i < 5; ++i) {
+        bytes[2 * i] = static_cast<char>(words[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(words[i] >> 8);
+    }
+    size_t n = 0;
+    for (; n < sizeof bytes && bytes[n] != '\0'; ++n) {
+        char c = bytes[n];
+        bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alnum)
+            return;
+    }
+    std::memcpy(text, bytes, n);
+}
+
+EqtFacts FactsOf(const Eres* net) {
+    return net != nullptr ? DecodeEqtFacts(net->protRecord) : EqtFacts{0, 0, 0, 0, kNoStationAddress};
+}
+
+// The shared apply and navigation behaviour over an equipment form: its hooks
+// are the form's.
+class EquipmentFamily final : public FamilyForm {
+public:
+    explicit EquipmentFamily(FBASE_EQT& form) : FamilyForm(form, kEquipmentFamily), form_(form) {}
+    int Validate(int interactive) override { return form_.Validate(interactive); }
+    // Not reached while Validate refuses.
+    void StoreNewElement(Ecom&) override {}
+    void StoreModifiedElement(Ecom&) override {}
+    int ExtraRecordsChanged() override { return form_.ExtraRecordsChanged(); }
+
+private:
+    FBASE_EQT& form_;
+};
+
+} // namespace
+
+const Eeqt* FindClash(const BaseLinkList* list, uint16_t key, bool skipVirtual, const Eeqt* self) {
+    if (list == nullptr)
+        return nullptr;
+    for (EltList* e = list->GetFirst(); e != nullptr; e = list->GetNext(e)) {
+        const Eeqt* eqt = dynamic_cast<const Eeqt*>(e);
+        if (eqt == nullptr || eqt == self || (skipVirtual && eqt->eqt_virtuel == 1))
+            continue;
+        if (eqt->adresse == key)
+            return eqt;
+    }
+    return nullptr;
+}
+
+FBASE_EQT::FBASE_EQT() : family_(std::make_unique<EquipmentFamily>(*this)) {
+    level = 2;
+    BindDialogRecord(CurEqtRecord, record, backupRecord);
+    family_->BindRecord(record, backupRecord);
+    family_->BindName(eqtName, sizeof eqtName);
+    family_->BindNameIndex(&record.idnomuser);
+    family_->BindComment(record.Eqt_Comment);
+}
+
+FBASE_EQT::~FBASE_EQT() = default;
+
+void FBASE_EQT::Apply() {
+    family_->Apply();
+}
+int FBASE_EQT::Validate(int interactive) {
+    if (comContext != nullptr)
+        comContext->interactive = interactive;
+    return 0;
+}
+void FBASE_EQT::FillNameCombo() {
+    family_->FillNameCombo();
+}
+void FBASE_EQT::SelectByName() {
+    family_->SelectByName();
+}
+void FBASE_EQT::SelectPrevious() {
+    family_->SelectPrevious();
+}
+void FBASE_EQT::SelectNext() {
+    family_->SelectNext();
+}
+void FBASE_EQT::NewElement() {
+    family_->NewElement();
+}
+int FBASE_EQT::CloseForm() {
+    return family_->CloseForm();
+}
+void FBASE_EQT::DeleteElement() {
+    family_->DeleteElement();
+}
+
+Eres* FBASE_EQT::CurrentNetwork() const {
+    return comContext != nullptr && comContext->cfgcom != nullptr ? comContext->cfgcom->curNet
+                                                                  : nullptr;
+}
+Eeqt* FBASE_EQT::CurrentEquipment() const {
+    return comContext != nullptr && comContext->cfgcom != nullptr ? comContext->cfgcom->curEqt
+                                                                  : nullptr;
+}
+BaseLinkList* FBASE_EQT::EquipmentList() const {
+    return comContext != nullptr && comContext->cfgcom != nullptr ? comContext->cfgcom->eqtList
+                                                                  : nullptr;
+}
+
+int FBASE_EQT::EqtTypeCount() const {
+    Eres* net = CurrentNetwork();
+    return net != nullptr ? DecodeProtocol(net->protRecord).eqtTypeRecordCount : 0;
+}
+
+bool FBASE_EQT::ReadEqtType(int n) {
+    if (n < 0 || n >= EqtTypeCount() || typeDef == nullptr)
+        return false;
+    ProtocolPart prot = DecodeProtocol(CurrentNetwork()->protRecord);
+    ReadDefinitionRecord(static_cast<uint16_t>(prot.firstEqtTypeRecord + n), *typeDef);
+    return true;
+}
+
+uint16_t FBASE_EQT::TypeCode() const {
+    return typeDef != nullptr ? typeDef->Code() : 0;
+}
+
+Edit* FBASE_EQT::FieldEdit(const void* field) const {
+    return dialog != nullptr ? dialog->EDwnd(dialog->GetNumED(field)) : nullptr;
+}
+
+void FBASE_EQT::ResetField(int32_t& field, uint16_t stored) {
+    field = editMode == 0 ? 0 : stored;
+    if (comContext == nullptr || comContext->interactive != 1)
+        return;
+    if (Edit* edit = FieldEdit(&field)) {
+        char text[8] = {};
+        if (editMode != 0)
+            plat::FormatTo(text, sizeof text, "%d", static_cast<int>(field));
+        edit->SetText(text);
+        edit->SetFocus();
+    }
+}
+
+void FBASE_EQT::ResetAddress() {
+    Eeqt* eqt = CurrentEquipment();
+    ResetField(record.adresse, eqt != nullptr ? eqt->adresse : 0);
+}
+
+void FBASE_EQT::InitRecord() {
+    levelParams = {};
+    levelParams.rb_dec_hex = kRadixDecimal;
+    if (comContext == nullptr)
+        return;
+    comContext->radix = kRadixDecimal;
+    typeDef = &comContext->curEqtTypeRecord;
+    if (editMode == 1) {
+        LoadFromNode();
+    } else {
+        record = {};
+        if (editMode == 0) {
+            typeName[0] = '\0';
+            for (int n = 0; ReadEqtType(n); ++n)
+                if (CheckTypeAllowed() != 0) {
+                    typeDef->Name(typeName);
+                    break;
+                }
+        }
+        SetDefaults();
+        editMode = 0;
+    }
+    Eres* net = CurrentNetwork();
+    if (net == nullptr)
+        return;
+    SetField(record.ft2, net->eaName.c_str());
+    SetField(record.ft1, net->protLabel.text);
+    std::memset(record.ft0, 0, sizeof record.ft0);
+    Eenv* env = comContext->cfgcom->curEnv;
+    if (env != nullptr && env->cardCode < kCardNameCount)
+        SetField(record.ft0, comContext->cardNames[env->cardCode]);
+}
+
+void FBASE_EQT::LoadFromNode() {
+    Eeqt* eqt = CurrentEquipment();
+    if (eqt == nullptr || comContext == nullptr)
+        return;
+    SetField(record.Eqt_Comment, eqt->comment);
+    SetField(eqtName, eqt->eaName.c_str());
+    typeDef = &comContext->curEqtTypeRecord;
+    *typeDef = eqt->eqtDefRecord;
+    typeDef->Name(typeName);
+    record.tomin = TicksToMinutes(eqt->timeoutTicks);
+    record.tosec = TicksToSeconds(eqt->timeoutTicks);
+    record.toms = TicksToMilliseconds(eqt->timeoutTicks);
+    record.todrmin = TicksToMinutes(eqt->todrTicks);
+    record.todrsec = TicksToSeconds(eqt->todrTicks);
+    record.todrms = TicksToMilliseconds(eqt->todrTicks);
+    record.deltaTS = eqt->deltaTS / 60;
+    record.activeqt = eqt->activeqt;
+    record.adresse = eqt->adresse;
+    record.eqt_virtuel = eqt->eqt_virtuel;
+    if (Eres* net = CurrentNetwork())
+        SetField(record.Spec_Att, EqtSpecificField(*net, *eqt).c_str());
+    LoadLevelParams();
+}
+
+void FBASE_EQT::LoadLevelParams() {
+    Eres* net = CurrentNetwork();
+    Eeqt* eqt = CurrentEquipment();
+    if (net != nullptr && eqt != nullptr) {
+        plat::FormatTo(levelParams.objectName, sizeof levelParams.objectName, "%s.%s",
+                       net->eaName.c_str(), eqt->eaName.c_str());
+        const uint16_t niv1[5] = {eqt->niv1_1, eqt->niv1_2, eqt->niv1_3, eqt->niv1_4, eqt->niv1_5};
+        const uint16_t niv2[5] = {eqt->niv2_1, eqt->niv2_2, eqt->niv2_3, eqt->niv2_4, eqt->niv2_5};
+        char(*texts1[5])[9] = {&levelParams.niv1_1, &levelParams.niv1_2, &levelParams.niv1_3,
+                               &levelParams.niv1_4, &levelParams.niv1_5};
+        char(*texts2[5])[9] = {&levelParams.niv2_1, &levelParams.niv2_2, &levelParams.niv2_3,
+                               &levelParams.niv2_4, &levelParams.niv2_5};
+        for (int i = 0; i < 5; ++i) {
+            WordText(*texts1[i], niv1[i]);
+            WordText(*texts2[i], niv2[i]);
+        }
+        WordsText(levelParams.niv1_txt, niv1);
+        WordsText(levelParams.niv2_txt, niv2);
+        WordText(levelParams.routage, eqt->routage);
+        WordText(levelParams.paraspe, eqt->paraspe);
+        WordText(levelParams.specifiq, eqt->specifiq);
+    }
+    levelParams.rb_dec_hex = kRadixDecimal;
+    if (comContext != nullptr)
+        comContext->radix = kRadixDecimal;
+}
+
+void FBASE_EQT::SetDefaults() {
+    eqtName[0] = '\0';
+    record.activeqt = 1;
+    uint16_t ticks = FactsOf(CurrentNetwork()).defaultTimeout;
+    record.tomin = TicksToMinutes(ticks);
+    record.tosec = TicksToSeconds(ticks);
+    record.toms = TicksToMilliseconds(ticks);
+    record.deltaTS = 0;
+    record.Eqt_Comment[0] = '\0';
+    SetField(record.Spec_Att, "0#0#0#0#0");
+}
+
+void FBASE_EQT::DeleteBox() {
+    delete dialog;
+    dialog = nullptr;
+    nameCombo = nullptr;
+    typeCombo = nullptr;
+}
+
+void FBASE_EQT::BindControls() {
+    if (dialog == nullptr)
+        return;
+    nameCombo = dialog->COwnd(dialog->GetNumCO(&record.idnomuser));
+    typeCombo = dialog->COwnd(dialog->GetNumCO(&record.idnomeqt));
+    if (nameCombo != nullptr)
+        nameCombo->SetFocus();
+}
+
+void FBASE_EQT::EnableControls() {
+    bool fixed = FactsOf(CurrentNetwork()).fixedTimeout != 0;
+    for (const int32_t* field : {&record.tomin, &record.tosec, &record.toms})
+        if (Edit* edit = FieldEdit(field)) {
+            if (fixed)
+                edit->Disable();
+            else
+                edit->Enable();
+        }
+    if (editMode == 1)
+        if (Edit* edit = FieldEdit(&record.adresse)) {
+            Eeqt* eqt = CurrentEquipment();
+            if (eqt != nullptr && eqt->genericType == 1)
+                edit->Disable();
+            else
+                edit->Enable();
+        }
+    family_->TakeBackups();
+    if (dialog != nullptr && GetGblInt(kSettingParamButton) == 0)
+        dialog->PBhide(0);
+    UpdateConnectionGroup();
+}
+
+void FBASE_EQT::UpdateConnectionGroup() {
+    if (dialog == nullptr)
+        return;
+    int active = dialog->GetNumCB(&record.activeqt);
+    if (record.eqt_virtuel == 1) {
+        dialog->AnimationGB("connexion", 0);
+        record.activeqt = 0;
+        dialog->CBdisable(active);
+        dialog->s_to_box(0);
+        return;
+    }
+    dialog->AnimationGB("connexion", 1);
+    dialog->CBenable(active);
+    ShowProtocolControls();
+}
+
+void FBASE_EQT::FillTypeCombo() {
+    if (typeCombo == nullptr || comContext == nullptr)
+        return;
+    typeDef = &comContext->curEqtTypeRecord;
+    typeCombo->Clear();
+    for (int n = 0; ReadEqtType(n); ++n) {
+        char name[kDefNameSize + 1];
+        typeDef->Name(name);
+        typeCombo->AddString(name);
+    }
+    record.idnomeqt = typeCombo->FindString(typeName, 1);
+    if (record.idnomeqt < 0) {
+        typeName[0] = '\0';
+        typeCombo->SetText("");
+    }
+    typeCombo->ChangeCurrentIndex(record.idnomeqt);
+    SelectType();
+}
+
+void FBASE_EQT::SelectType() {
+    if (typeCombo == nullptr || comContext == nullptr)
+        return;
+    typeDef = &comContext->curEqtTypeRecord;
+    DefinitionRecord kept = *typeDef;
+    typeCombo->GetCurrentString(typeName, sizeof typeName);
+    for (int n = 0; ReadEqtType(n); ++n) {
+        char name[kDefNameSize + 1];
+        typeDef->Name(name);
+        if (std::strcmp(name, typeName) == 0)
+            break;
+    }
+    if (CheckTypeAllowed() == 0) {
+        ShowMessageId(kMsgTypeOncePerNetwork, comContext->interactive, dialog);
+        *typeDef = kept;
+        typeDef->Name(typeName);
+        record.idnomeqt = typeCombo->FindString(typeName, 1);
+        typeCombo->SetText(typeName);
+        return;
+    }
+    UpdateAddressField();
+}
+
+int FBASE_EQT::CheckTypeAllowed() {
+    if (TypeCode() != kStationTypeCode)
+        return 1;
+    BaseLinkList* list = EquipmentList();
+    if (list == nullptr)
+        return 1;
+    for (EltList* e = list->GetFirst(); e != nullptr; e = list->GetNext(e)) {
+        const Eeqt* eqt = dynamic_cast<const Eeqt*>(e);
+        if (eqt == nullptr || eqt->genericType != 1)
+            continue;
+        if (editMode == 0)
+            return 0;
+        Eeqt* edited = CurrentEquipment();
+        return edited != nullptr && edited->genericType == 1 ? 1 : 0;
+    }
+    return 1;
+}
+
+int FBASE_EQT::UpdateAddressField() {
+    Edit* edit = FieldEdit(&record.adresse);
+    if (TypeCode() != kStationTypeCode) {
+        if (edit != nullptr)
+            edit->Enable();
+        return 1;
+    }
+    record.adresse = FactsOf(CurrentNetwork()).stationAddress;
+    if (edit != nullptr) {
+        edit->Disable();
+        char text[8];
+        plat::FormatTo(text, sizeof text, "%d", static_cast<int>(record.adresse));
+        edit->SetText(text);
+    }
+    return 1;
+}
+
+int FBASE_EQT::CheckProtocolFields() {
+    Eres* net = CurrentNetwork();
+    int interactive = comContext != nullptr ? comContext->interactive : 0;
+    uint16_t protocol = net != nullptr ? net->protocol : 0;
+    if (protocol == kProtocolOneEquipment) {
+        BaseLinkList* list = EquipmentList();
+        if (editMode == 0 && list != nullptr && list->GetNb() > 0) {
+            ShowMessageId(kMsgSecondEquipment, interactive, dialog);
+            return 0;
+        }
+        return 1;
+    }
+    if (protocol == kProtocolMinTimeout) {
+        if (record.tosec < 3) {
+            ShowMessageId(kMsgTimeoutBelow3s, interactive, dialog);
+            return 0;
+        }
+        return 1;
+    }
+    if (record.eqt_virtuel != 0)
+        return 1;
+    return CheckAddressRange();
+}
+
+int FBASE_EQT::CheckAddressRange() {
+    EqtFacts facts = FactsOf(CurrentNetwork());
+    int interactive = comContext != nullptr ? comContext->interactive : 0;
+    uint16_t a = static_cast<uint16_t>(record.adresse);
+    bool hasStation = facts.stationAddress != kNoStationAddress;
+    bool isStation = hasStation && a == facts.stationAddress;
+    if (!(facts.addressMin <= a && a <= facts.addressMax) && !isStation) {
+        ShowMessageId(kMsgAddressOutOfRange, interactive, dialog);
+        ResetAddress();
+        return 0;
+    }
+    if (CheckAddressUnique() == 0)
+        return 0;
+    if (isStation && TypeCode() != kStationTypeCode) {
+        ShowMessageId(kMsgStationAddressRefused, interactive, dialog);
+        ResetAddress();
+        return 0;
+    }
+    return 1;
+}
+
+int FBASE_EQT::CheckAddressUnique() {
+    const Eeqt* self = editMode == 1 ? CurrentEquipment() : nullptr;
+    if (FindClash(EquipmentList(), static_cast<uint16_t>(record.adresse), true, self) == nullptr)
+        return 1;
+    ShowMessageId(kMsgAddressInUse, comContext != nullptr ? comContext->interactive : 0, dialog);
+    ResetAddress();
+    return 0;
+}

@@ -1,0 +1,62 @@
+// The equipment dialogs' declarations, in template order, and the rows of
+// their route table that need more than one call of the form.
+#include "config/views/eqt/eqtdialogs.h"
+
+#include "config/model/sharedops.h"
+#include "config/views/eqt/eqtfragments.h"
+#include "config/views/formrows.h"
+
+EqtRecord* CurEqtRecord = nullptr;
+
+namespace views::eqt {
+
+void RunCheckMinutes(const RouteCall& call) {
+    RunFieldCheck<IEqtViewOps, &::CheckMinutes>(call);
+}
+void RunCheckSeconds(const RouteCall& call) {
+    RunFieldCheck<IEqtViewOps, &::CheckSeconds>(call);
+}
+void RunCheckMilliseconds(const RouteCall& call) {
+    RunFieldCheck<IEqtViewOps, &::CheckMilliseconds>(call);
+}
+void RunCloseForm(const RouteCall& call) {
+    RunFormClose<IEqtViewOps>(call);
+}
+
+} // namespace views::eqt
+
+namespace {
+
+using namespace views;
+using namespace views::eqt;
+
+DialogDecl BuildB303() {
+    DialogBuilder b("B303", 3400, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* c = "carac";
+    b.Text(c).Edit(FLD(EqtRecord, Spec_Att), c, 255);
+    // The address, IP, second-address and bridge-address edits are checked by
+    // the apply only; the bridge check box updates the gateway fields.
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_1), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_2), k, 3, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, tcpip_3), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_4), k, 3, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, adr_eqt_com), k, 3, &kNothing)
+        .Check(FLD(EqtRecord, bridge), k, &UpdateGatewayFields)
+        .Text(k)
+        .Number(FLD(EqtRecord, adrbridge), k, 5, &kNothing);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
+} // namespace
+
+QX_VIEW_FAMILY_DIALOGS(eqt, QX_EQT_DIALOGS)

@@ -1,0 +1,8 @@
+#pragma once
+// The equipment dialogs.
+#include "config/views/eqt/eqtops.h"
+#include "config/views/viewclass.h"
+
+#define QX_EQT_DIALOGS(X) X(B303)
+
+QX_VIEW_DIALOG_CLASSES(QX_EQT_DIALOGS)

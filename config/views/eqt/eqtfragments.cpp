@@ -1,0 +1,73 @@
+#include "config/views/eqt/eqtfragments.h"
+
+#include "config/views/eqt/eqtops.h"
+#include "host/qxuiu/box.h"
+
+namespace views::eqt {
+
+// An equipment name holds 12 characters.
+constexpr int kNameLimit = 12;
+// The level-parameter dialog of the equipment level.
+constexpr int kEquipmentLevel = 2;
+
+void EqtShortHead(DialogBuilder& b) {
+    const char* g = "gb_carte";
+    b.GroupBox(g)
+        .Bound(FLD(EqtRecord, ft0), g)
+        .Bound(FLD(EqtRecord, ft1), g)
+        .Text(g)
+        .Bound(FLD(EqtRecord, ft2), g)
+        .Text(g)
+        .Combo(FLD(EqtRecord, idnomuser), g,
+               {&FillNameCombo, &SelectByName, &kLimitText, kNameLimit})
+        .Text(g)
+        .Edit(FLD(EqtRecord, Eqt_Comment), g, 80, 1024);
+    b.GroupBox("carac").Text("carac").Combo(FLD(EqtRecord, idnomeqt), "carac",
+                                            {&FillTypeCombo, &SelectType, nullptr});
+}
+
+void EqtTodr(DialogBuilder& b, const char* group) {
+    b.Text(group)
+        .Text(group)
+        .Number(FLD(EqtRecord, todrmin), group, 2, &CheckMinutes)
+        .Text(group)
+        .Number(FLD(EqtRecord, todrsec), group, 2, &CheckSeconds)
+        .Text(group)
+        .Number(FLD(EqtRecord, todrms), group, 4, &CheckMilliseconds);
+}
+
+void EqtHead(DialogBuilder& b) {
+    EqtShortHead(b);
+    b.Check(FLD(EqtRecord, eqt_virtuel), "carac", &UpdateConnectionGroup);
+    EqtTodr(b, "carac");
+}
+
+void EqtMode(DialogBuilder& b) {
+    const char* g = "mode";
+    b.GroupBox(g)
+        .Text(g)
+        .Text(g)
+        .Number(FLD(EqtRecord, tomin), g, 2, &CheckMinutes)
+        .Text(g)
+        .Number(FLD(EqtRecord, tosec), g, 2, &CheckSeconds)
+        .Text(g)
+        .Number(FLD(EqtRecord, toms), g, 4, &CheckMilliseconds)
+        .Check(FLD(EqtRecord, activeqt), g);
+}
+
+void EqtButtons(DialogBuilder& b, RowKind kind) {
+    b.Button("mode", Role::Params, &RunParamBox, 0, kEquipmentLevel);
+    if (kind == RowKind::Options)
+        b.Button("mode", Role::None, &OpenOptionsBox);
+    if (kind == RowKind::WaitEdit)
+        b.Text("mode").Number(FLD(EqtRecord, wWaitBeforeReconnect), "mode", 5, &kNothing);
+    const char* g = kind == RowKind::AllInMode ? "mode" : "";
+    b.Button(g, Role::Previous, &SelectPrevious)
+        .Button(g, Role::Next, &SelectNext)
+        .Button(g, Role::Delete, &DeleteElement)
+        .Button(g, Role::Apply, &Apply, kDefaultButton)
+        .Button(g, Role::Close, &CloseForm)
+        .Button(g, Role::New, &NewElement);
+}
+
+} // namespace views::eqt

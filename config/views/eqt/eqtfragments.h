@@ -1,0 +1,37 @@
+#pragma once
+// The blocks every equipment dialog is built from, each declared in its fixed
+// order. The callback numbers follow from where a dialog places them.
+#include "config/views/viewdecl.h"
+
+namespace views::eqt {
+
+// Group box gb_carte with the card, protocol and network names, the name combo
+// (fill, select, limit to 12 characters) and the comment; group box carac with
+// its title and the type combo (fill, select): callbacks 1 to 6.
+void EqtShortHead(DialogBuilder& b);
+// The short head, then in carac the virtual check box (callback 7) and the
+// todr block: callbacks 1 to 10.
+void EqtHead(DialogBuilder& b);
+// In `group`: its title, then the second delay as minutes, seconds,
+// milliseconds, each with its check.
+void EqtTodr(DialogBuilder& b, const char* group);
+// Group box mode: its title, the time-out as minutes, seconds, milliseconds
+// (each with its check) and the active check box.
+void EqtMode(DialogBuilder& b);
+
+// What a dialog's button row holds beyond the seven common buttons.
+enum class RowKind {
+    Common,
+    // An options button (group mode) right after the parameters button.
+    Options,
+    // A label and the wait-before-reconnect edit (group mode) right after the
+    // parameters button; the edit's callback does nothing.
+    WaitEdit,
+    // Every button of the row in group mode.
+    AllInMode,
+};
+// The parameters button (group mode, level 2), then previous, next, delete,
+// apply (the default button), close and new.
+void EqtButtons(DialogBuilder& b, RowKind kind = RowKind::Common);
+
+} // namespace views::eqt
