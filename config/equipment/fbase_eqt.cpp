@@ -11,7 +11,7 @@
 #include "config/model/defrecords.h"
 #include "config/model/elements.h"
 #include "config/model/names.h"
-#include "config/model/placeholders.h"
+#include "config/model/comwindow.h"
 #include "config/model/sharedops.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/box.h"

@@ -11,7 +11,7 @@
 #include "config/model/context.h"
 #include "config/model/defrecords.h"
 #include "config/model/elements.h"
-#include "config/model/placeholders.h"
+#include "config/model/comwindow.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"
@@ -93,7 +93,7 @@ protected:
 
     Recorder* recorder = nullptr;
     ComContext* context = nullptr;
-    CFGCOM* sel = nullptr;
+    ComWindow* sel = nullptr;
     Eenv* env = nullptr;
     Eres* net = nullptr;
     std::vector<Eeqt*> eqts;

@@ -10,7 +10,7 @@
 #include "config/model/context.h"
 #include "config/model/declarations.h"
 #include "config/model/elements.h"
-#include "config/model/placeholders.h"
+#include "config/model/comwindow.h"
 #include "config/views/eqt/eqtops.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/testing.h"
@@ -59,7 +59,7 @@ protected:
             ASSERT_EQ(1, tree.LinkEltEnd(eqts[i], &net->GetChildren()));
         }
         std::strcpy(eqts[0]->comment, "premier");
-        CFGCOM* sel = context->cfgcom;
+        ComWindow* sel = context->cfgcom;
         sel->curEnv = env;
         sel->netList = &env->GetChildren();
         sel->curNet = net;
