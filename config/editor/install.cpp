@@ -52,7 +52,7 @@ uint16_t FrameLoaded(ComContext& context, const char (&frameName)[21]) {
     if (form == nullptr)
         return 0;
     std::memcpy(form->frameName, frameName, sizeof form->frameName);
-    return form->record.idtype;
+    return static_cast<uint16_t>(form->record.idtype);
 }
 
 const bool installed = [] {

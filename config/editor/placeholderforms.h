@@ -9,6 +9,7 @@
 
 #include "config/editor/formroot.h"
 #include "config/editor/fres.h"
+#include "config/views/trame/framerecord.h"
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
@@ -18,16 +19,11 @@ public:
     FBASE_EQT() { level = 2; }
 };
 
-// The frame form's record, as far as the loader sets it.
-struct TrameRecord {
-    uint16_t idtype = 0;
-};
-
 class FBASE_TRAME : public FBASE_COM {
 public:
     FBASE_TRAME() { level = 3; }
     char frameName[21] = {};
-    TrameRecord record;
+    TrameRecord record = {};
 };
 
 class FBASE_ADR : public FBASE_COM {

@@ -5,4 +5,3 @@ CfgCarteRecord* CurCfgCarteRecord = nullptr;
 EqtRecord* CurEqtRecord = nullptr;
 EqtOptRecord* CurEqtOptRecord = nullptr;
 EqtRedRecord* CurEqtRedRecord = nullptr;
-TrameRecord* CurTrameRecord = nullptr;

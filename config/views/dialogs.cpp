@@ -4,6 +4,7 @@
 // views::f::Dialogs() with QX_VIEW_FAMILY_DIALOGS (config/views/viewclass.h).
 #define QX_VIEW_FAMILIES(X)                                                                        \
     X(res)                                                                                         \
+    X(trame)                                                                                       \
     X(level)
 
 namespace views {

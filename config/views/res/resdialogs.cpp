@@ -4,41 +4,24 @@
 
 #include "config/model/sharedops.h"
 #include "config/views/res/netfragments.h"
+#include "config/views/timecheck.h"
 
 ResRecord* CurResRecord = nullptr;
 
 namespace views::res {
 
-namespace {
-
-// The value of the time field whose check fired, as the check takes it.
-uint16_t FieldWord(const RouteCall& call) {
-    return call.owner != nullptr ? static_cast<uint16_t>(call.box.FieldInt(call.owner->field)) : 0;
-}
-
-template <void (*Check)(CWnd*, uint16_t)> void RunTimeCheck(const RouteCall& call) {
-    if (call.owner == nullptr)
-        return;
-    if (IResViewOps* ops = ControllerOf<IResViewOps>(call))
-        Check(ops->FormDialog(), FieldWord(call));
-}
-
-} // namespace
-
 void RunCheckMinutes(const RouteCall& call) {
-    RunTimeCheck<&::CheckMinutes>(call);
+    RunTimeCheck<IResViewOps, &::CheckMinutes>(call);
 }
 void RunCheckSeconds(const RouteCall& call) {
-    RunTimeCheck<&::CheckSeconds>(call);
+    RunTimeCheck<IResViewOps, &::CheckSeconds>(call);
 }
 void RunCheckMilliseconds(const RouteCall& call) {
-    RunTimeCheck<&::CheckMilliseconds>(call);
+    RunTimeCheck<IResViewOps, &::CheckMilliseconds>(call);
 }
 
 void RunCloseForm(const RouteCall& call) {
-    if (IResViewOps* ops = ControllerOf<IResViewOps>(call))
-        if (ops->CloseForm() != 0)
-            call.box.EndDlg(0);
+    RunCloseFormOf<IResViewOps>(call);
 }
 
 } // namespace views::res
