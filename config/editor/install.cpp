@@ -9,6 +9,7 @@
 #include "config/model/liveops.h"
 #include "config/views/level/levelops.h"
 #include "config/views/res/resops.h"
+#include "config/views/trame/trameops.h"
 
 namespace {
 
@@ -17,6 +18,13 @@ views::IResViewOps* NetworkFormLookup(int) {
     if (comContext == nullptr)
         return nullptr;
     return GetResForm(comContext->CurProtRecord().ProtocolKey());
+}
+
+// The frame form of the current network's protocol.
+views::ITrameViewOps* FrameFormLookup(int) {
+    if (comContext == nullptr || comContext->cfgcom == nullptr || comContext->cfgcom->curNet == nullptr)
+        return nullptr;
+    return GetTrameForm(comContext->cfgcom->curNet->protocol);
 }
 
 // The level-parameter dialog's controller: the radix switch goes to the form
@@ -58,6 +66,7 @@ uint16_t FrameLoaded(ComContext& context, const char (&frameName)[21]) {
 const bool installed = [] {
     views::Controller<views::IResViewOps>::Install(&NetworkFormLookup);
     views::Controller<views::ILevelViewOps>::Install(&LevelFormLookup);
+    views::Controller<views::ITrameViewOps>::Install(&FrameFormLookup);
     formHooks.networkLoaded = &NetworkLoaded;
     formHooks.frameLoaded = &FrameLoaded;
     return true;

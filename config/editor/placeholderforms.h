@@ -9,7 +9,7 @@
 
 #include "config/editor/formroot.h"
 #include "config/editor/fres.h"
-#include "config/views/trame/framerecord.h"
+#include "config/editor/ftrame.h"
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
@@ -19,19 +19,15 @@ public:
     FBASE_EQT() { level = 2; }
 };
 
-class FBASE_TRAME : public FBASE_COM {
-public:
-    FBASE_TRAME() { level = 3; }
-    char frameName[21] = {};
-    TrameRecord record = {};
-};
-
 class FBASE_ADR : public FBASE_COM {
 public:
     FBASE_ADR() { level = 4; }
     // Runs the zone dialog over `parent` for the frame of `frameForm` in the
     // frame form's edit mode: 1 when a zone was stored, else 0.
     virtual int RunZone(CWnd* parent, FBASE_TRAME* frameForm, int mode);
+    // Checks the zone of `frameForm`'s record without a dialog, in the frame
+    // form's edit mode `mode`: 1 valid, 0 refused.
+    virtual int SilentCheck(FBASE_TRAME& /*frameForm*/, int /*mode*/) { return 1; }
 };
 
 // A placeholder's Run opens no dialog: it records "<class> <mode>" in
@@ -85,7 +81,6 @@ QX_PLACEHOLDER_FORM(FEQT35, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT36, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT37, FBASE_EQT);
 
-QX_PLACEHOLDER_FORM(FTRAME, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME1, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME2, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME3, FTRAME);
