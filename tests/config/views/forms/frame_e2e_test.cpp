@@ -305,5 +305,41 @@ TEST_F(FrameEndToEnd, AnUnchangedModifySendsNothingAndDeleteAsksWithTheName) {
     EXPECT_EQ(nullptr, context->cfgcom->curFrame);
 }
 
+// The five level-2 words hold at most 10 bytes of text, each word low byte
+// first; a text of another character shows nothing.
+struct LevelTextCase {
+    const char* name;
+    const char* bytes; // 10 bytes
+    const char* shown;
+};
+
+class FrameLevelText : public FrameEndToEnd, public ::testing::WithParamInterface<LevelTextCase> {};
+
+TEST_P(FrameLevelText, IsReadFromTheWordsOnly) {
+    NewFrame("TR1");
+    Etrame* frame = Frame("TR1");
+    ASSERT_NE(nullptr, frame);
+    uint16_t* words[] = {&frame->niv2_1, &frame->niv2_2, &frame->niv2_3, &frame->niv2_4,
+                         &frame->niv2_5};
+    const char* b = GetParam().bytes;
+    for (int i = 0; i < 5; ++i)
+        *words[i] = static_cast<uint16_t>(static_cast<uint8_t>(b[2 * i]) |
+                                          static_cast<uint8_t>(b[2 * i + 1]) << 8);
+    // The word after them is not part of the text.
+    frame->netProtocol = 'Z';
+    context->cfgcom->curFrame = frame;
+    context->cfgcom->lastFrame = frame;
+    qxuiu::testing::expect("304", [](User& u) { EXPECT_TRUE(u.press(kClose)); });
+    OpenLevelForm(3, &parent, 1, net->protocol);
+    EXPECT_STREQ(GetParam().shown, Form().levelParams.niv2_txt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameLevelText,
+    ::testing::Values(LevelTextCase{"TenCharacters", "ABCDEFGHIJ", "ABCDEFGHIJ"},
+                      LevelTextCase{"Shorter", "AB12\0\0\0\0\0\0", "AB12"},
+                      LevelTextCase{"WithADash", "AB-2\0\0\0\0\0\0", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace resforms
