@@ -137,6 +137,23 @@ TEST_F(FrameEndToEnd, ANewFrameIsDeclaredAnnouncedGivenItsVariablesAndConfirmed)
     EXPECT_EQ(1, zone->checks);
 }
 
+TEST_F(FrameEndToEnd, TheDefaultFormHidesWhatItsProtocolsDoNotUse) {
+    qxuiu::testing::expect("304", [](User& u) {
+        for (const char* hidden : {"deporte", "evenement", "seuil_evt", "Spec_Att"})
+            EXPECT_FALSE(u.visible(hidden)) << hidden;
+        EXPECT_FALSE(u.enabled("libadrdeb"));
+        EXPECT_FALSE(u.enabled("libadrfin"));
+        EXPECT_TRUE(u.visible("pmin"));
+        EXPECT_TRUE(u.untick("cyclique"));
+        EXPECT_FALSE(u.visible("pmin"));
+        EXPECT_EQ("0", u.text("psec"));
+        EXPECT_TRUE(u.tick("cyclique"));
+        EXPECT_TRUE(u.visible("pms"));
+        u.Box().EndDlg(0);
+    });
+    OpenLevelForm(3, &parent, 0, net->protocol);
+}
+
 struct ModeCase {
     const char* name;
     bool cyclic;
