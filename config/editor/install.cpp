@@ -10,6 +10,7 @@
 #include "config/views/level/levelops.h"
 #include "config/views/eqt/eqtops.h"
 #include "config/views/res/resops.h"
+#include "config/views/trame/trameops.h"
 
 namespace {
 
@@ -23,6 +24,13 @@ views::IResViewOps* NetworkFormLookup(int) {
 // The equipment form of the current network's protocol.
 views::IEqtViewOps* EquipmentFormLookup(int) {
     return GetEqtForm(LevelFormKey(2));
+}
+
+// The frame form of the current network's protocol.
+views::ITrameViewOps* FrameFormLookup(int) {
+    if (comContext == nullptr || comContext->cfgcom == nullptr || comContext->cfgcom->curNet == nullptr)
+        return nullptr;
+    return GetTrameForm(comContext->cfgcom->curNet->protocol);
 }
 
 // The level-parameter dialog's controller: the radix switch goes to the form
@@ -58,13 +66,14 @@ uint16_t FrameLoaded(ComContext& context, const char (&frameName)[21]) {
     if (form == nullptr)
         return 0;
     std::memcpy(form->frameName, frameName, sizeof form->frameName);
-    return form->record.idtype;
+    return static_cast<uint16_t>(form->record.idtype);
 }
 
 const bool installed = [] {
     views::Controller<views::IResViewOps>::Install(&NetworkFormLookup);
     views::Controller<views::IEqtViewOps>::Install(&EquipmentFormLookup);
     views::Controller<views::ILevelViewOps>::Install(&LevelFormLookup);
+    views::Controller<views::ITrameViewOps>::Install(&FrameFormLookup);
     formHooks.networkLoaded = &NetworkLoaded;
     formHooks.frameLoaded = &FrameLoaded;
     return true;

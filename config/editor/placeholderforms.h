@@ -10,6 +10,7 @@
 
 #include "config/editor/formroot.h"
 #include "config/editor/fres.h"
+#include "config/editor/ftrame.h"
 #include "config/equipment/feqt.h"
 #include "config/model/comwindow.h"
 
@@ -36,24 +37,15 @@ public:
     virtual int Run(CWnd* parent, int mode);
 };
 
-// The frame form's record, as far as the loader sets it.
-struct TrameRecord {
-    uint16_t idtype = 0;
-};
-
-class FBASE_TRAME : public FBASE_COM {
-public:
-    FBASE_TRAME() { level = 3; }
-    char frameName[21] = {};
-    TrameRecord record;
-};
-
 class FBASE_ADR : public FBASE_COM {
 public:
     FBASE_ADR() { level = 4; }
     // Runs the zone dialog over `parent` for the frame of `frameForm` in the
     // frame form's edit mode: 1 when a zone was stored, else 0.
     virtual int RunZone(CWnd* parent, FBASE_TRAME* frameForm, int mode);
+    // Checks the zone of `frameForm`'s record without a dialog, in the frame
+    // form's edit mode `mode`: 1 valid, 0 refused.
+    virtual int SilentCheck(FBASE_TRAME& /*frameForm*/, int /*mode*/) { return 1; }
 };
 
 // A placeholder's Run opens no dialog: it records "<class> <mode>" in
@@ -106,7 +98,6 @@ QX_PLACEHOLDER_FORM(FEQT35, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT36, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT37, FBASE_EQT);
 
-QX_PLACEHOLDER_FORM(FTRAME, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME1, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME2, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME3, FTRAME);

@@ -11,7 +11,10 @@
     X(kMsgInvalidLevelParam, 90000)                                                                \
     /* Network forms (block 90100-90199). */                                                       \
     /* A ',', '"', CR or LF in the specific attributes, an unquoted COMM.DAT column. */            \
-    X(kMsgSpecAttRefused, 90100)
+    X(kMsgSpecAttRefused, 90100)                                                                   \
+    /* Frame forms (block 90300-90399). */                                                         \
+    /* A frame that is neither cyclic nor read nor written has no access mode. */                  \
+    X(kMsgFrameNoAccess, 90300)
 
 #define QX_PROJECT_MESSAGE_CONSTANT(name, number) constexpr int name = number;
 QX_PROJECT_MESSAGES(QX_PROJECT_MESSAGE_CONSTANT)

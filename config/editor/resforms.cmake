@@ -1,5 +1,7 @@
-# The network form base and the network forms with their own dialogs.
+# The network and frame form bases and the forms with their own dialogs.
 include(${CMAKE_CURRENT_LIST_DIR}/../model/objects.cmake)
 target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fbase_res.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fres.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/fres.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fbase_trame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ftrame.cpp)

@@ -3,4 +3,3 @@
 CfgCarteRecord* CurCfgCarteRecord = nullptr;
 EqtOptRecord* CurEqtOptRecord = nullptr;
 EqtRedRecord* CurEqtRedRecord = nullptr;
-TrameRecord* CurTrameRecord = nullptr;

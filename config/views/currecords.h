@@ -2,14 +2,13 @@
 // The current-record pointers of the families whose dialogs are not declared
 // yet; each moves to its family's folder with the family (as CurResRecord,
 // config/views/res/resrecord.h, CurEqtRecord, config/views/eqt/eqtrecord.h,
-// CurParamRecord, config/views/level/levelrecord.h, and CurCfgComRecord,
+// CurTrameRecord, config/views/trame/framerecord.h, CurParamRecord,
+// config/views/level/levelrecord.h, and CurCfgComRecord,
 // config/views/cfgcom/cfgcomrecord.h).
 struct CfgCarteRecord;
 struct EqtOptRecord;
 struct EqtRedRecord;
-struct TrameRecord;
 
 extern CfgCarteRecord* CurCfgCarteRecord;
 extern EqtOptRecord* CurEqtOptRecord;
 extern EqtRedRecord* CurEqtRedRecord;
-extern TrameRecord* CurTrameRecord;

@@ -5,6 +5,7 @@
 #define QX_VIEW_FAMILIES(X)                                                                        \
     X(res)                                                                                         \
     X(eqt)                                                                                         \
+    X(trame)                                                                                       \
     X(level)                                                                                       \
     X(cfgcom)
 

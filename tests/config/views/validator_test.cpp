@@ -9,6 +9,7 @@
 
 #include "config/views/dialogs.h"
 #include "config/views/res/resdialogs.h"
+#include "config/views/trame/tramedialogs.h"
 #include "config/views/validator.h"
 
 namespace {
@@ -123,6 +124,23 @@ DialogFacts FactsB303() {
     return f;
 }
 
+DialogFacts FactsB304() {
+    DialogFacts f;
+    f.className = "B304";
+    f.templateNumber = 2500;
+    f.shortName = "304";
+    f.initSwitch = 1;
+    f.lastId = 146;
+    const int counts[14] = {6, 8, 0, 0, 0, 3, 15, 7, 1, 2, 0, 0, 0, 4};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 24;
+    f.closeButton = 145;
+    f.labels = {{"idnomuser", 2}, {"Frame_Comment", 3}, {"idtype", 4}, {"libadrdeb", 7},
+                {"libadrfin", 8}, {"Spec_Att", 9},      {"seuil_evt", 10}, {"pmin", 12},
+                {"psec", 13},     {"pms", 14}};
+    return f;
+}
+
 // The facts of every declared dialog, by class name.
 const std::vector<DialogFacts>& AllFacts() {
     static const std::vector<DialogFacts> facts = {FactsB301(),
@@ -132,6 +150,7 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB302(),
                                                    FactsB302B(),
                                                    FactsB303(),
+                                                   FactsB304(),
                                                    FactsB310()};
     return facts;
 }
@@ -168,6 +187,31 @@ TEST(DeclaredDialogs, PlaceTheRadioButtonsAndTheSerialCallbacksOfTheNetworkDialo
     EXPECT_EQ(&res::CheckMinutes, decl.FindSlot(11)->route);
     EXPECT_EQ(&res::RunParamBox, decl.FindSlot(14)->route);
     EXPECT_EQ(1, decl.FindSlot(14)->arg);
+}
+
+TEST(DeclaredDialogs, PlaceTheCyclicRadioAndTheZoneCallbackOfTheFrameDialog) {
+    const DialogDecl& decl = DeclB304();
+    std::vector<RadioButtonDecl> buttons;
+    const ControlDecl* start = nullptr;
+    for (const ControlDecl& c : decl.controls) {
+        buttons.insert(buttons.end(), c.buttons.begin(), c.buttons.end());
+        if (c.name == "libadrdeb")
+            start = &c;
+    }
+    ASSERT_EQ(2u, buttons.size());
+    EXPECT_EQ(129, buttons[0].id);
+    EXPECT_EQ(1, buttons[0].value);
+    EXPECT_EQ(130, buttons[1].id);
+    EXPECT_EQ(0, buttons[1].value);
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ(2, start->flags);
+    EXPECT_EQ(0, start->slots[0].number);
+    EXPECT_EQ(9, start->slots[1].number);
+    EXPECT_EQ(&trame::EditZone, decl.FindSlot(9)->route);
+    EXPECT_EQ(&trame::ClearZoneConfirmed, decl.FindSlot(7)->route);
+    EXPECT_EQ(&trame::ClearZoneConfirmed, decl.FindSlot(8)->route);
+    EXPECT_EQ(3, decl.FindSlot(10)->arg);
+    EXPECT_EQ(20, decl.FindSlot(4)->arg);
 }
 
 // A test declaration that holds the facts: the short network dialog.

@@ -1,0 +1,8 @@
+#pragma once
+// The frame dialogs.
+#include "config/views/trame/trameops.h"
+#include "config/views/viewclass.h"
+
+#define QX_TRAME_DIALOGS(X) X(B304)
+
+QX_VIEW_DIALOG_CLASSES(QX_TRAME_DIALOGS)

@@ -1,0 +1,203 @@
+// Routing of the frame dialog's callbacks to the frame form, against a spy
+// controller put in place of the look-up; the name limit, the radio group and
+// the time checks through the real dialog.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/model/context.h"
+#include "config/views/trame/tramedialogs.h"
+#include "host/journal/testing.h"
+#include "host/qxuiu/testing.h"
+#include "host/qxuiu/testing_gtest.h"
+
+namespace {
+
+using namespace views;
+using qxuiu::testing::User;
+using V = std::vector<std::string>;
+
+class FrameSpy final : public ITrameViewOps {
+public:
+    void EnableControls() override { calls.push_back("EnableControls"); }
+    void FillNameCombo() override { calls.push_back("FillNameCombo"); }
+    void SelectByName() override { calls.push_back("SelectByName"); }
+    void FillKindCombo() override { calls.push_back("FillKindCombo"); }
+    void SelectKind() override { calls.push_back("SelectKind"); }
+    void ClearZoneConfirmed() override { calls.push_back("ClearZoneConfirmed"); }
+    void EditZone() override { calls.push_back("EditZone"); }
+    void RunParamBox(uint16_t level) override {
+        calls.push_back("RunParamBox " + std::to_string(level));
+    }
+    void PriorityChanged() override { calls.push_back("PriorityChanged"); }
+    void EventChanged() override { calls.push_back("EventChanged"); }
+    void CyclicChanged() override { calls.push_back("CyclicChanged"); }
+    void RemoteChanged() override { calls.push_back("RemoteChanged"); }
+    void SelectPrevious() override { calls.push_back("SelectPrevious"); }
+    void SelectNext() override { calls.push_back("SelectNext"); }
+    void DeleteElement() override { calls.push_back("DeleteElement"); }
+    void Apply() override { calls.push_back("Apply"); }
+    int CloseForm() override {
+        calls.push_back("CloseForm");
+        return closeAnswer;
+    }
+    void NewElement() override { calls.push_back("NewElement"); }
+    CWnd* FormDialog() override {
+        calls.push_back("FormDialog");
+        return window;
+    }
+
+    V calls;
+    int closeAnswer = 1;
+    CWnd* window = nullptr;
+};
+
+FrameSpy* spy = nullptr;
+ITrameViewOps* SpyFrame(int) {
+    return spy;
+}
+ITrameViewOps* NoFrame(int) {
+    return nullptr;
+}
+
+using FrameLookups = Controller<ITrameViewOps>;
+
+class FrameRouting : public qxuiu::testing::ScriptedUserTest {
+protected:
+    void SetUp() override {
+        ScriptedUserTest::SetUp();
+        journal::testing::Clear();
+        spy = &ops;
+        installed = FrameLookups::Install(&SpyFrame);
+        record = {};
+        CurTrameRecord = &record;
+    }
+    void TearDown() override {
+        FrameLookups::Install(installed);
+        CurTrameRecord = nullptr;
+        spy = nullptr;
+        ScriptedUserTest::TearDown();
+    }
+
+    FrameSpy ops;
+    TrameRecord record;
+    FrameLookups::Lookup installed = nullptr;
+};
+
+struct FrameRoute {
+    int callback;
+    V calls;
+};
+
+class EveryFrameCallback : public FrameRouting,
+                           public ::testing::WithParamInterface<FrameRoute> {};
+
+TEST_P(EveryFrameCallback, ReachesItsOperation) {
+    B304 box(nullptr);
+    ops.calls.clear();
+    box.Action(GetParam().callback);
+    EXPECT_EQ(GetParam().calls, ops.calls);
+}
+
+const V kTime = {"FormDialog"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, EveryFrameCallback,
+    ::testing::Values(
+        FrameRoute{1, {"EnableControls"}}, FrameRoute{2, {"FillNameCombo"}},
+        FrameRoute{3, {"SelectByName"}}, FrameRoute{4, {}}, FrameRoute{5, {"FillKindCombo"}},
+        FrameRoute{6, {"SelectKind"}}, FrameRoute{7, {"ClearZoneConfirmed"}},
+        FrameRoute{8, {"ClearZoneConfirmed"}}, FrameRoute{9, {"EditZone"}},
+        FrameRoute{10, {"RunParamBox 3"}}, FrameRoute{11, {"PriorityChanged"}},
+        FrameRoute{12, {"EventChanged"}}, FrameRoute{13, {"CyclicChanged"}},
+        FrameRoute{14, {"RemoteChanged"}}, FrameRoute{15, {}}, FrameRoute{16, kTime},
+        FrameRoute{17, kTime}, FrameRoute{18, kTime}, FrameRoute{19, {"SelectPrevious"}},
+        FrameRoute{20, {"SelectNext"}}, FrameRoute{21, {"DeleteElement"}},
+        FrameRoute{22, {"Apply"}}, FrameRoute{23, {"CloseForm"}}, FrameRoute{24, {"NewElement"}},
+        FrameRoute{25, {}}, FrameRoute{26, {}}, FrameRoute{0, {}}),
+    [](const ::testing::TestParamInfo<FrameRoute>& info) {
+        return "B304_" + std::to_string(info.param.callback);
+    });
+
+TEST_F(FrameRouting, ANullLookUpDoesNothing) {
+    FrameLookups::Install(&NoFrame);
+    B304 box(nullptr);
+    box.EndDlg(7);
+    for (int n = 1; n <= 26; ++n)
+        box.Action(n);
+    EXPECT_EQ(7, box.Result());
+    EXPECT_TRUE(ops.calls.empty());
+}
+
+TEST_F(FrameRouting, CloseEndsTheDialogOnlyWhenTheFormAgrees) {
+    B304 box(nullptr);
+    box.EndDlg(7);
+    ops.closeAnswer = 0;
+    box.Action(23);
+    EXPECT_EQ(7, box.Result());
+    ops.closeAnswer = 1;
+    box.Action(23);
+    EXPECT_EQ(0, box.Result());
+}
+
+TEST_F(FrameRouting, TheUserReachesTheZoneAndTheAccessThroughTheDialog) {
+    B304 box(nullptr);
+    qxuiu::testing::expect("304", [](User& u) {
+        EXPECT_TRUE(u.type("idnomuser", "TRAME_AU_NOM_BIEN_TROP_LONG"));
+        EXPECT_EQ("TRAME_AU_NOM_BIEN_TR", u.text("idnomuser"));
+        EXPECT_TRUE(u.activate("libadrdeb"));
+        EXPECT_TRUE(u.choose(130));
+        u.Box().EndDlg(0);
+    });
+    box.Show();
+    EXPECT_EQ(1, std::count(ops.calls.begin(), ops.calls.end(), "EditZone"));
+    EXPECT_EQ(0, record.lec_cyclique);
+}
+
+struct FrameTimeCase {
+    const char* field;
+    const char* typed;
+    const char* shown; // empty: no warning
+};
+
+class FrameTimeFields : public FrameRouting,
+                        public ::testing::WithParamInterface<FrameTimeCase> {};
+
+TEST_P(FrameTimeFields, WarnOverTheFormsDialog) {
+    ComContext context;
+    comContext = &context;
+    context.interactive = 1;
+    qxuiu::testing::SetMessage(10214, "minutes");
+    qxuiu::testing::SetMessage(10216, "secondes");
+    qxuiu::testing::SetMessage(10218, "millisecondes");
+    qxuiu::testing::SetMessage(7060, "Erreur");
+    B304 box(nullptr);
+    ops.window = &box;
+    qxuiu::testing::expect("304", [&](User& u) {
+        EXPECT_TRUE(u.type(GetParam().field, GetParam().typed));
+        u.Box().EndDlg(0);
+    });
+    box.Show();
+    comContext = nullptr;
+    V boxes;
+    for (const std::string& t : journal::testing::Texts("box"))
+        if (t.rfind("pb ", 0) == 0)
+            boxes.push_back(t);
+    V due;
+    if (*GetParam().shown != '\0')
+        due.push_back(std::string("pb \"Erreur\" \"") + GetParam().shown + "\"");
+    EXPECT_EQ(due, boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, FrameTimeFields,
+                         ::testing::Values(FrameTimeCase{"pmin", "55", "minutes"},
+                                           FrameTimeCase{"pmin", "54", ""},
+                                           FrameTimeCase{"psec", "60", "secondes"},
+                                           FrameTimeCase{"pms", "975", "millisecondes"},
+                                           FrameTimeCase{"pms", "1000", "millisecondes"},
+                                           FrameTimeCase{"pms", "950", ""}));
+
+} // namespace
