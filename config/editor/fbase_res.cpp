@@ -279,9 +279,33 @@ void FBASE_RES::BindControls() {
 void FBASE_RES::EnableControls() {
     if (editMode == 1)
         EnableTimeout(ProtWord(kProtFixedTimeoutOffset) == 0);
+    FinishEnable();
+}
+
+void FBASE_RES::FinishEnable() {
     family_->TakeBackups();
     if (dialog != nullptr && GetGblInt(kSettingParamButton) == 0)
         dialog->PBhide(0);
+}
+
+void FBASE_RES::BindNameCombo(bool hasTimeout) {
+    if (dialog == nullptr)
+        return;
+    nameCombo = dialog->COwnd(dialog->GetNumCO(&record.idnomres));
+    typeCombo = nullptr;
+    if (editMode == 0 && hasTimeout)
+        SetTimeoutFromProtocol();
+    if (nameCombo != nullptr)
+        nameCombo->SetFocus();
+}
+
+void FBASE_RES::StoreHead(Eres& net, bool hasTimeout) {
+    if (hasTimeout)
+        net.timeoutTicks = static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(record.tomin),
+                                                             static_cast<uint16_t>(record.tosec),
+                                                             static_cast<uint16_t>(record.toms)));
+    net.activeres = static_cast<uint16_t>(record.activeres);
+    StoreLevelParams();
 }
 
 void FBASE_RES::SetTimeoutFromProtocol() {
@@ -402,6 +426,53 @@ int FBASE_RES::ValidateTimeout(int interactive) {
     return 0;
 }
 
+int FBASE_RES::ShortValidate(int nameMessage, int interactive) {
+    if (comContext != nullptr)
+        comContext->interactive = interactive;
+    if (editName[0] == '\0')
+        return RefuseEmptyName(nameMessage, interactive);
+    if (CheckSettings() != 1)
+        return 0;
+    return ValidateTimeout(interactive);
+}
+
+void FBASE_RES::TurnBuiltInLineOff(Eres& net) {
+    net.par_niv2 = net.protocol == 11 ? 0 : 1;
+    net.netOptions[0] = net.protocol == 11 ? 1 : 0;
+}
+
+void FBASE_RES::ClearNetworkType(Eres& net) {
+    net.protName.Set("");
+    net.protClass = 0xFFFF;
+    net.idvitesse = net.idbitdon = net.idbitstop = net.idparite = 0;
+}
+
+void FBASE_RES::ShowControl(const void* field, bool show) {
+    if (dialog == nullptr)
+        return;
+    auto showIt = [show](auto* control) {
+        if (control == nullptr)
+            return;
+        if (show)
+            control->Show();
+        else
+            control->Hide();
+    };
+    int label = -1;
+    if (int e = dialog->GetNumED(field); e >= 0 && dialog->ED(e) != nullptr) {
+        if (show)
+            dialog->EDshow(e);
+        else
+            dialog->EDhide(e);
+        label = dialog->EDlabel(e);
+    } else if (int c = dialog->GetNumCO(field); c >= 0) {
+        showIt(dialog->COwnd(c));
+        label = dialog->COlabel(c);
+    }
+    if (label >= 0)
+        showIt(dialog->FTwnd(label));
+}
+
 int FBASE_RES::Validate(int interactive) {
     if (comContext != nullptr)
         comContext->interactive = interactive;
@@ -471,12 +542,8 @@ void FBASE_RES::StoreToNode() {
     net->idbitdon = serialIdx[1];
     net->idbitstop = serialIdx[2];
     net->idparite = serialIdx[3];
-    net->timeoutTicks = static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(record.tomin),
-                                                          static_cast<uint16_t>(record.tosec),
-                                                          static_cast<uint16_t>(record.toms)));
     net->modem = static_cast<uint16_t>(record.modem);
-    net->activeres = static_cast<uint16_t>(record.activeres);
-    StoreLevelParams();
+    StoreHead(*net, true);
     if (TurnsBuiltInLineOff(net->protocol)) {
         net->par_niv2 = 1;
         net->netOptions[0] = 0;

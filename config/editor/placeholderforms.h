@@ -9,6 +9,7 @@
 
 #include "config/editor/formroot.h"
 #include "config/editor/fres.h"
+#include "config/editor/fresboard.h"
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
@@ -130,11 +131,8 @@ QX_PLACEHOLDER_FORM(FADR17, FBASE_ADR);
 
 // SCAFFOLDING: the network forms not built yet keep the placeholder's run.
 QX_PLACEHOLDER_FORM(FRES1, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES3, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES4, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES5, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES6, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES7, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES8, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES9, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES10, FBASE_RES);

@@ -11,7 +11,10 @@
     X(kMsgInvalidLevelParam, 90000)                                                                \
     /* Network forms (block 90100-90199). */                                                       \
     /* A ',', '"', CR or LF in the specific attributes, an unquoted COMM.DAT column. */            \
-    X(kMsgSpecAttRefused, 90100)
+    X(kMsgSpecAttRefused, 90100)                                                                   \
+    /* Form kit (block 90700-90799). */                                                            \
+    /* A value bound for a 16-bit word of the element that is above 65535 (FFFF). */               \
+    X(kMsgAboveWord, 90700)
 
 #define QX_PROJECT_MESSAGE_CONSTANT(name, number) constexpr int name = number;
 QX_PROJECT_MESSAGES(QX_PROJECT_MESSAGE_CONSTANT)

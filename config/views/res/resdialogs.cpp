@@ -73,6 +73,21 @@ DialogDecl BuildB302B() {
     return b.Done();
 }
 
+DialogDecl BuildB302C() {
+    DialogBuilder b = NetDialog("B302C", 2406);
+    NetIdentity(b);
+    const char* g = "connexion";
+    b.GroupBox(g)
+        .Text(g)
+        .Number(FLD(ResRecord, adr_pc), g, 2)
+        .Text(g)
+        .Number(FLD(ResRecord, nbcarte), g, 1)
+        .Text(g)
+        .Combo(FLD(ResRecord, adr_io), g);
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
 } // namespace
 
 QX_VIEW_FAMILY_DIALOGS(res, QX_RES_DIALOGS)

@@ -5,6 +5,7 @@
 
 #define QX_RES_DIALOGS(X)                                                                          \
     X(B302)                                                                                        \
-    X(B302B)
+    X(B302B)                                                                                       \
+    X(B302C)
 
 QX_VIEW_DIALOG_CLASSES(QX_RES_DIALOGS)

@@ -103,6 +103,8 @@ protected:
             return std::make_unique<B302>(nullptr);
         if (name == "B302B")
             return std::make_unique<B302B>(nullptr);
+        if (name == "B302C")
+            return std::make_unique<B302C>(nullptr);
         return std::make_unique<B310>(nullptr);
     }
 
@@ -152,6 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Route{"B302B", 10, {"SelectNext"}}, Route{"B302B", 11, {"DeleteElement"}},
                       Route{"B302B", 12, {"Apply"}}, Route{"B302B", 13, {"CloseForm"}},
                       Route{"B302B", 14, {"NewElement"}}, Route{"B302B", 15, {}},
+                      Route{"B302C", 1, {"EnableControls"}}, Route{"B302C", 2, {"FillNameCombo"}},
+                      Route{"B302C", 3, {"SelectByName"}}, Route{"B302C", 4, {}},
+                      Route{"B302C", 5, kTime}, Route{"B302C", 6, kTime}, Route{"B302C", 7, kTime},
+                      Route{"B302C", 8, {"RunParamBox 1"}}, Route{"B302C", 9, {"SelectPrevious"}},
+                      Route{"B302C", 10, {"SelectNext"}}, Route{"B302C", 11, {"DeleteElement"}},
+                      Route{"B302C", 12, {"Apply"}}, Route{"B302C", 13, {"CloseForm"}},
+                      Route{"B302C", 14, {"NewElement"}}, Route{"B302C", 15, {}},
                       Route{"B310", 1, {"SwitchRadix"}}, Route{"B310", 2, {"Start NET1.EQT2"}},
                       Route{"B310", 3, {"Stop NET1.EQT2"}}, Route{"B310", 4, {}},
                       Route{"B310", 5, {}}),

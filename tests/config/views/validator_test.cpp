@@ -54,6 +54,22 @@ DialogFacts FactsB302B() {
     return f;
 }
 
+DialogFacts FactsB302C() {
+    DialogFacts f;
+    f.className = "B302C";
+    f.templateNumber = 2406;
+    f.shortName = "302C";
+    f.initSwitch = 1;
+    f.lastId = 129;
+    const int counts[14] = {1, 6, 0, 0, 0, 3, 9, 7, 0, 2, 0, 0, 0, 2};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 14;
+    f.closeButton = 128;
+    f.labels = {{"Network_Comment", 1}, {"adr_pc", 2}, {"nbcarte", 3}, {"adr_io", 4},
+                {"tomin", 6},           {"tosec", 7},  {"toms", 8}};
+    return f;
+}
+
 DialogFacts FactsB310() {
     DialogFacts f;
     f.className = "B310";
@@ -77,7 +93,8 @@ DialogFacts FactsB310() {
 
 // The facts of every declared dialog, by class name.
 const std::vector<DialogFacts>& AllFacts() {
-    static const std::vector<DialogFacts> facts = {FactsB302(), FactsB302B(), FactsB310()};
+    static const std::vector<DialogFacts> facts = {FactsB302(), FactsB302B(), FactsB302C(),
+                                                         FactsB310()};
     return facts;
 }
 
