@@ -219,14 +219,8 @@ void FBASE_RES::LoadFromNode() {
     if (net == nullptr || comContext == nullptr)
         return;
     SetField(record.Network_Comment, net->comment);
-    SetField(editName, net->eaName.c_str());
-    SetField(record.protName, net->protLabel.text);
-    Eenv* env = comContext->cfgcom->curEnv;
-    if (env != nullptr && env->cardCode < kCardNameCount)
-        SetField(record.cardName, comContext->cardNames[env->cardCode]);
-    protRecordPtr = comContext->curProtRecord;
+    LoadIdentity(*net);
     typeRecordPtr = &comContext->curTypeRecord;
-    std::memcpy(comContext->curProtRecord, net->protRecord.bytes, kDefinitionRecordSize);
     comContext->curTypeRecord = net->protDefRecord;
     char name[kDefNameSize + 1];
     comContext->curTypeRecord.Name(name);
@@ -297,6 +291,29 @@ void FBASE_RES::BindNameCombo(bool hasTimeout) {
         SetTimeoutFromProtocol();
     if (nameCombo != nullptr)
         nameCombo->SetFocus();
+}
+
+void FBASE_RES::LoadIdentity(const Eres& net) {
+    SetField(editName, net.eaName.c_str());
+    SetField(record.protName, net.protLabel.text);
+    Eenv* env = comContext->cfgcom->curEnv;
+    if (env != nullptr && env->cardCode < kCardNameCount)
+        SetField(record.cardName, comContext->cardNames[env->cardCode]);
+    protRecordPtr = comContext->curProtRecord;
+    std::memcpy(comContext->curProtRecord, net.protRecord.bytes, kDefinitionRecordSize);
+}
+
+Eres* FBASE_RES::LoadHead(bool hasTimeout) {
+    Eres* net = CurrentNetwork();
+    if (net == nullptr || comContext == nullptr)
+        return nullptr;
+    record = {};
+    LoadIdentity(*net);
+    if (hasTimeout)
+        SetTimeout(net->timeoutTicks);
+    record.activeres = net->activeres;
+    LoadLevelParams();
+    return net;
 }
 
 void FBASE_RES::StoreHead(Eres& net, bool hasTimeout) {

@@ -148,6 +148,13 @@ protected:
     // The end of an enable pass: the record and the level parameters into
     // their backups, the level-parameter button hidden when the kernel says so.
     void FinishEnable();
+    // The name, the protocol and card labels and the protocol record of `net`.
+    void LoadIdentity(const Eres& net);
+    // The load head of a form that replaces the base's load: the record
+    // zeroed, the name, the labels, the protocol record, the time-out (when the
+    // dialog has one), the active flag and the level parameters. The current
+    // network, or null.
+    Eres* LoadHead(bool hasTimeout);
     // The store head: the time-out (when the dialog has one), the active flag
     // and the level parameters.
     void StoreHead(Eres& net, bool hasTimeout);

@@ -10,6 +10,7 @@
 #include "config/editor/formroot.h"
 #include "config/editor/fres.h"
 #include "config/editor/fresboard.h"
+#include "config/editor/fresparam.h"
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
@@ -135,8 +136,6 @@ QX_PLACEHOLDER_FORM(FRES4, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES5, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES8, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES9, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES10, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES11, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES12, FRES);
 QX_PLACEHOLDER_FORM(FRES13, FRES);
 QX_PLACEHOLDER_FORM(FRES14, FBASE_RES);

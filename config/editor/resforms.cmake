@@ -3,4 +3,5 @@ include(${CMAKE_CURRENT_LIST_DIR}/../model/objects.cmake)
 target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fbase_res.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fres.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fresboard.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/fresboard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fresparam.cpp)

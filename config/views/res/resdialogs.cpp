@@ -88,6 +88,33 @@ DialogDecl BuildB302C() {
     return b.Done();
 }
 
+DialogDecl BuildB302H() {
+    DialogBuilder b = NetDialog("B302H", 2416);
+    NetIdentity(b);
+    // No time-out block.
+    const char* g = "mode";
+    b.GroupBox(g)
+        .Text(g)
+        .Number(FLD(ResRecord, iHSMonitoringDelay), g, 3)
+        .Text(g)
+        .Check(FLD(ResRecord, activeres), g);
+    NetButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB302I() {
+    DialogBuilder b = NetDialog("B302I", 2418);
+    NetIdentity(b);
+    b.GroupBox("applicomdat")
+        .Check(FLD(ResRecord, BoolAPPLICOMConflict), "applicomdat")
+        .GroupBox("supervisora")
+        .Text("supervisora")
+        .Number(FLD(ResRecord, LastInDataBase), "supervisora", 5)
+        .Text("supervisora");
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
 } // namespace
 
 QX_VIEW_FAMILY_DIALOGS(res, QX_RES_DIALOGS)

@@ -70,6 +70,37 @@ DialogFacts FactsB302C() {
     return f;
 }
 
+DialogFacts FactsB302H() {
+    DialogFacts f;
+    f.className = "B302H";
+    f.templateNumber = 2416;
+    f.shortName = "302H";
+    f.initSwitch = 1;
+    f.lastId = 118;
+    const int counts[14] = {1, 2, 0, 0, 0, 2, 4, 7, 0, 1, 0, 0, 0, 2};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 11;
+    f.closeButton = 117;
+    f.labels = {{"Network_Comment", 1}, {"iHSMonitoringDelay", 2}};
+    return f;
+}
+
+DialogFacts FactsB302I() {
+    DialogFacts f;
+    f.className = "B302I";
+    f.templateNumber = 2418;
+    f.shortName = "302I";
+    f.initSwitch = 1;
+    f.lastId = 128;
+    const int counts[14] = {2, 5, 0, 0, 0, 4, 8, 7, 0, 1, 0, 0, 0, 2};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 14;
+    f.closeButton = 127;
+    f.labels = {{"Network_Comment", 1}, {"LastInDataBase", 2}, {"tomin", 5},
+                {"tosec", 6},           {"toms", 7}};
+    return f;
+}
+
 DialogFacts FactsB310() {
     DialogFacts f;
     f.className = "B310";
@@ -93,7 +124,8 @@ DialogFacts FactsB310() {
 
 // The facts of every declared dialog, by class name.
 const std::vector<DialogFacts>& AllFacts() {
-    static const std::vector<DialogFacts> facts = {FactsB302(), FactsB302B(), FactsB302C(),
+    static const std::vector<DialogFacts> facts = {FactsB302(),  FactsB302B(), FactsB302C(),
+                                                         FactsB302H(), FactsB302I(),
                                                          FactsB310()};
     return facts;
 }

@@ -32,9 +32,6 @@ protected:
                           {8, 0, 600}, {14, 0, 1200}, {15, 0, 1200}});
         MakeEnvironment(kBoardCard);
     }
-    Eres* Network(const char* name) {
-        return dynamic_cast<Eres*>(context->arbre->arbre.Get((std::string("1.") + name).c_str()));
-    }
     // Creates network NET1 of `protocol`, typing (or picking) `text` in
     // `field`: the run's result.
     int Create(const char* protocol, const char* field, const char* text) {

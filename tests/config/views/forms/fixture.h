@@ -281,6 +281,10 @@ protected:
         qxuiu::testing::expect("302", std::move(handler));
         OpenLevelForm(1, &parent, 1, ProtocolKey());
     }
+    // The network `name` of environment 1, or null.
+    Eres* Network(const char* name) {
+        return dynamic_cast<Eres*>(context->arbre->arbre.Get((std::string("1.") + name).c_str()));
+    }
     FRES& Fres() { return *dynamic_cast<FRES*>(context->resForms[0]); }
     FRES2& Fres2() { return *dynamic_cast<FRES2*>(context->resForms[2]); }
 
