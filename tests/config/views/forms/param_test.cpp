@@ -71,6 +71,21 @@ TEST_F(ParamForms, ADelayNetworkIsCreatedWithItsDefaultAndComesBack) {
     EXPECT_EQ(120, net->niv2_1);
 }
 
+TEST_F(ParamForms, ANamelessNetworkIsRefusedWithNoLineSent) {
+    qxuiu::testing::SetMessage(10270, "M10270");
+    ChooseProtocol("SURVEILLE");
+    qxuiu::testing::expect("302H", [](User& u) {
+        EXPECT_TRUE(u.press(kDelayApply));
+        EXPECT_TRUE(u.focused("idnomres"));
+        EXPECT_TRUE(u.press(kDelayClose));
+    });
+    journal::testing::Clear();
+    EXPECT_EQ(0, OpenLevelForm(1, &parent, 0, ProtocolKey()));
+    EXPECT_TRUE(journal::testing::Texts("manager").empty());
+    EXPECT_EQ(Lines{"\"M10270\""}, Errors());
+    EXPECT_EQ(nullptr, env->GetChildren().GetFirst());
+}
+
 struct DataBaseCase {
     const char* name;
     bool conflict;
