@@ -1,6 +1,7 @@
 #include "config/editor/fresboard.h"
 
 #include <span>
+#include <string>
 
 #include "config/model/context.h"
 #include "config/model/definitions.h"
@@ -13,6 +14,10 @@
 namespace {
 
 constexpr int kIoPorts = 17;
+constexpr int kCardAddresses = 13;
+constexpr int kInterrupts = 4;
+// The time-out FRES5 always stores: 400 ms.
+constexpr uint16_t kBoardTimeoutTicks = 8;
 
 formkit::Ui DialogUi(BOX* dialog) {
     return {[dialog](int m) {
@@ -200,5 +205,117 @@ void FRES7::StoreToNode() {
         const auto row = Row();
         formkit::Store<ResRecord, Eres>(std::span(&row, 1), record, *net);
         ClearNetworkType(*net);
+    }
+}
+
+// FRES5.
+
+namespace {
+
+const formkit::MapRow<ResRecord, Eres> kBoardRows[] = {
+    {.field = &ResRecord::adr_pc_res, .word = &Eres::specifiq, .def = 56},
+    {.field = &ResRecord::idfenmem, .word = &Eres::routage, .def = 8},
+    {.field = &ResRecord::idint, .word = &Eres::paraspe, .def = 0}};
+
+} // namespace
+
+void FRES5::CreateBox(CWnd* parent) {
+    CreateBoxOf<B302E>(parent);
+}
+
+void FRES5::DeleteBox() {
+    memWindowCombo = interruptCombo = nullptr;
+    FBASE_RES::DeleteBox();
+}
+
+void FRES5::BindControls() {
+    BindNameCombo(false);
+    if (dialog != nullptr) {
+        memWindowCombo = dialog->COwnd(dialog->GetNumCO(&record.idfenmem));
+        interruptCombo = dialog->COwnd(dialog->GetNumCO(&record.idint));
+    }
+}
+
+void FRES5::LoadFromNode() {
+    FBASE_RES::LoadFromNode();
+    if (Eres* net = CurrentNetwork())
+        formkit::Load<ResRecord, Eres>(kBoardRows, record, *net);
+}
+
+void FRES5::SetDefaults() {
+    FBASE_RES::SetDefaults();
+    formkit::Defaults<ResRecord, Eres>(kBoardRows, record);
+}
+
+void FRES5::ShowEntries() {
+    // The indexes come from the node: never read past their tables.
+    if (comContext == nullptr)
+        return;
+    if (memWindowCombo != nullptr)
+        memWindowCombo->SetText(record.idfenmem >= 0 && record.idfenmem < kCardAddresses
+                                    ? comContext->cardAddresses[record.idfenmem]
+                                    : "");
+    if (interruptCombo != nullptr)
+        interruptCombo->SetText(record.idint >= 0 && record.idint < kInterrupts
+                                    ? std::to_string(comContext->interrupts[record.idint]).c_str()
+                                    : "");
+}
+
+void FRES5::EnableControls() {
+    // The last button starts a new network: not from this dialog.
+    if (dialog != nullptr)
+        if (PushButton* newButton = dialog->PBwnd(dialog->Count(kKindPB) - 1))
+            newButton->Disable();
+    int check = editMode == 0 ? ApplyTypeDefaults() : CheckSettings();
+    if (check != -1 && comContext != nullptr) {
+        if (memWindowCombo != nullptr) {
+            memWindowCombo->Clear();
+            for (const char* text : comContext->cardAddresses)
+                memWindowCombo->AddString(text);
+            memWindowCombo->ChangeCurrentIndex(record.idfenmem);
+            SelectMemoryWindow();
+        }
+        if (interruptCombo != nullptr) {
+            interruptCombo->Clear();
+            for (int32_t n : comContext->interrupts)
+                interruptCombo->AddString(std::to_string(n).c_str());
+            interruptCombo->ChangeCurrentIndex(record.idint);
+            SelectInterrupt();
+        }
+        if (editMode == 1)
+            ShowEntries();
+    }
+    FinishEnable();
+}
+
+int FRES5::ApplyTypeDefaults() {
+    ShowEntries();
+    return 1;
+}
+
+int FRES5::CheckSettings() {
+    if (record.idfenmem < 0 || record.idfenmem >= kCardAddresses || record.idint < 0 ||
+        record.idint >= kInterrupts)
+        return 0;
+    static const formkit::BoundsRow<ResRecord> rows[] = {
+        {.field = &ResRecord::adr_pc_res, .low = 0, .high = 63, .message = kMsgBoardNetAddress}};
+    return formkit::Check<ResRecord>(rows, record, record, 0, DialogUi(dialog));
+}
+
+int FRES5::Validate(int interactive) {
+    if (comContext != nullptr)
+        comContext->interactive = interactive;
+    if (editName[0] == '\0')
+        return RefuseEmptyName(kMsgNoNetworkName, interactive);
+    return CheckSettings() == 1 ? 1 : 0;
+}
+
+void FRES5::StoreToNode() {
+    FBASE_RES::StoreToNode();
+    if (Eres* net = CurrentNetwork()) {
+        net->timeoutTicks = kBoardTimeoutTicks;
+        formkit::Store<ResRecord, Eres>(kBoardRows, record, *net);
+        TurnBuiltInLineOff(*net);
+        net->idvitesse = net->idbitdon = net->idbitstop = net->idparite = 0;
     }
 }

@@ -13,6 +13,7 @@ class ComboBox;
 // Refusals of the board forms.
 constexpr int kMsgBoardPcAddress = 10224;
 constexpr int kMsgBoardCardCount = 10390;
+constexpr int kMsgBoardNetAddress = 10134;
 
 // The B302C forms: the dialog, the name binding and the hiding of the fields
 // that are not the form's own.
@@ -73,4 +74,32 @@ protected:
     formkit::MapRow<ResRecord, Eres> Row() const override;
     // The text of the port index in the dialog's combo ("" outside the table).
     void ShowPort();
+};
+
+// FRES5: address, memory window and interrupt of the board; no time-out (400
+// ms always stored) and no new network from its dialog.
+class FRES5 : public FBASE_RES {
+public:
+    const char* ClassName() const override { return "FRES5"; }
+    void CreateBox(CWnd* parent) override;
+    void DeleteBox() override;
+    void BindControls() override;
+    void LoadFromNode() override;
+    void SetDefaults() override;
+    void EnableControls() override;
+    int ApplyTypeDefaults() override;
+    // 1 valid; 0 silently for an index outside its table, 0 with 10134 for
+    // an address outside 0 to 63.
+    int CheckSettings() override;
+    void SelectMemoryWindow() override {}
+    void SelectInterrupt() override {}
+    int Validate(int interactive) override;
+    void StoreToNode() override;
+
+    ComboBox* memWindowCombo = nullptr;
+    ComboBox* interruptCombo = nullptr;
+
+private:
+    // The texts of the two indexes in their combos ("" outside their tables).
+    void ShowEntries();
 };

@@ -88,6 +88,24 @@ DialogDecl BuildB302C() {
     return b.Done();
 }
 
+DialogDecl BuildB302E() {
+    DialogBuilder b = NetDialog("B302E", 2410);
+    NetIdentity(b);
+    const char* g = "connexion";
+    b.GroupBox(g)
+        .Text(g)
+        .Number(FLD(ResRecord, adr_pc_res), g, 2)
+        .Text(g)
+        .Combo(FLD(ResRecord, idfenmem), g, {nullptr, &SelectMemoryWindow})
+        .Text(g)
+        .Combo(FLD(ResRecord, idint), g, {nullptr, &SelectInterrupt})
+        .GroupBox("mode")
+        .Check(FLD(ResRecord, activeres), "mode");
+    // No time-out block.
+    NetButtons(b);
+    return b.Done();
+}
+
 DialogDecl BuildB302H() {
     DialogBuilder b = NetDialog("B302H", 2416);
     NetIdentity(b);

@@ -105,6 +105,8 @@ protected:
             return std::make_unique<B302B>(nullptr);
         if (name == "B302C")
             return std::make_unique<B302C>(nullptr);
+        if (name == "B302E")
+            return std::make_unique<B302E>(nullptr);
         if (name == "B302H")
             return std::make_unique<B302H>(nullptr);
         if (name == "B302I")
@@ -165,6 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Route{"B302C", 10, {"SelectNext"}}, Route{"B302C", 11, {"DeleteElement"}},
                       Route{"B302C", 12, {"Apply"}}, Route{"B302C", 13, {"CloseForm"}},
                       Route{"B302C", 14, {"NewElement"}}, Route{"B302C", 15, {}},
+                      // No time-out block: the buttons start at 7.
+                      Route{"B302E", 1, {"EnableControls"}}, Route{"B302E", 4, {}},
+                      Route{"B302E", 5, {"SelectMemoryWindow"}},
+                      Route{"B302E", 6, {"SelectInterrupt"}}, Route{"B302E", 7, {"RunParamBox 1"}},
+                      Route{"B302E", 8, {"SelectPrevious"}}, Route{"B302E", 9, {"SelectNext"}},
+                      Route{"B302E", 10, {"DeleteElement"}}, Route{"B302E", 11, {"Apply"}},
+                      Route{"B302E", 12, {"CloseForm"}}, Route{"B302E", 13, {"NewElement"}},
+                      Route{"B302E", 14, {}},
                       // No time-out block: the buttons start at 5.
                       Route{"B302H", 1, {"EnableControls"}}, Route{"B302H", 4, {}},
                       Route{"B302H", 5, {"RunParamBox 1"}}, Route{"B302H", 6, {"SelectPrevious"}},

@@ -70,6 +70,21 @@ DialogFacts FactsB302C() {
     return f;
 }
 
+DialogFacts FactsB302E() {
+    DialogFacts f;
+    f.className = "B302E";
+    f.templateNumber = 2410;
+    f.shortName = "302E";
+    f.initSwitch = 1;
+    f.lastId = 122;
+    const int counts[14] = {1, 2, 0, 0, 0, 3, 5, 7, 0, 3, 0, 0, 0, 2};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 13;
+    f.closeButton = 121;
+    f.labels = {{"Network_Comment", 1}, {"adr_pc_res", 2}, {"idfenmem", 3}, {"idint", 4}};
+    return f;
+}
+
 DialogFacts FactsB302H() {
     DialogFacts f;
     f.className = "B302H";
@@ -124,7 +139,7 @@ DialogFacts FactsB310() {
 
 // The facts of every declared dialog, by class name.
 const std::vector<DialogFacts>& AllFacts() {
-    static const std::vector<DialogFacts> facts = {FactsB302(),  FactsB302B(), FactsB302C(),
+    static const std::vector<DialogFacts> facts = {FactsB302(),  FactsB302B(), FactsB302C(), FactsB302E(),
                                                          FactsB302H(), FactsB302I(),
                                                          FactsB310()};
     return facts;

@@ -184,5 +184,60 @@ TEST_F(BoardForms, AnIoIndexPastItsTableShowsNothingAndIsRefusedSilently) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// B302E's apply, close and new buttons.
+constexpr int kWindowApply = 120, kWindowClose = 121, kWindowNew = 122;
+
+TEST_F(BoardForms, TheMemoryWindowFormStoresFourHundredMillisecondsAndOffersNoNew) {
+    qxuiu::testing::SetMessage(10134, "M10134");
+    ChooseProtocol("FENMEM");
+    Lines errors;
+    qxuiu::testing::expect("302E", [&](User& u) {
+        EXPECT_FALSE(u.enabled(kWindowNew));
+        EXPECT_EQ("56", u.text("adr_pc_res"));
+        EXPECT_EQ("C800", u.text("idfenmem"));
+        EXPECT_EQ("3", u.text("idint"));
+        EXPECT_TRUE(u.type("idnomres", "BRD1"));
+        EXPECT_TRUE(u.type("adr_pc_res", "64"));
+        EXPECT_TRUE(u.press(kWindowApply));
+        errors = Errors();
+        EXPECT_TRUE(u.type("adr_pc_res", "63"));
+        EXPECT_TRUE(u.pick("idfenmem", std::string("D000")));
+        EXPECT_TRUE(u.pick("idint", std::string("7")));
+        EXPECT_TRUE(u.press(kWindowApply));
+        EXPECT_TRUE(u.press(kWindowClose));
+    });
+    EXPECT_EQ(1, OpenLevelForm(1, &parent, 0, ProtocolKey()));
+    EXPECT_EQ(Lines{"\"M10134\""}, errors);
+    Eres* net = Network("BRD1");
+    ASSERT_NE(nullptr, net);
+    EXPECT_EQ(8, net->timeoutTicks);
+    EXPECT_EQ(63, net->specifiq);
+    EXPECT_EQ(10, net->routage);
+    EXPECT_EQ(3, net->paraspe);
+    char line[512];
+    ASSERT_TRUE(FormatNetworkLine(*net, 1, line, sizeof line));
+    Eres back;
+    back.protocol = net->protocol;
+    ParseNetworkLine(line, back);
+    EXPECT_EQ(63, back.specifiq) << line;
+    EXPECT_EQ(10, back.routage) << line;
+    EXPECT_EQ(3, back.paraspe) << line;
+    // Modified with an index past its table from the node: nothing is read
+    // past it, and whatever the node had, 8 ticks are stored.
+    net->timeoutTicks = 200;
+    net->routage = 13;
+    SelectNetwork(net);
+    qxuiu::testing::expect("302E", [](User& u) {
+        EXPECT_FALSE(u.enabled(kWindowNew));
+        EXPECT_EQ("", u.text("idfenmem"));
+        EXPECT_TRUE(u.pick("idfenmem", std::string("A000")));
+        EXPECT_TRUE(u.press(kWindowApply));
+        EXPECT_TRUE(u.press(kWindowClose));
+    });
+    EXPECT_EQ(1, OpenLevelForm(1, &parent, 1, ProtocolKey()));
+    EXPECT_EQ(0, net->routage);
+    EXPECT_EQ(8, net->timeoutTicks);
+}
+
 } // namespace
 } // namespace resforms
