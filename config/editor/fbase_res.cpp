@@ -546,21 +546,25 @@ void FBASE_RES::StoreLevelParams() {
             ParseInto(texts[i], *words[i]);
 }
 
+void FBASE_RES::StoreTypeAndHead(Eres& net) {
+    net.protDefRecord = comContext->curTypeRecord;
+    char name[kDefNameSize + 1];
+    comContext->curTypeRecord.Name(name);
+    net.protName.Set(name);
+    net.protClass = comContext->curTypeRecord.Code();
+    net.idvitesse = serialIdx[0];
+    net.idbitdon = serialIdx[1];
+    net.idbitstop = serialIdx[2];
+    net.idparite = serialIdx[3];
+    net.modem = static_cast<uint16_t>(record.modem);
+    StoreHead(net, true);
+}
+
 void FBASE_RES::StoreToNode() {
     Eres* net = CurrentNetwork();
     if (net == nullptr || comContext == nullptr)
         return;
-    net->protDefRecord = comContext->curTypeRecord;
-    char name[kDefNameSize + 1];
-    comContext->curTypeRecord.Name(name);
-    net->protName.Set(name);
-    net->protClass = comContext->curTypeRecord.Code();
-    net->idvitesse = serialIdx[0];
-    net->idbitdon = serialIdx[1];
-    net->idbitstop = serialIdx[2];
-    net->idparite = serialIdx[3];
-    net->modem = static_cast<uint16_t>(record.modem);
-    StoreHead(*net, true);
+    StoreTypeAndHead(*net);
     if (TurnsBuiltInLineOff(net->protocol)) {
         net->par_niv2 = 1;
         net->netOptions[0] = 0;

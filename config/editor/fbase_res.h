@@ -158,6 +158,8 @@ protected:
     // The store head: the time-out (when the dialog has one), the active flag
     // and the level parameters.
     void StoreHead(Eres& net, bool hasTimeout);
+    // The network type and serial line in force, the modem, then the store head.
+    void StoreTypeAndHead(Eres& net);
     // Shows or hides the edit or combo bound to `field`, with its label.
     void ShowControl(const void* field, bool show);
     // Splits `ticks` into the three time-out fields.

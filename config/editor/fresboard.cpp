@@ -88,17 +88,7 @@ void FRES3::StoreToNode() {
     Eres* net = CurrentNetwork();
     if (net == nullptr || comContext == nullptr)
         return;
-    net->protDefRecord = comContext->curTypeRecord;
-    char name[kDefNameSize + 1];
-    comContext->curTypeRecord.Name(name);
-    net->protName.Set(name);
-    net->protClass = comContext->curTypeRecord.Code();
-    net->idvitesse = serialIdx[0];
-    net->idbitdon = serialIdx[1];
-    net->idbitstop = serialIdx[2];
-    net->idparite = serialIdx[3];
-    net->modem = static_cast<uint16_t>(record.modem);
-    StoreHead(*net, true);
+    StoreTypeAndHead(*net);
     const auto row = Row();
     formkit::Store<ResRecord, Eres>(std::span(&row, 1), record, *net);
     TurnBuiltInLineOff(*net);
