@@ -353,6 +353,13 @@ void FamilyForm::ApplyNew() {
     }
     if (!LevelParamsValid() || Validate(1) != 1)
         return;
+    // A form may test no name; an element is never created without one.
+    if (name_ == nullptr || name_[0] == '\0') {
+        Refuse(kMsgNoElementName);
+        if (ComboBox* combo = NameCombo())
+            combo->SetFocus();
+        return;
+    }
     // The list is taken first, so that nothing is created without a parent.
     BaseLinkList* list = TakeList();
     Ecom* element = list ? CreateElement() : nullptr;

@@ -52,6 +52,8 @@ extern const FamilyPolicy kFrameFamily;
 // Message numbers of the shared behaviour.
 constexpr int kMsgNameRefused = 10270;
 constexpr int kMsgNotCreated = 10114;
+// A new element without a name.
+constexpr int kMsgNoElementName = 10270;
 constexpr int kMsgApplyTitle = 7066;
 constexpr int kMsgDeleteTitle = 7128;
 constexpr int kMsgNewTitle = 7120;

@@ -219,14 +219,8 @@ void FBASE_RES::LoadFromNode() {
     if (net == nullptr || comContext == nullptr)
         return;
     SetField(record.Network_Comment, net->comment);
-    SetField(editName, net->eaName.c_str());
-    SetField(record.protName, net->protLabel.text);
-    Eenv* env = comContext->cfgcom->curEnv;
-    if (env != nullptr && env->cardCode < kCardNameCount)
-        SetField(record.cardName, comContext->cardNames[env->cardCode]);
-    protRecordPtr = comContext->curProtRecord;
+    LoadIdentity(*net);
     typeRecordPtr = &comContext->curTypeRecord;
-    std::memcpy(comContext->curProtRecord, net->protRecord.bytes, kDefinitionRecordSize);
     comContext->curTypeRecord = net->protDefRecord;
     char name[kDefNameSize + 1];
     comContext->curTypeRecord.Name(name);
@@ -279,9 +273,56 @@ void FBASE_RES::BindControls() {
 void FBASE_RES::EnableControls() {
     if (editMode == 1)
         EnableTimeout(ProtWord(kProtFixedTimeoutOffset) == 0);
+    FinishEnable();
+}
+
+void FBASE_RES::FinishEnable() {
     family_->TakeBackups();
     if (dialog != nullptr && GetGblInt(kSettingParamButton) == 0)
         dialog->PBhide(0);
+}
+
+void FBASE_RES::BindNameCombo(bool hasTimeout) {
+    if (dialog == nullptr)
+        return;
+    nameCombo = dialog->COwnd(dialog->GetNumCO(&record.idnomres));
+    typeCombo = nullptr;
+    if (editMode == 0 && hasTimeout)
+        SetTimeoutFromProtocol();
+    if (nameCombo != nullptr)
+        nameCombo->SetFocus();
+}
+
+void FBASE_RES::LoadIdentity(const Eres& net) {
+    SetField(editName, net.eaName.c_str());
+    SetField(record.protName, net.protLabel.text);
+    Eenv* env = comContext->cfgcom->curEnv;
+    if (env != nullptr && env->cardCode < kCardNameCount)
+        SetField(record.cardName, comContext->cardNames[env->cardCode]);
+    protRecordPtr = comContext->curProtRecord;
+    std::memcpy(comContext->curProtRecord, net.protRecord.bytes, kDefinitionRecordSize);
+}
+
+Eres* FBASE_RES::LoadHead(bool hasTimeout) {
+    Eres* net = CurrentNetwork();
+    if (net == nullptr || comContext == nullptr)
+        return nullptr;
+    record = {};
+    LoadIdentity(*net);
+    if (hasTimeout)
+        SetTimeout(net->timeoutTicks);
+    record.activeres = net->activeres;
+    LoadLevelParams();
+    return net;
+}
+
+void FBASE_RES::StoreHead(Eres& net, bool hasTimeout) {
+    if (hasTimeout)
+        net.timeoutTicks = static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(record.tomin),
+                                                             static_cast<uint16_t>(record.tosec),
+                                                             static_cast<uint16_t>(record.toms)));
+    net.activeres = static_cast<uint16_t>(record.activeres);
+    StoreLevelParams();
 }
 
 void FBASE_RES::SetTimeoutFromProtocol() {
@@ -402,6 +443,53 @@ int FBASE_RES::ValidateTimeout(int interactive) {
     return 0;
 }
 
+int FBASE_RES::ShortValidate(int nameMessage, int interactive) {
+    if (comContext != nullptr)
+        comContext->interactive = interactive;
+    if (editName[0] == '\0')
+        return RefuseEmptyName(nameMessage, interactive);
+    if (CheckSettings() != 1)
+        return 0;
+    return ValidateTimeout(interactive);
+}
+
+void FBASE_RES::TurnBuiltInLineOff(Eres& net) {
+    net.par_niv2 = net.protocol == 11 ? 0 : 1;
+    net.netOptions[0] = net.protocol == 11 ? 1 : 0;
+}
+
+void FBASE_RES::ClearNetworkType(Eres& net) {
+    net.protName.Set("");
+    net.protClass = 0xFFFF;
+    net.idvitesse = net.idbitdon = net.idbitstop = net.idparite = 0;
+}
+
+void FBASE_RES::ShowControl(const void* field, bool show) {
+    if (dialog == nullptr)
+        return;
+    auto showIt = [show](auto* control) {
+        if (control == nullptr)
+            return;
+        if (show)
+            control->Show();
+        else
+            control->Hide();
+    };
+    int label = -1;
+    if (int e = dialog->GetNumED(field); e >= 0 && dialog->ED(e) != nullptr) {
+        if (show)
+            dialog->EDshow(e);
+        else
+            dialog->EDhide(e);
+        label = dialog->EDlabel(e);
+    } else if (int c = dialog->GetNumCO(field); c >= 0) {
+        showIt(dialog->COwnd(c));
+        label = dialog->COlabel(c);
+    }
+    if (label >= 0)
+        showIt(dialog->FTwnd(label));
+}
+
 int FBASE_RES::Validate(int interactive) {
     if (comContext != nullptr)
         comContext->interactive = interactive;
@@ -458,25 +546,25 @@ void FBASE_RES::StoreLevelParams() {
             ParseInto(texts[i], *words[i]);
 }
 
+void FBASE_RES::StoreTypeAndHead(Eres& net) {
+    net.protDefRecord = comContext->curTypeRecord;
+    char name[kDefNameSize + 1];
+    comContext->curTypeRecord.Name(name);
+    net.protName.Set(name);
+    net.protClass = comContext->curTypeRecord.Code();
+    net.idvitesse = serialIdx[0];
+    net.idbitdon = serialIdx[1];
+    net.idbitstop = serialIdx[2];
+    net.idparite = serialIdx[3];
+    net.modem = static_cast<uint16_t>(record.modem);
+    StoreHead(net, true);
+}
+
 void FBASE_RES::StoreToNode() {
     Eres* net = CurrentNetwork();
     if (net == nullptr || comContext == nullptr)
         return;
-    net->protDefRecord = comContext->curTypeRecord;
-    char name[kDefNameSize + 1];
-    comContext->curTypeRecord.Name(name);
-    net->protName.Set(name);
-    net->protClass = comContext->curTypeRecord.Code();
-    net->idvitesse = serialIdx[0];
-    net->idbitdon = serialIdx[1];
-    net->idbitstop = serialIdx[2];
-    net->idparite = serialIdx[3];
-    net->timeoutTicks = static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(record.tomin),
-                                                          static_cast<uint16_t>(record.tosec),
-                                                          static_cast<uint16_t>(record.toms)));
-    net->modem = static_cast<uint16_t>(record.modem);
-    net->activeres = static_cast<uint16_t>(record.activeres);
-    StoreLevelParams();
+    StoreTypeAndHead(*net);
     if (TurnsBuiltInLineOff(net->protocol)) {
         net->par_niv2 = 1;
         net->netOptions[0] = 0;

@@ -134,6 +134,34 @@ protected:
     int ValidateTimeout(int interactive);
     // Empty name: the message, the name restored in modify mode; 0.
     int RefuseEmptyName(int message, int interactive);
+    // The short validation: the name (refused with `nameMessage`), the form's
+    // settings, then the time-out; 1 when valid.
+    int ShortValidate(int nameMessage, int interactive);
+    // Turns the built-in line off (level-2 parameter 1, option 0 cleared),
+    // except for protocol 11, whose line stays on.
+    static void TurnBuiltInLineOff(Eres& net);
+    // Clears the network type: its name, class and serial indexes.
+    static void ClearNetworkType(Eres& net);
+    // The name combo from the dialog, with the focus; in new mode the time-out
+    // first comes from the protocol when the dialog has one.
+    void BindNameCombo(bool hasTimeout);
+    // The end of an enable pass: the record and the level parameters into
+    // their backups, the level-parameter button hidden when the kernel says so.
+    void FinishEnable();
+    // The name, the protocol and card labels and the protocol record of `net`.
+    void LoadIdentity(const Eres& net);
+    // The load head of a form that replaces the base's load: the record
+    // zeroed, the name, the labels, the protocol record, the time-out (when the
+    // dialog has one), the active flag and the level parameters. The current
+    // network, or null.
+    Eres* LoadHead(bool hasTimeout);
+    // The store head: the time-out (when the dialog has one), the active flag
+    // and the level parameters.
+    void StoreHead(Eres& net, bool hasTimeout);
+    // The network type and serial line in force, the modem, then the store head.
+    void StoreTypeAndHead(Eres& net);
+    // Shows or hides the edit or combo bound to `field`, with its label.
+    void ShowControl(const void* field, bool show);
     // Splits `ticks` into the three time-out fields.
     void SetTimeout(uint16_t ticks);
     // Reads network type `n` (0-based among the card's) into curTypeRecord;

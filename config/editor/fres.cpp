@@ -81,21 +81,6 @@ void TakeEntry(uint16_t& value, unsigned first, int32_t index) {
         value = static_cast<uint16_t>(first + static_cast<unsigned>(index));
 }
 
-void ShowControl(BOX* dialog, int edit, bool show) {
-    if (dialog == nullptr || dialog->ED(edit) == nullptr)
-        return;
-    if (show)
-        dialog->EDshow(edit);
-    else
-        dialog->EDhide(edit);
-    if (FixedText* label = dialog->FTwnd(dialog->EDlabel(edit))) {
-        if (show)
-            label->Show();
-        else
-            label->Hide();
-    }
-}
-
 } // namespace
 
 ParityRange ParityRangeOf(const DefinitionRecord& networkType) {
@@ -174,7 +159,7 @@ void FRES::EnableControls() {
     if (dialog != nullptr) {
         uint16_t code = ProtocolCode();
         bool specAtt = code == 10 || code == 13 || code == 288 || InRange(code, 10000, 19999);
-        ShowControl(dialog, dialog->GetNumED(record.Spec_Att), specAtt);
+        ShowControl(record.Spec_Att, specAtt);
         const struct {
             int32_t* field;
             uint16_t code;
@@ -380,36 +365,17 @@ void FRES2::CreateBox(CWnd* parent) {
 }
 
 void FRES2::BindControls() {
-    if (dialog == nullptr)
-        return;
-    nameCombo = dialog->COwnd(dialog->GetNumCO(&record.idnomres));
-    typeCombo = nullptr;
-    if (editMode == 0)
-        SetTimeoutFromProtocol();
-    if (nameCombo != nullptr)
-        nameCombo->SetFocus();
+    BindNameCombo(true);
 }
 
 int FRES2::Validate(int interactive) {
-    if (comContext != nullptr)
-        comContext->interactive = interactive;
-    if (editName[0] == '\0')
-        return RefuseEmptyName(kMsgNoNetworkNameShort, interactive);
-    if (CheckSettings() != 1)
-        return 0;
-    return ValidateTimeout(interactive);
+    return ShortValidate(kMsgNoNetworkNameShort, interactive);
 }
 
 void FRES2::StoreToNode() {
     FBASE_RES::StoreToNode();
-    Eres* net = CurrentNetwork();
-    if (net == nullptr)
-        return;
-    // No built-in line, except for protocol 11.
-    net->par_niv2 = net->protocol == 11 ? 0 : 1;
-    net->netOptions[0] = net->protocol == 11 ? 1 : 0;
-    // The network type is cleared.
-    net->protName.Set("");
-    net->protClass = 0xFFFF;
-    net->idvitesse = net->idbitdon = net->idbitstop = net->idparite = 0;
+    if (Eres* net = CurrentNetwork()) {
+        TurnBuiltInLineOff(*net);
+        ClearNetworkType(*net);
+    }
 }

@@ -13,6 +13,8 @@
 #include "config/editor/ftrame.h"
 #include "config/equipment/feqt.h"
 #include "config/model/comwindow.h"
+#include "config/editor/fresboard.h"
+#include "config/editor/fresparam.h"
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
@@ -138,15 +140,9 @@ QX_PLACEHOLDER_FORM(FADR17, FBASE_ADR);
 
 // SCAFFOLDING: the network forms not built yet keep the placeholder's run.
 QX_PLACEHOLDER_FORM(FRES1, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES3, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES4, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES5, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES6, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES7, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES8, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES9, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES10, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES11, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES12, FRES);
 QX_PLACEHOLDER_FORM(FRES13, FRES);
 QX_PLACEHOLDER_FORM(FRES14, FBASE_RES);

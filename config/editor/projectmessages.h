@@ -14,7 +14,10 @@
     X(kMsgSpecAttRefused, 90100)                                                                   \
     /* Frame forms (block 90300-90399). */                                                         \
     /* A frame that is neither cyclic nor read nor written has no access mode. */                  \
-    X(kMsgFrameNoAccess, 90300)
+    X(kMsgFrameNoAccess, 90300)                                                                    \
+    /* Form kit (block 90700-90799). */                                                            \
+    /* A value bound for a 16-bit word of the element that is above 65535 (FFFF). */               \
+    X(kMsgAboveWord, 90700)
 
 #define QX_PROJECT_MESSAGE_CONSTANT(name, number) constexpr int name = number;
 QX_PROJECT_MESSAGES(QX_PROJECT_MESSAGE_CONSTANT)

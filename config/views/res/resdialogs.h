@@ -5,6 +5,10 @@
 
 #define QX_RES_DIALOGS(X)                                                                          \
     X(B302)                                                                                        \
-    X(B302B)
+    X(B302B)                                                                                       \
+    X(B302C)                                                                                       \
+    X(B302E)                                                                                       \
+    X(B302H)                                                                                       \
+    X(B302I)
 
 QX_VIEW_DIALOG_CLASSES(QX_RES_DIALOGS)

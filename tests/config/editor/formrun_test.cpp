@@ -55,7 +55,7 @@ protected:
         context->cfgcom->curEnv = env;
         net = new Eres;
         net->eaName = "NET1";
-        net->protRecord.SetWord(kProtKeyWordsOffset, 211);
+        net->protRecord.SetWord(kProtKeyWordsOffset, 240);
         ASSERT_EQ(1, context->arbre->arbre.LinkEltEnd(net, &env->GetChildren()));
         context->cfgcom->curNet = net;
     }
@@ -110,7 +110,7 @@ TEST_F(FormRunTest, EndingWithThreeOpensTheFormOfTheCurrentNetwork) {
         u.Box().EndDlg(3);
     });
     EXPECT_EQ(1, form.Run(&parent, 0));
-    EXPECT_EQ(std::vector<std::string>{"FRES11 1"}, placeholderRuns);
+    EXPECT_EQ(std::vector<std::string>{"FRES9 1"}, placeholderRuns);
     EXPECT_EQ(nullptr, form.dialog);
 }
 

@@ -204,17 +204,21 @@ TEST_F(RegistryTest, AnEmptySlotGivesNoFormForItsCodes) {
 
 TEST_F(RegistryTest, OpenLevelFormRefusesASecond211NetworkAndRunsTheForm) {
     CWnd parent;
+    // The 211 form's dialog, closed at once each time it is shown.
+    auto closeAtOnce = [](qxuiu::testing::User& u) { EXPECT_TRUE(u.close()); };
+    qxuiu::testing::expect("302I", closeAtOnce);
     EXPECT_EQ(0, OpenLevelForm(1, &parent, 0, 211));
     AddNet("NET1", 211);
     EXPECT_EQ(0, OpenLevelForm(1, &parent, 0, 211));
+    qxuiu::testing::expect("302I", closeAtOnce);
     EXPECT_EQ(0, OpenLevelForm(1, &parent, 1, 211));
     EXPECT_EQ(0, OpenLevelForm(2, &parent, 0, 12));
     EXPECT_EQ(0, OpenLevelForm(4, &parent, 0, 1));
     EXPECT_EQ(0, OpenLevelForm(3, &parent, 2, 16));
-    EXPECT_EQ((std::vector<std::string>{"FRES11 0", "FRES11 1", "FTRAME2 2"}), placeholderRuns);
+    EXPECT_EQ((std::vector<std::string>{"FTRAME2 2"}), placeholderRuns);
     EXPECT_EQ(
-        (std::vector<std::string>{"pb \"\" \"Un seul reseau 211\"", "pb \"\" \"Pas de formulaire\"",
-                                  "pb \"\" \"Pas de formulaire\""}),
+        (std::vector<std::string>{"modal 302I 0", "pb \"\" \"Un seul reseau 211\"", "modal 302I 0",
+                                  "pb \"\" \"Pas de formulaire\"", "pb \"\" \"Pas de formulaire\""}),
         journal::testing::Texts("box"));
 }
 

@@ -103,6 +103,14 @@ protected:
             return std::make_unique<B302>(nullptr);
         if (name == "B302B")
             return std::make_unique<B302B>(nullptr);
+        if (name == "B302C")
+            return std::make_unique<B302C>(nullptr);
+        if (name == "B302E")
+            return std::make_unique<B302E>(nullptr);
+        if (name == "B302H")
+            return std::make_unique<B302H>(nullptr);
+        if (name == "B302I")
+            return std::make_unique<B302I>(nullptr);
         return std::make_unique<B310>(nullptr);
     }
 
@@ -152,6 +160,34 @@ INSTANTIATE_TEST_SUITE_P(
                       Route{"B302B", 10, {"SelectNext"}}, Route{"B302B", 11, {"DeleteElement"}},
                       Route{"B302B", 12, {"Apply"}}, Route{"B302B", 13, {"CloseForm"}},
                       Route{"B302B", 14, {"NewElement"}}, Route{"B302B", 15, {}},
+                      Route{"B302C", 1, {"EnableControls"}}, Route{"B302C", 2, {"FillNameCombo"}},
+                      Route{"B302C", 3, {"SelectByName"}}, Route{"B302C", 4, {}},
+                      Route{"B302C", 5, kTime}, Route{"B302C", 6, kTime}, Route{"B302C", 7, kTime},
+                      Route{"B302C", 8, {"RunParamBox 1"}}, Route{"B302C", 9, {"SelectPrevious"}},
+                      Route{"B302C", 10, {"SelectNext"}}, Route{"B302C", 11, {"DeleteElement"}},
+                      Route{"B302C", 12, {"Apply"}}, Route{"B302C", 13, {"CloseForm"}},
+                      Route{"B302C", 14, {"NewElement"}}, Route{"B302C", 15, {}},
+                      // No time-out block: the buttons start at 7.
+                      Route{"B302E", 1, {"EnableControls"}}, Route{"B302E", 4, {}},
+                      Route{"B302E", 5, {"SelectMemoryWindow"}},
+                      Route{"B302E", 6, {"SelectInterrupt"}}, Route{"B302E", 7, {"RunParamBox 1"}},
+                      Route{"B302E", 8, {"SelectPrevious"}}, Route{"B302E", 9, {"SelectNext"}},
+                      Route{"B302E", 10, {"DeleteElement"}}, Route{"B302E", 11, {"Apply"}},
+                      Route{"B302E", 12, {"CloseForm"}}, Route{"B302E", 13, {"NewElement"}},
+                      Route{"B302E", 14, {}},
+                      // No time-out block: the buttons start at 5.
+                      Route{"B302H", 1, {"EnableControls"}}, Route{"B302H", 4, {}},
+                      Route{"B302H", 5, {"RunParamBox 1"}}, Route{"B302H", 6, {"SelectPrevious"}},
+                      Route{"B302H", 7, {"SelectNext"}}, Route{"B302H", 8, {"DeleteElement"}},
+                      Route{"B302H", 9, {"Apply"}}, Route{"B302H", 10, {"CloseForm"}},
+                      Route{"B302H", 11, {"NewElement"}}, Route{"B302H", 12, {}},
+                      Route{"B302I", 1, {"EnableControls"}}, Route{"B302I", 2, {"FillNameCombo"}},
+                      Route{"B302I", 3, {"SelectByName"}}, Route{"B302I", 4, {}},
+                      Route{"B302I", 5, kTime}, Route{"B302I", 6, kTime}, Route{"B302I", 7, kTime},
+                      Route{"B302I", 8, {"RunParamBox 1"}}, Route{"B302I", 9, {"SelectPrevious"}},
+                      Route{"B302I", 10, {"SelectNext"}}, Route{"B302I", 11, {"DeleteElement"}},
+                      Route{"B302I", 12, {"Apply"}}, Route{"B302I", 13, {"CloseForm"}},
+                      Route{"B302I", 14, {"NewElement"}}, Route{"B302I", 15, {}},
                       Route{"B310", 1, {"SwitchRadix"}}, Route{"B310", 2, {"Start NET1.EQT2"}},
                       Route{"B310", 3, {"Stop NET1.EQT2"}}, Route{"B310", 4, {}},
                       Route{"B310", 5, {}}),

@@ -55,6 +55,68 @@ DialogFacts FactsB302B() {
     return f;
 }
 
+DialogFacts FactsB302C() {
+    DialogFacts f;
+    f.className = "B302C";
+    f.templateNumber = 2406;
+    f.shortName = "302C";
+    f.initSwitch = 1;
+    f.lastId = 129;
+    const int counts[14] = {1, 6, 0, 0, 0, 3, 9, 7, 0, 2, 0, 0, 0, 2};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 14;
+    f.closeButton = 128;
+    f.labels = {{"Network_Comment", 1}, {"adr_pc", 2}, {"nbcarte", 3}, {"adr_io", 4},
+                {"tomin", 6},           {"tosec", 7},  {"toms", 8}};
+    return f;
+}
+
+DialogFacts FactsB302E() {
+    DialogFacts f;
+    f.className = "B302E";
+    f.templateNumber = 2410;
+    f.shortName = "302E";
+    f.initSwitch = 1;
+    f.lastId = 122;
+    const int counts[14] = {1, 2, 0, 0, 0, 3, 5, 7, 0, 3, 0, 0, 0, 2};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 13;
+    f.closeButton = 121;
+    f.labels = {{"Network_Comment", 1}, {"adr_pc_res", 2}, {"idfenmem", 3}, {"idint", 4}};
+    return f;
+}
+
+DialogFacts FactsB302H() {
+    DialogFacts f;
+    f.className = "B302H";
+    f.templateNumber = 2416;
+    f.shortName = "302H";
+    f.initSwitch = 1;
+    f.lastId = 118;
+    const int counts[14] = {1, 2, 0, 0, 0, 2, 4, 7, 0, 1, 0, 0, 0, 2};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 11;
+    f.closeButton = 117;
+    f.labels = {{"Network_Comment", 1}, {"iHSMonitoringDelay", 2}};
+    return f;
+}
+
+DialogFacts FactsB302I() {
+    DialogFacts f;
+    f.className = "B302I";
+    f.templateNumber = 2418;
+    f.shortName = "302I";
+    f.initSwitch = 1;
+    f.lastId = 128;
+    const int counts[14] = {2, 5, 0, 0, 0, 4, 8, 7, 0, 1, 0, 0, 0, 2};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 14;
+    f.closeButton = 127;
+    f.labels = {{"Network_Comment", 1}, {"LastInDataBase", 2}, {"tomin", 5},
+                {"tosec", 6},           {"toms", 7}};
+    return f;
+}
+
 DialogFacts FactsB310() {
     DialogFacts f;
     f.className = "B310";
@@ -149,6 +211,10 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsPanel("B301D", 2368, "301D", 145, 6, 39),
                                                    FactsB302(),
                                                    FactsB302B(),
+                                                   FactsB302C(),
+                                                   FactsB302E(),
+                                                   FactsB302H(),
+                                                   FactsB302I(),
                                                    FactsB303(),
                                                    FactsB304(),
                                                    FactsB310()};

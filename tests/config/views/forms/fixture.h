@@ -28,6 +28,7 @@ namespace resforms {
 // Record numbers of the file below.
 constexpr int kSerialCard = 1;
 constexpr int kNetworkCard = 2;
+constexpr int kBoardCard = 13;
 
 inline const char* kDefinitions = R"(
 [card 1]
@@ -132,6 +133,35 @@ evenAllowed = 1
 [nettype 12]
 defName = ETH0
 defCode = 4
+# A board card with the board and single-parameter protocols.
+[card 13]
+defName = Carte bus
+defCode = 3
+firstProtRecord = 14
+protRecordCount = 7
+firstTypeRecord = 12
+typeRecordCount = 1
+[protocol 14]
+defName = PCADR
+protKeyWord0 = 25
+[protocol 15]
+defName = CARTES
+protKeyWord0 = 100
+[protocol 16]
+defName = IOADR
+protKeyWord0 = 221
+[protocol 17]
+defName = FENMEM
+protKeyWord0 = 218
+[protocol 18]
+defName = DEUXCARTES
+protKeyWord0 = 215
+[protocol 19]
+defName = SURVEILLE
+protKeyWord0 = 259
+[protocol 20]
+defName = APPLI
+protKeyWord0 = 211
 )";
 
 // The two time-out words of a protocol record (fixed, default), in ticks.
@@ -250,6 +280,10 @@ protected:
         SelectNetwork(net);
         qxuiu::testing::expect("302", std::move(handler));
         OpenLevelForm(1, &parent, 1, ProtocolKey());
+    }
+    // The network `name` of environment 1, or null.
+    Eres* Network(const char* name) {
+        return dynamic_cast<Eres*>(context->arbre->arbre.Get((std::string("1.") + name).c_str()));
     }
     FRES& Fres() { return *dynamic_cast<FRES*>(context->resForms[0]); }
     FRES2& Fres2() { return *dynamic_cast<FRES2*>(context->resForms[2]); }
