@@ -18,7 +18,7 @@
 #include "config/model/elements.h"
 #include "config/model/initialisers.h"
 #include "config/model/names.h"
-#include "config/model/placeholders.h"
+#include "config/model/comwindow.h"
 #include "config/model/sharedops.h"
 #include "config/model/sysvars.h"
 #include "host/qxcvmfc/controls.h"
@@ -135,15 +135,15 @@ void FBASE_TRAME::DeleteElement() {
 }
 
 Eres* FBASE_TRAME::CurrentNetwork() const {
-    CFGCOM* sel = comContext != nullptr ? comContext->cfgcom : nullptr;
+    ComWindow* sel = comContext != nullptr ? comContext->cfgcom : nullptr;
     return sel != nullptr ? sel->curNet : nullptr;
 }
 Eeqt* FBASE_TRAME::CurrentEquipment() const {
-    CFGCOM* sel = comContext != nullptr ? comContext->cfgcom : nullptr;
+    ComWindow* sel = comContext != nullptr ? comContext->cfgcom : nullptr;
     return sel != nullptr ? sel->curEqt : nullptr;
 }
 Etrame* FBASE_TRAME::CurrentFrame() const {
-    CFGCOM* sel = comContext != nullptr ? comContext->cfgcom : nullptr;
+    ComWindow* sel = comContext != nullptr ? comContext->cfgcom : nullptr;
     return sel != nullptr ? sel->curFrame : nullptr;
 }
 uint16_t FBASE_TRAME::NetProtocol() const {

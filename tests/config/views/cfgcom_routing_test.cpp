@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/model/context.h"
 #include "config/model/liveops.h"
 #include "config/views/cfgcom/cfgcomdialogs.h"
 #include "host/qxuiu/testing.h"
@@ -66,6 +67,8 @@ protected:
     void SetUp() override {
         ScriptedUserTest::SetUp();
         spy = &ops;
+        // The mode switch is an export, which answers only a started library.
+        comContext = &context;
         installed = Lookups::Install(&SpyLookup);
         vekSetMoxlineModeNotifyCallback(&RecordMode);
         record = {};
@@ -75,11 +78,13 @@ protected:
         vekSetMoxlineModeNotifyCallback(nullptr);
         Lookups::Install(installed);
         CurCfgComRecord = nullptr;
+        comContext = nullptr;
         spy = nullptr;
         ScriptedUserTest::TearDown();
     }
 
     Spy ops;
+    ComContext context;
     CfgComRecord record;
     Lookups::Lookup installed = nullptr;
 };

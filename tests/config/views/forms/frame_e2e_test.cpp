@@ -63,7 +63,7 @@ protected:
         eqt = new Eeqt;
         eqt->eaName = "EQ1";
         ASSERT_EQ(1, context->arbre->arbre.LinkEltEnd(eqt, &net->GetChildren()));
-        CFGCOM& sel = *context->cfgcom;
+        ComWindow& sel = *context->cfgcom;
         SelectNetwork(net);
         sel.eqtList = &net->GetChildren();
         sel.curEqt = eqt;
