@@ -82,6 +82,17 @@ uint32_t TimeToTicks(uint16_t minutes, uint16_t seconds, uint16_t milliseconds) 
     return (minutes * 60000u + seconds * 1000u + milliseconds) / 50u;
 }
 
+TimeoutFault JudgeTimeout(uint16_t minutes, uint16_t seconds, uint16_t milliseconds,
+                          bool zeroAllowed) {
+    if (!zeroAllowed && TimeToTicks(minutes, seconds, milliseconds) == 0)
+        return TimeoutFault::kZeroTicks;
+    if (milliseconds % 50 != 0 || milliseconds > 950)
+        return TimeoutFault::kOffGrid;
+    if (CheckTimeout(minutes, seconds, milliseconds) == -2)
+        return TimeoutFault::kTooLong;
+    return TimeoutFault::kNone;
+}
+
 void RecordOwnError(const char* text, const char* name) {
     std::string oem = plat::AnsiToOem(std::string(text ? text : ""));
     SuRecordErr(9000, 60, oem.c_str(), name ? name : "");

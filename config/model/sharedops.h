@@ -32,6 +32,16 @@ void CheckMinutes(CWnd* window, uint16_t value);
 void CheckSeconds(CWnd* window, uint16_t value);
 void CheckMilliseconds(CWnd* window, uint16_t value);
 
+// The time-out rule of every form that stores a time in 50 ms ticks, in the
+// order the forms report it: kZeroTicks when the time comes to 0 ticks (a
+// form whose field may stay empty, such as a second delay, passes
+// zeroAllowed and is not asked), kOffGrid when the milliseconds are above 950
+// or not a multiple of 50 (they would be cut silently), kTooLong above 65535
+// ticks (CheckTimeout's bound).
+enum class TimeoutFault { kNone, kZeroTicks, kOffGrid, kTooLong };
+TimeoutFault JudgeTimeout(uint16_t minutes, uint16_t seconds, uint16_t milliseconds,
+                          bool zeroAllowed);
+
 uint16_t TicksToMinutes(uint16_t ticks);
 uint16_t TicksToSeconds(uint16_t ticks);
 uint16_t TicksToMilliseconds(uint16_t ticks);

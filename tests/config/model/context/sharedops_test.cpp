@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,3 +115,39 @@ TEST_F(SharedOpsTest, OwnErrorsGoToTheLogInTheOemPage) {
 }
 
 } // namespace
+
+struct JudgeCase {
+    const char* label;
+    uint16_t m, s, ms;
+    bool zeroAllowed;
+    TimeoutFault expected;
+};
+
+void PrintTo(const JudgeCase& c, std::ostream* os) {
+    *os << c.label << " (" << c.m << ":" << c.s << "." << c.ms
+        << (c.zeroAllowed ? ", zero allowed)" : ")");
+}
+
+class JudgeTimeoutTest : public ::testing::TestWithParam<JudgeCase> {};
+
+TEST_P(JudgeTimeoutTest, GivesTheFirstFault) {
+    const JudgeCase& c = GetParam();
+    EXPECT_EQ(c.expected, JudgeTimeout(c.m, c.s, c.ms, c.zeroAllowed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JudgeTimeoutTest,
+    ::testing::Values(
+        JudgeCase{"Empty", 0, 0, 0, false, TimeoutFault::kZeroTicks},
+        // 20 ms is below one tick: it would be stored as a zero time-out.
+        JudgeCase{"BelowOneTick", 0, 0, 20, false, TimeoutFault::kZeroTicks},
+        JudgeCase{"OneTick", 0, 0, 50, false, TimeoutFault::kNone},
+        JudgeCase{"OffGrid", 0, 1, 20, false, TimeoutFault::kOffGrid},
+        JudgeCase{"MillisecondsAbove950", 0, 1, 1000, false, TimeoutFault::kOffGrid},
+        JudgeCase{"Largest", 54, 36, 750, false, TimeoutFault::kNone},
+        JudgeCase{"OneTickTooMany", 54, 36, 800, false, TimeoutFault::kTooLong},
+        JudgeCase{"SecondsOverflowTheTotal", 0, 5000, 0, false, TimeoutFault::kTooLong},
+        JudgeCase{"EmptyDelayAllowed", 0, 0, 0, true, TimeoutFault::kNone},
+        JudgeCase{"DelayOffGrid", 0, 0, 20, true, TimeoutFault::kOffGrid},
+        JudgeCase{"DelayTooLong", 55, 0, 0, true, TimeoutFault::kTooLong}),
+    [](const ::testing::TestParamInfo<JudgeCase>& info) { return std::string(info.param.label); });
