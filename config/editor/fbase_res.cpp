@@ -424,12 +424,17 @@ int FBASE_RES::RefuseEmptyName(int message, int interactive) {
 }
 
 int FBASE_RES::ValidateTimeout(int interactive) {
-    int check =
-        CheckTimeout(static_cast<uint16_t>(record.tomin), static_cast<uint16_t>(record.tosec),
-                     static_cast<uint16_t>(record.toms));
-    if (check == 0)
+    // A time-out that comes to 0 ticks is the zero time-out; milliseconds off
+    // the 50 ms grid would be cut silently by the store.
+    TimeoutFault fault =
+        JudgeTimeout(static_cast<uint16_t>(record.tomin), static_cast<uint16_t>(record.tosec),
+                     static_cast<uint16_t>(record.toms), false);
+    if (fault == TimeoutFault::kNone)
         return 1;
-    ShowMessageId(check == -1 ? kMsgTimeoutZero : kMsgTimeoutTooLong, interactive, dialog);
+    ShowMessageId(fault == TimeoutFault::kZeroTicks ? kMsgTimeoutZero
+                  : fault == TimeoutFault::kOffGrid ? kMsgMillisecondsWrong
+                                                    : kMsgTimeoutTooLong,
+                  interactive, dialog);
     if (editMode == 0) {
         SetTimeoutFromProtocol();
     } else if (Eres* net = CurrentNetwork()) {

@@ -129,8 +129,9 @@ protected:
     Edit* FieldEdit(const void* field) const;
     // Shows, hides, enables or disables the three time-out edits.
     void EnableTimeout(bool enable);
-    // The time-out check of a validation, with the reset of the fields on a
-    // refusal; 1 when valid.
+    // The time-out check of a validation: 10128 when it comes to 0 ticks, 10218
+    // for milliseconds off the 50 ms grid or above 950, 10130 above 65535
+    // ticks, each with the reset of the fields; 1 when valid.
     int ValidateTimeout(int interactive);
     // Empty name: the message, the name restored in modify mode; 0.
     int RefuseEmptyName(int message, int interactive);

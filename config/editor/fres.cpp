@@ -101,12 +101,65 @@ const char* ParityText(int parity) {
     return MesText10080(parity);
 }
 
-std::string FRES::BaudText(unsigned index) const {
+namespace serialbaud {
+
+std::string Text(unsigned index) {
     if (comContext == nullptr || index >= kBaudRates)
         return std::string();
     char text[16];
     plat::FormatTo(text, sizeof text, "%d", static_cast<int>(comContext->baudRates[index]));
     return text;
+}
+
+int Fits(const uint8_t* prot) {
+    ProtocolPart p = Protocol(prot);
+    NetworkTypePart t = NetworkType();
+    if (p.baudSetting == 0 || t.minBaud == 0 || t.maxBaud == 0)
+        return 1;
+    return p.baudSetting == 255 || InRange(p.baudSetting, t.minBaud, t.maxBaud) ? 0 : -1;
+}
+
+int ApplyDefault(const uint8_t* prot, ComboBox* combo, uint16_t& baud, BOX* dialog) {
+    ProtocolPart p = Protocol(prot);
+    NetworkTypePart t = NetworkType();
+    if (p.baudSetting == 0 || p.defaultBaud == 0 || t.maxBaud == 0 || t.minBaud == 0) {
+        RefuseSerial(kMsgBaudZero, dialog);
+        return RefuseSerial(kMsgBaudUnfit, dialog);
+    }
+    uint16_t rate = p.baudSetting;
+    if (p.baudSetting == 255) {
+        rate = p.defaultBaud != 255 && InRange(p.defaultBaud, t.minBaud, t.maxBaud) ? p.defaultBaud
+                                                                                    : t.maxBaud;
+        Enable(combo, true);
+    } else {
+        Enable(combo, false);
+        if (!InRange(rate, t.minBaud, t.maxBaud))
+            return RefuseSerial(kMsgBaudUnfit, dialog);
+    }
+    baud = rate;
+    ShowText(combo, Text(rate));
+    return 1;
+}
+
+bool Valid(uint16_t baud) {
+    NetworkTypePart t = NetworkType();
+    return baud <= 11 && InRange(baud, t.minBaud, t.maxBaud);
+}
+
+void Fill(ComboBox* combo, uint16_t& baud, int32_t& entry) {
+    NetworkTypePart t = NetworkType();
+    FillRange(combo, t.minBaud, t.maxBaud, kBaudRates, Text, baud, entry);
+    Select(combo, entry, baud);
+}
+
+void Select(const ComboBox* combo, int32_t entry, uint16_t& baud) {
+    TakeEntry(baud, NetworkType().minBaud, combo != nullptr ? entry : -1);
+}
+
+} // namespace serialbaud
+
+std::string FRES::BaudText(unsigned index) const {
+    return serialbaud::Text(index);
 }
 
 std::string FRES::StopText(unsigned index) const {
@@ -190,11 +243,7 @@ void FRES::EnableControls() {
 }
 
 int FRES::CheckBaudFits() {
-    ProtocolPart p = Protocol(protRecordPtr);
-    NetworkTypePart t = NetworkType();
-    if (p.baudSetting == 0 || t.minBaud == 0 || t.maxBaud == 0)
-        return 1;
-    return p.baudSetting == 255 || InRange(p.baudSetting, t.minBaud, t.maxBaud) ? 0 : -1;
+    return serialbaud::Fits(protRecordPtr);
 }
 
 int FRES::CheckDataBitsFit() {
@@ -223,23 +272,8 @@ int FRES::ApplyTypeDefaults() {
     FBASE_RES::ApplyTypeDefaults();
     ProtocolPart p = Protocol(protRecordPtr);
     NetworkTypePart t = NetworkType();
-    // Baud rate.
-    if (p.baudSetting == 0 || p.defaultBaud == 0 || t.maxBaud == 0 || t.minBaud == 0) {
-        RefuseSerial(kMsgBaudZero, dialog);
-        return RefuseSerial(kMsgBaudUnfit, dialog);
-    }
-    uint16_t baud = p.baudSetting;
-    if (p.baudSetting == 255) {
-        baud = p.defaultBaud != 255 && InRange(p.defaultBaud, t.minBaud, t.maxBaud) ? p.defaultBaud
-                                                                                    : t.maxBaud;
-        Enable(baudCombo, true);
-    } else {
-        Enable(baudCombo, false);
-        if (!InRange(baud, t.minBaud, t.maxBaud))
-            return RefuseSerial(kMsgBaudUnfit, dialog);
-    }
-    serialIdx[0] = baud;
-    ShowText(baudCombo, BaudText(baud));
+    if (serialbaud::ApplyDefault(protRecordPtr, baudCombo, serialIdx[0], dialog) != 1)
+        return -1;
     // Data bits.
     uint16_t bits = p.dataBitsSetting;
     if (bits != 0) {
@@ -292,7 +326,7 @@ int FRES::ApplyTypeDefaults() {
 
 int FRES::CheckSettings() {
     NetworkTypePart t = NetworkType();
-    if (serialIdx[0] > 11 || !InRange(serialIdx[0], t.minBaud, t.maxBaud))
+    if (!serialbaud::Valid(serialIdx[0]))
         return RefuseSerial(kMsgBaudWrong, dialog);
     if (!InRange(serialIdx[1], 1, 15) || !InRange(serialIdx[1], t.minDataBits, t.maxDataBits))
         return RefuseSerial(kMsgDataBitsWrong, dialog);
@@ -304,15 +338,11 @@ int FRES::CheckSettings() {
 }
 
 void FRES::FillBaudCombo() {
-    NetworkTypePart t = NetworkType();
-    FillRange(
-        baudCombo, t.minBaud, t.maxBaud, kBaudRates, [this](unsigned i) { return BaudText(i); },
-        serialIdx[0], record.idvitesse);
-    SelectBaud();
+    serialbaud::Fill(baudCombo, serialIdx[0], record.idvitesse);
 }
 
 void FRES::SelectBaud() {
-    TakeEntry(serialIdx[0], NetworkType().minBaud, baudCombo != nullptr ? record.idvitesse : -1);
+    serialbaud::Select(baudCombo, record.idvitesse, serialIdx[0]);
 }
 
 void FRES::FillDataBitsCombo() {

@@ -35,6 +35,26 @@ ParityRange ParityRangeOf(const DefinitionRecord& networkType);
 // The host's text of a parity (messages 10080, 10082, 10084).
 const char* ParityText(int parity);
 
+// The baud-rate step of the serial forms, which FRES and FRES4 share: over the
+// protocol record `prot`, the network type in force (the context's
+// curTypeRecord), the form's baud combo and its baud-rate index.
+namespace serialbaud {
+// 1 no serial line, 0 the protocol's rate fits the type, -1 not.
+int Fits(const uint8_t* prot);
+// The rate of a type chosen for a new network (10162 and 10154 on a refusal,
+// over `dialog`): 1 or -1.
+int ApplyDefault(const uint8_t* prot, ComboBox* combo, uint16_t& baud, BOX* dialog);
+// Whether `baud` is a rate index (0 to 11) within the type's range.
+bool Valid(uint16_t baud);
+// The type's rates into the combo, the entry of `baud` selected (its index in
+// `entry`), then Select.
+void Fill(ComboBox* combo, uint16_t& baud, int32_t& entry);
+// The rate of the entry the dialog put in `entry`.
+void Select(const ComboBox* combo, int32_t entry, uint16_t& baud);
+// The text of a rate index as the combo shows it ("" outside the table).
+std::string Text(unsigned index);
+} // namespace serialbaud
+
 class FRES : public FBASE_RES {
 public:
     const char* ClassName() const override { return "FRES"; }

@@ -309,3 +309,125 @@ void FRES5::StoreToNode() {
         net->idvitesse = net->idbitdon = net->idbitstop = net->idparite = 0;
     }
 }
+
+// FRES8.
+
+namespace {
+
+using BoardRow = formkit::MapRow<ResRecord, Eres>;
+using formkit::Conv;
+
+// The first board's rows and the global fields.
+const BoardRow kFirstBoardRows[] = {
+    {.field = &ResRecord::adr_cart1, .word = &Eres::adr_cart1},
+    {.field = &ResRecord::adr_seg1, .word = &Eres::adr_seg1, .conv = Conv::Hex},
+    {.field = &ResRecord::adr_port1, .word = &Eres::adr_port1, .conv = Conv::Hex},
+    {.field = &ResRecord::long_glob, .word = &Eres::specifiq},
+    {.field = &ResRecord::nbcarte, .word = &Eres::paraspe, .def = 1},
+    {.field = &ResRecord::adr_cart2, .word = &Eres::niv2_5}};
+// The second board's segment and port: stored only as a pair.
+const BoardRow kSecondBoardRows[] = {
+    {.field = &ResRecord::adr_seg2, .word = &Eres::niv2_3, .conv = Conv::Hex},
+    {.field = &ResRecord::adr_port2, .word = &Eres::niv2_4, .conv = Conv::Hex}};
+// The segments take 6 hexadecimal characters but their words are 16-bit.
+const BoardRow kSegmentRows[] = {kFirstBoardRows[1], kSecondBoardRows[0]};
+
+// 0 a valid hexadecimal text, else the message: `required` and empty gives
+// 10396, a character that is not a hexadecimal digit 10394.
+int HexFault(const char* text, size_t size, bool required) {
+    if (text[0] == '\0')
+        return required ? kMsgBoardFirstEmpty : 0;
+    return formkit::HexValue(text, size) < 0 ? kMsgBoardNotHex : 0;
+}
+
+} // namespace
+
+void FRES8::CreateBox(CWnd* parent) {
+    CreateBoxOf<B302F>(parent);
+}
+
+void FRES8::BindControls() {
+    BindNameCombo(true);
+}
+
+void FRES8::LoadFromNode() {
+    Eres* net = LoadHead(true);
+    if (net == nullptr)
+        return;
+    formkit::Load<ResRecord, Eres>(kFirstBoardRows, record, *net);
+    if (net->niv2_3 != 0 && net->niv2_4 != 0)
+        formkit::Load<ResRecord, Eres>(kSecondBoardRows, record, *net);
+}
+
+void FRES8::SetDefaults() {
+    record.activeres = 1;
+    editName[0] = '\0';
+    record.nbcarte = 1;
+}
+
+int FRES8::CheckSettings() {
+    const int interactive = comContext != nullptr ? comContext->interactive : 0;
+    auto refuse = [&](int message) {
+        ShowMessageId(message, interactive, dialog);
+        return 0;
+    };
+    if (record.adr_cart1 < 1 || record.adr_cart1 > 32 || record.adr_cart2 < 0 ||
+        record.adr_cart2 > 32)
+        return refuse(kMsgBoardAddress);
+    if (record.adr_cart2 != 0)
+        ++secondBoardFields;
+    const struct {
+        const char* first;
+        const char* second;
+        size_t size;
+    } pairs[] = {{record.adr_seg1, record.adr_seg2, sizeof record.adr_seg1},
+                 {record.adr_port1, record.adr_port2, sizeof record.adr_port1}};
+    for (const auto& pair : pairs) {
+        if (int m = HexFault(pair.first, pair.size, true))
+            return refuse(m);
+        if (int m = HexFault(pair.second, pair.size, false))
+            return refuse(m);
+        if (pair.second[0] != '\0')
+            ++secondBoardFields;
+        if (pair.first == record.adr_seg1) {
+            // A segment above FFFF would be cut to 16 bits: refused.
+            formkit::Ui ui{[&](int m) { ShowMessageId(m, interactive, dialog); },
+                           [&](const void* field) {
+                               if (interactive == 1)
+                                   if (Edit* edit = FieldEdit(field))
+                                       edit->SetFocus();
+                           },
+                           nullptr};
+            if (!formkit::WordsFit<ResRecord, Eres>(kSegmentRows, record, ui))
+                return 0;
+        }
+    }
+    if (record.long_glob < 0 || record.long_glob > 128)
+        return refuse(kMsgBoardGlobalLength);
+    if (record.nbcarte != 1 && record.nbcarte != 2)
+        return refuse(kMsgBoardCount);
+    if (record.nbcarte == 2 && secondBoardFields != 3)
+        return refuse(kMsgBoardSecondIncomplete);
+    return 1;
+}
+
+int FRES8::Validate(int interactive) {
+    secondBoardFields = 0;
+    return ShortValidate(kMsgNoNetworkName, interactive);
+}
+
+void FRES8::StoreToNode() {
+    // Not the base's store: the protocol, network type and serial fields stay.
+    Eres* net = CurrentNetwork();
+    if (net == nullptr)
+        return;
+    StoreHead(*net, true);
+    formkit::Store<ResRecord, Eres>(kFirstBoardRows, record, *net);
+    if (record.adr_seg2[0] != '\0' && record.adr_port2[0] != '\0') {
+        formkit::Store<ResRecord, Eres>(kSecondBoardRows, record, *net);
+    } else {
+        net->niv2_3 = 0;
+        net->niv2_4 = 0;
+    }
+    TurnBuiltInLineOff(*net);
+}

@@ -14,6 +14,12 @@ class ComboBox;
 constexpr int kMsgBoardPcAddress = 10224;
 constexpr int kMsgBoardCardCount = 10390;
 constexpr int kMsgBoardNetAddress = 10134;
+constexpr int kMsgBoardAddress = 10392;
+constexpr int kMsgBoardNotHex = 10394;
+constexpr int kMsgBoardFirstEmpty = 10396;
+constexpr int kMsgBoardGlobalLength = 10398;
+constexpr int kMsgBoardCount = 10400;
+constexpr int kMsgBoardSecondIncomplete = 10402;
 
 // The B302C forms: the dialog, the name binding and the hiding of the fields
 // that are not the form's own.
@@ -102,4 +108,24 @@ public:
 private:
     // The texts of the two indexes in their combos ("" outside their tables).
     void ShowEntries();
+};
+
+// FRES8: one or two boards, each with its address, memory segment and port
+// (hexadecimal texts), the global data length and the number of boards.
+class FRES8 : public FBASE_RES {
+public:
+    const char* ClassName() const override { return "FRES8"; }
+    void CreateBox(CWnd* parent) override;
+    void BindControls() override;
+    void LoadFromNode() override;
+    void SetDefaults() override;
+    // 1 valid, else 0 with the first failure's message (10392 to 10402, or
+    // 90700 for a segment above FFFF).
+    int CheckSettings() override;
+    int Validate(int interactive) override;
+    void StoreToNode() override;
+
+    // How many of the second board's address, segment and port are given;
+    // filled by CheckSettings.
+    int32_t secondBoardFields = 0;
 };

@@ -15,6 +15,8 @@
 #include "config/model/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
+#include "config/editor/fresserial.h"
+#include "config/editor/fresstation.h"
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
@@ -139,12 +141,7 @@ QX_PLACEHOLDER_FORM(FADR16, FBASE_ADR);
 QX_PLACEHOLDER_FORM(FADR17, FBASE_ADR);
 
 // SCAFFOLDING: the network forms not built yet keep the placeholder's run.
-QX_PLACEHOLDER_FORM(FRES1, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES4, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES8, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES9, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES12, FRES);
-QX_PLACEHOLDER_FORM(FRES13, FRES);
 QX_PLACEHOLDER_FORM(FRES14, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES15, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES16, FBASE_RES);

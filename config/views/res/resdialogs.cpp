@@ -48,6 +48,33 @@ DialogDecl BuildB302() {
     return b.Done();
 }
 
+DialogDecl BuildB302A() {
+    // The name combo declares its maximum text length here only.
+    DialogBuilder b = NetDialog("B302A", 2402);
+    NetIdentity(b, 8);
+    b.GroupBox("connexion")
+        .Text("connexion")
+        .Combo(FLD(ResRecord, idport), "connexion", {&FillTypeCombo, &SelectType});
+    // The turnaround time, before the time-out, with the same time checks.
+    const char* g = "mode";
+    b.GroupBox(g)
+        .Text(g)
+        .Text(g)
+        .Number(FLD(ResRecord, depmin), g, 2, &res::CheckMinutes)
+        .Text(g)
+        .Number(FLD(ResRecord, depsec), g, 2, &res::CheckSeconds)
+        .Text(g)
+        .Number(FLD(ResRecord, depms), g, 4, &res::CheckMilliseconds)
+        .Text(g)
+        .Edit(FLD(ResRecord, adrpram), g, 4)
+        .Text(g)
+        .Edit(FLD(ResRecord, port_io), g, 3);
+    NetTimeout(b);
+    b.Check(FLD(ResRecord, activeres), g);
+    NetButtons(b);
+    return b.Done();
+}
+
 DialogDecl BuildB302B() {
     DialogBuilder b = NetDialog("B302B", 2404);
     NetIdentity(b);
@@ -70,6 +97,30 @@ DialogDecl BuildB302C() {
     return b.Done();
 }
 
+DialogDecl BuildB302D() {
+    DialogBuilder b = NetDialog("B302D", 2408);
+    NetIdentity(b);
+    const char* g = "carac";
+    b.GroupBox(g)
+        .Text(g)
+        .Combo(FLD(ResRecord, idvitesse), g, {nullptr, &SelectBaud})
+        .Text(g)
+        .Number(FLD(ResRecord, adr_pc_res), g, 2)
+        .Text(g)
+        .Check(FLD(ResRecord, gpe_reconnu_0), g)
+        .Check(FLD(ResRecord, gpe_reconnu_1), g)
+        .Check(FLD(ResRecord, gpe_reconnu_2), g)
+        .Check(FLD(ResRecord, gpe_reconnu_3), g)
+        .Check(FLD(ResRecord, gpe_reconnu_4), g)
+        .Check(FLD(ResRecord, gpe_reconnu_5), g)
+        .Text(g)
+        .Number(FLD(ResRecord, der_abonne), g, 2)
+        .Text(g)
+        .Number(FLD(ResRecord, tps_parole_pc), g, 3);
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
 DialogDecl BuildB302E() {
     DialogBuilder b = NetDialog("B302E", 2410);
     NetIdentity(b);
@@ -85,6 +136,33 @@ DialogDecl BuildB302E() {
         .Check(FLD(ResRecord, activeres), "mode");
     // No time-out block.
     NetButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB302F() {
+    DialogBuilder b = NetDialog("B302F", 2412);
+    NetIdentity(b);
+    const char* g = "carac";
+    b.GroupBox(g)
+        .Text(g)
+        .Text(g)
+        .Text(g)
+        .Number(FLD(ResRecord, adr_cart1), g, 3)
+        .Number(FLD(ResRecord, adr_cart2), g, 3)
+        .Text(g)
+        .Edit(FLD(ResRecord, adr_seg1), g, 6)
+        .Edit(FLD(ResRecord, adr_seg2), g, 6)
+        .Text(g)
+        .Text(g)
+        .Edit(FLD(ResRecord, adr_port1), g, 4)
+        .Edit(FLD(ResRecord, adr_port2), g, 4)
+        .Text(g)
+        .Text(g)
+        .Number(FLD(ResRecord, long_glob), g, 3)
+        .Text(g)
+        .Text(g)
+        .Number(FLD(ResRecord, nbcarte), g, 1);
+    NetModeAndButtons(b);
     return b.Done();
 }
 
@@ -111,6 +189,39 @@ DialogDecl BuildB302I() {
         .Text("supervisora")
         .Number(FLD(ResRecord, LastInDataBase), "supervisora", 5)
         .Text("supervisora");
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB302J() {
+    DialogBuilder b = NetDialog("B302J", 2420);
+    NetIdentity(b);
+    // The real protocol number, still in the identity group.
+    b.Text("gb_carte")
+        .Number(FLD(ResRecord, noprotoc), "gb_carte", 5)
+        .GroupBox("connexion")
+        .Text("connexion")
+        .Combo(FLD(ResRecord, idport), "connexion", {&FillTypeCombo, &SelectType})
+        .Check(FLD(ResRecord, usebuiltinserial), "connexion")
+        .GroupBox("carac");
+    NetSerial(b, true);
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB302K() {
+    DialogBuilder b = NetDialog("B302K", 2422);
+    NetIdentity(b);
+    const char* g = "connexion";
+    b.GroupBox(g)
+        .Text(g)
+        .Combo(FLD(ResRecord, idport), g, {&FillTypeCombo, &SelectType})
+        .Text(g)
+        .Number(FLD(ResRecord, ute_adr_pc), g, 5)
+        .Text(g)
+        .Number(FLD(ResRecord, ute_nb_adr), g, 5)
+        .GroupBox("carac");
+    NetSerial(b, false);
     NetModeAndButtons(b);
     return b.Done();
 }

@@ -5,10 +5,15 @@
 
 #define QX_RES_DIALOGS(X)                                                                          \
     X(B302)                                                                                        \
+    X(B302A)                                                                                       \
     X(B302B)                                                                                       \
     X(B302C)                                                                                       \
+    X(B302D)                                                                                       \
     X(B302E)                                                                                       \
+    X(B302F)                                                                                       \
     X(B302H)                                                                                       \
-    X(B302I)
+    X(B302I)                                                                                       \
+    X(B302J)                                                                                       \
+    X(B302K)
 
 QX_VIEW_DIALOG_CLASSES(QX_RES_DIALOGS)

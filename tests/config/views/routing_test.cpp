@@ -111,7 +111,24 @@ protected:
             return std::make_unique<B302H>(nullptr);
         if (name == "B302I")
             return std::make_unique<B302I>(nullptr);
+        if (auto box = MakeSerialOrStation(name))
+            return box;
         return std::make_unique<B310>(nullptr);
+    }
+
+    // The serial, station and two-board network dialogs.
+    static std::unique_ptr<DeclaredBox> MakeSerialOrStation(const std::string& name) {
+        if (name == "B302A")
+            return std::make_unique<B302A>(nullptr);
+        if (name == "B302D")
+            return std::make_unique<B302D>(nullptr);
+        if (name == "B302F")
+            return std::make_unique<B302F>(nullptr);
+        if (name == "B302J")
+            return std::make_unique<B302J>(nullptr);
+        if (name == "B302K")
+            return std::make_unique<B302K>(nullptr);
+        return nullptr;
     }
 
     Spy ops;
@@ -318,6 +335,94 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"tosec", "60", 10216}, TimeCase{"tosec", "59", 0},
                       TimeCase{"toms", "975", 10218}, TimeCase{"toms", "1000", 10218},
                       TimeCase{"toms", "950", 0}));
+
+// The dialogs of the serial and station forms and of the two-board form.
+INSTANTIATE_TEST_SUITE_P(
+    SerialAndStationViews, EveryCallback,
+    ::testing::Values(
+        // The turnaround time (7 to 9) before the time-out (10 to 12).
+        Route{"B302A", 1, {"EnableControls"}}, Route{"B302A", 2, {"FillNameCombo"}},
+        Route{"B302A", 3, {"SelectByName"}}, Route{"B302A", 4, {}},
+        Route{"B302A", 5, {"FillTypeCombo"}}, Route{"B302A", 6, {"SelectType"}},
+        Route{"B302A", 7, kTime}, Route{"B302A", 8, kTime}, Route{"B302A", 9, kTime},
+        Route{"B302A", 10, kTime}, Route{"B302A", 11, kTime}, Route{"B302A", 12, kTime},
+        Route{"B302A", 13, {"RunParamBox 1"}}, Route{"B302A", 14, {"SelectPrevious"}},
+        Route{"B302A", 15, {"SelectNext"}}, Route{"B302A", 16, {"DeleteElement"}},
+        Route{"B302A", 17, {"Apply"}}, Route{"B302A", 18, {"CloseForm"}},
+        Route{"B302A", 19, {"NewElement"}}, Route{"B302A", 20, {}},
+        // The baud rate only.
+        Route{"B302D", 1, {"EnableControls"}}, Route{"B302D", 2, {"FillNameCombo"}},
+        Route{"B302D", 3, {"SelectByName"}}, Route{"B302D", 4, {}},
+        Route{"B302D", 5, {"SelectBaud"}}, Route{"B302D", 6, kTime}, Route{"B302D", 7, kTime},
+        Route{"B302D", 8, kTime}, Route{"B302D", 9, {"RunParamBox 1"}},
+        Route{"B302D", 10, {"SelectPrevious"}}, Route{"B302D", 11, {"SelectNext"}},
+        Route{"B302D", 12, {"DeleteElement"}}, Route{"B302D", 13, {"Apply"}},
+        Route{"B302D", 14, {"CloseForm"}}, Route{"B302D", 15, {"NewElement"}},
+        Route{"B302D", 16, {}},
+        // No callback on the board fields.
+        Route{"B302F", 1, {"EnableControls"}}, Route{"B302F", 2, {"FillNameCombo"}},
+        Route{"B302F", 3, {"SelectByName"}}, Route{"B302F", 4, {}}, Route{"B302F", 5, kTime},
+        Route{"B302F", 6, kTime}, Route{"B302F", 7, kTime}, Route{"B302F", 8, {"RunParamBox 1"}},
+        Route{"B302F", 9, {"SelectPrevious"}}, Route{"B302F", 10, {"SelectNext"}},
+        Route{"B302F", 11, {"DeleteElement"}}, Route{"B302F", 12, {"Apply"}},
+        Route{"B302F", 13, {"CloseForm"}}, Route{"B302F", 14, {"NewElement"}},
+        Route{"B302F", 15, {}},
+        // The serial block at 7 to 10 as in the default dialog.
+        Route{"B302J", 1, {"EnableControls"}}, Route{"B302J", 2, {"FillNameCombo"}},
+        Route{"B302J", 3, {"SelectByName"}}, Route{"B302J", 4, {}},
+        Route{"B302J", 5, {"FillTypeCombo"}}, Route{"B302J", 6, {"SelectType"}},
+        Route{"B302J", 7, {"SelectBaud"}}, Route{"B302J", 8, {"SelectDataBits"}},
+        Route{"B302J", 9, {"SelectStopBits"}}, Route{"B302J", 10, {"SelectParity"}},
+        Route{"B302J", 11, kTime}, Route{"B302J", 12, kTime}, Route{"B302J", 13, kTime},
+        Route{"B302J", 14, {"RunParamBox 1"}}, Route{"B302J", 15, {"SelectPrevious"}},
+        Route{"B302J", 16, {"SelectNext"}}, Route{"B302J", 17, {"DeleteElement"}},
+        Route{"B302J", 18, {"Apply"}}, Route{"B302J", 19, {"CloseForm"}},
+        Route{"B302J", 20, {"NewElement"}}, Route{"B302J", 21, {}},
+        Route{"B302K", 1, {"EnableControls"}}, Route{"B302K", 2, {"FillNameCombo"}},
+        Route{"B302K", 3, {"SelectByName"}}, Route{"B302K", 4, {}},
+        Route{"B302K", 5, {"FillTypeCombo"}}, Route{"B302K", 6, {"SelectType"}},
+        Route{"B302K", 7, {"SelectBaud"}}, Route{"B302K", 8, {"SelectDataBits"}},
+        Route{"B302K", 9, {"SelectStopBits"}}, Route{"B302K", 10, {"SelectParity"}},
+        Route{"B302K", 11, kTime}, Route{"B302K", 12, kTime}, Route{"B302K", 13, kTime},
+        Route{"B302K", 14, {"RunParamBox 1"}}, Route{"B302K", 15, {"SelectPrevious"}},
+        Route{"B302K", 16, {"SelectNext"}}, Route{"B302K", 17, {"DeleteElement"}},
+        Route{"B302K", 18, {"Apply"}}, Route{"B302K", 19, {"CloseForm"}},
+        Route{"B302K", 20, {"NewElement"}}, Route{"B302K", 21, {}}),
+    [](const ::testing::TestParamInfo<Route>& info) {
+        return std::string(info.param.dialog) + "_" + std::to_string(info.param.callback);
+    });
+
+// The turnaround fields warn with the time-out's limits, each from its own field.
+class TurnaroundFields : public ViewRouting, public ::testing::WithParamInterface<TimeCase> {};
+
+TEST_P(TurnaroundFields, WarnFromTheirOwnValue) {
+    ComContext context;
+    comContext = &context;
+    context.interactive = 1;
+    qxuiu::testing::SetMessage(GetParam().message != 0 ? GetParam().message : 10214, "warn");
+    qxuiu::testing::SetMessage(7060, "Erreur");
+    B302A box(nullptr);
+    ops.window = &box;
+    record.tomin = 55; // the time-out's own field would warn if it were read
+    qxuiu::testing::expect("302A", [&](User& u) {
+        EXPECT_TRUE(u.type(GetParam().field, GetParam().typed));
+        u.Box().EndDlg(0);
+    });
+    box.Show();
+    comContext = nullptr;
+    std::vector<std::string> boxes;
+    for (const std::string& t : journal::testing::Texts("box"))
+        if (t.rfind("pb ", 0) == 0)
+            boxes.push_back(t);
+    EXPECT_EQ(GetParam().message != 0 ? V{"pb \"Erreur\" \"warn\""} : V{}, boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, TurnaroundFields,
+    ::testing::Values(TimeCase{"depmin", "55", 10214}, TimeCase{"depmin", "54", 0},
+                      TimeCase{"depsec", "60", 10216}, TimeCase{"depsec", "59", 0},
+                      TimeCase{"depms", "975", 10218}, TimeCase{"depms", "1000", 10218},
+                      TimeCase{"depms", "950", 0}));
 
 TEST_F(ViewRouting, EscapePressesCloseOnTheNetworkDialogAndEndsTheLevelDialogWithZero) {
     B302 net(nullptr);

@@ -117,6 +117,101 @@ DialogFacts FactsB302I() {
     return f;
 }
 
+// A network dialog's facts: every network dialog has the enable pass, one
+// default button and Escape on its close button.
+DialogFacts NetFacts(const char* className, int templateNumber, int lastId,
+                     const std::vector<int>& counts, int lastCallback, int closeButton,
+                     std::vector<std::pair<std::string, int>> labels) {
+    DialogFacts f;
+    f.className = className;
+    f.templateNumber = templateNumber;
+    f.shortName = className + 1;
+    f.initSwitch = 1;
+    f.lastId = lastId;
+    std::copy(counts.begin(), counts.end(), f.counts);
+    f.lastCallback = lastCallback;
+    f.closeButton = closeButton;
+    f.labels = std::move(labels);
+    return f;
+}
+
+// The turnaround time before the time-out, two hidden board texts.
+DialogFacts FactsB302A() {
+    return NetFacts("B302A", 2402, 136, {1, 9, 0, 0, 0, 3, 13, 7, 0, 2, 0, 0, 0, 2}, 19, 135,
+                    {{"Network_Comment", 1},
+                     {"idport", 2},
+                     {"depmin", 4},
+                     {"depsec", 5},
+                     {"depms", 6},
+                     {"adrpram", 7},
+                     {"port_io", 8},
+                     {"tomin", 10},
+                     {"tosec", 11},
+                     {"toms", 12}});
+}
+
+// The station fields: baud rate, address, six groups, last subscriber, speaking time.
+DialogFacts FactsB302D() {
+    return NetFacts("B302D", 2408, 138, {7, 7, 0, 0, 0, 3, 11, 7, 0, 2, 0, 0, 0, 2}, 15, 137,
+                    {{"Network_Comment", 1},
+                     {"idvitesse", 2},
+                     {"adr_pc_res", 3},
+                     {"der_abonne", 5},
+                     {"tps_parole_pc", 6},
+                     {"tomin", 8},
+                     {"tosec", 9},
+                     {"toms", 10}});
+}
+
+// Two boards: address, segment and port of each, global length, board count.
+DialogFacts FactsB302F() {
+    return NetFacts("B302F", 2412, 141, {1, 12, 0, 0, 0, 3, 16, 7, 0, 1, 0, 0, 0, 2}, 14, 140,
+                    {{"Network_Comment", 1},
+                     {"adr_cart1", 4},
+                     {"adr_cart2", 4},
+                     {"adr_seg1", 5},
+                     {"adr_seg2", 5},
+                     {"adr_port1", 7},
+                     {"adr_port2", 7},
+                     {"long_glob", 9},
+                     {"nbcarte", 11},
+                     {"tomin", 13},
+                     {"tosec", 14},
+                     {"toms", 15}});
+}
+
+// The protocol number in the identity group, the built-in line, the serial block.
+DialogFacts FactsB302J() {
+    return NetFacts("B302J", 2420, 148, {3, 6, 0, 0, 0, 4, 13, 7, 4, 6, 0, 0, 0, 2}, 20, 147,
+                    {{"Network_Comment", 1},
+                     {"noprotoc", 2},
+                     {"idport", 3},
+                     {"idvitesse", 4},
+                     {"idbitdon", 5},
+                     {"idbitstop", 6},
+                     {"idparite", 7},
+                     {"Spec_Att", 8},
+                     {"tomin", 10},
+                     {"tosec", 11},
+                     {"toms", 12}});
+}
+
+// The two address words, the serial block without the specific attributes.
+DialogFacts FactsB302K() {
+    return NetFacts("B302K", 2422, 147, {2, 6, 0, 0, 0, 4, 13, 7, 4, 6, 0, 0, 0, 2}, 20, 146,
+                    {{"Network_Comment", 1},
+                     {"idport", 2},
+                     {"ute_adr_pc", 3},
+                     {"ute_nb_adr", 4},
+                     {"idvitesse", 5},
+                     {"idbitdon", 6},
+                     {"idbitstop", 7},
+                     {"idparite", 8},
+                     {"tomin", 10},
+                     {"tosec", 11},
+                     {"toms", 12}});
+}
+
 DialogFacts FactsB310() {
     DialogFacts f;
     f.className = "B310";
@@ -215,6 +310,11 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB302E(),
                                                    FactsB302H(),
                                                    FactsB302I(),
+                                                   FactsB302A(),
+                                                   FactsB302D(),
+                                                   FactsB302F(),
+                                                   FactsB302J(),
+                                                   FactsB302K(),
                                                    FactsB303(),
                                                    FactsB304(),
                                                    FactsB310()};
