@@ -206,9 +206,11 @@ protected:
         ScriptedUserTest::TearDown();
     }
 
+    // The definition text the file is built from; a test may add records.
+    virtual std::string Definitions() const { return kDefinitions; }
     void WriteDefinitions(const std::vector<Timeouts>& timeouts) {
         CloseProjectFiles();
-        defbuilder::Result r = defbuilder::Build(kDefinitions);
+        defbuilder::Result r = defbuilder::Build(Definitions());
         ASSERT_TRUE(r.ok) << r.error;
         for (const Timeouts& t : timeouts) {
             size_t at = static_cast<size_t>(t.record) * 80;
