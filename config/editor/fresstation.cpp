@@ -24,22 +24,48 @@ using formkit::Conv;
 // recognised groups, bits 11 to 15 the last subscriber minus 1; the speaking
 // time in paraspe.
 const StationRow kStationRows[] = {
-    {.field = &ResRecord::adr_pc_res, .word = &Eres::specifiq, .conv = Conv::Bit, .bitLow = 0,
+    {.field = &ResRecord::adr_pc_res,
+     .word = &Eres::specifiq,
+     .conv = Conv::Bit,
+     .bitLow = 0,
      .bitCount = 5},
-    {.field = &ResRecord::gpe_reconnu_0, .word = &Eres::specifiq, .conv = Conv::Bit, .bitLow = 5,
+    {.field = &ResRecord::gpe_reconnu_0,
+     .word = &Eres::specifiq,
+     .conv = Conv::Bit,
+     .bitLow = 5,
      .bitCount = 1},
-    {.field = &ResRecord::gpe_reconnu_1, .word = &Eres::specifiq, .conv = Conv::Bit, .bitLow = 6,
+    {.field = &ResRecord::gpe_reconnu_1,
+     .word = &Eres::specifiq,
+     .conv = Conv::Bit,
+     .bitLow = 6,
      .bitCount = 1},
-    {.field = &ResRecord::gpe_reconnu_2, .word = &Eres::specifiq, .conv = Conv::Bit, .bitLow = 7,
+    {.field = &ResRecord::gpe_reconnu_2,
+     .word = &Eres::specifiq,
+     .conv = Conv::Bit,
+     .bitLow = 7,
      .bitCount = 1},
-    {.field = &ResRecord::gpe_reconnu_3, .word = &Eres::specifiq, .conv = Conv::Bit, .bitLow = 8,
+    {.field = &ResRecord::gpe_reconnu_3,
+     .word = &Eres::specifiq,
+     .conv = Conv::Bit,
+     .bitLow = 8,
      .bitCount = 1},
-    {.field = &ResRecord::gpe_reconnu_4, .word = &Eres::specifiq, .conv = Conv::Bit, .bitLow = 9,
+    {.field = &ResRecord::gpe_reconnu_4,
+     .word = &Eres::specifiq,
+     .conv = Conv::Bit,
+     .bitLow = 9,
      .bitCount = 1},
-    {.field = &ResRecord::gpe_reconnu_5, .word = &Eres::specifiq, .conv = Conv::Bit, .bitLow = 10,
+    {.field = &ResRecord::gpe_reconnu_5,
+     .word = &Eres::specifiq,
+     .conv = Conv::Bit,
+     .bitLow = 10,
      .bitCount = 1},
-    {.field = &ResRecord::der_abonne, .word = &Eres::specifiq, .conv = Conv::Bit, .def = 31,
-     .bitLow = 11, .bitCount = 5, .offset = 1},
+    {.field = &ResRecord::der_abonne,
+     .word = &Eres::specifiq,
+     .conv = Conv::Bit,
+     .def = 31,
+     .bitLow = 11,
+     .bitCount = 5,
+     .offset = 1},
     {.field = &ResRecord::tps_parole_pc, .word = &Eres::paraspe, .def = 4}};
 
 // The equipment type of the computer's own station.
@@ -257,9 +283,9 @@ void FRES1::SetDefaults() {
 void FRES1::EnableControls() {
     FBASE_RES::EnableControls();
     const bool turnaround = StoresTurnaround();
-    for (const void* field : {static_cast<const void*>(&record.depmin),
-                              static_cast<const void*>(&record.depsec),
-                              static_cast<const void*>(&record.depms)})
+    for (const void* field :
+         {static_cast<const void*>(&record.depmin), static_cast<const void*>(&record.depsec),
+          static_cast<const void*>(&record.depms)})
         ShowControl(field, turnaround);
     ShowControl(record.adrpram, false);
     ShowControl(record.port_io, false);

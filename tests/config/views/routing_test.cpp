@@ -295,6 +295,7 @@ struct TimeCase {
     const char* field;
     const char* typed;
     int message; // 0: none
+    const char* dialog = "B302";
 };
 
 class TimeFields : public ViewRouting, public ::testing::WithParamInterface<TimeCase> {};
@@ -307,13 +308,13 @@ TEST_P(TimeFields, WarnFromTheTypedValue) {
     qxuiu::testing::SetMessage(10216, "secondes");
     qxuiu::testing::SetMessage(10218, "millisecondes");
     qxuiu::testing::SetMessage(7060, "Erreur");
-    B302 box(nullptr);
-    ops.window = &box;
-    qxuiu::testing::expect("302", [&](User& u) {
+    std::unique_ptr<DeclaredBox> box = Make(GetParam().dialog);
+    ops.window = box.get();
+    qxuiu::testing::expect(GetParam().dialog + 1, [&](User& u) {
         EXPECT_TRUE(u.type(GetParam().field, GetParam().typed));
         u.Box().EndDlg(0);
     });
-    box.Show();
+    box->Show();
     comContext = nullptr;
     std::vector<std::string> boxes;
     for (const std::string& t : journal::testing::Texts("box"))
@@ -335,6 +336,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"tosec", "60", 10216}, TimeCase{"tosec", "59", 0},
                       TimeCase{"toms", "975", 10218}, TimeCase{"toms", "1000", 10218},
                       TimeCase{"toms", "950", 0}));
+
+// The turnaround fields, before the time-out, check their own values.
+INSTANTIATE_TEST_SUITE_P(Turnaround, TimeFields,
+                         ::testing::Values(TimeCase{"depmin", "55", 10214, "B302A"},
+                                           TimeCase{"depmin", "54", 0, "B302A"},
+                                           TimeCase{"depsec", "60", 10216, "B302A"},
+                                           TimeCase{"depsec", "59", 0, "B302A"},
+                                           TimeCase{"depms", "975", 10218, "B302A"},
+                                           TimeCase{"depms", "1000", 10218, "B302A"},
+                                           TimeCase{"depms", "950", 0, "B302A"}));
 
 // The dialogs of the serial and station forms and of the two-board form.
 INSTANTIATE_TEST_SUITE_P(
@@ -391,38 +402,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Route>& info) {
         return std::string(info.param.dialog) + "_" + std::to_string(info.param.callback);
     });
-
-// The turnaround fields warn with the time-out's limits, each from its own field.
-class TurnaroundFields : public ViewRouting, public ::testing::WithParamInterface<TimeCase> {};
-
-TEST_P(TurnaroundFields, WarnFromTheirOwnValue) {
-    ComContext context;
-    comContext = &context;
-    context.interactive = 1;
-    qxuiu::testing::SetMessage(GetParam().message != 0 ? GetParam().message : 10214, "warn");
-    qxuiu::testing::SetMessage(7060, "Erreur");
-    B302A box(nullptr);
-    ops.window = &box;
-    record.tomin = 55; // the time-out's own field would warn if it were read
-    qxuiu::testing::expect("302A", [&](User& u) {
-        EXPECT_TRUE(u.type(GetParam().field, GetParam().typed));
-        u.Box().EndDlg(0);
-    });
-    box.Show();
-    comContext = nullptr;
-    std::vector<std::string> boxes;
-    for (const std::string& t : journal::testing::Texts("box"))
-        if (t.rfind("pb ", 0) == 0)
-            boxes.push_back(t);
-    EXPECT_EQ(GetParam().message != 0 ? V{"pb \"Erreur\" \"warn\""} : V{}, boxes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Views, TurnaroundFields,
-    ::testing::Values(TimeCase{"depmin", "55", 10214}, TimeCase{"depmin", "54", 0},
-                      TimeCase{"depsec", "60", 10216}, TimeCase{"depsec", "59", 0},
-                      TimeCase{"depms", "975", 10218}, TimeCase{"depms", "1000", 10218},
-                      TimeCase{"depms", "950", 0}));
 
 TEST_F(ViewRouting, EscapePressesCloseOnTheNetworkDialogAndEndsTheLevelDialogWithZero) {
     B302 net(nullptr);

@@ -66,16 +66,15 @@ TEST_P(FreeProtocol, IsThirteenOrTenThousandToNineteenThousandNineHundredNinetyN
     EXPECT_EQ(std::stoi(c.typed), net->origProtocol);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, FreeProtocol,
-    testing::Values(ProtocolNumber{"Thirteen", "13", true},
-                    ProtocolNumber{"FirstFree", "10000", true},
-                    ProtocolNumber{"LastFree", "19999", true},
-                    ProtocolNumber{"BelowTheFree", "9999", false},
-                    ProtocolNumber{"AboveTheFree", "20000", false},
-                    // Its low 16 bits would be 10000.
-                    ProtocolNumber{"AboveAWord", "75536", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, FreeProtocol,
+                         testing::Values(ProtocolNumber{"Thirteen", "13", true},
+                                         ProtocolNumber{"FirstFree", "10000", true},
+                                         ProtocolNumber{"LastFree", "19999", true},
+                                         ProtocolNumber{"BelowTheFree", "9999", false},
+                                         ProtocolNumber{"AboveTheFree", "20000", false},
+                                         // Its low 16 bits would be 10000.
+                                         ProtocolNumber{"AboveAWord", "75536", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialForms, AFreeProtocolNetworkKeepsItsNumberLineAndAttributesThroughASave) {
     ChooseProtocol("LIBRE");
@@ -155,9 +154,7 @@ TEST_F(SerialForms, AFreeProtocolNetworkReachesItsFormOnEveryPath) {
     // Next from another form's dialog opens its dialog; next and previous
     // from it go on; its level parameters and its apply reach it.
     SelectNetwork(station);
-    qxuiu::testing::expect("302D", [](User& u) {
-        EXPECT_TRUE(u.press(kStationNext));
-    });
+    qxuiu::testing::expect("302D", [](User& u) { EXPECT_TRUE(u.press(kStationNext)); });
     qxuiu::testing::expect("302J", [](User& u) {
         EXPECT_EQ("NET2", u.text("idnomres"));
         EXPECT_EQ("15000", u.text("noprotoc"));

@@ -177,8 +177,7 @@ struct Neighbour {
     const char* shown;
 };
 
-class StationOverEquipment : public StationForm,
-                             public testing::WithParamInterface<Neighbour> {};
+class StationOverEquipment : public StationForm, public testing::WithParamInterface<Neighbour> {};
 
 TEST_P(StationOverEquipment, TheModifyChecksAndCorrections) {
     const Neighbour& c = GetParam();
@@ -216,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Another equipment's address: back to the stored address.
         Neighbour{"EquipmentAtTheAddress", 5, 1, 0, "5", "31", {"\"M10260\""}, "adr_pc_res", "2"},
         // An equipment above the last subscriber: the subscriber takes its address.
-        Neighbour{"EquipmentAboveTheLast", 25, 1, 0, "5", "20", {"\"M10258\""}, "der_abonne",
-                  "25"}),
+        Neighbour{
+            "EquipmentAboveTheLast", 25, 1, 0, "5", "20", {"\"M10258\""}, "der_abonne", "25"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StationForm, AModifyMovesTheOwnStationOnlyWhenItStores) {
@@ -347,13 +346,13 @@ TEST_P(TurnaroundTimes, AreNoTimeOut) {
     EXPECT_EQ(1, net->par_niv2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, TurnaroundTimes,
-    testing::Values(Turnaround{"Zero", "0", "0", "0", {}, 0},
-                    Turnaround{"TwoSeconds", "0", "2", "0", {}, 40},
-                    Turnaround{"Longest", "54", "36", "750", {}, 65535},
-                    Turnaround{"TooLong", "54", "36", "800", {"\"M10336\""}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, TurnaroundTimes,
+                         testing::Values(Turnaround{"Zero", "0", "0", "0", {}, 0},
+                                         Turnaround{"TwoSeconds", "0", "2", "0", {}, 40},
+                                         Turnaround{"Longest", "54", "36", "750", {}, 65535},
+                                         Turnaround{
+                                             "TooLong", "54", "36", "800", {"\"M10336\""}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TurnaroundForm, OtherProtocolsKeepTheLevelParameterSpecifiq) {
     Eres* net = AddNetwork("NET1", "AUTRE", 9);

@@ -93,9 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"TwoBoardsWithoutTheSecondPort",
                   {{"nbcarte", "2"}, {"adr_cart2", "2"}, {"adr_seg2", "e000"}},
                   {"\"M10402\""}},
-        BoardCase{"TwoBoards",
-                  {{"nbcarte", "2"}, {"adr_cart2", "2"}, {"adr_seg2", "e000"}, {"adr_port2", "310"}},
-                  {}},
+        BoardCase{
+            "TwoBoards",
+            {{"nbcarte", "2"}, {"adr_cart2", "2"}, {"adr_seg2", "e000"}, {"adr_port2", "310"}},
+            {}},
         BoardCase{"OneBoardWithASecondSegmentOnly", {{"adr_seg2", "e000"}}, {}},
         // Six characters, but above the 16-bit word.
         BoardCase{"FirstSegmentAboveAWord", {{"adr_seg1", "10000"}}, {"\"M90700\""}, "adr_seg1"},
@@ -141,9 +142,9 @@ TEST_F(TwoBoardForm, TwoBoardsComeBackThroughTheStoreTheLineAndTheLoad) {
     EXPECT_EQ(1, net->par_niv2);
     EXPECT_EQ(1200, net->timeoutTicks);
     Eres& read = LineRoundTrip(*net);
-    for (uint16_t Eres::*word : {&Eres::adr_cart1, &Eres::adr_seg1, &Eres::adr_port1,
-                                 &Eres::specifiq, &Eres::paraspe, &Eres::niv2_5, &Eres::niv2_3,
-                                 &Eres::niv2_4})
+    for (uint16_t Eres::*word :
+         {&Eres::adr_cart1, &Eres::adr_seg1, &Eres::adr_port1, &Eres::specifiq, &Eres::paraspe,
+          &Eres::niv2_5, &Eres::niv2_3, &Eres::niv2_4})
         EXPECT_EQ(net->*word, read.*word);
     // The load shows the hexadecimal words in lower-case digits.
     SelectNetwork(net);
