@@ -15,6 +15,7 @@
 #include "config/model/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
+#include "config/editor/freslink.h"
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
@@ -142,11 +143,5 @@ QX_PLACEHOLDER_FORM(FADR17, FBASE_ADR);
 QX_PLACEHOLDER_FORM(FRES1, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES4, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES8, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES9, FBASE_RES);
 QX_PLACEHOLDER_FORM(FRES12, FRES);
 QX_PLACEHOLDER_FORM(FRES13, FRES);
-QX_PLACEHOLDER_FORM(FRES14, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES15, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES16, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES17, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES18, FBASE_RES);

@@ -6,4 +6,5 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fbase_trame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ftrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fresboard.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fresparam.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/fresparam.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/freslink.cpp)

@@ -117,6 +117,55 @@ DialogFacts FactsB302I() {
     return f;
 }
 
+// The link and folder dialogs, from their control lists.
+DialogFacts FactsNet(const char* className, int templateNumber, const char* shortName, int lastId,
+                     const int (&counts)[14], int lastCallback, int closeButton,
+                     std::vector<std::pair<std::string, int>> labels) {
+    DialogFacts f;
+    f.className = className;
+    f.templateNumber = templateNumber;
+    f.shortName = shortName;
+    f.initSwitch = 1;
+    f.lastId = lastId;
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = lastCallback;
+    f.closeButton = closeButton;
+    for (auto& [name, label] : labels)
+        f.labels.push_back({name, label});
+    return f;
+}
+
+std::vector<DialogFacts> FactsLinkDialogs() {
+    const int g[14] = {1, 6, 0, 0, 0, 3, 8, 7, 0, 1, 0, 0, 0, 2};
+    const int l[14] = {1, 9, 0, 0, 0, 3, 8, 7, 0, 1, 0, 0, 0, 2};
+    const int m[14] = {1, 6, 0, 0, 0, 3, 8, 7, 0, 1, 0, 0, 0, 2};
+    const int n[14] = {1, 5, 0, 0, 0, 3, 7, 7, 0, 1, 0, 0, 0, 2};
+    const int o[14] = {2, 10, 0, 0, 0, 3, 9, 7, 1, 1, 0, 0, 0, 2};
+    const int p[14] = {1, 5, 0, 0, 0, 3, 7, 7, 0, 1, 0, 0, 0, 2};
+    return {
+        FactsNet("B302G", 2414, "302G", 127, g, 14, 126,
+                 {{"Network_Comment", 1}, {"DcfPath", 2}, {"DcfProject", 3}, {"tomin", 5},
+                  {"tosec", 6}, {"toms", 7}}),
+        FactsNet("B302L", 2424, "302L", 130, l, 19, 129,
+                 {{"Network_Comment", 1}, {"tcpip_1", 2}, {"tcpip_2", 2}, {"tcpip_3", 2},
+                  {"tcpip_4", 2}, {"reconnect_period", 3}, {"tomin", 5}, {"tosec", 6},
+                  {"toms", 7}}),
+        FactsNet("B302M", 2426, "302M", 127, m, 16, 126,
+                 {{"Network_Comment", 1}, {"tcpip_port_number", 2}, {"tcpip_silence", 3},
+                  {"tomin", 5}, {"tosec", 6}, {"toms", 7}}),
+        FactsNet("B302N", 2428, "302N", 125, n, 14, 124,
+                 {{"Network_Comment", 1}, {"ConfigPath", 2}, {"tomin", 4}, {"tosec", 5},
+                  {"toms", 6}}),
+        FactsNet("B3020", 2430, "3020", 135, o, 20, 134,
+                 {{"Network_Comment", 1}, {"tcpip_1", 2}, {"tcpip_2", 2}, {"tcpip_3", 2},
+                  {"tcpip_4", 2}, {"reconnect_period", 3}, {"sPassword", 3}, {"tomin", 6},
+                  {"tosec", 7}, {"toms", 8}}),
+        FactsNet("B302P", 2432, "302P", 125, p, 15, 124,
+                 {{"Network_Comment", 1}, {"tcpip_port_number", 2}, {"tomin", 4}, {"tosec", 5},
+                  {"toms", 6}}),
+    };
+}
+
 DialogFacts FactsB310() {
     DialogFacts f;
     f.className = "B310";
@@ -218,7 +267,13 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB303(),
                                                    FactsB304(),
                                                    FactsB310()};
-    return facts;
+    static const std::vector<DialogFacts> all = [] {
+        std::vector<DialogFacts> v = facts;
+        for (const DialogFacts& f : FactsLinkDialogs())
+            v.push_back(f);
+        return v;
+    }();
+    return all;
 }
 
 class DeclaredDialogs : public ::testing::TestWithParam<const DialogDecl*> {};
