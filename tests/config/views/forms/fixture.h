@@ -208,7 +208,7 @@ protected:
 
     void WriteDefinitions(const std::vector<Timeouts>& timeouts) {
         CloseProjectFiles();
-        defbuilder::Result r = defbuilder::Build(kDefinitions);
+        defbuilder::Result r = defbuilder::Build(std::string(kDefinitions) + extraDefinitions);
         ASSERT_TRUE(r.ok) << r.error;
         for (const Timeouts& t : timeouts) {
             size_t at = static_cast<size_t>(t.record) * 80;
@@ -307,6 +307,8 @@ protected:
         return errors;
     }
 
+    // Records a test adds after the file above.
+    std::string extraDefinitions;
     plat::testing::TempDir dir;
     ComContext* context = nullptr;
     Eenv* env = nullptr;
