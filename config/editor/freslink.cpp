@@ -130,6 +130,29 @@ bool HoldsSeparator(const char* text) {
 
 // FBASE_LINK.
 
+void FBASE_LINK::BindControls() {
+    BindNameCombo(true);
+}
+
+void FBASE_LINK::LoadFromNode() {
+    FBASE_RES::LoadFromNode();
+    if (Eres* net = CurrentNetwork())
+        formkit::Load<ResRecord, Eres>(Rows(), record, *net);
+}
+
+void FBASE_LINK::SetDefaults() {
+    FBASE_RES::SetDefaults();
+    formkit::Defaults<ResRecord, Eres>(Rows(), record);
+}
+
+void FBASE_LINK::StoreToNode() {
+    FBASE_RES::StoreToNode();
+    if (Eres* net = CurrentNetwork()) {
+        ClearNetworkType(*net);
+        formkit::Store<ResRecord, Eres>(Rows(), record, *net);
+    }
+}
+
 int FBASE_LINK::RefuseField(const void* field, int message, int interactive) {
     ShowMessageId(message, interactive, dialog);
     if (interactive == 1)
@@ -173,10 +196,6 @@ void FRES9::CreateBox(CWnd* parent) {
     CreateBoxOf<B302G>(parent);
 }
 
-void FRES9::BindControls() {
-    BindNameCombo(true);
-}
-
 void FRES9::LoadFromNode() {
     if (Eres* net = LoadHead(true))
         SplitDcfText(net->textParam, record);
@@ -217,19 +236,8 @@ void FRES14::CreateBox(CWnd* parent) {
     CreateBoxOf<B302L>(parent);
 }
 
-void FRES14::BindControls() {
-    BindNameCombo(true);
-}
-
-void FRES14::LoadFromNode() {
-    FBASE_RES::LoadFromNode();
-    if (Eres* net = CurrentNetwork())
-        formkit::Load<ResRecord, Eres>(kAddressRows, record, *net);
-}
-
-void FRES14::SetDefaults() {
-    FBASE_RES::SetDefaults();
-    formkit::Defaults<ResRecord, Eres>(kAddressRows, record);
+std::span<const Row> FRES14::Rows() const {
+    return kAddressRows;
 }
 
 int FRES14::Validate(int interactive) {
@@ -238,33 +246,14 @@ int FRES14::Validate(int interactive) {
     return CheckRows(kAddressBytes, interactive);
 }
 
-void FRES14::StoreToNode() {
-    FBASE_RES::StoreToNode();
-    if (Eres* net = CurrentNetwork()) {
-        ClearNetworkType(*net);
-        formkit::Store<ResRecord, Eres>(kAddressRows, record, *net);
-    }
-}
-
 // FRES15.
 
 void FRES15::CreateBox(CWnd* parent) {
     CreateBoxOf<B302M>(parent);
 }
 
-void FRES15::BindControls() {
-    BindNameCombo(true);
-}
-
-void FRES15::LoadFromNode() {
-    FBASE_RES::LoadFromNode();
-    if (Eres* net = CurrentNetwork())
-        formkit::Load<ResRecord, Eres>(kPortSilenceRows, record, *net);
-}
-
-void FRES15::SetDefaults() {
-    FBASE_RES::SetDefaults();
-    formkit::Defaults<ResRecord, Eres>(kPortSilenceRows, record);
+std::span<const Row> FRES15::Rows() const {
+    return kPortSilenceRows;
 }
 
 int FRES15::Validate(int interactive) {
@@ -274,26 +263,14 @@ int FRES15::Validate(int interactive) {
     return CheckRows(kSilenceBounds, interactive);
 }
 
-void FRES15::StoreToNode() {
-    FBASE_RES::StoreToNode();
-    if (Eres* net = CurrentNetwork()) {
-        ClearNetworkType(*net);
-        formkit::Store<ResRecord, Eres>(kPortSilenceRows, record, *net);
-    }
-}
-
 // FRES16.
 
 void FRES16::CreateBox(CWnd* parent) {
     CreateBoxOf<B302N>(parent);
 }
 
-void FRES16::BindControls() {
-    BindNameCombo(true);
-}
-
 void FRES16::LoadFromNode() {
-    FBASE_RES::LoadFromNode();
+    FBASE_LINK::LoadFromNode();
     Eres* net = CurrentNetwork();
     if (net == nullptr)
         return;
@@ -315,7 +292,7 @@ void FRES16::LoadFromNode() {
 }
 
 void FRES16::SetDefaults() {
-    FBASE_RES::SetDefaults();
+    FBASE_LINK::SetDefaults();
     SetField(record.ConfigPath, "C:\\ZylRio");
 }
 
@@ -329,6 +306,7 @@ int FRES16::Validate(int interactive) {
 }
 
 void FRES16::StoreToNode() {
+    // The base's store: this form keeps the network type.
     FBASE_RES::StoreToNode();
     Eres* net = CurrentNetwork();
     if (net == nullptr)
@@ -349,7 +327,7 @@ void FRES17::CreateBox(CWnd* parent) {
 }
 
 void FRES17::BindControls() {
-    BindNameCombo(true);
+    FBASE_LINK::BindControls();
     if (editMode == 0)
         if (Edit* edit = FieldEdit(record.sPassword))
             edit->Disable();
@@ -357,7 +335,7 @@ void FRES17::BindControls() {
 }
 
 void FRES17::LoadFromNode() {
-    FBASE_RES::LoadFromNode();
+    FBASE_LINK::LoadFromNode();
     // The base's load copied the node's text, password included, into the
     // specific attributes, which this dialog does not show.
     std::memset(record.Spec_Att, 0, sizeof record.Spec_Att);
@@ -366,7 +344,7 @@ void FRES17::LoadFromNode() {
 }
 
 void FRES17::SetDefaults() {
-    FBASE_RES::SetDefaults();
+    FBASE_LINK::SetDefaults();
     record.tcpip_1 = record.tcpip_2 = record.tcpip_3 = record.tcpip_4 = 0;
     record.reconnect_period = 10;
     record.bSessionMode = 1;
@@ -384,11 +362,10 @@ int FRES17::Validate(int interactive) {
 }
 
 void FRES17::StoreToNode() {
-    FBASE_RES::StoreToNode();
+    FBASE_LINK::StoreToNode();
     Eres* net = CurrentNetwork();
     if (net == nullptr)
         return;
-    ClearNetworkType(*net);
     StoreLevelParams();
     WriteLinkText(record, net->textParam, sizeof net->textParam);
 }
@@ -413,19 +390,8 @@ void FRES18::CreateBox(CWnd* parent) {
     CreateBoxOf<B302P>(parent);
 }
 
-void FRES18::BindControls() {
-    BindNameCombo(true);
-}
-
-void FRES18::LoadFromNode() {
-    FBASE_RES::LoadFromNode();
-    if (Eres* net = CurrentNetwork())
-        formkit::Load<ResRecord, Eres>(kPortRows, record, *net);
-}
-
-void FRES18::SetDefaults() {
-    FBASE_RES::SetDefaults();
-    formkit::Defaults<ResRecord, Eres>(kPortRows, record);
+std::span<const Row> FRES18::Rows() const {
+    return kPortRows;
 }
 
 int FRES18::Validate(int interactive) {
@@ -435,10 +401,7 @@ int FRES18::Validate(int interactive) {
 }
 
 void FRES18::StoreToNode() {
-    FBASE_RES::StoreToNode();
-    if (Eres* net = CurrentNetwork()) {
+    FBASE_LINK::StoreToNode();
+    if (Eres* net = CurrentNetwork())
         TurnBuiltInLineOff(*net);
-        ClearNetworkType(*net);
-        formkit::Store<ResRecord, Eres>(kPortRows, record, *net);
-    }
 }

@@ -5,6 +5,8 @@
 // all in the node's text), FRES9 (a device configuration folder and project,
 // in the node's text) and FRES16 (a configuration folder).
 #include <cstddef>
+#include <initializer_list>
+#include <span>
 
 #include "config/editor/fbase_res.h"
 #include "config/editor/formkit.h"
@@ -33,9 +35,20 @@ void JoinDcfText(const ResRecord& r, char* text, size_t size);
 // sub-field: ',', '"', '#', CR or LF.
 bool HoldsSeparator(const char* text);
 
-// What the link and folder forms share: their refusals of one field.
+// What the link and folder forms share: the name combo with the protocol's
+// time-out, the base's load and defaults followed by the form's mapping rows,
+// and their refusals of one field.
 class FBASE_LINK : public FBASE_RES {
+public:
+    void BindControls() override;
+    void LoadFromNode() override;
+    void SetDefaults() override;
+    // The base's store, the network type cleared, then the mapping rows.
+    void StoreToNode() override;
+
 protected:
+    // The form's mapping rows (none by default).
+    virtual std::span<const formkit::MapRow<ResRecord, Eres>> Rows() const { return {}; }
     // The message shown over the dialog, the field focused when interactive; 0.
     int RefuseField(const void* field, int message, int interactive);
     // The bounds rows, a refused field emptied and focused (formkit::Check).
@@ -50,7 +63,6 @@ class FRES9 : public FBASE_LINK {
 public:
     const char* ClassName() const override { return "FRES9"; }
     void CreateBox(CWnd* parent) override;
-    void BindControls() override;
     void LoadFromNode() override;
     void SetDefaults() override;
     // The texts, the folder and the project, then a time-out above 65535
@@ -63,29 +75,26 @@ class FRES14 : public FBASE_LINK {
 public:
     const char* ClassName() const override { return "FRES14"; }
     void CreateBox(CWnd* parent) override;
-    void BindControls() override;
-    void LoadFromNode() override;
-    void SetDefaults() override;
     int Validate(int interactive) override;
-    void StoreToNode() override;
+
+protected:
+    std::span<const formkit::MapRow<ResRecord, Eres>> Rows() const override;
 };
 
 class FRES15 : public FBASE_LINK {
 public:
     const char* ClassName() const override { return "FRES15"; }
     void CreateBox(CWnd* parent) override;
-    void BindControls() override;
-    void LoadFromNode() override;
-    void SetDefaults() override;
     int Validate(int interactive) override;
-    void StoreToNode() override;
+
+protected:
+    std::span<const formkit::MapRow<ResRecord, Eres>> Rows() const override;
 };
 
 class FRES16 : public FBASE_LINK {
 public:
     const char* ClassName() const override { return "FRES16"; }
     void CreateBox(CWnd* parent) override;
-    void BindControls() override;
     void LoadFromNode() override;
     void SetDefaults() override;
     int Validate(int interactive) override;
@@ -110,9 +119,9 @@ class FRES18 : public FBASE_LINK {
 public:
     const char* ClassName() const override { return "FRES18"; }
     void CreateBox(CWnd* parent) override;
-    void BindControls() override;
-    void LoadFromNode() override;
-    void SetDefaults() override;
     int Validate(int interactive) override;
     void StoreToNode() override;
+
+protected:
+    std::span<const formkit::MapRow<ResRecord, Eres>> Rows() const override;
 };

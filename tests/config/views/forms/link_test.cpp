@@ -5,6 +5,7 @@
 // traces and the wiped record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -127,12 +128,24 @@ TEST_P(LinkTable, EveryRowComesBackThroughTheStoreTheLineAndTheLoad) {
     // leaves it.
     EXPECT_EQ(c.dialog == &kDcf ? 0 : 1, net->par_niv2);
     ThroughLine(*net);
+    // Modified: the dialog shows the line's values, and applying them again
+    // stores the same node (a folder cut to 10 characters is no folder here).
+    const std::string text = net->textParam;
+    const uint16_t words[] = {net->niv2_1, net->niv2_2, net->niv2_3, net->niv2_4, net->niv2_5};
+    journal::testing::Clear();
     Reopen(*c.dialog, net, [&](User& u) {
         EXPECT_EQ("NET1", u.text("idnomres"));
-        for (const auto& [field, text] : c.shown)
-            EXPECT_EQ(Expand(text), u.text(field)) << field;
+        for (const auto& [field, value] : c.shown)
+            EXPECT_EQ(Expand(value), u.text(field)) << field;
+        if (c.dialog != &kConfigDir) {
+            EXPECT_TRUE(u.press(c.dialog->apply));
+        }
     });
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(journal::testing::Texts("manager").empty());
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_EQ(text, net->textParam);
+    const uint16_t after[] = {net->niv2_1, net->niv2_2, net->niv2_3, net->niv2_4, net->niv2_5};
+    EXPECT_TRUE(std::equal(words, words + 5, after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -322,7 +335,13 @@ TEST_F(LinkForms, ALongConfigurationFolderStaysForTheSessionAndItsFirstTenBytesI
     EXPECT_EQ(0, net->origProtocol);
     EXPECT_STREQ("NET1", net->netName.text);
     EXPECT_EQ(0, net->attrText1[0]);
-    Reopen(kConfigDir, net, [&](User& u) { EXPECT_EQ(folder, u.text("ConfigPath")); });
+    // Modified and applied again: the session keeps the whole folder.
+    Reopen(kConfigDir, net, [&](User& u) {
+        EXPECT_EQ(folder, u.text("ConfigPath"));
+        EXPECT_TRUE(u.press(kConfigDir.apply));
+    });
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_EQ(folder, net->configPath);
     ThroughLine(*net);
     Reopen(kConfigDir, net, [&](User& u) { EXPECT_EQ(folder.substr(0, 10), u.text("ConfigPath")); });
 }
