@@ -24,19 +24,19 @@ constexpr size_t kTextParamMax = 260;
 // The bytes of the configuration folder that the five level-2 words carry.
 constexpr size_t kPathWordBytes = 10;
 
-const Row kAddressRows[] = {{.field = &ResRecord::tcpip_1, .word = &Eres::niv2_1},
-                            {.field = &ResRecord::tcpip_2, .word = &Eres::niv2_2},
-                            {.field = &ResRecord::tcpip_3, .word = &Eres::niv2_3},
-                            {.field = &ResRecord::tcpip_4, .word = &Eres::niv2_4},
-                            {.field = &ResRecord::reconnect_period, .word = &Eres::niv2_5,
-                             .def = 10}};
+const Row kAddressRows[] = {
+    {.field = &ResRecord::tcpip_1, .word = &Eres::niv2_1},
+    {.field = &ResRecord::tcpip_2, .word = &Eres::niv2_2},
+    {.field = &ResRecord::tcpip_3, .word = &Eres::niv2_3},
+    {.field = &ResRecord::tcpip_4, .word = &Eres::niv2_4},
+    {.field = &ResRecord::reconnect_period, .word = &Eres::niv2_5, .def = 10}};
 
 const Row kPortSilenceRows[] = {
     {.field = &ResRecord::tcpip_port_number, .word = &Eres::niv2_1, .def = 502},
     {.field = &ResRecord::tcpip_silence, .word = &Eres::niv2_2, .def = 30}};
 
-const Row kPortRows[] = {{.field = &ResRecord::tcpip_port_number, .word = &Eres::niv2_1,
-                          .def = 9900}};
+const Row kPortRows[] = {
+    {.field = &ResRecord::tcpip_port_number, .word = &Eres::niv2_1, .def = 9900}};
 
 const Bounds kAddressBytes[] = {
     {.field = &ResRecord::tcpip_1, .high = 255, .message = kMsgAddressByte, .policy = Policy::E},
@@ -45,11 +45,15 @@ const Bounds kAddressBytes[] = {
     {.field = &ResRecord::tcpip_4, .high = 255, .message = kMsgAddressByte, .policy = Policy::E}};
 
 // The port is compared as the dialog's 32-bit number, before any cut.
-const Bounds kPortBounds[] = {{.field = &ResRecord::tcpip_port_number, .high = 65535,
-                               .message = kMsgPortRange, .policy = Policy::E}};
+const Bounds kPortBounds[] = {{.field = &ResRecord::tcpip_port_number,
+                               .high = 65535,
+                               .message = kMsgPortRange,
+                               .policy = Policy::E}};
 
-const Bounds kSilenceBounds[] = {{.field = &ResRecord::tcpip_silence, .high = 65535,
-                                  .message = kMsgAboveWord, .policy = Policy::E}};
+const Bounds kSilenceBounds[] = {{.field = &ResRecord::tcpip_silence,
+                                  .high = 65535,
+                                  .message = kMsgAboveWord,
+                                  .policy = Policy::E}};
 
 // A decimal field as "%d" reads it: an optional sign, then digits; false when
 // there is no digit. The value is held within 32 bits.
@@ -78,7 +82,7 @@ void ReadLinkText(const char* text, ResRecord& r) {
     if (text == nullptr)
         return;
     size_t end = strnlen(text, kTextParamMax);
-    int32_t* fields[] = {&r.tcpip_1,         &r.tcpip_2,      &r.tcpip_3,  &r.tcpip_4,
+    int32_t* fields[] = {&r.tcpip_1,          &r.tcpip_2,      &r.tcpip_3,  &r.tcpip_4,
                          &r.reconnect_period, &r.bSessionMode, &r.bPassword};
     size_t at = 0;
     for (int32_t* field : fields) {
