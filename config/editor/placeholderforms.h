@@ -17,6 +17,7 @@
 #include "config/editor/fresparam.h"
 #include "config/editor/fresserial.h"
 #include "config/editor/fresstation.h"
+#include "config/editor/freslink.h"
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
@@ -140,10 +141,3 @@ QX_PLACEHOLDER_FORM(FADR15, FBASE_ADR);
 QX_PLACEHOLDER_FORM(FADR16, FBASE_ADR);
 QX_PLACEHOLDER_FORM(FADR17, FBASE_ADR);
 
-// SCAFFOLDING: the network forms not built yet keep the placeholder's run.
-QX_PLACEHOLDER_FORM(FRES9, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES14, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES15, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES16, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES17, FBASE_RES);
-QX_PLACEHOLDER_FORM(FRES18, FBASE_RES);

@@ -17,7 +17,10 @@
     X(kMsgFrameNoAccess, 90300)                                                                    \
     /* Form kit (block 90700-90799). */                                                            \
     /* A value bound for a 16-bit word of the element that is above 65535 (FFFF). */               \
-    X(kMsgAboveWord, 90700)
+    X(kMsgAboveWord, 90700)                                                                        \
+    /* Link and folder network forms (block 90800-90899). */                                       \
+    /* A ',', '"', '#', CR or LF in a folder, project, path or password text. */                   \
+    X(kMsgSeparatorRefused, 90800)
 
 #define QX_PROJECT_MESSAGE_CONSTANT(name, number) constexpr int name = number;
 QX_PROJECT_MESSAGES(QX_PROJECT_MESSAGE_CONSTANT)

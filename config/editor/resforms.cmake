@@ -8,4 +8,5 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fresboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fresparam.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fresserial.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fresstation.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/fresstation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/freslink.cpp)

@@ -88,8 +88,18 @@ bool FormatNetworkLine(const Eres& net, int envNumber, char* buffer, size_t size
     CheckTextColumns({net.netName.text, net.protName.text, net.attrText1, net.attrText2,
                       net.netText1.c_str(), net.netText2.c_str()},
                      name);
-    if (net.protocol == 302 && std::strchr(net.textParam, '#') != nullptr)
-        RecordOwnError("COMM.DAT: '#' in a sub-field text", name);
+    // The 302 text's seven numbers are '#'-separated; only its last
+    // sub-field, the password, must hold none.
+    if (net.protocol == 302) {
+        const char* password = net.textParam;
+        for (int k = 0; k < 7 && password != nullptr; ++k) {
+            password = std::strchr(password, '#');
+            if (password != nullptr)
+                ++password;
+        }
+        if (password != nullptr && std::strchr(password, '#') != nullptr)
+            RecordOwnError("COMM.DAT: '#' in a sub-field text", name);
+    }
     std::string baud;
     if (net.idvitesse < 12)
         baud = FormatText("%d", comContext->baudRates[net.idvitesse]);

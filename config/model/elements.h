@@ -97,6 +97,9 @@ public:
     int32_t levelWord = 0;
     char comment[81] = {};
     char textParam[261] = {};
+    // The configuration folder of a protocol-298 network, kept for the session
+    // only: COMM.DAT carries its first 10 bytes in niv2_1 to niv2_5.
+    char configPath[201] = {};
     uint32_t netOptions[3] = {0, 0, 3};
     CString netText1;
     CString netText2;

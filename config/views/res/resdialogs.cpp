@@ -205,12 +205,46 @@ DialogDecl BuildB302J() {
         .Check(FLD(ResRecord, usebuiltinserial), "connexion")
         .GroupBox("carac");
     NetSerial(b, true);
+// The link and folder dialogs. Their connection edits carry callbacks that do
+// nothing: the typed values reach the record through the dialog's copy only.
+
+// The four bytes of the TCP/IP address and the reconnection period.
+void NetAddress(DialogBuilder& b, const char* g) {
+    b.Text(g)
+        .Number(FLD(ResRecord, tcpip_1), g, 3, &kNothing)
+        .Number(FLD(ResRecord, tcpip_2), g, 3, &kNothing)
+        .Number(FLD(ResRecord, tcpip_3), g, 3, &kNothing)
+        .Number(FLD(ResRecord, tcpip_4), g, 3, &kNothing)
+        .Text(g)
+        .Number(FLD(ResRecord, reconnect_period), g, 3, &kNothing);
+}
+
+DialogDecl BuildB302G() {
+    DialogBuilder b = NetDialog("B302G", 2414);
+    NetIdentity(b);
+    const char* g = "dcf";
+    b.GroupBox(g)
+        .Text(g)
+        .Edit(FLD(ResRecord, DcfPath), g, 200)
+        .Text(g)
+        .Edit(FLD(ResRecord, DcfProject), g, 30);
     NetModeAndButtons(b);
     return b.Done();
 }
 
 DialogDecl BuildB302K() {
     DialogBuilder b = NetDialog("B302K", 2422);
+DialogDecl BuildB302L() {
+    DialogBuilder b = NetDialog("B302L", 2424);
+    NetIdentity(b);
+    b.GroupBox("connexion");
+    NetAddress(b, "connexion");
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB302M() {
+    DialogBuilder b = NetDialog("B302M", 2426);
     NetIdentity(b);
     const char* g = "connexion";
     b.GroupBox(g)
@@ -222,6 +256,42 @@ DialogDecl BuildB302K() {
         .Number(FLD(ResRecord, ute_nb_adr), g, 5)
         .GroupBox("carac");
     NetSerial(b, false);
+        .Number(FLD(ResRecord, tcpip_port_number), g, 5, &kNothing)
+        .Text(g)
+        .Number(FLD(ResRecord, tcpip_silence), g, 5, &kNothing);
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB302N() {
+    DialogBuilder b = NetDialog("B302N", 2428);
+    NetIdentity(b);
+    b.GroupBox("cfg").Text("cfg").Edit(FLD(ResRecord, ConfigPath), "cfg", 200);
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB3020() {
+    DialogBuilder b = NetDialog("B3020", 2430);
+    NetIdentity(b);
+    const char* g = "connexion";
+    b.GroupBox(g);
+    NetAddress(b, g);
+    // The password never shows in a dump or a trace.
+    b.Check(FLD(ResRecord, bPassword), g, &UpdatePasswordField)
+        .Edit(FLD(ResRecord, sPassword), g, 10)
+        .Secret()
+        .Text(g)
+        .Radio(FLD(ResRecord, bSessionMode), g, {0, 1});
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB302P() {
+    DialogBuilder b = NetDialog("B302P", 2432);
+    NetIdentity(b);
+    const char* g = "connexion";
+    b.GroupBox(g).Text(g).Number(FLD(ResRecord, tcpip_port_number), g, 5, &kNothing);
     NetModeAndButtons(b);
     return b.Done();
 }

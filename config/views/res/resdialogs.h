@@ -14,6 +14,12 @@
     X(B302H)                                                                                       \
     X(B302I)                                                                                       \
     X(B302J)                                                                                       \
-    X(B302K)
+    X(B302K)                                                                                       \
+    X(B302G)                                                                                       \
+    X(B302L)                                                                                       \
+    X(B302M)                                                                                       \
+    X(B302N)                                                                                       \
+    X(B3020)                                                                                       \
+    X(B302P)
 
 QX_VIEW_DIALOG_CLASSES(QX_RES_DIALOGS)

@@ -113,6 +113,18 @@ protected:
             return std::make_unique<B302I>(nullptr);
         if (auto box = MakeSerialOrStation(name))
             return box;
+        if (name == "B302G")
+            return std::make_unique<B302G>(nullptr);
+        if (name == "B302L")
+            return std::make_unique<B302L>(nullptr);
+        if (name == "B302M")
+            return std::make_unique<B302M>(nullptr);
+        if (name == "B302N")
+            return std::make_unique<B302N>(nullptr);
+        if (name == "B3020")
+            return std::make_unique<B3020>(nullptr);
+        if (name == "B302P")
+            return std::make_unique<B302P>(nullptr);
         return std::make_unique<B310>(nullptr);
     }
 
@@ -213,6 +225,43 @@ INSTANTIATE_TEST_SUITE_P(
                (info.param.callback < 0 ? "minus" + std::to_string(-info.param.callback)
                                         : std::to_string(info.param.callback));
     });
+
+// The link and folder dialogs: the identity block, their own edits (whose
+// callbacks do nothing, as does the name limit), the time-out block, the
+// button row, and one number past the last.
+std::vector<Route> LinkRoutes() {
+    struct Shape {
+        const char* dialog;
+        int ownFirst;   // the first callback of the dialog's own edits
+        int timeFirst;  // the time-out block's first callback
+        int passwordAt; // the password check box's callback, 0 for none
+    };
+    const Shape shapes[] = {{"B302G", 5, 5, 0}, {"B302L", 5, 10, 0}, {"B302M", 5, 7, 0},
+                            {"B302N", 5, 5, 0}, {"B3020", 5, 11, 10}, {"B302P", 5, 6, 0}};
+    const V buttons[] = {{"RunParamBox 1"}, {"SelectPrevious"}, {"SelectNext"}, {"DeleteElement"},
+                         {"Apply"},         {"CloseForm"},      {"NewElement"}};
+    std::vector<Route> routes;
+    for (const Shape& d : shapes) {
+        routes.push_back({d.dialog, 1, {"EnableControls"}});
+        routes.push_back({d.dialog, 2, {"FillNameCombo"}});
+        routes.push_back({d.dialog, 3, {"SelectByName"}});
+        routes.push_back({d.dialog, 4, {}});
+        for (int n = d.ownFirst; n < d.timeFirst; ++n)
+            routes.push_back({d.dialog, n, n == d.passwordAt ? V{"UpdatePasswordField"} : V{}});
+        for (int n = 0; n < 3; ++n)
+            routes.push_back({d.dialog, d.timeFirst + n, kTime});
+        for (int n = 0; n < 7; ++n)
+            routes.push_back({d.dialog, d.timeFirst + 3 + n, buttons[n]});
+        routes.push_back({d.dialog, d.timeFirst + 10, {}});
+    }
+    return routes;
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkViews, EveryCallback, ::testing::ValuesIn(LinkRoutes()),
+                         [](const ::testing::TestParamInfo<Route>& info) {
+                             return std::string(info.param.dialog) + "_" +
+                                    std::to_string(info.param.callback);
+                         });
 
 TEST_F(ViewRouting, ANullLookUpIgnoresEveryCallbackButTheOkButton) {
     ResLookups::Install(&NoRes);

@@ -212,6 +212,38 @@ DialogFacts FactsB302K() {
                      {"toms", 12}});
 }
 
+// The link and folder dialogs, from their control lists.
+std::vector<DialogFacts> FactsLinkDialogs() {
+    const std::vector<int> g = {1, 6, 0, 0, 0, 3, 8, 7, 0, 1, 0, 0, 0, 2};
+    const std::vector<int> l = {1, 9, 0, 0, 0, 3, 8, 7, 0, 1, 0, 0, 0, 2};
+    const std::vector<int> m = {1, 6, 0, 0, 0, 3, 8, 7, 0, 1, 0, 0, 0, 2};
+    const std::vector<int> n = {1, 5, 0, 0, 0, 3, 7, 7, 0, 1, 0, 0, 0, 2};
+    const std::vector<int> o = {2, 10, 0, 0, 0, 3, 9, 7, 1, 1, 0, 0, 0, 2};
+    const std::vector<int> p = {1, 5, 0, 0, 0, 3, 7, 7, 0, 1, 0, 0, 0, 2};
+    return {
+        NetFacts("B302G", 2414, 127, g, 14, 126,
+                    {{"Network_Comment", 1}, {"DcfPath", 2}, {"DcfProject", 3}, {"tomin", 5},
+                     {"tosec", 6}, {"toms", 7}}),
+        NetFacts("B302L", 2424, 130, l, 19, 129,
+                    {{"Network_Comment", 1}, {"tcpip_1", 2}, {"tcpip_2", 2}, {"tcpip_3", 2},
+                     {"tcpip_4", 2}, {"reconnect_period", 3}, {"tomin", 5}, {"tosec", 6},
+                     {"toms", 7}}),
+        NetFacts("B302M", 2426, 127, m, 16, 126,
+                    {{"Network_Comment", 1}, {"tcpip_port_number", 2}, {"tcpip_silence", 3},
+                     {"tomin", 5}, {"tosec", 6}, {"toms", 7}}),
+        NetFacts("B302N", 2428, 125, n, 14, 124,
+                    {{"Network_Comment", 1}, {"ConfigPath", 2}, {"tomin", 4}, {"tosec", 5},
+                     {"toms", 6}}),
+        NetFacts("B3020", 2430, 135, o, 20, 134,
+                    {{"Network_Comment", 1}, {"tcpip_1", 2}, {"tcpip_2", 2}, {"tcpip_3", 2},
+                     {"tcpip_4", 2}, {"reconnect_period", 3}, {"sPassword", 3}, {"tomin", 6},
+                     {"tosec", 7}, {"toms", 8}}),
+        NetFacts("B302P", 2432, 125, p, 15, 124,
+                    {{"Network_Comment", 1}, {"tcpip_port_number", 2}, {"tomin", 4}, {"tosec", 5},
+                     {"toms", 6}}),
+    };
+}
+
 DialogFacts FactsB310() {
     DialogFacts f;
     f.className = "B310";
@@ -318,7 +350,13 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB303(),
                                                    FactsB304(),
                                                    FactsB310()};
-    return facts;
+    static const std::vector<DialogFacts> all = [] {
+        std::vector<DialogFacts> v = facts;
+        for (const DialogFacts& f : FactsLinkDialogs())
+            v.push_back(f);
+        return v;
+    }();
+    return all;
 }
 
 class DeclaredDialogs : public ::testing::TestWithParam<const DialogDecl*> {};
