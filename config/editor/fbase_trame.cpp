@@ -616,7 +616,8 @@ void FBASE_TRAME::StoreNewElement(Ecom& element) {
     }
     ::InitFrameElement(*frame, *frame->lienPtr, *frame->memPtr, frameName,
                        static_cast<uint16_t>(record.idtype), comContext->lastLienNumber);
-    SetField(frame->comment, record.Frame_Comment);
+    // The comment is the apply's, its quotes replaced: copying the record's
+    // text again would put them back into a quoted column of the FRAME line.
     StoreToNode();
     CopyFrameTextParam(record.Spec_Att, net, frame);
     LoadLevelParams();
