@@ -322,7 +322,7 @@ void FBASE_TRAME::LoadFromNode() {
         std::string prefix = std::string(zone.prefix) + station;
         if (prefix.size() > 19)
             prefix.resize(19);
-        const int radix = zone.radix == 16 ? 16 : 10;
+        const int radix = zone.radix == 2 ? 16 : 10;
         const uint32_t largest = wide ? 4294967294u : zone.lastAddress;
         FormatNumberName(prefix.c_str(), static_cast<uint32_t>(zoneFirstAddress), radix, largest,
                          record.libadrdeb, 21);
