@@ -11,7 +11,7 @@
 #include "config/model/commdat_frame.h"
 #include "config/model/sharedops.h"
 #include "config/views/trame/tramedialogs.h"
-#include "tests/config/views/forms/fixture.h"
+#include "tests/config/views/forms/zone_fixture.h"
 
 namespace resforms {
 namespace {
@@ -54,10 +54,10 @@ public:
     int checks = 0;
 };
 
-class FrameEndToEnd : public ResFormTest {
+class FrameEndToEnd : public FrameFormTest {
 protected:
     void SetUp() override {
-        ResFormTest::SetUp();
+        FrameFormTest::SetUp();
         for (int n : {7106, 7108, 7128, 7130, 10172, 10174, 10178, 10180, 10182, 10186, 10188,
                       10270, 10274, 10332, 10334, 90300})
             qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
@@ -65,15 +65,8 @@ protected:
         qxuiu::testing::SetMessage(7130, "Supprimer %s ?");
         MakeEnvironment(kSerialCard);
         net = AddNetwork("NET1", "JBUS", 9);
-        eqt = new Eeqt;
-        eqt->eaName = "EQ1";
-        ASSERT_EQ(1, context->arbre->arbre.LinkEltEnd(eqt, &net->GetChildren()));
-        ComWindow& sel = *context->cfgcom;
-        SelectNetwork(net);
-        sel.eqtList = &net->GetChildren();
-        sel.curEqt = eqt;
-        sel.lastEqt = eqt;
-        sel.frameList = &eqt->GetChildren();
+        eqt = AddSelectedEquipment(*net, 0);
+        ASSERT_NE(nullptr, eqt);
         // The test zone form takes the slot of the frame's address form.
         FBASE_ADR* slotForm = GetAdrForm(net->protocol, eqt->eqtType, 2);
         for (FBASE_ADR*& form : context->adrForms)
@@ -104,13 +97,6 @@ protected:
         return OpenLevelForm(3, &parent, 0, net->protocol);
     }
     FBASE_TRAME& Form() { return *context->trameForms[0]; }
-    // The error boxes' texts, unquoted.
-    Lines Refused() {
-        Lines texts;
-        for (std::string e : Errors())
-            texts.push_back(e.size() >= 2 && e.front() == '"' ? e.substr(1, e.size() - 2) : e);
-        return texts;
-    }
 
     Eres* net = nullptr;
     Eeqt* eqt = nullptr;
@@ -417,8 +403,7 @@ TEST_F(FrameEndToEnd, AModifiedAccessMustHaveItsZoneConfirmedAgain) {
     NewFrame("TR1", [](User& u) { EXPECT_TRUE(u.untick("cyclique")); });
     Etrame* frame = Frame("TR1");
     ASSERT_NE(nullptr, frame);
-    context->cfgcom->curFrame = frame;
-    context->cfgcom->lastFrame = frame;
+    SelectFrame(frame);
     qxuiu::testing::expect("304", [](User& u) {
         EXPECT_TRUE(u.tick("ecr"));
         EXPECT_TRUE(u.press(kApply));
@@ -434,8 +419,7 @@ TEST_F(FrameEndToEnd, DeleteAsksWithTheFrameName) {
     NewFrame("TR1");
     Etrame* frame = Frame("TR1");
     ASSERT_NE(nullptr, frame);
-    context->cfgcom->curFrame = frame;
-    context->cfgcom->lastFrame = frame;
+    SelectFrame(frame);
     qxuiu::testing::expect("304", [](User& u) {
         EXPECT_TRUE(u.press(kDelete));
         EXPECT_TRUE(u.press(kClose));
@@ -455,8 +439,7 @@ TEST_F(FrameEndToEnd, PreviousNextAndNewMoveThroughTheEquipmentsFrames) {
     NewFrame("TR1");
     NewFrame("TR2");
     ASSERT_NE(nullptr, Frame("TR2"));
-    context->cfgcom->curFrame = Frame("TR1");
-    context->cfgcom->lastFrame = Frame("TR1");
+    SelectFrame(Frame("TR1"));
     qxuiu::testing::expect("304", [&](User& u) {
         EXPECT_EQ("TR1", u.text("idnomuser"));
         EXPECT_TRUE(u.press(kNext));

@@ -113,10 +113,49 @@ codings = 1
 
 constexpr int kZoneEqtTypeRecord = 21;
 
-class ZoneFormTest : public ResFormTest {
+// The network forms' project with equipment to hold frames.
+class FrameFormTest : public ResFormTest {
+protected:
+    // Equipment EQ1 of `net`, of the equipment type of record `typeRecord`
+    // (0: none), made the current equipment of the current network `net`;
+    // null when it could not be linked.
+    Eeqt* AddSelectedEquipment(Eres& net, int typeRecord) {
+        auto* eqt = new Eeqt;
+        eqt->eaName = "EQ1";
+        if (typeRecord != 0) {
+            ReadDefinitionRecord(static_cast<uint16_t>(typeRecord), eqt->eqtDefRecord);
+            eqt->eqtType = eqt->eqtDefRecord.Code();
+        }
+        if (context->arbre->arbre.LinkEltEnd(eqt, &net.GetChildren()) != 1) {
+            delete eqt;
+            return nullptr;
+        }
+        SelectNetwork(&net);
+        ComWindow& sel = *context->cfgcom;
+        sel.eqtList = &net.GetChildren();
+        sel.curEqt = eqt;
+        sel.lastEqt = eqt;
+        sel.frameList = &eqt->GetChildren();
+        return eqt;
+    }
+    // The error boxes' texts since the last look, unquoted.
+    std::vector<std::string> Refused() {
+        std::vector<std::string> texts;
+        for (std::string e : Errors())
+            texts.push_back(e.size() >= 2 && e.front() == '"' ? e.substr(1, e.size() - 2) : e);
+        return texts;
+    }
+    // Makes `frame` the current frame, as the main window does to modify it.
+    void SelectFrame(Etrame* frame) {
+        context->cfgcom->curFrame = frame;
+        context->cfgcom->lastFrame = frame;
+    }
+};
+
+class ZoneFormTest : public FrameFormTest {
 protected:
     void SetUp() override {
-        ResFormTest::SetUp();
+        FrameFormTest::SetUp();
         for (int n : {7106, 7108, 7130, 10102, 10104, 10106, 10108, 10110, 10172, 10174, 10182,
                       10186, 10250, 10274})
             qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
@@ -132,17 +171,8 @@ protected:
             limit = 0x7FFF;
         MakeEnvironment(kSerialCard);
         net = AddNetwork("NET1", "JBUS", 9);
-        eqt = new Eeqt;
-        eqt->eaName = "EQ1";
-        ReadDefinitionRecord(kZoneEqtTypeRecord, eqt->eqtDefRecord);
-        eqt->eqtType = eqt->eqtDefRecord.Code();
-        ASSERT_EQ(1, context->arbre->arbre.LinkEltEnd(eqt, &net->GetChildren()));
-        ComWindow& sel = *context->cfgcom;
-        SelectNetwork(net);
-        sel.eqtList = &net->GetChildren();
-        sel.curEqt = eqt;
-        sel.lastEqt = eqt;
-        sel.frameList = &eqt->GetChildren();
+        eqt = AddSelectedEquipment(*net, kZoneEqtTypeRecord);
+        ASSERT_NE(nullptr, eqt);
     }
 
     // The network forms' file with `extra` records after its own.
@@ -153,12 +183,7 @@ protected:
         ASSERT_TRUE(r.ok) << r.error;
         if (patch)
             patch(r.bytes);
-        std::ofstream out(dir.File("CONFLYN.DAT"), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(r.bytes.data()),
-                  static_cast<std::streamsize>(r.bytes.size()));
-        out.close();
-        context->defFile = aifopen(context->paths[kPathDefinitions], "rb");
-        ASSERT_NE(nullptr, context->defFile);
+        WriteDefinitionBytes(r.bytes);
     }
 
     FBASE_TRAME& Frame() { return *context->trameForms[0]; }

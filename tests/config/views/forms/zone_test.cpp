@@ -29,13 +29,6 @@ std::string Padded(const std::string& name) {
 
 class ZoneEndToEnd : public ZoneFormTest {
 protected:
-    // The error boxes' texts, unquoted.
-    Lines Refused() {
-        Lines texts;
-        for (std::string e : Errors())
-            texts.push_back(e.size() >= 2 && e.front() == '"' ? e.substr(1, e.size() - 2) : e);
-        return texts;
-    }
     // A new read frame of words named TR1 through B304, its zone set by `zone`
     // in B305.
     int NewFrame(qxuiu::testing::Handler zone) {
@@ -52,10 +45,6 @@ protected:
         qxuiu::testing::expect("305", std::move(zone));
         journal::testing::Clear();
         return OpenLevelForm(3, &parent, 0, net->protocol);
-    }
-    void Select(Etrame* frame) {
-        context->cfgcom->curFrame = frame;
-        context->cfgcom->lastFrame = frame;
     }
     std::string shownStart;
     std::string shownEnd;
@@ -110,7 +99,7 @@ TEST_F(ZoneEndToEnd, ModifyShowsTheStoredZoneAndTheSilentCheckAcceptsIt) {
               }));
     Etrame* frame = FrameNode("TR1");
     ASSERT_NE(nullptr, frame);
-    Select(frame);
+    SelectFrame(frame);
     qxuiu::testing::expect("304", [](User& u) {
         EXPECT_EQ(Padded("W0200"), u.text("libadrdeb"));
         EXPECT_EQ(Padded("W0209"), u.text("libadrfin"));
@@ -188,7 +177,7 @@ TEST_F(ZoneEndToEnd, AHiddenLineShiftsNeitherTheSelectionNorTheStoredZone) {
     ASSERT_NE(nullptr, frame);
     EXPECT_EQ(8, frame->zoneType);
     EXPECT_EQ(0, frame->zoneOffset);
-    Select(frame);
+    SelectFrame(frame);
     qxuiu::testing::expect("304", [](User& u) {
         EXPECT_EQ(Padded("R010"), u.text("libadrdeb"));
         EXPECT_EQ(Padded("R013"), u.text("libadrfin"));
@@ -231,12 +220,6 @@ protected:
         ZoneFormTest::SetUp();
         Frame().record.idtype = 2;
         Frame().record.lec = 1;
-    }
-    Lines Refused() {
-        Lines texts;
-        for (std::string e : Errors())
-            texts.push_back(e.size() >= 2 && e.front() == '"' ? e.substr(1, e.size() - 2) : e);
-        return texts;
     }
     // The zone type `fields` made current in a form ready for `kind`.
     FBASE_ADR& With(const ZoneTypeFields& fields, int kind, int mode = 0) {
