@@ -322,7 +322,7 @@ void FBASE_TRAME::LoadFromNode() {
         std::string prefix = std::string(zone.prefix) + station;
         if (prefix.size() > 19)
             prefix.resize(19);
-        const int radix = zone.radix == 16 ? 16 : 10;
+        const int radix = zone.radix == 2 ? 16 : 10;
         const uint32_t largest = wide ? 4294967294u : zone.lastAddress;
         FormatNumberName(prefix.c_str(), static_cast<uint32_t>(zoneFirstAddress), radix, largest,
                          record.libadrdeb, 21);
@@ -616,7 +616,8 @@ void FBASE_TRAME::StoreNewElement(Ecom& element) {
     }
     ::InitFrameElement(*frame, *frame->lienPtr, *frame->memPtr, frameName,
                        static_cast<uint16_t>(record.idtype), comContext->lastLienNumber);
-    SetField(frame->comment, record.Frame_Comment);
+    // The comment is the apply's, its quotes replaced: copying the record's
+    // text again would put them back into a quoted column of the FRAME line.
     StoreToNode();
     CopyFrameTextParam(record.Spec_Att, net, frame);
     LoadLevelParams();

@@ -3,10 +3,12 @@
 // and the model's hooks into the forms.
 #include <cstring>
 
+#include "config/editor/fbase_adr.h"
 #include "config/editor/registry.h"
 #include "config/model/context.h"
 #include "config/model/formhooks.h"
 #include "config/model/liveops.h"
+#include "config/views/adr/adrops.h"
 #include "config/views/level/levelops.h"
 #include "config/views/eqt/eqtops.h"
 #include "config/views/res/resops.h"
@@ -31,6 +33,16 @@ views::ITrameViewOps* FrameFormLookup(int) {
     if (comContext == nullptr || comContext->cfgcom == nullptr || comContext->cfgcom->curNet == nullptr)
         return nullptr;
     return GetTrameForm(comContext->cfgcom->curNet->protocol);
+}
+
+// The address-zone form of the current network's protocol and equipment's
+// type, with the dialog's flag.
+views::IAdrViewOps* ZoneFormLookup(int flag) {
+    if (comContext == nullptr || comContext->cfgcom == nullptr || comContext->cfgcom->curNet == nullptr)
+        return nullptr;
+    const Eeqt* eqt = comContext->cfgcom->curEqt;
+    return GetAdrForm(comContext->cfgcom->curNet->protocol, eqt != nullptr ? eqt->eqtType : 0,
+                      static_cast<uint16_t>(flag));
 }
 
 // The level-parameter dialog's controller: the radix switch goes to the form
@@ -74,6 +86,7 @@ const bool installed = [] {
     views::Controller<views::IEqtViewOps>::Install(&EquipmentFormLookup);
     views::Controller<views::ILevelViewOps>::Install(&LevelFormLookup);
     views::Controller<views::ITrameViewOps>::Install(&FrameFormLookup);
+    views::Controller<views::IAdrViewOps>::Install(&ZoneFormLookup);
     formHooks.networkLoaded = &NetworkLoaded;
     formHooks.frameLoaded = &FrameLoaded;
     return true;

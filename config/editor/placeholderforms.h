@@ -11,6 +11,7 @@
 #include "config/editor/formroot.h"
 #include "config/editor/fres.h"
 #include "config/editor/ftrame.h"
+#include "config/editor/fadr.h"
 #include "config/equipment/feqt.h"
 #include "config/model/comwindow.h"
 #include "config/editor/fresboard.h"
@@ -42,20 +43,13 @@ public:
     virtual int Run(CWnd* parent, int mode);
 };
 
-class FBASE_ADR : public FBASE_COM {
-public:
-    FBASE_ADR() { level = 4; }
-    // Runs the zone dialog over `parent` for the frame of `frameForm` in the
-    // frame form's edit mode: 1 when a zone was stored, else 0.
-    virtual int RunZone(CWnd* parent, FBASE_TRAME* frameForm, int mode);
-    // Checks the zone of `frameForm`'s record without a dialog, in the frame
-    // form's edit mode `mode`: 1 valid, 0 refused.
-    virtual int SilentCheck(FBASE_TRAME& /*frameForm*/, int /*mode*/) { return 1; }
-};
-
 // A placeholder's Run opens no dialog: it records "<class> <mode>" in
 // placeholderRuns and returns 0 (a zone run records "<class> zone <mode>").
 int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
+
+// A placeholder zone form's run opens no dialog: it records
+// "<class> zone <mode>" in placeholderRuns and returns 0.
+int RunPlaceholderZone(FBASE_COM& form, int mode);
 
 // A placeholder form class: derives from its family base and answers its name.
 #define QX_PLACEHOLDER_FORM(name, base)                                                            \
@@ -122,22 +116,32 @@ QX_PLACEHOLDER_FORM(FTRAME17, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME18, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME19, FBASE_TRAME);
 
-QX_PLACEHOLDER_FORM(FADR, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR1, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR2, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR3, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR4, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR5, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR6, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR7, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR8, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR9, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR10, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR11, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR12, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR13, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR14, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR15, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR16, FBASE_ADR);
-QX_PLACEHOLDER_FORM(FADR17, FBASE_ADR);
+// A placeholder zone form: the real base, with a zone run that opens nothing.
+#define QX_PLACEHOLDER_ZONE_FORM(name)                                                             \
+    class name : public FBASE_ADR {                                                                \
+    public:                                                                                        \
+        const char* ClassName() const override { return #name; }                                   \
+        int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
+        int RunZone(CWnd*, FBASE_TRAME*, int mode) override {                                      \
+            return RunPlaceholderZone(*this, mode);                                                \
+        }                                                                                          \
+    }
+
+QX_PLACEHOLDER_ZONE_FORM(FADR1);
+QX_PLACEHOLDER_ZONE_FORM(FADR2);
+QX_PLACEHOLDER_ZONE_FORM(FADR3);
+QX_PLACEHOLDER_ZONE_FORM(FADR4);
+QX_PLACEHOLDER_ZONE_FORM(FADR5);
+QX_PLACEHOLDER_ZONE_FORM(FADR6);
+QX_PLACEHOLDER_ZONE_FORM(FADR7);
+QX_PLACEHOLDER_ZONE_FORM(FADR8);
+QX_PLACEHOLDER_ZONE_FORM(FADR9);
+QX_PLACEHOLDER_ZONE_FORM(FADR10);
+QX_PLACEHOLDER_ZONE_FORM(FADR11);
+QX_PLACEHOLDER_ZONE_FORM(FADR12);
+QX_PLACEHOLDER_ZONE_FORM(FADR13);
+QX_PLACEHOLDER_ZONE_FORM(FADR14);
+QX_PLACEHOLDER_ZONE_FORM(FADR15);
+QX_PLACEHOLDER_ZONE_FORM(FADR16);
+QX_PLACEHOLDER_ZONE_FORM(FADR17);
 

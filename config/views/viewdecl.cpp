@@ -165,6 +165,10 @@ DialogBuilder& DialogBuilder::Bound(IntField field, const char* group, int a, in
     return BoundText(field.ref, kTypeNumber, group, a, b);
 }
 
+DialogBuilder& DialogBuilder::BoundLong(IntField field, const char* group) {
+    return BoundText(field.ref, kTypeLong, group, -1, -1);
+}
+
 DialogBuilder& DialogBuilder::AnyEdit(const FieldRef& field, const char* group, int max, int type,
                                       int flags, const Route* callback, const Route* callback2) {
     ControlDecl& c = AddBound(CtlKind::Edit, field, group);

@@ -176,6 +176,8 @@ public:
     // A bound text named "ft<n>" by its place among the bound texts.
     DialogBuilder& Bound(TextField field, const char* group, int a = -1, int b = -1);
     DialogBuilder& Bound(IntField field, const char* group, int a = -1, int b = -1);
+    // A bound text of an address-zone number ('l').
+    DialogBuilder& BoundLong(IntField field, const char* group);
     // A text edit ('c'); `callback2` makes it a flag-2 edit.
     DialogBuilder& Edit(TextField field, const char* group, int max, int flags = 0,
                         const Route* callback = nullptr, const Route* callback2 = nullptr);

@@ -330,6 +330,22 @@ DialogFacts FactsB304() {
     return f;
 }
 
+DialogFacts FactsB305() {
+    DialogFacts f;
+    f.className = "B305";
+    f.templateNumber = 2518;
+    f.shortName = "305";
+    f.initSwitch = 0;
+    f.lastId = 122;
+    const int counts[14] = {0, 6, 0, 1, 0, 1, 9, 2, 1, 0, 0, 0, 0, 1};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 8;
+    f.closeButton = 122;
+    f.labels = {{"nbinfo", 2}, {"adrdeb", 6}, {"canal", 7},
+                {"rack", 7},   {"carte", 7},  {"rang", 7}};
+    return f;
+}
+
 // The facts of every declared dialog, by class name.
 const std::vector<DialogFacts>& AllFacts() {
     static const std::vector<DialogFacts> facts = {FactsB301(),
@@ -349,6 +365,7 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB302K(),
                                                    FactsB303(),
                                                    FactsB304(),
+                                                   FactsB305(),
                                                    FactsB310()};
     static const std::vector<DialogFacts> all = [] {
         std::vector<DialogFacts> v = facts;

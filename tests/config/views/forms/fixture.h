@@ -220,9 +220,13 @@ protected:
             r.bytes[at + 48] = static_cast<uint8_t>(t.proposed & 0xFF);
             r.bytes[at + 49] = static_cast<uint8_t>(t.proposed >> 8);
         }
+        WriteDefinitionBytes(r.bytes);
+    }
+    // Writes `bytes` as the definition file and opens it.
+    void WriteDefinitionBytes(const std::vector<uint8_t>& bytes) {
         std::ofstream out(dir.File("CONFLYN.DAT"), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(r.bytes.data()),
-                  static_cast<std::streamsize>(r.bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         out.close();
         context->defFile = aifopen(context->paths[kPathDefinitions], "rb");
         ASSERT_NE(nullptr, context->defFile);

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "config/editor/placeholderforms.h"
+#include "config/model/commdat_frame.h"
+#include "config/model/sharedops.h"
 #include "config/views/trame/tramedialogs.h"
-#include "tests/config/views/forms/fixture.h"
+#include "tests/config/views/forms/zone_fixture.h"
 
 namespace resforms {
 namespace {
@@ -18,7 +20,10 @@ using qxuiu::testing::User;
 using Lines = std::vector<std::string>;
 
 // B304's buttons and the cyclic radio's second button (cyclic write).
-constexpr int kDelete = 143, kApply = 144, kClose = 145, kNew = 146;
+constexpr int kParams = 122, kPrevious = 141, kNext = 142, kDelete = 143, kApply = 144,
+              kClose = 145, kNew = 146;
+// The level-parameter dialog's hexadecimal radix button.
+constexpr int kHex = 124;
 
 // An address form that stores a fixed zone when the user confirms it, or
 // cancels after scribbling over the record; its silent check answers `check`.
@@ -49,10 +54,10 @@ public:
     int checks = 0;
 };
 
-class FrameEndToEnd : public ResFormTest {
+class FrameEndToEnd : public FrameFormTest {
 protected:
     void SetUp() override {
-        ResFormTest::SetUp();
+        FrameFormTest::SetUp();
         for (int n : {7106, 7108, 7128, 7130, 10172, 10174, 10178, 10180, 10182, 10186, 10188,
                       10270, 10274, 10332, 10334, 90300})
             qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
@@ -60,15 +65,8 @@ protected:
         qxuiu::testing::SetMessage(7130, "Supprimer %s ?");
         MakeEnvironment(kSerialCard);
         net = AddNetwork("NET1", "JBUS", 9);
-        eqt = new Eeqt;
-        eqt->eaName = "EQ1";
-        ASSERT_EQ(1, context->arbre->arbre.LinkEltEnd(eqt, &net->GetChildren()));
-        ComWindow& sel = *context->cfgcom;
-        SelectNetwork(net);
-        sel.eqtList = &net->GetChildren();
-        sel.curEqt = eqt;
-        sel.lastEqt = eqt;
-        sel.frameList = &eqt->GetChildren();
+        eqt = AddSelectedEquipment(*net, 0);
+        ASSERT_NE(nullptr, eqt);
         // The test zone form takes the slot of the frame's address form.
         FBASE_ADR* slotForm = GetAdrForm(net->protocol, eqt->eqtType, 2);
         for (FBASE_ADR*& form : context->adrForms)
@@ -99,13 +97,6 @@ protected:
         return OpenLevelForm(3, &parent, 0, net->protocol);
     }
     FBASE_TRAME& Form() { return *context->trameForms[0]; }
-    // The error boxes' texts, unquoted.
-    Lines Refused() {
-        Lines texts;
-        for (std::string e : Errors())
-            texts.push_back(e.size() >= 2 && e.front() == '"' ? e.substr(1, e.size() - 2) : e);
-        return texts;
-    }
 
     Eres* net = nullptr;
     Eeqt* eqt = nullptr;
@@ -281,7 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
                     SetField(comContext->trameForms[0]->record.Spec_Att, "0,1");
                     u.Box().s_to_box(0);
                 },
-                {"M90100"}}),
+                {"M90100"}},
+        Refusal{"NoKind",
+                [](User& u) {
+                    comContext->trameForms[0]->record.idtype = -1;
+                    u.Box().s_to_box(0);
+                },
+                {"M10180"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameEndToEnd, ARefusedSilentCheckCreatesNothing) {
@@ -357,6 +354,210 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelTextCase{"Shorter", "AB12\0\0\0\0\0\0", "AB12"},
                       LevelTextCase{"WithADash", "AB-2\0\0\0\0\0\0", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Texts that would break the FRAME line: the specific attributes go into an
+// unquoted column, the name into every declaration line.
+struct LineBreaker {
+    const char* name;
+    const char* specAtt; // null: the name is the faulty text
+    const char* frameName;
+    const char* message;
+};
+
+class FrameLineBreakers : public FrameEndToEnd,
+                          public ::testing::WithParamInterface<LineBreaker> {};
+
+TEST_P(FrameLineBreakers, AreRefusedAndNothingIsStored) {
+    const LineBreaker& c = GetParam();
+    qxuiu::testing::expect("304", [&](User& u) {
+        EXPECT_TRUE(u.type("idnomuser", "TR1"));
+        EXPECT_TRUE(u.activate("libadrdeb"));
+        // Set on the controls' side: the scripted user types no control character.
+        if (c.specAtt != nullptr) {
+            SetField(Form().record.Spec_Att, c.specAtt);
+            u.Box().s_to_box(0);
+        } else {
+            Form().nameCombo->SetText(c.frameName);
+        }
+        EXPECT_TRUE(u.press(kApply));
+        u.Box().EndDlg(0);
+    });
+    journal::testing::Clear();
+    OpenLevelForm(3, &parent, 0, net->protocol);
+    EXPECT_EQ(Lines{c.message}, Refused());
+    EXPECT_EQ(0, eqt->GetChildren().GetNb());
+    EXPECT_TRUE(Channel("varmgr").empty());
+    EXPECT_TRUE(Channel("manager").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameLineBreakers,
+    ::testing::Values(LineBreaker{"SpecAttQuote", "0#\"1", nullptr, "M90100"},
+                      LineBreaker{"SpecAttCarriageReturn", "0#1\r", nullptr, "M90100"},
+                      LineBreaker{"SpecAttLineFeed", "0\n#1", nullptr, "M90100"},
+                      LineBreaker{"NameCarriageReturn", nullptr, "TR\r1", "M10270"},
+                      LineBreaker{"NameLineFeed", nullptr, "TR1\n", "M10270"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameEndToEnd, AModifiedAccessMustHaveItsZoneConfirmedAgain) {
+    NewFrame("TR1", [](User& u) { EXPECT_TRUE(u.untick("cyclique")); });
+    Etrame* frame = Frame("TR1");
+    ASSERT_NE(nullptr, frame);
+    SelectFrame(frame);
+    qxuiu::testing::expect("304", [](User& u) {
+        EXPECT_TRUE(u.tick("ecr"));
+        EXPECT_TRUE(u.press(kApply));
+        u.Box().EndDlg(0);
+    });
+    journal::testing::Clear();
+    EXPECT_EQ(0, OpenLevelForm(3, &parent, 1, net->protocol));
+    EXPECT_EQ((Lines{"M10186", "M10274"}), Refused());
+    EXPECT_EQ(0, frame->writeAccess);
+}
+
+TEST_F(FrameEndToEnd, DeleteAsksWithTheFrameName) {
+    NewFrame("TR1");
+    Etrame* frame = Frame("TR1");
+    ASSERT_NE(nullptr, frame);
+    SelectFrame(frame);
+    qxuiu::testing::expect("304", [](User& u) {
+        EXPECT_TRUE(u.press(kDelete));
+        EXPECT_TRUE(u.press(kClose));
+    });
+    qxuiu::testing::QueueAnswers({false});
+    journal::testing::Clear();
+    OpenLevelForm(3, &parent, 1, net->protocol);
+    Lines asked;
+    for (const std::string& b : Channel("box"))
+        if (b.rfind("okno ", 0) == 0)
+            asked.push_back(b);
+    EXPECT_EQ(Lines{"okno \"M7128\" \"Supprimer TR1 ?\" no"}, asked);
+    EXPECT_EQ(frame, Frame("TR1"));
+}
+
+TEST_F(FrameEndToEnd, PreviousNextAndNewMoveThroughTheEquipmentsFrames) {
+    NewFrame("TR1");
+    NewFrame("TR2");
+    ASSERT_NE(nullptr, Frame("TR2"));
+    SelectFrame(Frame("TR1"));
+    qxuiu::testing::expect("304", [&](User& u) {
+        EXPECT_EQ("TR1", u.text("idnomuser"));
+        EXPECT_TRUE(u.press(kNext));
+        EXPECT_EQ("TR2", u.text("idnomuser"));
+        EXPECT_EQ(Frame("TR2"), context->cfgcom->curFrame);
+        EXPECT_TRUE(u.press(kPrevious));
+        EXPECT_EQ("TR1", u.text("idnomuser"));
+        EXPECT_TRUE(u.press(kNew));
+        EXPECT_EQ(0, Form().editMode);
+        EXPECT_EQ("", u.text("idnomuser"));
+        EXPECT_TRUE(u.type("idnomuser", "TR3"));
+        EXPECT_TRUE(u.activate("libadrdeb"));
+        EXPECT_TRUE(u.press(kApply));
+        EXPECT_TRUE(u.press(kClose));
+    });
+    journal::testing::Clear();
+    OpenLevelForm(3, &parent, 1, net->protocol);
+    ASSERT_NE(nullptr, Frame("TR3"));
+    EXPECT_EQ(1u, Channel("manager").size());
+    EXPECT_NE(Frame("TR1"), Frame("TR3"));
+}
+
+// The comment goes into a quoted column of the FRAME line: its quotes are
+// replaced, so that the line reads back whole, commas included.
+TEST_F(FrameEndToEnd, ACommentWithAQuoteAndACommaReadsBackFromItsLine) {
+    NewFrame("TR1", [](User& u) { EXPECT_TRUE(u.type("Frame_Comment", "a\"b, c\"")); });
+    Etrame* frame = Frame("TR1");
+    ASSERT_NE(nullptr, frame);
+    std::string due = "a\"b, c\"";
+    ReplaceQuotes(due.data());
+    EXPECT_EQ(due, frame->comment);
+    char line[8192];
+    ASSERT_TRUE(FormatFrameLine(1, *net, *eqt, *frame, line, sizeof line));
+    Etrame back;
+    Elien lien;
+    Emem mem;
+    back.lienPtr = &lien;
+    back.memPtr = &mem;
+    back.trameDefRecord = frame->trameDefRecord;
+    int32_t eqtNumber = 0;
+    ReadFrameHead(line, back, eqtNumber);
+    char name[21];
+    ReadFrameLinkName(line, name);
+    lien.lienName.Set(name);
+    ReadFrameColumns(line, back, lien, mem);
+    FrameLayoutContext layout{eqt->eqtType, nullptr};
+    ParseFrameLine(line, *net, layout, back, lien, mem);
+    EXPECT_EQ(due, back.comment);
+    char again[8192];
+    ASSERT_TRUE(FormatFrameLine(1, *net, *eqt, back, again, sizeof again));
+    EXPECT_STREQ(line, again);
+}
+
+// On protocol 11 a zone of code 21 keeps a 32-bit decimal start in its text;
+// a radix switch of the level parameters does not change how it is read.
+class LongZoneFrame : public FrameEndToEnd {
+protected:
+    void SetUp() override {
+        FrameEndToEnd::SetUp();
+        net->protocol = 11;
+        context->cfgcom->curNet = net;
+        for (FBASE_ADR*& form : context->adrForms)
+            if (form == GetAdrForm(11, eqt->eqtType, 2) && form != zone) {
+                delete form;
+                form = zone2 = new LongZoneForm;
+            }
+        ASSERT_NE(nullptr, zone2);
+    }
+    class LongZoneForm final : public FBASE_ADR {
+    public:
+        const char* ClassName() const override { return "LongZoneForm"; }
+        int RunZone(CWnd*, FBASE_TRAME* frame, int) override {
+            ZoneTypeRecord& z = *frame->zoneTypeRecord;
+            z = {};
+            z.bytes[44] = 21;
+            z.bytes[16] = 'D';
+            frame->zoneType = 21;
+            frame->zoneWords = 1;
+            frame->record.nbinfo = 1;
+            SetField(frame->record.adrdeb, "70000");
+            return 1;
+        }
+        int SilentCheck(FBASE_TRAME&, int) override { return 1; }
+    };
+    // A new frame, the level parameters switched to `radix` before the apply.
+    Etrame* NewLongFrame(const char* name, bool hex) {
+        qxuiu::testing::expect("304", [&](User& u) {
+            EXPECT_TRUE(u.type("idnomuser", name));
+            EXPECT_TRUE(u.activate("libadrdeb"));
+            if (hex) {
+                EXPECT_TRUE(u.press(kParams));
+                EXPECT_EQ(kRadixHexadecimal, comContext->radix);
+            }
+            EXPECT_TRUE(u.press(kApply));
+            EXPECT_TRUE(u.press(kClose));
+        });
+        if (hex) {
+            qxuiu::testing::expect("310", [](User& u) {
+                EXPECT_TRUE(u.choose(kHex));
+                EXPECT_TRUE(u.enter());
+            });
+        }
+        OpenLevelForm(3, &parent, 0, net->protocol);
+        return Frame(name);
+    }
+    LongZoneForm* zone2 = nullptr;
+};
+
+TEST_F(LongZoneFrame, KeepsItsDecimalStartAfterARadixSwitch) {
+    Etrame* decimal = NewLongFrame("TR1", false);
+    ASSERT_NE(nullptr, decimal);
+    Etrame* hex = NewLongFrame("TR2", true);
+    ASSERT_NE(nullptr, hex);
+    EXPECT_EQ(70000 & 0xFFFF, hex->zoneOffset);
+    EXPECT_EQ(70000 >> 16, hex->specifiq);
+    EXPECT_EQ(decimal->zoneOffset, hex->zoneOffset);
+    EXPECT_EQ(decimal->specifiq, hex->specifiq);
+}
 
 } // namespace
 } // namespace resforms

@@ -1,0 +1,148 @@
+#pragma once
+// The address-zone form base: the zone logic every address-zone form shares.
+// A zone form edits the zone fields of a frame form's record in place (it has
+// no record of its own): the zone types the frame's equipment type offers for
+// the frame kind and direction, read from the definition file into the
+// context's zone-type list; the list's lines; the choice of a zone type; the
+// checks of the item count and of the start address; the zone's size; the
+// coding; and the store into the frame form. It runs with its dialog
+// (RunZone) or silently, when the frame form checks a frame before its apply
+// (SilentCheck). The per-protocol forms override the slots below.
+#include <cstdint>
+#include <vector>
+
+#include "config/editor/formroot.h"
+#include "config/model/defrecords.h"
+#include "config/model/records.h"
+#include "config/views/adr/adrops.h"
+#include "config/views/trame/framerecord.h"
+
+class Eadr;
+class FBASE_TRAME;
+class FixedText;
+class ListBox;
+
+// Refusals of the address-zone forms.
+constexpr int kMsgNoZoneTypeForKind = 10102;
+constexpr int kMsgNoZoneTypeMatches = 10104;
+constexpr int kMsgZoneCountZero = 10106;
+constexpr int kMsgZoneCountTooLarge = 10108;
+constexpr int kMsgZoneStartInvalid = 10110;
+constexpr int kMsgCodingNotAllowed = 10250;
+// The dialog is open already: a box titled 7060 saying 7400.
+constexpr int kMsgZoneTitle = 7060;
+constexpr int kMsgZoneOpen = 7400;
+
+class FBASE_ADR : public FBASE_COM, public views::IAdrViewOps {
+public:
+    FBASE_ADR();
+    ~FBASE_ADR() override;
+
+    // Slots of the form root.
+    void DeleteBox() override;
+    // In modify mode, the start address from the stored zone.
+    void InitRecord() override;
+    // The zone list and the three texts beside the count, the maximum and the start.
+    void BindControls() override;
+
+    // The zone slots, in order.
+    // Builds the zone-type list: 0, or -1 when no zone type is offered.
+    virtual int LoadZoneTypes();
+    virtual void SetCodingTexts();
+    void FillZoneList() override;
+    void ShowRanges() override;
+    virtual int CheckCount();
+    virtual uint32_t MaxItems();
+    virtual uint32_t MaxLocalAddress() { return 0; }
+    virtual int ComputeZone();
+    virtual void RefreshPeriodFields() {}
+    virtual void ShowPeriodFields() {}
+    virtual void HidePeriodFields() {}
+    virtual int CheckBlock() { return 0; }
+    virtual int Validate(int interactive);
+    int ApplyZone() override;
+    virtual void HideExtraFields() {}
+    virtual void HideDataNumber() {}
+    virtual void ShowDataNumber() {}
+    virtual int CheckExtraFields() { return 0; }
+    // Whether the list shows the zone type of `element`.
+    virtual int IsKindAllowed(const Eadr& /*element*/) { return 1; }
+    // The highest address of a zone type whose last address is `last`.
+    virtual uint32_t MaxAddress(uint32_t last) const;
+    virtual uint32_t AdjustCount(uint32_t count) { return count; }
+
+    // Runs the zone dialog over `parent` for the frame of `frameForm` in the
+    // frame form's edit mode: 1 when a zone was stored, else 0.
+    virtual int RunZone(CWnd* parent, FBASE_TRAME* frameForm, int mode);
+    // Checks the zone of `frameForm`'s record without a dialog, in the frame
+    // form's edit mode `mode`: 1 valid, 0 refused (or no zone type loaded).
+    virtual int SilentCheck(FBASE_TRAME& frameForm, int mode);
+
+    void CheckCoding() override;
+    void SetDefaultCoding();
+    void UpdateCodingChoice();
+    // Whether the zone of code `code` may serve a frame of kind `kind` on a
+    // network of `protocol` with equipment of `eqtType` whose card-type word
+    // is `typeCarte`: 1 or 0.
+    int IsZoneForFrameKind(uint16_t protocol, uint16_t eqtType, uint16_t typeCarte, uint16_t kind,
+                           uint16_t code) const;
+    void SetListFont();
+    // Cancel: the dialog always closes, with the result 0.
+    int CloseForm() override { return 1; }
+
+    const char* ClassName() const override { return "FBASE_ADR"; }
+
+    // The frame form's record, set by each run.
+    TrameRecord* record = nullptr;
+    FixedText* radixText = nullptr;
+    FixedText* countUnitText = nullptr;
+    FixedText* maxUnitText = nullptr;
+    ListBox* zoneList = nullptr;
+    // Zone types loaded minus one; -1 when none.
+    int16_t zoneTypeCount = -1;
+    int32_t codingInitialised = 0;
+    // The chosen element of the zone-type list (null: none) and its fields.
+    Eadr* currentZoneType = nullptr;
+    ZoneTypeFields zone = {};
+    FBASE_TRAME* frameForm = nullptr;
+    uint32_t pad = 0;
+    uint32_t lastWordBits = 0;
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t lastValidStart = 0;
+    uint32_t scratchAddress = 0;
+    uint32_t totalBits = 0;
+    uint32_t coveredItems = 0;
+    uint32_t paddedAddresses = 0;
+    uint32_t requestedItems = 0;
+    uint32_t addresses = 0;
+    char scratchText[16] = {};
+    uint32_t highestAddress = 0;
+    // The element position that each list line shows: a hidden zone type has
+    // no line, so lines and positions may differ.
+    std::vector<int> lineElements;
+
+protected:
+    // The element at `position` of the zone-type list, or null.
+    Eadr* ZoneTypeAt(int position) const;
+    // Makes the element at `position` the current zone type (null: none).
+    void ChooseZoneType(int position);
+    // The highest address of the current zone type.
+    uint32_t HighestAddress() const;
+    // The dialog's edit bound to `field`, or null.
+    Edit* FieldEdit(const void* field) const;
+    // Writes `field`'s record value into its edit and gives it the focus.
+    void ShowAndFocus(const void* field);
+    CWnd* MessageWindow() const;
+    uint16_t NetProtocol() const;
+    uint16_t EqtType() const;
+    // The start address that the stored zone gives, from the frame form's
+    // zone-type record.
+    uint32_t StoredStart() const;
+    // Empties the context's zone-type list, deleting its elements.
+    void EmptyZoneTypes();
+
+private:
+    // The element position the form's own selection chose (FillZoneList).
+    int matchedPosition_ = 0;
+};
