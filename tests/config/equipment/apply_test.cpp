@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(ApplyTest, ANewEquipmentIsDeclaredOnceAnnouncedAndConfirmed) {
-    Eres* net = AddNetwork("N1", "DEFAUT");
+    Eres* net = AddNetwork("N1", "Blank");
     AddEqt("E1", 3);
     kernel::testing::SetGblInt(166, 4);
     journal::testing::Clear();
@@ -66,7 +66,7 @@ TEST_F(ApplyTest, ANewEquipmentIsDeclaredOnceAnnouncedAndConfirmed) {
 }
 
 TEST_F(ApplyTest, TheFirstEquipmentOfANetworkGetsItsList) {
-    Eres* net = AddNetwork("N1", "DEFAUT");
+    Eres* net = AddNetwork("N1", "Blank");
     ASSERT_EQ(nullptr, context->cfgcom->eqtList);
     Open(0, [](User& u) {
         EXPECT_TRUE(u.type("idnomuser", "E1"));
@@ -82,7 +82,7 @@ TEST_F(ApplyTest, TheFirstEquipmentOfANetworkGetsItsList) {
 }
 
 TEST_F(ApplyTest, AModifyWithoutAChangeDoesNothing) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     AddEqt("E1", 3);
     journal::testing::Clear();
     Open(1, [](User& u) {
@@ -95,7 +95,7 @@ TEST_F(ApplyTest, AModifyWithoutAChangeDoesNothing) {
 }
 
 TEST_F(ApplyTest, AModifyStoresAndConfirmsWithoutALine) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     Eeqt* e1 = AddEqt("E1", 3);
     journal::testing::Clear();
     Open(1, [](User& u) {
@@ -120,7 +120,7 @@ struct NameCase {
 class ModifyNames : public ApplyTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(ModifyNames, RefuseAndStoreNothing) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     AddEqt("E2", 4);
     Eeqt* e1 = AddEqt("E1", 3);
     // Answers the close's question.
@@ -153,7 +153,7 @@ class RefusedNames : public ApplyTest, public ::testing::WithParamInterface<Name
 // With the strict check off, the separators are still refused.
 TEST_P(RefusedNames, GiveTheNameMessageAndCreateNothing) {
     kernel::testing::SetGblInt(16, 0);
-    Eres* net = AddNetwork("N1", "DEFAUT");
+    Eres* net = AddNetwork("N1", "Blank");
     // Answers the close's question.
     qxuiu::testing::QueueAnswers({true});
     Open(0, [](User& u) {
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Equipment, RefusedNames,
 TEST_F(ApplyTest, TheConfirmationTakesTheNameAsTextNeverAsAFormat) {
     kernel::testing::SetGblInt(16, 0);
     qxuiu::testing::SetMessage(7116, "Equipement %s cree %d");
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     Open(0, [](User& u) {
         EXPECT_TRUE(u.type("idnomuser", "E%s%n"));
         EXPECT_TRUE(u.pick("idnomeqt", "Automate"));
@@ -194,7 +194,7 @@ TEST_F(ApplyTest, TheConfirmationTakesTheNameAsTextNeverAsAFormat) {
 }
 
 TEST_F(ApplyTest, ABadLevelTextIsRefusedNotStoredAs65535) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     Eeqt* e1 = AddEqt("E1", 3);
     e1->niv1_2 = 6;
     qxuiu::testing::QueueAnswers({true});
@@ -214,7 +214,7 @@ TEST_F(ApplyTest, ABadLevelTextIsRefusedNotStoredAs65535) {
 }
 
 TEST_F(ApplyTest, ADeleteSendsDeqt) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     AddEqt("E1", 3);
     AddEqt("E2", 4);
     qxuiu::testing::QueueAnswers({true});

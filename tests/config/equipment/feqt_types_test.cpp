@@ -16,7 +16,7 @@ using Lines = std::vector<std::string>;
 class TypeRules : public EqtFormTest {};
 
 TEST_F(TypeRules, ANewEquipmentTakesTheFirstType) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     Open(0, [](User& u) {
         EXPECT_EQ((Lines{"Station", "Automate", "Capteur"}), u.entries("idnomeqt"));
         EXPECT_EQ("Station", u.text("idnomeqt"));
@@ -28,7 +28,7 @@ TEST_F(TypeRules, ANewEquipmentTakesTheFirstType) {
 }
 
 TEST_F(TypeRules, ANewEquipmentSkipsTheStationTypeWhenTheNetworkHasOne) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     AddEqt("ST", 5, kStation);
     Open(0, [](User& u) {
         EXPECT_EQ("Automate", u.text("idnomeqt"));
@@ -39,7 +39,7 @@ TEST_F(TypeRules, ANewEquipmentSkipsTheStationTypeWhenTheNetworkHasOne) {
 }
 
 TEST_F(TypeRules, ASecondStationTypeGives10132AndTheOldTypeComesBack) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     AddEqt("ST", 5, kStation);
     Eeqt* e2 = AddEqt("E2", 7, kAutomate);
     // The changed type makes the close ask.
@@ -62,7 +62,7 @@ TEST_F(TypeRules, ASecondStationTypeGives10132AndTheOldTypeComesBack) {
 }
 
 TEST_F(TypeRules, TheStationItselfKeepsItsType) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     AddEqt("ST", 5, kStation);
     Open(1, [](User& u) {
         EXPECT_TRUE(u.pick("idnomeqt", "Station"));
@@ -82,7 +82,7 @@ void ChangeALevelParameter(User& u) {
 }
 
 TEST_F(TypeRules, NewAsksWhenOnlyTheLevelParametersChanged) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     AddEqt("E1", 3);
     // No to the new element's question, yes to the close's.
     qxuiu::testing::QueueAnswers({false, true});
@@ -99,7 +99,7 @@ TEST_F(TypeRules, NewAsksWhenOnlyTheLevelParametersChanged) {
 }
 
 TEST_F(TypeRules, CloseAsksWhenOnlyTheLevelParametersChanged) {
-    AddNetwork("N1", "DEFAUT");
+    AddNetwork("N1", "Blank");
     AddEqt("E1", 3);
     qxuiu::testing::QueueAnswers({true});
     Open(1, [](User& u) {

@@ -28,7 +28,8 @@
 
 namespace eqtforms {
 
-// Every protocol offers the records 11 (code 0, the station), 12 (code 1) and
+// Protocol 10 is named "Blank" (its equipment show the specific text), 24
+// "BLANKS" (they do not). Every protocol offers the records 11 (code 0, the station), 12 (code 1) and
 // 13 (code 2), in that order; addresses 1 to 254, no station address, 1 s
 // proposed.
 inline const char* kDefinitions = R"(
@@ -40,7 +41,7 @@ protRecordCount = 8
 firstTypeRecord = 10
 typeRecordCount = 1
 [protocol 2]
-defName = DEFAUT
+defName = Blank
 protKeyWord0 = 10
 firstEqtTypeRecord = 11
 eqtTypeRecordCount = 3

@@ -88,24 +88,24 @@ TEST_P(TimeRules, RefuseAndResetInNewAndModifyMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Equipment, TimeRules,
-    ::testing::Values(TimeCase{"TimeoutZero", "DEFAUT", false, 0, 0, 0, 10128},
-                      TimeCase{"TimeoutUnder50ms", "DEFAUT", false, 0, 0, 40, 10128},
-                      TimeCase{"TimeoutOddMilliseconds", "DEFAUT", false, 0, 1, 25, 10218},
-                      TimeCase{"TimeoutAbove950ms", "DEFAUT", false, 0, 0, 960, 10218},
-                      TimeCase{"TimeoutLongest", "DEFAUT", false, 54, 36, 750, 0},
-                      TimeCase{"TimeoutTooLong", "DEFAUT", false, 54, 36, 800, 10130},
-                      TimeCase{"TimeoutBeyondAWord", "DEFAUT", false, 65537, 0, 0, 10130},
+    ::testing::Values(TimeCase{"TimeoutZero", "Blank", false, 0, 0, 0, 10128},
+                      TimeCase{"TimeoutUnder50ms", "Blank", false, 0, 0, 40, 10128},
+                      TimeCase{"TimeoutOddMilliseconds", "Blank", false, 0, 1, 25, 10218},
+                      TimeCase{"TimeoutAbove950ms", "Blank", false, 0, 0, 960, 10218},
+                      TimeCase{"TimeoutLongest", "Blank", false, 54, 36, 750, 0},
+                      TimeCase{"TimeoutTooLong", "Blank", false, 54, 36, 800, 10130},
+                      TimeCase{"TimeoutBeyondAWord", "Blank", false, 65537, 0, 0, 10130},
                       TimeCase{"TimeoutNotCheckedOn259", "SURVEILLE", false, 0, 0, 0, 0},
                       TimeCase{"TimeoutOddNotCheckedOn259", "SURVEILLE", false, 0, 0, 25, 0},
-                      TimeCase{"SecondDelayZero", "DEFAUT", true, 0, 0, 0, 0},
-                      TimeCase{"SecondDelayOddMilliseconds", "DEFAUT", true, 0, 0, 40, 10218},
-                      TimeCase{"SecondDelayTooLong", "DEFAUT", true, 54, 36, 800, 10152},
+                      TimeCase{"SecondDelayZero", "Blank", true, 0, 0, 0, 0},
+                      TimeCase{"SecondDelayOddMilliseconds", "Blank", true, 0, 0, 40, 10218},
+                      TimeCase{"SecondDelayTooLong", "Blank", true, 54, 36, 800, 10152},
                       TimeCase{"SecondDelayTooLongOn214", "UNITE", true, 54, 36, 800, 10362},
                       TimeCase{"SecondDelayTooLongOn218", "FENMEM", true, 54, 36, 800, 10362}),
     [](const ::testing::TestParamInfo<TimeCase>& info) { return info.param.name; });
 
 TEST_F(ValidateTest, AnEmptyNameGives10146AndModifyGetsTheNameBack) {
-    FBASE_EQT& form = Prepare("DEFAUT", true);
+    FBASE_EQT& form = Prepare("Blank", true);
     form.eqtName[0] = '\0';
     EXPECT_EQ(0, form.Validate(0));
     EXPECT_EQ(Lines{"M10146"}, Errors());
@@ -113,7 +113,7 @@ TEST_F(ValidateTest, AnEmptyNameGives10146AndModifyGetsTheNameBack) {
 }
 
 TEST_F(ValidateTest, ANewEquipmentWithoutANameStaysWithout) {
-    FBASE_EQT& form = Prepare("DEFAUT", false);
+    FBASE_EQT& form = Prepare("Blank", false);
     form.eqtName[0] = '\0';
     EXPECT_EQ(0, form.Validate(0));
     EXPECT_EQ(Lines{"M10146"}, Errors());
@@ -121,7 +121,7 @@ TEST_F(ValidateTest, ANewEquipmentWithoutANameStaysWithout) {
 }
 
 TEST_F(ValidateTest, NoTypeGives10148AndASecondStationGives10150) {
-    FBASE_EQT& form = Prepare("DEFAUT", false);
+    FBASE_EQT& form = Prepare("Blank", false);
     form.typeName[0] = '\0';
     EXPECT_EQ(0, form.Validate(0));
     EXPECT_EQ(Lines{"M10148"}, Errors());
@@ -139,7 +139,7 @@ TEST_F(ValidateTest, AnAddressBeyondAWordGives10134VirtualOrNot) {
             SCOPED_TRACE(std::to_string(isVirtual) + (modify ? " modify" : " new"));
             TearDown();
             SetUp();
-            FBASE_EQT& form = Prepare("DEFAUT", modify);
+            FBASE_EQT& form = Prepare("Blank", modify);
             form.record.eqt_virtuel = isVirtual;
             form.record.adresse = 65537;
             EXPECT_EQ(0, form.Validate(0));
@@ -150,7 +150,7 @@ TEST_F(ValidateTest, AnAddressBeyondAWordGives10134VirtualOrNot) {
 }
 
 TEST_F(ValidateTest, AValidNewEquipmentPasses) {
-    FBASE_EQT& form = Prepare("DEFAUT", false);
+    FBASE_EQT& form = Prepare("Blank", false);
     EXPECT_EQ(1, form.Validate(0));
     EXPECT_EQ(Lines{}, Errors());
 }
