@@ -1,6 +1,7 @@
 #include "config/equipment/fbase_eqt.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "config/editor/familyform.h"
@@ -12,7 +13,11 @@
 #include "config/model/elements.h"
 #include "config/model/names.h"
 #include "config/model/comwindow.h"
+#include "config/model/commands.h"
+#include "config/model/declarations.h"
+#include "config/model/initialisers.h"
 #include "config/model/sharedops.h"
+#include "config/model/sysvars.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"
@@ -24,6 +29,15 @@ constexpr int kSettingParamButton = 14;
 // Protocols with a rule of their own on the equipment.
 constexpr uint16_t kProtocolOneEquipment = 225;
 constexpr uint16_t kProtocolMinTimeout = 213;
+// Protocols whose second delay is kept elsewhere and never stored as todrTicks.
+constexpr uint16_t kProtocolUniteA = 214;
+constexpr uint16_t kProtocolUniteB = 218;
+// The protocol whose equipment have no time-out to check.
+constexpr uint16_t kProtocolNoTimeout = 259;
+// Protocols whose equipment carry the specific text into COMM.DAT.
+constexpr uint16_t kProtocolTextA = 10;
+constexpr uint16_t kProtocolTextB = 13;
+constexpr int32_t kWordMax = 65535;
 // The type code that a network may have once: the station itself.
 constexpr uint16_t kStationTypeCode = 0;
 
@@ -61,9 +75,8 @@ class EquipmentFamily final : public FamilyForm {
 public:
     explicit EquipmentFamily(FBASE_EQT& form) : FamilyForm(form, kEquipmentFamily), form_(form) {}
     int Validate(int interactive) override { return form_.Validate(interactive); }
-    // Not reached while Validate refuses.
-    void StoreNewElement(Ecom&) override {}
-    void StoreModifiedElement(Ecom&) override {}
+    void StoreNewElement(Ecom& element) override { form_.StoreNewElement(element); }
+    void StoreModifiedElement(Ecom& element) override { form_.StoreModifiedElement(element); }
     int ExtraRecordsChanged() override { return form_.ExtraRecordsChanged(); }
 
 private:
@@ -72,14 +85,15 @@ private:
 
 } // namespace
 
-const Eeqt* FindClash(const BaseLinkList* list, uint16_t key, bool skipVirtual, const Eeqt* self) {
+const Eeqt* FindClash(const BaseLinkList* list, uint16_t key, bool skipVirtual, const Eeqt* self,
+                      const std::function<bool(const Eeqt&)>& also) {
     if (list == nullptr)
         return nullptr;
     for (EltList* e = list->GetFirst(); e != nullptr; e = list->GetNext(e)) {
         const Eeqt* eqt = dynamic_cast<const Eeqt*>(e);
         if (eqt == nullptr || eqt == self || (skipVirtual && eqt->eqt_virtuel == 1))
             continue;
-        if (eqt->adresse == key)
+        if (eqt->adresse == key && (!also || also(*eqt)))
             return eqt;
     }
     return nullptr;
@@ -100,9 +114,236 @@ void FBASE_EQT::Apply() {
     family_->Apply();
 }
 int FBASE_EQT::Validate(int interactive) {
-    if (comContext != nullptr)
-        comContext->interactive = interactive;
+    if (comContext == nullptr)
+        return 0;
+    comContext->interactive = interactive;
+    if (eqtName[0] == '\0') {
+        ShowMessageId(kMsgNoEqtName, interactive, dialog);
+        if (editMode == 1)
+            if (Eeqt* eqt = CurrentEquipment())
+                SetField(eqtName, eqt->eaName.c_str());
+        if (interactive == 1 && nameCombo != nullptr) {
+            nameCombo->SetText(eqtName);
+            nameCombo->SetFocus();
+        }
+        return 0;
+    }
+    if (typeName[0] == '\0' || CheckTypeAllowed() == 0) {
+        ShowMessageId(typeName[0] == '\0' ? kMsgNoEqtType : kMsgEqtTypeRefused, interactive,
+                      dialog);
+        if (interactive == 1 && typeCombo != nullptr)
+            typeCombo->SetFocus();
+        return 0;
+    }
+    if (CheckStoredWords() != 1 || ValidateSpecificText() != 1 || CheckProtocolFields() != 1)
+        return 0;
+    if (Protocol() != kProtocolNoTimeout && ValidateTimeout() != 1)
+        return 0;
+    return ValidateTodr();
+}
+
+int FBASE_EQT::CheckStoredWords() {
+    // Stored as a 16-bit word: a larger value would be cut into another address.
+    int32_t& address = record.*variant.addressField;
+    if (!IsWord(address)) {
+        ShowMessageId(kMsgAddressOutOfRange, comContext->interactive, dialog);
+        ResetAddress();
+        return 0;
+    }
+    return 1;
+}
+
+int FBASE_EQT::ValidateSpecificText() {
+    const int interactive = comContext->interactive;
+    // The specific text is an unquoted COMM.DAT column on these protocols.
+    const uint16_t protocol = Protocol();
+    if ((protocol == kProtocolTextA || protocol == kProtocolTextB) &&
+        !FitsUnquotedColumn(record.Spec_Att)) {
+        ShowMessageId(kMsgSpecAttRefused, interactive, dialog);
+        if (interactive == 1)
+            if (Edit* edit = FieldEdit(record.Spec_Att))
+                edit->SetFocus();
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+// The time fields judged as stored words: a field outside 0 to 65535 counts
+// as too long.
+TimeoutFault JudgeFields(int32_t minutes, int32_t seconds, int32_t milliseconds,
+                         bool zeroAllowed) {
+    for (int32_t v : {minutes, seconds, milliseconds})
+        if (v < 0 || v > kWordMax)
+            return TimeoutFault::kTooLong;
+    return JudgeTimeout(static_cast<uint16_t>(minutes), static_cast<uint16_t>(seconds),
+                        static_cast<uint16_t>(milliseconds), zeroAllowed);
+}
+
+} // namespace
+
+void FBASE_EQT::SetTime(int32_t& minutes, int32_t& seconds, int32_t& milliseconds,
+                        uint16_t ticks) {
+    minutes = TicksToMinutes(ticks);
+    seconds = TicksToSeconds(ticks);
+    milliseconds = TicksToMilliseconds(ticks);
+}
+
+// Shows the three time fields again, the focus on the minutes.
+void FBASE_EQT::ShowTime(int32_t& minutes, int32_t& seconds, int32_t& milliseconds) {
+    if (comContext->interactive != 1)
+        return;
+    for (int32_t* field : {&minutes, &seconds, &milliseconds})
+        if (Edit* edit = FieldEdit(field)) {
+            char text[12];
+            plat::FormatTo(text, sizeof text, "%d", static_cast<int>(*field));
+            edit->SetText(text);
+        }
+    if (Edit* edit = FieldEdit(&minutes))
+        edit->SetFocus();
+}
+
+int FBASE_EQT::ValidateTimeout() {
+    const TimeoutFault fault = JudgeFields(record.tomin, record.tosec, record.toms, false);
+    if (fault == TimeoutFault::kNone)
+        return 1;
+    ShowMessageId(fault == TimeoutFault::kZeroTicks ? kMsgEqtTimeoutZero
+                  : fault == TimeoutFault::kOffGrid ? kMsgEqtTimeOffGrid
+                                                    : kMsgEqtTimeoutTooLong,
+                  comContext->interactive, dialog);
+    Eeqt* eqt = CurrentEquipment();
+    const uint16_t ticks = editMode == 0 || eqt == nullptr ? FactsOf(CurrentNetwork()).defaultTimeout
+                                                           : eqt->timeoutTicks;
+    SetTime(record.tomin, record.tosec, record.toms, ticks);
+    ShowTime(record.tomin, record.tosec, record.toms);
     return 0;
+}
+
+int FBASE_EQT::ValidateTodr() {
+    const TimeoutFault fault = JudgeFields(record.todrmin, record.todrsec, record.todrms, true);
+    if (fault == TimeoutFault::kNone)
+        return 1;
+    const uint16_t protocol = Protocol();
+    const bool unite = protocol == kProtocolUniteA || protocol == kProtocolUniteB;
+    ShowMessageId(fault == TimeoutFault::kOffGrid ? kMsgEqtTimeOffGrid
+                  : unite                         ? kMsgTodrTooLongUnite
+                                                  : kMsgTodrTooLong,
+                  comContext->interactive, dialog);
+    Eeqt* eqt = CurrentEquipment();
+    SetTime(record.todrmin, record.todrsec, record.todrms,
+            editMode == 0 || eqt == nullptr ? 0 : StoredTodrTicks(*eqt));
+    ShowTime(record.todrmin, record.todrsec, record.todrms);
+    return 0;
+}
+
+void FBASE_EQT::SetNodeDefaults() {
+    Eeqt* eqt = CurrentEquipment();
+    if (eqt == nullptr)
+        return;
+    ::SetNodeDefaults(*eqt);
+    eqt->presetWord1 = 5;
+    eqt->presetWord2 = 1;
+    eqt->presetWord3 = 0;
+    eqt->presetWord4 = 0;
+    eqt->presetWord5 = 1;
+    eqt->presetWord6 = 0;
+    eqt->presetWord7 = 5;
+    eqt->presetWord8 = 2;
+}
+
+void FBASE_EQT::StoreNumericParams() {
+    Eeqt* eqt = CurrentEquipment();
+    if (eqt == nullptr || comContext == nullptr)
+        return;
+    // The thirteen numeric texts in LevelParamText's order; par_niv2 is not an
+    // equipment word.
+    uint16_t* words[] = {&eqt->niv1_1,  &eqt->niv1_2,  &eqt->niv1_3, &eqt->niv1_4, &eqt->niv1_5,
+                         &eqt->niv2_1,  &eqt->niv2_2,  &eqt->niv2_3, &eqt->niv2_4, &eqt->niv2_5,
+                         &eqt->routage, &eqt->paraspe, &eqt->specifiq};
+    for (int i = 0; i < static_cast<int>(std::size(words)); ++i) {
+        const char* text = LevelParamText(levelParams, i);
+        // The apply refused a text that is not a word; an empty one leaves its word.
+        if (text[0] != '\0')
+            ParseParamWord(text, comContext->radix, *words[i]);
+    }
+}
+
+void FBASE_EQT::StoreToNode() {
+    Eeqt* eqt = CurrentEquipment();
+    if (eqt == nullptr || typeDef == nullptr)
+        return;
+    StoreNumericParams();
+    eqt->eqtDefRecord = *typeDef;
+    char name[kDefNameSize + 1];
+    typeDef->Name(name);
+    eqt->eqtTypeName.Set(name);
+    // Validate kept the address field within a word.
+    eqt->adresse = static_cast<uint16_t>(record.*variant.addressField);
+    const uint16_t code = TypeCode();
+    switch (variant.generic) {
+    case EqtVariant::Generic::kFromTypeCode:
+        eqt->genericType = code == kStationTypeCode ? 1 : 0;
+        break;
+    case EqtVariant::Generic::kFromStationAddress:
+        eqt->genericType = eqt->adresse == FactsOf(CurrentNetwork()).stationAddress ? 1 : 0;
+        break;
+    case EqtVariant::Generic::kNotWritten:
+        break;
+    }
+    eqt->eqtType = code;
+    auto ticks = [](int32_t m, int32_t s, int32_t ms) {
+        return static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(m),
+                                                 static_cast<uint16_t>(s),
+                                                 static_cast<uint16_t>(ms)));
+    };
+    eqt->timeoutTicks = variant.storeTimeout ? ticks(record.tomin, record.tosec, record.toms) : 0;
+    const uint16_t protocol = Protocol();
+    switch (variant.todr) {
+    case EqtVariant::Todr::kBaseRule:
+        eqt->todrTicks = protocol == kProtocolUniteA || protocol == kProtocolUniteB
+                             ? 0
+                             : ticks(record.todrmin, record.todrsec, record.todrms);
+        break;
+    case EqtVariant::Todr::kAlways:
+        eqt->todrTicks = ticks(record.todrmin, record.todrsec, record.todrms);
+        break;
+    case EqtVariant::Todr::kNotWritten:
+        break;
+    }
+    eqt->activeqt = static_cast<uint16_t>(record.activeqt);
+    eqt->eqt_virtuel = static_cast<uint16_t>(record.eqt_virtuel);
+    if (variant.storeDeltaTS)
+        eqt->deltaTS = static_cast<uint16_t>(record.deltaTS * 60);
+}
+
+void FBASE_EQT::StoreNewElement(Ecom& element) {
+    Eeqt* eqt = dynamic_cast<Eeqt*>(&element);
+    Eres* net = CurrentNetwork();
+    if (eqt == nullptr || net == nullptr || comContext == nullptr)
+        return;
+    eqt->eqtName.Set(eqtName);
+    SetNodeDefaults();
+    StoreToNode();
+    CopyEqtTextParam(record.Spec_Att, net, eqt);
+    LoadLevelParams();
+    const std::string fullName = FullName(comContext->cfgcom->curEnv, net, eqt);
+    SendToManager(LineEqt(fullName.c_str()));
+    NotifyEqtInterface(fullName.c_str(), eqt, 2, 0);
+    const uint16_t vars = CreateSysVarsEqt(net->eaName.c_str(), eqt->eaName.c_str(), net->attrText1);
+    if (vars & 1)
+        eqt->hasStateVar = 1;
+    if (vars & 2)
+        eqt->hasWord1Var = 1;
+}
+
+void FBASE_EQT::StoreModifiedElement(Ecom& element) {
+    Eeqt* eqt = dynamic_cast<Eeqt*>(&element);
+    if (eqt == nullptr)
+        return;
+    StoreToNode();
+    CopyEqtTextParam(record.Spec_Att, CurrentNetwork(), eqt);
+    LoadLevelParams();
 }
 void FBASE_EQT::FillNameCombo() {
     family_->FillNameCombo();
@@ -156,12 +397,49 @@ uint16_t FBASE_EQT::TypeCode() const {
     return typeDef != nullptr ? typeDef->Code() : 0;
 }
 
+uint16_t FBASE_EQT::StoredTodrTicks(const Eeqt& eqt) const {
+    return eqt.todrTicks;
+}
+
+uint16_t FBASE_EQT::Protocol() const {
+    Eres* net = CurrentNetwork();
+    return net != nullptr ? net->protocol : 0;
+}
+
+void FBASE_EQT::ShowField(const void* field, bool show, bool withLabel) {
+    if (dialog == nullptr)
+        return;
+    if (int e = dialog->GetNumED(field); e >= 0) {
+        if (show)
+            dialog->EDshow(e);
+        else
+            dialog->EDhide(e);
+        if (withLabel)
+            ShowText(dialog->EDlabel(e), show);
+    } else if (int c = dialog->GetNumCB(field); c >= 0) {
+        if (show)
+            dialog->CBshow(c);
+        else
+            dialog->CBhide(c);
+    }
+}
+
+void FBASE_EQT::ShowText(int n, bool show) {
+    FixedText* text = dialog != nullptr ? dialog->FTwnd(n) : nullptr;
+    if (text == nullptr)
+        return;
+    if (show)
+        text->Show();
+    else
+        text->Hide();
+}
+
 Edit* FBASE_EQT::FieldEdit(const void* field) const {
     return dialog != nullptr ? dialog->EDwnd(dialog->GetNumED(field)) : nullptr;
 }
 
-void FBASE_EQT::ResetField(int32_t& field, uint16_t stored) {
-    field = editMode == 0 ? 0 : stored;
+void FBASE_EQT::ResetField(int32_t& field, uint16_t stored, int32_t fresh) {
+    field = editMode == 0 ? fresh : stored;
     if (comContext == nullptr || comContext->interactive != 1)
         return;
     if (Edit* edit = FieldEdit(&field)) {
@@ -175,7 +453,7 @@ void FBASE_EQT::ResetField(int32_t& field, uint16_t stored) {
 
 void FBASE_EQT::ResetAddress() {
     Eeqt* eqt = CurrentEquipment();
-    ResetField(record.adresse, eqt != nullptr ? eqt->adresse : 0);
+    ResetField(record.*variant.addressField, eqt != nullptr ? eqt->adresse : 0);
 }
 
 void FBASE_EQT::InitRecord() {
@@ -220,18 +498,17 @@ void FBASE_EQT::LoadFromNode() {
     typeDef = &comContext->curEqtTypeRecord;
     *typeDef = eqt->eqtDefRecord;
     typeDef->Name(typeName);
-    record.tomin = TicksToMinutes(eqt->timeoutTicks);
-    record.tosec = TicksToSeconds(eqt->timeoutTicks);
-    record.toms = TicksToMilliseconds(eqt->timeoutTicks);
-    record.todrmin = TicksToMinutes(eqt->todrTicks);
-    record.todrsec = TicksToSeconds(eqt->todrTicks);
-    record.todrms = TicksToMilliseconds(eqt->todrTicks);
-    record.deltaTS = eqt->deltaTS / 60;
+    SetTime(record.tomin, record.tosec, record.toms, eqt->timeoutTicks);
+    SetTime(record.todrmin, record.todrsec, record.todrms, eqt->todrTicks);
+    if (variant.loadDeltaTS)
+        record.deltaTS = eqt->deltaTS / 60;
     record.activeqt = eqt->activeqt;
     record.adresse = eqt->adresse;
+    record.*variant.addressField = eqt->adresse;
     record.eqt_virtuel = eqt->eqt_virtuel;
-    if (Eres* net = CurrentNetwork())
-        SetField(record.Spec_Att, EqtSpecificField(*net, *eqt).c_str());
+    if (variant.loadSpecAtt)
+        if (Eres* net = CurrentNetwork())
+            SetField(record.Spec_Att, EqtSpecificField(*net, *eqt).c_str());
     LoadLevelParams();
 }
 
@@ -265,10 +542,7 @@ void FBASE_EQT::LoadLevelParams() {
 void FBASE_EQT::SetDefaults() {
     eqtName[0] = '\0';
     record.activeqt = 1;
-    uint16_t ticks = FactsOf(CurrentNetwork()).defaultTimeout;
-    record.tomin = TicksToMinutes(ticks);
-    record.tosec = TicksToSeconds(ticks);
-    record.toms = TicksToMilliseconds(ticks);
+    SetTime(record.tomin, record.tosec, record.toms, FactsOf(CurrentNetwork()).defaultTimeout);
     record.deltaTS = 0;
     record.Eqt_Comment[0] = '\0';
     SetField(record.Spec_Att, "0#0#0#0#0");
@@ -292,15 +566,16 @@ void FBASE_EQT::BindControls() {
 
 void FBASE_EQT::EnableControls() {
     bool fixed = FactsOf(CurrentNetwork()).fixedTimeout != 0;
-    for (const int32_t* field : {&record.tomin, &record.tosec, &record.toms})
-        if (Edit* edit = FieldEdit(field)) {
-            if (fixed)
-                edit->Disable();
-            else
-                edit->Enable();
-        }
-    if (editMode == 1)
-        if (Edit* edit = FieldEdit(&record.adresse)) {
+    if (variant.timeoutStep)
+        for (const int32_t* field : {&record.tomin, &record.tosec, &record.toms})
+            if (Edit* edit = FieldEdit(field)) {
+                if (fixed)
+                    edit->Disable();
+                else
+                    edit->Enable();
+            }
+    if (editMode == 1 && variant.addressStep)
+        if (Edit* edit = FieldEdit(&(record.*variant.addressField))) {
             Eeqt* eqt = CurrentEquipment();
             if (eqt != nullptr && eqt->genericType == 1)
                 edit->Disable();
@@ -360,7 +635,7 @@ void FBASE_EQT::SelectType() {
         if (std::strcmp(name, typeName) == 0)
             break;
     }
-    if (CheckTypeAllowed() == 0) {
+    if (variant.typeCheck && CheckTypeAllowed() == 0) {
         ShowMessageId(kMsgTypeOncePerNetwork, comContext->interactive, dialog);
         *typeDef = kept;
         typeDef->Name(typeName);
@@ -390,17 +665,18 @@ int FBASE_EQT::CheckTypeAllowed() {
 }
 
 int FBASE_EQT::UpdateAddressField() {
-    Edit* edit = FieldEdit(&record.adresse);
+    int32_t& address = record.*variant.addressField;
+    Edit* edit = FieldEdit(&address);
     if (TypeCode() != kStationTypeCode) {
         if (edit != nullptr)
             edit->Enable();
         return 1;
     }
-    record.adresse = FactsOf(CurrentNetwork()).stationAddress;
+    address = FactsOf(CurrentNetwork()).stationAddress;
     if (edit != nullptr) {
         edit->Disable();
         char text[8];
-        plat::FormatTo(text, sizeof text, "%d", static_cast<int>(record.adresse));
+        plat::FormatTo(text, sizeof text, "%d", static_cast<int>(address));
         edit->SetText(text);
     }
     return 1;
@@ -425,7 +701,7 @@ int FBASE_EQT::CheckProtocolFields() {
         }
         return 1;
     }
-    if (record.eqt_virtuel != 0)
+    if (variant.virtualShortcut && record.eqt_virtuel != 0)
         return 1;
     return CheckAddressRange();
 }
@@ -433,7 +709,8 @@ int FBASE_EQT::CheckProtocolFields() {
 int FBASE_EQT::CheckAddressRange() {
     EqtFacts facts = FactsOf(CurrentNetwork());
     int interactive = comContext != nullptr ? comContext->interactive : 0;
-    uint16_t a = static_cast<uint16_t>(record.adresse);
+    // The typed value, not its low 16 bits: 65537 is no address 1.
+    const int32_t a = record.*variant.addressField;
     bool hasStation = facts.stationAddress != kNoStationAddress;
     bool isStation = hasStation && a == facts.stationAddress;
     if (!(facts.addressMin <= a && a <= facts.addressMax) && !isStation) {
@@ -453,7 +730,7 @@ int FBASE_EQT::CheckAddressRange() {
 
 int FBASE_EQT::CheckAddressUnique() {
     const Eeqt* self = editMode == 1 ? CurrentEquipment() : nullptr;
-    if (FindClash(EquipmentList(), static_cast<uint16_t>(record.adresse), true, self) == nullptr)
+    if (FindClash(EquipmentList(), static_cast<uint16_t>(record.*variant.addressField), true, self) == nullptr)
         return 1;
     ShowMessageId(kMsgAddressInUse, comContext != nullptr ? comContext->interactive : 0, dialog);
     ResetAddress();

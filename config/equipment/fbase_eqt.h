@@ -6,6 +6,7 @@
 // level parameters of an equipment, and the navigation of the equipment list.
 // The per-protocol forms override the hooks this base leaves empty.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "config/editor/formroot.h"
@@ -27,11 +28,55 @@ constexpr int kMsgAddressInUse = 10136;
 constexpr int kMsgStationAddressRefused = 10138;
 constexpr int kMsgSecondEquipment = 10458;
 constexpr int kMsgTimeoutBelow3s = 10460;
+constexpr int kMsgNoEqtName = 10146;
+constexpr int kMsgNoEqtType = 10148;
+constexpr int kMsgEqtTypeRefused = 10150;
+constexpr int kMsgEqtTimeoutZero = 10128;
+constexpr int kMsgEqtTimeoutTooLong = 10130;
+constexpr int kMsgEqtTimeOffGrid = 10218;
+constexpr int kMsgTodrTooLong = 10152;
+constexpr int kMsgTodrTooLongUnite = 10362;
+
+// What an equipment form stores and loads differently from the base; each
+// form sets its own in its constructor.
+struct EqtVariant {
+    // How the element's genericType is written.
+    enum class Generic {
+        kFromTypeCode,       // 1 for a type of code 0
+        kFromStationAddress, // 1 when the address is the network's station address
+        kNotWritten,
+    };
+    // How the element's todrTicks is written.
+    enum class Todr {
+        kBaseRule, // 0 on the protocols 214 and 218, else the ticks
+        kAlways,   // the ticks, whatever the protocol
+        kNotWritten,
+    };
+    Generic generic = Generic::kFromTypeCode;
+    Todr todr = Todr::kBaseRule;
+    bool storeDeltaTS = true;
+    // The record field that feeds the element's adresse (and is loaded from it).
+    int32_t EqtRecord::*addressField = &EqtRecord::adresse;
+    // The time-out ticks are stored; else 0.
+    bool storeTimeout = true;
+    bool loadDeltaTS = true;
+    bool loadSpecAtt = true;
+    // EnableControls' time-out step (the fixed time-out disables the edits)
+    // and address step (a station equipment's address is not editable).
+    bool timeoutStep = true;
+    bool addressStep = true;
+    // SelectType refuses a type CheckTypeAllowed refuses.
+    bool typeCheck = true;
+    // CheckProtocolFields accepts a virtual equipment without its address checks.
+    bool virtualShortcut = true;
+};
 
 // The first equipment of `list` whose address is `key`: virtual equipment are
 // passed over with `skipVirtual`, `self` (the edited element in modify mode,
 // null for a new one) always; null when none clashes.
-const Eeqt* FindClash(const BaseLinkList* list, uint16_t key, bool skipVirtual, const Eeqt* self);
+// `also`, when given, must accept an equipment for it to clash.
+const Eeqt* FindClash(const BaseLinkList* list, uint16_t key, bool skipVirtual, const Eeqt* self,
+                      const std::function<bool(const Eeqt&)>& also = {});
 
 class FBASE_EQT : public FBASE_COM, public views::IEqtViewOps {
 public:
@@ -74,9 +119,23 @@ public:
     virtual void EnableExpansionFields() {}
     virtual int ExtraRecordsChanged() { return 0; }
 
-    // The apply: refused until the equipment store is built.
+    // The apply button: the shared apply with this family's hooks.
     void Apply() override;
+    // 1 when the record may be stored, else 0 (the refusing step has shown
+    // its message and reset its fields).
     virtual int Validate(int interactive);
+    // The words of a new current equipment that only the defaults set.
+    virtual void SetNodeDefaults();
+    // The record into the current equipment (the comment, name and specific
+    // text are the apply's).
+    virtual void StoreToNode();
+    // The non-empty level-parameter texts into the current equipment's words.
+    virtual void StoreNumericParams();
+    // The family part of the apply: a new equipment is stored, declared to the
+    // manager, announced and gets its system variables; a modified one is
+    // stored only.
+    void StoreNewElement(Ecom& element);
+    void StoreModifiedElement(Ecom& element);
 
     // The dialog's navigation callbacks.
     void FillNameCombo() override;
@@ -116,9 +175,34 @@ protected:
     // element's; when interactive, shows it again (empty when new) and gives
     // its edit the focus.
     void ResetAddress();
-    // Resets a word field the same way, from `stored`.
-    void ResetField(int32_t& field, uint16_t stored);
+    // Resets a word field the same way, from `stored` (`fresh` for a new one).
+    void ResetField(int32_t& field, uint16_t stored, int32_t fresh = 0);
+    // Shows or hides the control bound to `field`, with its label unless not
+    // `withLabel`.
+    void ShowField(const void* field, bool show, bool withLabel = true);
+    // 1 when every record field stored as a 16-bit word holds one, else 0
+    // with that field's range message and reset; virtual or not. The base
+    // checks the address field.
+    virtual int CheckStoredWords();
+    // Whether a record value fits a 16-bit word.
+    static bool IsWord(int32_t value) { return value >= 0 && value <= 65535; }
+    // Shows or hides fixed text number `n` ("ft<n>").
+    void ShowText(int n, bool show);
+    // The three time fields from `ticks`.
+    static void SetTime(int32_t& minutes, int32_t& seconds, int32_t& milliseconds, uint16_t ticks);
+    // The network's protocol (0 without a network).
+    uint16_t Protocol() const;
+    // The second delay the form loaded from `eqt`, in ticks.
+    virtual uint16_t StoredTodrTicks(const Eeqt& eqt) const;
+
+    EqtVariant variant;
 
 private:
+    int ValidateTimeout();
+    int ValidateTodr();
+    void ShowTime(int32_t& minutes, int32_t& seconds, int32_t& milliseconds);
+    // The specific text fit for its COMM.DAT column.
+    int ValidateSpecificText();
+
     std::unique_ptr<FamilyForm> family_;
 };

@@ -164,6 +164,10 @@ public:
     uint32_t eqtLong2 = 0;
     uint16_t eqtParam10 = 0, eqtParam11 = 0, eqtParam12 = 0;
     CString eqtText2, eqtText3, eqtText4, eqtText5, eqtText6, eqtText7;
+    // Words that only the equipment forms' defaults of a new element set (5,
+    // 1, 0, 0, 1, 0, 5, 2); no COMM.DAT column carries them.
+    uint16_t presetWord1 = 0, presetWord2 = 0, presetWord3 = 0, presetWord4 = 0;
+    uint16_t presetWord5 = 0, presetWord6 = 0, presetWord7 = 0, presetWord8 = 0;
 };
 
 class Elien;

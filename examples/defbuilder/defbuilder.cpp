@@ -62,6 +62,12 @@ const std::vector<Kind>& Kinds() {
                                            {"defaultDataBits", 40, Type::Word},
                                            {"stopBitsSetting", 42, Type::Word},
                                            {"defaultStopBits", 44, Type::Word},
+                                           // What the protocol fixes for its equipment.
+                                           {"fixedTimeout", 46, Type::Word},
+                                           {"defaultTimeout", 48, Type::Word},
+                                           {"eqtAddressMin", 50, Type::Word},
+                                           {"eqtAddressMax", 52, Type::Word},
+                                           {"stationAddress", 54, Type::Word},
                                            {"protFilterWord", 58, Type::Word}})},
         {"nettype", With(HeadFields(21), {{"minBaud", 26, Type::Word},
                                           {"maxBaud", 28, Type::Word},

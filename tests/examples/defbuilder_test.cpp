@@ -1,6 +1,9 @@
 // The definition-file builder: layout and refusals with their line numbers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "config/model/defrecords.h"
 #include "examples/defbuilder/defbuilder.h"
 
 namespace {
@@ -25,6 +28,22 @@ TEST(DefBuilderTest, WritesTheCountAndEachFieldAtItsOffset) {
     EXPECT_EQ(0xC0, r.bytes[160 + 4]);
     EXPECT_EQ(0x3F, r.bytes[160 + 5]);
     EXPECT_EQ('W', r.bytes[160 + 16]);
+}
+
+TEST(DefBuilderTest, PlacesTheEquipmentFactsWhereTheEquipmentFormsReadThem) {
+    defbuilder::Result r = defbuilder::Build("[protocol]\nfixedTimeout = 1\ndefaultTimeout = 60\n"
+                                             "eqtAddressMin = 2\neqtAddressMax = 0x1FF\n"
+                                             "stationAddress = 65535\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(160u, r.bytes.size());
+    DefinitionRecord record;
+    std::memcpy(record.bytes, r.bytes.data() + 80, 80);
+    EqtFacts f = DecodeEqtFacts(record);
+    EXPECT_EQ(1, f.fixedTimeout);
+    EXPECT_EQ(60, f.defaultTimeout);
+    EXPECT_EQ(2, f.addressMin);
+    EXPECT_EQ(0x1FF, f.addressMax);
+    EXPECT_EQ(kNoStationAddress, f.stationAddress);
 }
 
 struct Refusal {

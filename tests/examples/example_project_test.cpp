@@ -63,6 +63,13 @@ TEST(ExampleProjectTest, OpensWithNoBox) {
             ReadDefinitionRecord(static_cast<uint16_t>(c.firstProtRecord + k), protocol);
             ProtocolPart p = DecodeProtocol(protocol);
             EXPECT_EQ(1, FindProtocolRecordByCode(card, p.protKeyWords[0]));
+            // The equipment facts: an editable, non-zero proposed time-out,
+            // an address range and no station address of the network's own.
+            EqtFacts f = DecodeEqtFacts(protocol);
+            EXPECT_EQ(0, f.fixedTimeout);
+            EXPECT_NE(0, f.defaultTimeout);
+            EXPECT_LT(f.addressMin, f.addressMax);
+            EXPECT_EQ(kNoStationAddress, f.stationAddress);
             DefinitionRecord eqt;
             ReadDefinitionRecord(p.firstEqtTypeRecord, eqt);
             EqtTypePart e = DecodeEqtType(eqt);

@@ -181,8 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                     10134, 0},
         AddressCase{"OutOfRangeModifyResetsToTheElement", 1, 254, kNoStationAddress, 1, true, 300,
                     0, 10134, 7},
-        AddressCase{"LowSixteenBitsAreChecked", 1, 254, kNoStationAddress, 1, false, 65536 + 12, 1,
-                    0, 65536 + 12},
+        // The typed value is compared, not its low 16 bits.
+        AddressCase{"TheTypedValueIsChecked", 1, 254, kNoStationAddress, 1, false, 65536 + 12, 0,
+                    10134, 0},
         AddressCase{"StationAddressForCodeZero", 1, 254, 0, 0, false, 0, 1, 0, 0},
         AddressCase{"StationAddressForAnotherType", 1, 254, 0, 1, false, 0, 0, 10138, 0},
         AddressCase{"DuplicateOfAnother", 1, 254, kNoStationAddress, 1, false, 9, 0, 10136, 0},
