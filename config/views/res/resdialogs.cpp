@@ -205,6 +205,27 @@ DialogDecl BuildB302J() {
         .Check(FLD(ResRecord, usebuiltinserial), "connexion")
         .GroupBox("carac");
     NetSerial(b, true);
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB302K() {
+    DialogBuilder b = NetDialog("B302K", 2422);
+    NetIdentity(b);
+    const char* g = "connexion";
+    b.GroupBox(g)
+        .Text(g)
+        .Combo(FLD(ResRecord, idport), g, {&FillTypeCombo, &SelectType})
+        .Text(g)
+        .Number(FLD(ResRecord, ute_adr_pc), g, 5)
+        .Text(g)
+        .Number(FLD(ResRecord, ute_nb_adr), g, 5)
+        .GroupBox("carac");
+    NetSerial(b, false);
+    NetModeAndButtons(b);
+    return b.Done();
+}
+
 // The link and folder dialogs. Their connection edits carry callbacks that do
 // nothing: the typed values reach the record through the dialog's copy only.
 
@@ -232,8 +253,6 @@ DialogDecl BuildB302G() {
     return b.Done();
 }
 
-DialogDecl BuildB302K() {
-    DialogBuilder b = NetDialog("B302K", 2422);
 DialogDecl BuildB302L() {
     DialogBuilder b = NetDialog("B302L", 2424);
     NetIdentity(b);
@@ -249,13 +268,6 @@ DialogDecl BuildB302M() {
     const char* g = "connexion";
     b.GroupBox(g)
         .Text(g)
-        .Combo(FLD(ResRecord, idport), g, {&FillTypeCombo, &SelectType})
-        .Text(g)
-        .Number(FLD(ResRecord, ute_adr_pc), g, 5)
-        .Text(g)
-        .Number(FLD(ResRecord, ute_nb_adr), g, 5)
-        .GroupBox("carac");
-    NetSerial(b, false);
         .Number(FLD(ResRecord, tcpip_port_number), g, 5, &kNothing)
         .Text(g)
         .Number(FLD(ResRecord, tcpip_silence), g, 5, &kNothing);
