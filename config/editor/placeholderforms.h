@@ -44,7 +44,7 @@ public:
 };
 
 // A placeholder's Run opens no dialog: it records "<class> <mode>" in
-// placeholderRuns and returns 0 (a zone run records "<class> zone <mode>").
+// placeholderRuns and returns 0.
 int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
 
 // A placeholder zone form's run opens no dialog: it records

@@ -200,6 +200,21 @@ TEST_F(ZoneEndToEnd, AHiddenLineShiftsNeitherTheSelectionNorTheStoredZone) {
     EXPECT_TRUE(Refused().empty());
 }
 
+TEST_F(ZoneEndToEnd, AZoneFormWhoseDialogIsOpenRefusesASecondRun) {
+    int second = -1;
+    Lines shown;
+    // The frame has no zone: its apply is refused, and its close asks.
+    qxuiu::testing::QueueAnswers({true});
+    NewFrame([&](User& u) {
+        journal::testing::Clear();
+        second = Zone().RunZone(&parent, &Frame(), 0);
+        shown = journal::testing::Texts("box");
+        EXPECT_TRUE(u.press(kCancel));
+    });
+    EXPECT_EQ(0, second);
+    EXPECT_EQ(Lines{"pb \"M7060\" \"M7400\""}, shown);
+}
+
 TEST_F(ZoneEndToEnd, AFrameWithoutAccessOffersNoZoneType) {
     qxuiu::testing::expect("304", [](User& u) {
         EXPECT_TRUE(u.type("idnomuser", "TR1"));
