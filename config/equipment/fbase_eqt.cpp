@@ -183,6 +183,14 @@ TimeoutFault JudgeFields(int32_t minutes, int32_t seconds, int32_t milliseconds,
 
 } // namespace
 
+uint16_t FBASE_EQT::TimeTicks(int32_t minutes, int32_t seconds, int32_t milliseconds) {
+    // Each field as the word it is stored in; Validate has kept the total
+    // within 65535 ticks where the time is checked.
+    return static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(minutes),
+                                             static_cast<uint16_t>(seconds),
+                                             static_cast<uint16_t>(milliseconds)));
+}
+
 void FBASE_EQT::SetTime(int32_t& minutes, int32_t& seconds, int32_t& milliseconds,
                         uint16_t ticks) {
     minutes = TicksToMinutes(ticks);
@@ -292,21 +300,16 @@ void FBASE_EQT::StoreToNode() {
         break;
     }
     eqt->eqtType = code;
-    auto ticks = [](int32_t m, int32_t s, int32_t ms) {
-        return static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(m),
-                                                 static_cast<uint16_t>(s),
-                                                 static_cast<uint16_t>(ms)));
-    };
-    eqt->timeoutTicks = variant.storeTimeout ? ticks(record.tomin, record.tosec, record.toms) : 0;
+    eqt->timeoutTicks = variant.storeTimeout ? TimeTicks(record.tomin, record.tosec, record.toms) : 0;
     const uint16_t protocol = Protocol();
     switch (variant.todr) {
     case EqtVariant::Todr::kBaseRule:
         eqt->todrTicks = protocol == kProtocolUniteA || protocol == kProtocolUniteB
                              ? 0
-                             : ticks(record.todrmin, record.todrsec, record.todrms);
+                             : TimeTicks(record.todrmin, record.todrsec, record.todrms);
         break;
     case EqtVariant::Todr::kAlways:
-        eqt->todrTicks = ticks(record.todrmin, record.todrsec, record.todrms);
+        eqt->todrTicks = TimeTicks(record.todrmin, record.todrsec, record.todrms);
         break;
     case EqtVariant::Todr::kNotWritten:
         break;
