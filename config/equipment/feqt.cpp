@@ -41,7 +41,8 @@ void FEQT::EnableControls() {
     ShowProtocolControls();
     // The specific text is for the two blank protocols only.
     const CString protocol(record.ft1);
-    const bool blank = protocol.CompareNoCase("BLANK") == 0 || protocol.CompareNoCase("BLANKNG") == 0;
+    const bool blank =
+        protocol.CompareNoCase("BLANK") == 0 || protocol.CompareNoCase("BLANKNG") == 0;
     ShowField(record.Spec_Att, blank);
 }
 
@@ -55,7 +56,8 @@ void FEQT::ShowProtocolControls() {
 }
 
 void FEQT::HideIpFields() {
-    for (const int32_t* field : {&record.tcpip_1, &record.tcpip_2, &record.tcpip_3, &record.tcpip_4})
+    for (const int32_t* field :
+         {&record.tcpip_1, &record.tcpip_2, &record.tcpip_3, &record.tcpip_4})
         ShowField(field, false, false);
     ShowText(kLabelIpLast, false);
 }
@@ -193,8 +195,8 @@ int FEQT8::CheckAddressUnique() {
     const uint16_t address = static_cast<uint16_t>(record.adresse);
     const Eeqt* clash = nullptr;
     if (record.bridge == 0) {
-        clash = FindClash(EquipmentList(), address, true,
-                          self, [](const Eeqt& e) { return e.paraspe == 0; });
+        clash = FindClash(EquipmentList(), address, true, self,
+                          [](const Eeqt& e) { return e.paraspe == 0; });
     } else {
         const int32_t bridge = record.adrbridge;
         clash = FindClash(EquipmentList(), address, false, self, [bridge](const Eeqt& e) {

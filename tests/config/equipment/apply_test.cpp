@@ -170,14 +170,11 @@ TEST_P(RefusedNames, GiveTheNameMessageAndCreateNothing) {
     EXPECT_TRUE(ManagerLines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Equipment, RefusedNames,
-                         ::testing::Values(NameCase{"Comma", "A,B", 10270},
-                                           NameCase{"Dot", "A.B", 10270},
-                                           NameCase{"Quote", "A\"B", 10270},
-                                           NameCase{"Hash", "A#B", 10270}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, RefusedNames,
+    ::testing::Values(NameCase{"Comma", "A,B", 10270}, NameCase{"Dot", "A.B", 10270},
+                      NameCase{"Quote", "A\"B", 10270}, NameCase{"Hash", "A#B", 10270}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST_F(ApplyTest, TheConfirmationTakesTheNameAsTextNeverAsAFormat) {
     kernel::testing::SetGblInt(16, 0);

@@ -39,14 +39,14 @@ inline std::string Definitions() {
         const char* name;
         int key;
     };
-    const Protocol protocols[] = {{"Blank", 10},  {"SURVEILLE", 259}, {"UNITE", 214},
+    const Protocol protocols[] = {{"Blank", 10},   {"SURVEILLE", 259}, {"UNITE", 214},
                                   {"FENMEM", 218}, {"OCTAL", 231},     {"bLaNkNg", 13},
                                   {"UNIQUE", 225}, {"BLANKS", 24}};
     std::string text = "[card 1]\ndefName = Carte\ndefCode = 1\nfirstProtRecord = 2\n"
                        "protRecordCount = 8\nfirstTypeRecord = 10\ntypeRecordCount = 1\n";
     for (const Protocol& p : protocols)
-        text += std::string("[protocol]\ndefName = ") + p.name + "\nprotKeyWord0 = " +
-                std::to_string(p.key) +
+        text += std::string("[protocol]\ndefName = ") + p.name +
+                "\nprotKeyWord0 = " + std::to_string(p.key) +
                 "\nfirstEqtTypeRecord = 11\neqtTypeRecordCount = 3\ndefaultTimeout = 20\n"
                 "eqtAddressMin = 1\neqtAddressMax = 254\nstationAddress = 65535\n";
     return text + R"(
