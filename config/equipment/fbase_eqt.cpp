@@ -6,16 +6,16 @@
 
 #include "config/editor/familyform.h"
 #include "config/editor/levelparams.h"
+#include "config/model/commands.h"
 #include "config/model/commdat_eqt.h"
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
+#include "config/model/declarations.h"
 #include "config/model/definitions.h"
 #include "config/model/defrecords.h"
 #include "config/model/elements.h"
-#include "config/model/names.h"
-#include "config/model/comwindow.h"
-#include "config/model/commands.h"
-#include "config/model/declarations.h"
 #include "config/model/initialisers.h"
+#include "config/model/names.h"
 #include "config/model/sharedops.h"
 #include "config/model/sysvars.h"
 #include "host/qxkrnl/kernel.h"
@@ -66,7 +66,8 @@ void WordsText(char (&text)[13], const uint16_t (&words)[5]) {
 }
 
 EqtFacts FactsOf(const Eres* net) {
-    return net != nullptr ? DecodeEqtFacts(net->protRecord) : EqtFacts{0, 0, 0, 0, kNoStationAddress};
+    return net != nullptr ? DecodeEqtFacts(net->protRecord)
+                          : EqtFacts{0, 0, 0, 0, kNoStationAddress};
 }
 
 // The shared apply and navigation behaviour over an equipment form: its hooks
@@ -172,8 +173,7 @@ namespace {
 
 // The time fields judged as stored words: a field outside 0 to 65535 counts
 // as too long.
-TimeoutFault JudgeFields(int32_t minutes, int32_t seconds, int32_t milliseconds,
-                         bool zeroAllowed) {
+TimeoutFault JudgeFields(int32_t minutes, int32_t seconds, int32_t milliseconds, bool zeroAllowed) {
     for (int32_t v : {minutes, seconds, milliseconds})
         if (v < 0 || v > kWordMax)
             return TimeoutFault::kTooLong;
@@ -183,8 +183,15 @@ TimeoutFault JudgeFields(int32_t minutes, int32_t seconds, int32_t milliseconds,
 
 } // namespace
 
-void FBASE_EQT::SetTime(int32_t& minutes, int32_t& seconds, int32_t& milliseconds,
-                        uint16_t ticks) {
+uint16_t FBASE_EQT::TimeTicks(int32_t minutes, int32_t seconds, int32_t milliseconds) {
+    // Each field as the word it is stored in; Validate has kept the total
+    // within 65535 ticks where the time is checked.
+    return static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(minutes),
+                                             static_cast<uint16_t>(seconds),
+                                             static_cast<uint16_t>(milliseconds)));
+}
+
+void FBASE_EQT::SetTime(int32_t& minutes, int32_t& seconds, int32_t& milliseconds, uint16_t ticks) {
     minutes = TicksToMinutes(ticks);
     seconds = TicksToSeconds(ticks);
     milliseconds = TicksToMilliseconds(ticks);
@@ -213,8 +220,9 @@ int FBASE_EQT::ValidateTimeout() {
                                                     : kMsgEqtTimeoutTooLong,
                   comContext->interactive, dialog);
     Eeqt* eqt = CurrentEquipment();
-    const uint16_t ticks = editMode == 0 || eqt == nullptr ? FactsOf(CurrentNetwork()).defaultTimeout
-                                                           : eqt->timeoutTicks;
+    const uint16_t ticks = editMode == 0 || eqt == nullptr
+                               ? FactsOf(CurrentNetwork()).defaultTimeout
+                               : eqt->timeoutTicks;
     SetTime(record.tomin, record.tosec, record.toms, ticks);
     ShowTime(record.tomin, record.tosec, record.toms);
     return 0;
@@ -258,8 +266,8 @@ void FBASE_EQT::StoreNumericParams() {
         return;
     // The thirteen numeric texts in LevelParamText's order; par_niv2 is not an
     // equipment word.
-    uint16_t* words[] = {&eqt->niv1_1,  &eqt->niv1_2,  &eqt->niv1_3, &eqt->niv1_4, &eqt->niv1_5,
-                         &eqt->niv2_1,  &eqt->niv2_2,  &eqt->niv2_3, &eqt->niv2_4, &eqt->niv2_5,
+    uint16_t* words[] = {&eqt->niv1_1,  &eqt->niv1_2,  &eqt->niv1_3,  &eqt->niv1_4, &eqt->niv1_5,
+                         &eqt->niv2_1,  &eqt->niv2_2,  &eqt->niv2_3,  &eqt->niv2_4, &eqt->niv2_5,
                          &eqt->routage, &eqt->paraspe, &eqt->specifiq};
     for (int i = 0; i < static_cast<int>(std::size(words)); ++i) {
         const char* text = LevelParamText(levelParams, i);
@@ -292,21 +300,17 @@ void FBASE_EQT::StoreToNode() {
         break;
     }
     eqt->eqtType = code;
-    auto ticks = [](int32_t m, int32_t s, int32_t ms) {
-        return static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(m),
-                                                 static_cast<uint16_t>(s),
-                                                 static_cast<uint16_t>(ms)));
-    };
-    eqt->timeoutTicks = variant.storeTimeout ? ticks(record.tomin, record.tosec, record.toms) : 0;
+    eqt->timeoutTicks =
+        variant.storeTimeout ? TimeTicks(record.tomin, record.tosec, record.toms) : 0;
     const uint16_t protocol = Protocol();
     switch (variant.todr) {
     case EqtVariant::Todr::kBaseRule:
         eqt->todrTicks = protocol == kProtocolUniteA || protocol == kProtocolUniteB
                              ? 0
-                             : ticks(record.todrmin, record.todrsec, record.todrms);
+                             : TimeTicks(record.todrmin, record.todrsec, record.todrms);
         break;
     case EqtVariant::Todr::kAlways:
-        eqt->todrTicks = ticks(record.todrmin, record.todrsec, record.todrms);
+        eqt->todrTicks = TimeTicks(record.todrmin, record.todrsec, record.todrms);
         break;
     case EqtVariant::Todr::kNotWritten:
         break;
@@ -330,7 +334,8 @@ void FBASE_EQT::StoreNewElement(Ecom& element) {
     const std::string fullName = FullName(comContext->cfgcom->curEnv, net, eqt);
     SendToManager(LineEqt(fullName.c_str()));
     NotifyEqtInterface(fullName.c_str(), eqt, 2, 0);
-    const uint16_t vars = CreateSysVarsEqt(net->eaName.c_str(), eqt->eaName.c_str(), net->attrText1);
+    const uint16_t vars =
+        CreateSysVarsEqt(net->eaName.c_str(), eqt->eaName.c_str(), net->attrText1);
     if (vars & 1)
         eqt->hasStateVar = 1;
     if (vars & 2)
@@ -730,7 +735,8 @@ int FBASE_EQT::CheckAddressRange() {
 
 int FBASE_EQT::CheckAddressUnique() {
     const Eeqt* self = editMode == 1 ? CurrentEquipment() : nullptr;
-    if (FindClash(EquipmentList(), static_cast<uint16_t>(record.*variant.addressField), true, self) == nullptr)
+    if (FindClash(EquipmentList(), static_cast<uint16_t>(record.*variant.addressField), true,
+                  self) == nullptr)
         return 1;
     ShowMessageId(kMsgAddressInUse, comContext != nullptr ? comContext->interactive : 0, dialog);
     ResetAddress();

@@ -188,6 +188,8 @@ protected:
     static bool IsWord(int32_t value) { return value >= 0 && value <= 65535; }
     // Shows or hides fixed text number `n` ("ft<n>").
     void ShowText(int n, bool show);
+    // The ticks of three time fields.
+    static uint16_t TimeTicks(int32_t minutes, int32_t seconds, int32_t milliseconds);
     // The three time fields from `ticks`.
     static void SetTime(int32_t& minutes, int32_t& seconds, int32_t& milliseconds, uint16_t ticks);
     // The network's protocol (0 without a network).

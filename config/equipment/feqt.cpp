@@ -7,11 +7,11 @@
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/messages.h"
+#include "platform/base/cstring.h"
 
 namespace {
 
 constexpr uint16_t kProtocolOneEquipment = 225;
-constexpr int kLabelSpecAtt = 8;
 constexpr int kLabelIpLast = 10;
 // The first label of the time-out edits, before the minutes' own.
 constexpr int kLabelTimeoutHead = 13;
@@ -24,29 +24,8 @@ constexpr int kMsgBridgeAddressRange = 10380;
 constexpr int kMsgOctalAddress = 10570;
 constexpr int kMsgNumber1To8 = 10572;
 
-// ASCII comparison without regard to case.
-bool SameIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
-
 int Interactive() {
     return comContext != nullptr ? comContext->interactive : 0;
-}
-
-uint16_t Ticks(int32_t minutes, int32_t seconds, int32_t milliseconds) {
-    return static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(minutes),
-                                             static_cast<uint16_t>(seconds),
-                                             static_cast<uint16_t>(milliseconds)));
 }
 
 } // namespace
@@ -61,8 +40,9 @@ void FEQT::EnableControls() {
     FBASE_EQT::EnableControls();
     ShowProtocolControls();
     // The specific text is for the two blank protocols only.
+    const CString protocol(record.ft1);
     const bool blank =
-        SameIgnoringCase(record.ft1, "BLANK") || SameIgnoringCase(record.ft1, "BLANKNG");
+        protocol.CompareNoCase("BLANK") == 0 || protocol.CompareNoCase("BLANKNG") == 0;
     ShowField(record.Spec_Att, blank);
 }
 
@@ -76,7 +56,8 @@ void FEQT::ShowProtocolControls() {
 }
 
 void FEQT::HideIpFields() {
-    for (const int32_t* field : {&record.tcpip_1, &record.tcpip_2, &record.tcpip_3, &record.tcpip_4})
+    for (const int32_t* field :
+         {&record.tcpip_1, &record.tcpip_2, &record.tcpip_3, &record.tcpip_4})
         ShowField(field, false, false);
     ShowText(kLabelIpLast, false);
 }
@@ -166,7 +147,7 @@ void FEQT8::StoreToNode() {
     Eeqt* eqt = CurrentEquipment();
     if (eqt == nullptr)
         return;
-    eqt->specifiq = Ticks(record.todrmin, record.todrsec, record.todrms);
+    eqt->specifiq = TimeTicks(record.todrmin, record.todrsec, record.todrms);
     eqt->paraspe = static_cast<uint16_t>(record.bridge);
     eqt->routage = static_cast<uint16_t>(record.adrbridge);
 }
@@ -214,8 +195,8 @@ int FEQT8::CheckAddressUnique() {
     const uint16_t address = static_cast<uint16_t>(record.adresse);
     const Eeqt* clash = nullptr;
     if (record.bridge == 0) {
-        clash = FindClash(EquipmentList(), address, true,
-                          self, [](const Eeqt& e) { return e.paraspe == 0; });
+        clash = FindClash(EquipmentList(), address, true, self,
+                          [](const Eeqt& e) { return e.paraspe == 0; });
     } else {
         const int32_t bridge = record.adrbridge;
         clash = FindClash(EquipmentList(), address, false, self, [bridge](const Eeqt& e) {

@@ -170,14 +170,11 @@ TEST_P(RefusedNames, GiveTheNameMessageAndCreateNothing) {
     EXPECT_TRUE(ManagerLines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Equipment, RefusedNames,
-                         ::testing::Values(NameCase{"Comma", "A,B", 10270},
-                                           NameCase{"Dot", "A.B", 10270},
-                                           NameCase{"Quote", "A\"B", 10270},
-                                           NameCase{"Hash", "A#B", 10270}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, RefusedNames,
+    ::testing::Values(NameCase{"Comma", "A,B", 10270}, NameCase{"Dot", "A.B", 10270},
+                      NameCase{"Quote", "A\"B", 10270}, NameCase{"Hash", "A#B", 10270}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST_F(ApplyTest, TheConfirmationTakesTheNameAsTextNeverAsAFormat) {
     kernel::testing::SetGblInt(16, 0);
@@ -211,6 +208,32 @@ TEST_F(ApplyTest, ABadLevelTextIsRefusedNotStoredAs65535) {
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ("M90000", errors[0]);
     EXPECT_EQ(6, e1->niv1_2);
+}
+
+TEST_F(ApplyTest, ARefusedTimeOutIsShownAgainWithTheFocusOnTheMinutes) {
+    AddNetwork("N1", "Blank");
+    Eeqt* e1 = AddEqt("E1", 3);
+    e1->timeoutTicks = 40;
+    Open(1, [](User& u) {
+        EXPECT_TRUE(u.type("tosec", "0"));
+        EXPECT_TRUE(u.press(kApply));
+        EXPECT_EQ("0", u.text("tomin"));
+        EXPECT_EQ("2", u.text("tosec"));
+        EXPECT_EQ("0", u.text("toms"));
+        EXPECT_TRUE(u.focused("tomin"));
+        EXPECT_TRUE(u.type("adresse", "300"));
+        EXPECT_TRUE(u.press(kApply));
+        // The element's address again, its edit focused.
+        EXPECT_EQ("3", u.text("adresse"));
+        EXPECT_TRUE(u.focused("adresse"));
+        // Both resets gave the element's values back: nothing to ask.
+        EXPECT_TRUE(u.close());
+    });
+    Lines errors = Errors();
+    ASSERT_EQ(2u, errors.size());
+    EXPECT_EQ("M10128", errors[0]);
+    EXPECT_EQ("M10134", errors[1]);
+    EXPECT_EQ(40, e1->timeoutTicks);
 }
 
 TEST_F(ApplyTest, ADeleteSendsDeqt) {

@@ -2,6 +2,7 @@
 // default equipment form.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,18 @@ TEST_F(ExampleEquipment, AnEquipmentOfTheDefaultFormOpensInModifyModeAndStaysVal
     EXPECT_EQ(1, eqt->adresse);
     EXPECT_EQ(20, eqt->timeoutTicks);
     EXPECT_TRUE(Channel("manager").empty());
+}
+
+TEST_F(ExampleEquipment, AProjectLoadTouchesNoFormRecord) {
+    Start(ExampleCommDat());
+    ASSERT_NE(nullptr, Get<Eeqt>("1.JBUS1.AUTO1"));
+    const EqtRecord empty = {};
+    for (uint16_t protocol : {210, 211, 259, 214, 231}) {
+        const FBASE_EQT* form = GetEqtForm(protocol);
+        ASSERT_NE(nullptr, form);
+        EXPECT_EQ(0, std::memcmp(&empty, &form->record, sizeof empty)) << protocol;
+        EXPECT_EQ(0, std::memcmp(&empty, &form->backupRecord, sizeof empty)) << protocol;
+    }
 }
 
 } // namespace

@@ -28,90 +28,28 @@
 
 namespace eqtforms {
 
-// Protocol 10 is named "Blank" (its equipment show the specific text), 24
-// "BLANKS" (they do not). Every protocol offers the records 11 (code 0, the station), 12 (code 1) and
-// 13 (code 2), in that order; addresses 1 to 254, no station address, 1 s
-// proposed.
-inline const char* kDefinitions = R"(
-[card 1]
-defName = Carte
-defCode = 1
-firstProtRecord = 2
-protRecordCount = 8
-firstTypeRecord = 10
-typeRecordCount = 1
-[protocol 2]
-defName = Blank
-protKeyWord0 = 10
-firstEqtTypeRecord = 11
-eqtTypeRecordCount = 3
-defaultTimeout = 20
-eqtAddressMin = 1
-eqtAddressMax = 254
-stationAddress = 65535
-[protocol 3]
-defName = SURVEILLE
-protKeyWord0 = 259
-firstEqtTypeRecord = 11
-eqtTypeRecordCount = 3
-defaultTimeout = 20
-eqtAddressMin = 1
-eqtAddressMax = 254
-stationAddress = 65535
-[protocol 4]
-defName = UNITE
-protKeyWord0 = 214
-firstEqtTypeRecord = 11
-eqtTypeRecordCount = 3
-defaultTimeout = 20
-eqtAddressMin = 1
-eqtAddressMax = 254
-stationAddress = 65535
-[protocol 5]
-defName = FENMEM
-protKeyWord0 = 218
-firstEqtTypeRecord = 11
-eqtTypeRecordCount = 3
-defaultTimeout = 20
-eqtAddressMin = 1
-eqtAddressMax = 254
-stationAddress = 65535
-[protocol 6]
-defName = OCTAL
-protKeyWord0 = 231
-firstEqtTypeRecord = 11
-eqtTypeRecordCount = 3
-defaultTimeout = 20
-eqtAddressMin = 1
-eqtAddressMax = 254
-stationAddress = 65535
-[protocol 7]
-defName = bLaNkNg
-protKeyWord0 = 13
-firstEqtTypeRecord = 11
-eqtTypeRecordCount = 3
-defaultTimeout = 20
-eqtAddressMin = 1
-eqtAddressMax = 254
-stationAddress = 65535
-[protocol 8]
-defName = UNIQUE
-protKeyWord0 = 225
-firstEqtTypeRecord = 11
-eqtTypeRecordCount = 3
-defaultTimeout = 20
-eqtAddressMin = 1
-eqtAddressMax = 254
-stationAddress = 65535
-[protocol 9]
-defName = BLANKS
-protKeyWord0 = 24
-firstEqtTypeRecord = 11
-eqtTypeRecordCount = 3
-defaultTimeout = 20
-eqtAddressMin = 1
-eqtAddressMax = 254
-stationAddress = 65535
+// The definition text: the card, one protocol record per entry (numbered
+// from 2), the network type and the three equipment types. Protocol 10 is
+// named "Blank" (its equipment show the specific text), 24 "BLANKS" (they do
+// not). Every protocol offers the records 11 (code 0, the station), 12 (code
+// 1) and 13 (code 2), in that order; addresses 1 to 254, no station address,
+// 1 s proposed.
+inline std::string Definitions() {
+    struct Protocol {
+        const char* name;
+        int key;
+    };
+    const Protocol protocols[] = {{"Blank", 10},   {"SURVEILLE", 259}, {"UNITE", 214},
+                                  {"FENMEM", 218}, {"OCTAL", 231},     {"bLaNkNg", 13},
+                                  {"UNIQUE", 225}, {"BLANKS", 24}};
+    std::string text = "[card 1]\ndefName = Carte\ndefCode = 1\nfirstProtRecord = 2\n"
+                       "protRecordCount = 8\nfirstTypeRecord = 10\ntypeRecordCount = 1\n";
+    for (const Protocol& p : protocols)
+        text += std::string("[protocol]\ndefName = ") + p.name +
+                "\nprotKeyWord0 = " + std::to_string(p.key) +
+                "\nfirstEqtTypeRecord = 11\neqtTypeRecordCount = 3\ndefaultTimeout = 20\n"
+                "eqtAddressMin = 1\neqtAddressMax = 254\nstationAddress = 65535\n";
+    return text + R"(
 [nettype 10]
 defName = RS232
 defCode = 1
@@ -125,6 +63,7 @@ defCode = 1
 defName = Capteur
 defCode = 2
 )";
+}
 
 // B303's buttons.
 constexpr int kParams = 144, kPrevious = 145, kNext = 146, kDelete = 147, kApply = 148,
@@ -152,7 +91,7 @@ protected:
         context = new ComContext;
         comContext = context;
         SetDataFilePaths();
-        defbuilder::Result r = defbuilder::Build(kDefinitions);
+        defbuilder::Result r = defbuilder::Build(Definitions());
         ASSERT_TRUE(r.ok) << r.error;
         std::ofstream out(dir.File("CONFLYN.DAT"), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(r.bytes.data()),
