@@ -7,6 +7,7 @@
 #include "config/model/context.h"
 #include "config/model/formhooks.h"
 #include "config/model/liveops.h"
+#include "config/views/cfgcom/cfgcomops.h"
 #include "config/views/level/levelops.h"
 #include "config/views/eqt/eqtops.h"
 #include "config/views/res/resops.h"
@@ -31,6 +32,13 @@ views::ITrameViewOps* FrameFormLookup(int) {
     if (comContext == nullptr || comContext->cfgcom == nullptr || comContext->cfgcom->curNet == nullptr)
         return nullptr;
     return GetTrameForm(comContext->cfgcom->curNet->protocol);
+}
+
+// The main window's controller: the context's, when it is the editor's.
+views::ICfgComViewOps* MainWindowLookup(int) {
+    if (comContext == nullptr)
+        return nullptr;
+    return dynamic_cast<CFGCOM*>(comContext->cfgcom);
 }
 
 // The level-parameter dialog's controller: the radix switch goes to the form
@@ -74,6 +82,7 @@ const bool installed = [] {
     views::Controller<views::IEqtViewOps>::Install(&EquipmentFormLookup);
     views::Controller<views::ILevelViewOps>::Install(&LevelFormLookup);
     views::Controller<views::ITrameViewOps>::Install(&FrameFormLookup);
+    views::Controller<views::ICfgComViewOps>::Install(&MainWindowLookup);
     formHooks.networkLoaded = &NetworkLoaded;
     formHooks.frameLoaded = &FrameLoaded;
     return true;
