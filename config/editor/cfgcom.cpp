@@ -308,14 +308,9 @@ void CFGCOM::SelectNetwork() {
         }
     } else {
         curNet = nullptr;
-        NoSelection(selEqtName);
-        record.ideqt = 0;
-        curEqt = nullptr;
+        ClearEquipmentSelection();
         eqtList = nullptr;
-        NoSelection(selFrameName);
-        record.idtrame = 0;
-        curFrame = nullptr;
-        frameList = nullptr;
+        ClearFrameSelection();
         // The change of card is not offered again while the window stays open.
         if (view != nullptr)
             view->PBhide(kChangeCardButton);
@@ -325,6 +320,19 @@ void CFGCOM::SelectNetwork() {
     FillEquipmentList();
     ShowPath();
     EnableLists();
+}
+
+void CFGCOM::ClearEquipmentSelection() {
+    NoSelection(selEqtName);
+    record.ideqt = 0;
+    curEqt = nullptr;
+}
+
+void CFGCOM::ClearFrameSelection() {
+    NoSelection(selFrameName);
+    record.idtrame = 0;
+    curFrame = nullptr;
+    frameList = nullptr;
 }
 
 void CFGCOM::FillEquipmentList() {
@@ -345,10 +353,7 @@ void CFGCOM::SelectEquipment() {
         }
     } else {
         curEqt = nullptr;
-        NoSelection(selFrameName);
-        record.idtrame = 0;
-        curFrame = nullptr;
-        frameList = nullptr;
+        ClearFrameSelection();
         ClearStates(EqtBlock(record));
         Refresh();
     }

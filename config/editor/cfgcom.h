@@ -67,6 +67,10 @@ public:
 
 private:
     void CreateBox(CWnd* parent);
+    // No equipment selected (name, index, element); the equipment list stays.
+    void ClearEquipmentSelection();
+    // No frame selected, and no frame list.
+    void ClearFrameSelection();
     // s_to_box of the open window.
     void Refresh();
 };
