@@ -254,6 +254,13 @@ TEST_F(MainWindowTest, OpenNetworkModifiesTheSelectedOneOrRunsTheCardChooser) {
         });
         EXPECT_TRUE(u.open("idres", "JBUS1"));
         EXPECT_EQ(Element<Eres>("1.JBUS1"), Window().lastNet);
+        // The TCP network's form has a dialog of its own.
+        qxuiu::testing::expect("302B", [](User& form) {
+            EXPECT_EQ("TCP1", form.text("idnomres"));
+            EXPECT_TRUE(form.close());
+        });
+        EXPECT_TRUE(u.open("idres", "TCP1"));
+        EXPECT_EQ(Element<Eres>("1.TCP1"), Window().lastNet);
         // The list is refilled: its first network is selected again.
         EXPECT_TRUE(u.pick("idres", "TCP1"));
         EXPECT_TRUE(u.open("idres", 0));
