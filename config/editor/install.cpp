@@ -7,6 +7,7 @@
 #include "config/model/context.h"
 #include "config/model/formhooks.h"
 #include "config/model/liveops.h"
+#include "config/views/cfgcom/cfgcarteops.h"
 #include "config/views/cfgcom/cfgcomops.h"
 #include "config/views/level/levelops.h"
 #include "config/views/eqt/eqtops.h"
@@ -39,6 +40,12 @@ views::ICfgComViewOps* MainWindowLookup(int) {
     if (comContext == nullptr)
         return nullptr;
     return dynamic_cast<CFGCOM*>(comContext->cfgcom);
+}
+
+// The new-network dialog's controller: the context's own, not the main
+// window's.
+views::ICfgCarteViewOps* NewNetworkLookup(int) {
+    return comContext != nullptr ? comContext->cfgcarte : nullptr;
 }
 
 // The level-parameter dialog's controller: the radix switch goes to the form
@@ -83,6 +90,7 @@ const bool installed = [] {
     views::Controller<views::ILevelViewOps>::Install(&LevelFormLookup);
     views::Controller<views::ITrameViewOps>::Install(&FrameFormLookup);
     views::Controller<views::ICfgComViewOps>::Install(&MainWindowLookup);
+    views::Controller<views::ICfgCarteViewOps>::Install(&NewNetworkLookup);
     formHooks.networkLoaded = &NetworkLoaded;
     formHooks.frameLoaded = &FrameLoaded;
     return true;

@@ -12,7 +12,3 @@ int FBASE_ADR::RunZone(CWnd*, FBASE_TRAME*, int mode) {
     return 0;
 }
 
-int CFGCARTE::Run(CWnd*, int mode) {
-    placeholderRuns.push_back("CFGCARTE " + std::to_string(mode));
-    return 0;
-}

@@ -1,13 +1,13 @@
 #pragma once
-// SCAFFOLDING. The form family bases and form classes not built yet, and the
-// controller of the new-network dialog, until the equipment, frame,
-// address-zone and new-network parts land: each
+// SCAFFOLDING. The form family bases and form classes not built yet, until
+// the equipment, frame and address-zone parts land: each
 // replaces its classes here with the real ones and, once none is left, deletes
 // this file and placeholderforms.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "config/editor/cfgcarte.h"
 #include "config/editor/cfgcom.h"
 #include "config/editor/formroot.h"
 #include "config/editor/fres.h"
@@ -19,14 +19,6 @@
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
-
-// The new-network dialog's controller. Its Run opens no dialog: it records
-// "CFGCARTE <mode>" in placeholderRuns and returns 0.
-class CFGCARTE {
-public:
-    virtual ~CFGCARTE() = default;
-    virtual int Run(CWnd* parent, int mode);
-};
 
 class FBASE_ADR : public FBASE_COM {
 public:

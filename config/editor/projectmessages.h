@@ -17,7 +17,10 @@
     X(kMsgFrameNoAccess, 90300)                                                                    \
     /* Form kit (block 90700-90799). */                                                            \
     /* A value bound for a 16-bit word of the element that is above 65535 (FFFF). */               \
-    X(kMsgAboveWord, 90700)
+    X(kMsgAboveWord, 90700)                                                                        \
+    /* New-network dialog (block 90900-90999). */                                                  \
+    /* A card whose range of protocol or network-type records holds no record of the file. */    \
+    X(kMsgNoProtocolRecord, 90900)
 
 #define QX_PROJECT_MESSAGE_CONSTANT(name, number) constexpr int name = number;
 QX_PROJECT_MESSAGES(QX_PROJECT_MESSAGE_CONSTANT)

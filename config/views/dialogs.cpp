@@ -7,7 +7,8 @@
     X(eqt)                                                                                         \
     X(trame)                                                                                       \
     X(level)                                                                                       \
-    X(cfgcom)
+    X(cfgcom)                                                                                      \
+    X(cfgcarte)
 
 namespace views {
 
