@@ -7,4 +7,6 @@ target_sources(qxvek_model PRIVATE ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parambox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/familyform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/install.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cfgcom.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cfgcarte.cpp
     ${CMAKE_CURRENT_LIST_DIR}/placeholderforms.cpp)

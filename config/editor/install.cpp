@@ -9,6 +9,8 @@
 #include "config/model/formhooks.h"
 #include "config/model/liveops.h"
 #include "config/views/adr/adrops.h"
+#include "config/views/cfgcom/cfgcarteops.h"
+#include "config/views/cfgcom/cfgcomops.h"
 #include "config/views/level/levelops.h"
 #include "config/views/eqt/eqtops.h"
 #include "config/views/res/resops.h"
@@ -43,6 +45,19 @@ views::IAdrViewOps* ZoneFormLookup(int flag) {
     const Eeqt* eqt = comContext->cfgcom->curEqt;
     return GetAdrForm(comContext->cfgcom->curNet->protocol, eqt != nullptr ? eqt->eqtType : 0,
                       static_cast<uint16_t>(flag));
+}
+
+// The main window's controller: the context's, when it is the editor's.
+views::ICfgComViewOps* MainWindowLookup(int) {
+    if (comContext == nullptr)
+        return nullptr;
+    return dynamic_cast<CFGCOM*>(comContext->cfgcom);
+}
+
+// The new-network dialog's controller: the context's own, not the main
+// window's.
+views::ICfgCarteViewOps* NewNetworkLookup(int) {
+    return comContext != nullptr ? comContext->cfgcarte : nullptr;
 }
 
 // The level-parameter dialog's controller: the radix switch goes to the form
@@ -87,6 +102,8 @@ const bool installed = [] {
     views::Controller<views::ILevelViewOps>::Install(&LevelFormLookup);
     views::Controller<views::ITrameViewOps>::Install(&FrameFormLookup);
     views::Controller<views::IAdrViewOps>::Install(&ZoneFormLookup);
+    views::Controller<views::ICfgComViewOps>::Install(&MainWindowLookup);
+    views::Controller<views::ICfgCarteViewOps>::Install(&NewNetworkLookup);
     formHooks.networkLoaded = &NetworkLoaded;
     formHooks.frameLoaded = &FrameLoaded;
     return true;

@@ -12,7 +12,3 @@ int RunPlaceholderZone(FBASE_COM& form, int mode) {
     return 0;
 }
 
-int CFGCARTE::Run(CWnd*, int mode) {
-    placeholderRuns.push_back("CFGCARTE " + std::to_string(mode));
-    return 0;
-}

@@ -1,13 +1,14 @@
 #pragma once
-// SCAFFOLDING. The form family bases and form classes not built yet, and the
-// controllers of the main window and of the new-network dialog, until the
-// equipment, frame, address-zone, main-window and new-network parts land: each
+// SCAFFOLDING. The form family bases and form classes not built yet, until
+// the equipment, frame and address-zone parts land: each
 // replaces its classes here with the real ones and, once none is left, deletes
 // this file and placeholderforms.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "config/editor/cfgcarte.h"
+#include "config/editor/cfgcom.h"
 #include "config/editor/formroot.h"
 #include "config/editor/fres.h"
 #include "config/editor/ftrame.h"
@@ -22,26 +23,6 @@
 
 // The forms a placeholder Run was called on: "<class> <mode>" each.
 extern std::vector<std::string> placeholderRuns;
-
-// The main window's controller until the main window lands: the selection,
-// and a window that never opens.
-class CFGCOM : public ComWindow {
-public:
-    void UpdateNodeState(const char*, const char*, const char*, const char*) override {}
-    void RefreshStates() override {}
-    void BindControls() override {}
-    void initialiser() override {}
-    void Configure(CWnd*) override {}
-    void UpdateFlowTuning() override {}
-};
-
-// The new-network dialog's controller. Its Run opens no dialog: it records
-// "CFGCARTE <mode>" in placeholderRuns and returns 0.
-class CFGCARTE {
-public:
-    virtual ~CFGCARTE() = default;
-    virtual int Run(CWnd* parent, int mode);
-};
 
 // A placeholder's Run opens no dialog: it records "<class> <mode>" in
 // placeholderRuns and returns 0.

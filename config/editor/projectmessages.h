@@ -20,7 +20,10 @@
     X(kMsgAboveWord, 90700)                                                                        \
     /* Link and folder network forms (block 90800-90899). */                                       \
     /* A ',', '"', '#', CR or LF in a folder, project, path or password text. */                   \
-    X(kMsgSeparatorRefused, 90800)
+    X(kMsgSeparatorRefused, 90800)                                                             \
+    /* New-network dialog (block 90900-90999). */                                                  \
+    /* A card whose range of protocol or network-type records holds no record of the file. */    \
+    X(kMsgNoProtocolRecord, 90900)
 
 #define QX_PROJECT_MESSAGE_CONSTANT(name, number) constexpr int name = number;
 QX_PROJECT_MESSAGES(QX_PROJECT_MESSAGE_CONSTANT)

@@ -301,6 +301,21 @@ int FindNetworkTypeRecord(const DefinitionRecord& cardRecord, const char* name) 
                        [name](const DefinitionRecord& r) { return NameEquals(r, name); });
 }
 
+int SearchDefinitionRange(uint16_t first, uint16_t count, uint8_t* buffer,
+                          const std::function<bool(const DefinitionRecord&)>& match) {
+    int found = -1;
+    for (uint32_t k = 0; k < count; ++k) {
+        DefinitionRecord record;
+        if (!ReadRecord(first + k, record.bytes))
+            break;
+        std::memcpy(buffer, record.bytes, kDefinitionRecordSize);
+        found = 0;
+        if (match(record))
+            return 1;
+    }
+    return found;
+}
+
 void BuildCardList() {
     ComContext& c = *comContext;
     const PrmOptions& o = *c.prmOptions;

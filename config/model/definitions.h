@@ -4,6 +4,7 @@
 // dialog and the record look-ups. Everything acts on the global context.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "config/model/records.h"
 #include "platform/base/file.h"
@@ -85,6 +86,14 @@ int FindNetworkTypeRecord(const DefinitionRecord& cardRecord, const char* name);
 int FindProtocolRecordByCode(uint16_t code);
 int FindProtocolRecord(const char* name);
 int FindNetworkTypeRecord(const char* name);
+
+// Reads the records first .. first + count - 1, stopping at the file's end,
+// until `match` accepts one: 1 then, with that record in `buffer`; 0 when none
+// does, `buffer` holding the last record read; -1 when the range holds no
+// record of the file (count 0, or its first record past the end), `buffer`
+// then left as it was. `buffer` holds kDefinitionRecordSize bytes at least.
+int SearchDefinitionRange(uint16_t first, uint16_t count, uint8_t* buffer,
+                          const std::function<bool(const DefinitionRecord&)>& match);
 
 // The card and protocol lists of the new-network dialog.
 void BuildCardList();

@@ -1,5 +1,4 @@
 #include "config/views/currecords.h"
 
-CfgCarteRecord* CurCfgCarteRecord = nullptr;
 EqtOptRecord* CurEqtOptRecord = nullptr;
 EqtRedRecord* CurEqtRedRecord = nullptr;

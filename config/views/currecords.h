@@ -3,12 +3,11 @@
 // yet; each moves to its family's folder with the family (as CurResRecord,
 // config/views/res/resrecord.h, CurEqtRecord, config/views/eqt/eqtrecord.h,
 // CurTrameRecord, config/views/trame/framerecord.h, CurParamRecord,
-// config/views/level/levelrecord.h, and CurCfgComRecord,
-// config/views/cfgcom/cfgcomrecord.h).
-struct CfgCarteRecord;
+// config/views/level/levelrecord.h, CurCfgComRecord,
+// config/views/cfgcom/cfgcomrecord.h, and CurCfgCarteRecord,
+// config/views/cfgcom/cfgcarterecord.h).
 struct EqtOptRecord;
 struct EqtRedRecord;
 
-extern CfgCarteRecord* CurCfgCarteRecord;
 extern EqtOptRecord* CurEqtOptRecord;
 extern EqtRedRecord* CurEqtRedRecord;

@@ -8,7 +8,8 @@
     X(trame)                                                                                       \
     X(level)                                                                                       \
     X(cfgcom)                                                                                      \
-    X(adr)
+    X(adr)                                                                                         \
+    X(cfgcarte)
 
 namespace views {
 

@@ -142,9 +142,28 @@ QX_EXPORT std::vector<ModalRun> ModalRuns();
 // show "******".
 QX_EXPORT std::string Dump(const BOX& box);
 
-// Drops handlers, runs, failures and the message boxes' answers.
+// The platform's file dialog: the next one is answered with OK and `path`
+// (expectFile) or cancelled (expectFileCancel). A file dialog with no answer
+// scripted fails and is cancelled. Each is recorded in the journal on the
+// channel "box": `modal CFileDialog <1 OK, 2 cancel>`.
+QX_EXPORT void expectFile(const std::string& path);
+QX_EXPORT void expectFileCancel();
+
+struct FileDialogRun {
+    std::string defaultExt;
+    std::string fileName;
+    uint32_t flags = 0;
+    std::string filter;
+    const void* parent = nullptr;
+    int result = 0;
+    std::string path;
+};
+QX_EXPORT std::vector<FileDialogRun> FileDialogRuns();
+
+// Drops handlers, runs, failures, the file dialogs' and the message boxes'
+// answers.
 QX_EXPORT void ResetScript();
-// Fails for handlers and answers left unused.
+// Fails for handlers and answers (file dialogs' too) left unused.
 QX_EXPORT void VerifyScript();
 
 } // namespace qxuiu::testing

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "host/journal/journal.h"
+#include "host/qxcvmfc/filedialog.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/failure.h"
 #include "host/qxuiu/testing.h"
@@ -20,6 +22,9 @@ struct Script {
     std::vector<std::string> failures;
     std::function<void(const std::string&)> sink;
     int runCount = 0;
+    // Answers for the next file dialogs, in order: a path (OK) or none (cancel).
+    std::deque<std::optional<std::string>> fileAnswers;
+    std::vector<qxuiu::testing::FileDialogRun> fileRuns;
 };
 
 // The user-interface thread only: no lock.
@@ -29,9 +34,13 @@ Script& GetScript() {
 }
 
 void Drive(DialogWindow& dialog);
+void DriveFile(CFileDialog& dialog);
 
 struct Installer {
-    Installer() { DialogWindow::SetModalDriver(&Drive); }
+    Installer() {
+        DialogWindow::SetModalDriver(&Drive);
+        CFileDialog::SetDriver(&DriveFile);
+    }
 } installer;
 
 void RecordRun(const std::string& name, int result, const void* dialog) {
@@ -69,6 +78,28 @@ void Drive(DialogWindow& dialog) {
         dialog.EndDlg(0);
     }
     RecordRun(name, dialog.Result(), &dialog);
+}
+
+// A file dialog takes the next scripted answer; one with none is a failure,
+// and is cancelled.
+void DriveFile(CFileDialog& dialog) {
+    Script& script = GetScript();
+    if (script.fileAnswers.empty()) {
+        qxuiu::detail::Fail("file dialog shown with no answer scripted (filter " +
+                            journal::Quote(dialog.Filter()) + ")");
+        dialog.Answer(IDCANCEL);
+    } else {
+        std::optional<std::string> answer = std::move(script.fileAnswers.front());
+        script.fileAnswers.pop_front();
+        if (answer)
+            dialog.Answer(IDOK, *answer);
+        else
+            dialog.Answer(IDCANCEL);
+    }
+    const int result = dialog.GetPathName().empty() ? IDCANCEL : IDOK;
+    script.fileRuns.push_back({dialog.DefaultExt(), dialog.FileName(), dialog.Flags(),
+                               dialog.Filter(), dialog.Parent(), result, dialog.GetPathName()});
+    journal::Record("box", "modal CFileDialog " + std::to_string(result), &dialog);
 }
 
 bool HasControlChar(const std::string& text) {
@@ -134,8 +165,22 @@ std::vector<ModalRun> ModalRuns() {
     return GetScript().runs;
 }
 
+void expectFile(const std::string& path) {
+    GetScript().fileAnswers.emplace_back(path);
+}
+
+void expectFileCancel() {
+    GetScript().fileAnswers.emplace_back(std::nullopt);
+}
+
+std::vector<FileDialogRun> FileDialogRuns() {
+    return GetScript().fileRuns;
+}
+
 void ResetScript() {
     Script& script = GetScript();
+    script.fileAnswers.clear();
+    script.fileRuns.clear();
     script.handlers.clear();
     script.runs.clear();
     script.failures.clear();
@@ -148,6 +193,9 @@ void VerifyScript() {
         if (!queue.empty())
             detail::Fail(std::to_string(queue.size()) + " handler(s) for dialog " + name +
                          " left unused");
+    if (!GetScript().fileAnswers.empty())
+        detail::Fail(std::to_string(GetScript().fileAnswers.size()) +
+                     " file dialog answer(s) left unused");
     if (PendingAnswers() != 0)
         detail::Fail(std::to_string(PendingAnswers()) + " answer(s) to questions left unused");
 }

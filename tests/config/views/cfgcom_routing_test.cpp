@@ -9,6 +9,7 @@
 
 #include "config/model/context.h"
 #include "config/model/liveops.h"
+#include "config/views/cfgcom/cfgcartedialogs.h"
 #include "config/views/cfgcom/cfgcomdialogs.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
@@ -159,5 +160,67 @@ TEST_F(MainWindowRouting, APanelsOkEndsItWithOneWithoutAController) {
     EXPECT_EQ(0, std::memcmp(&before, &record, sizeof record));
     EXPECT_TRUE(ops.calls.empty());
 }
+
+// The new-network dialog reaches its own controller, never the main window's.
+class CarteSpy final : public ICfgCarteViewOps {
+public:
+    void EnableControls() override { calls.push_back("EnableControls"); }
+    void FillCardList() override { calls.push_back("FillCardList"); }
+    void SelectCard() override { calls.push_back("SelectCard"); }
+    void SelectProtocol() override { calls.push_back("SelectProtocol"); }
+    void OpenProtocol() override { calls.push_back("OpenProtocol"); }
+    void Apply() override { calls.push_back("Apply"); }
+    int CloseForm() override {
+        calls.push_back("CloseForm");
+        return 1;
+    }
+    V calls;
+};
+
+CarteSpy* carteSpy = nullptr;
+ICfgCarteViewOps* CarteLookup(int) {
+    return carteSpy;
+}
+
+class EveryCarteCallback : public MainWindowRouting,
+                           public ::testing::WithParamInterface<MainCase> {
+protected:
+    void SetUp() override {
+        MainWindowRouting::SetUp();
+        carteSpy = &carte;
+        previous = Controller<ICfgCarteViewOps>::Install(&CarteLookup);
+        carteRecord = {};
+        CurCfgCarteRecord = &carteRecord;
+    }
+    void TearDown() override {
+        Controller<ICfgCarteViewOps>::Install(previous);
+        CurCfgCarteRecord = nullptr;
+        carteSpy = nullptr;
+        MainWindowRouting::TearDown();
+    }
+    CarteSpy carte;
+    CfgCarteRecord carteRecord;
+    Controller<ICfgCarteViewOps>::Lookup previous = nullptr;
+};
+
+TEST_P(EveryCarteCallback, ReachesItsOperation) {
+    B301A box(nullptr);
+    box.EndDlg(7);
+    box.Action(GetParam().callback);
+    EXPECT_EQ(GetParam().calls, carte.calls);
+    EXPECT_TRUE(ops.calls.empty());
+    EXPECT_EQ(GetParam().callback == 8 ? 0 : 7, box.Result());
+    EXPECT_EQ(105, box.Decl().CloseButtonId());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, EveryCarteCallback,
+    ::testing::Values(MainCase{1, {"EnableControls"}}, MainCase{2, {"FillCardList"}},
+                      MainCase{3, {"SelectCard"}}, MainCase{4, {}}, MainCase{5, {"SelectProtocol"}},
+                      MainCase{6, {"OpenProtocol"}}, MainCase{7, {"Apply"}},
+                      MainCase{8, {"CloseForm"}}, MainCase{9, {}}),
+    [](const ::testing::TestParamInfo<MainCase>& info) {
+        return "B301A_" + std::to_string(info.param.callback);
+    });
 
 } // namespace

@@ -279,6 +279,20 @@ DialogFacts FactsB301() {
     return f;
 }
 
+DialogFacts FactsB301A() {
+    DialogFacts f;
+    f.className = "B301A";
+    f.templateNumber = 2362;
+    f.shortName = "301A";
+    f.initSwitch = 1;
+    f.lastId = 105;
+    const int counts[14] = {0, 0, 0, 2, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 8;
+    f.closeButton = 105;
+    return f;
+}
+
 // The state panels: group boxes, fixed texts and the OK button.
 DialogFacts FactsPanel(const char* className, int templateNumber, const char* shortName, int lastId,
                        int groups, int texts) {
@@ -349,6 +363,7 @@ DialogFacts FactsB305() {
 // The facts of every declared dialog, by class name.
 const std::vector<DialogFacts>& AllFacts() {
     static const std::vector<DialogFacts> facts = {FactsB301(),
+                                                   FactsB301A(),
                                                    FactsPanel("B301B", 2364, "301B", 111, 1, 10),
                                                    FactsPanel("B301C", 2366, "301C", 112, 1, 11),
                                                    FactsPanel("B301D", 2368, "301D", 145, 6, 39),

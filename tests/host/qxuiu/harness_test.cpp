@@ -2,6 +2,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "host/qxcvmfc/filedialog.h"
 #include "host/qxuiu/messages.h"
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/host/qxuiu/dialogs.h"
@@ -43,6 +44,34 @@ TEST_F(HarnessTest, LeftOverAnswersAndHandlersFail) {
     qxuiu::testing::ResetScript();
     qxuiu::testing::expect("T0", [](User& u) { u.enter(); });
     EXPECT_NONFATAL_FAILURE(qxuiu::testing::VerifyScript(), "handler(s) for dialog T0");
+    qxuiu::testing::ResetScript();
+}
+
+TEST_F(HarnessTest, FileDialogsTakeTheirScriptedAnswersInOrder) {
+    qxuiu::testing::expectFile("/data/A.DAT");
+    qxuiu::testing::expectFileCancel();
+    CFileDialog open(true, "*.dat", nullptr, 0, "Data File (*.dat)|*.dat|", nullptr);
+    EXPECT_EQ(IDOK, open.DoModal());
+    EXPECT_EQ("/data/A.DAT", open.GetPathName());
+    EXPECT_EQ(IDCANCEL, open.DoModal());
+    EXPECT_EQ("", open.GetPathName());
+    // OK without a path is a cancel.
+    open.Answer(IDOK, "");
+    EXPECT_EQ("", open.GetPathName());
+    const auto runs = qxuiu::testing::FileDialogRuns();
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_EQ("Data File (*.dat)|*.dat|", runs[0].filter);
+    EXPECT_EQ(IDOK, runs[0].result);
+    EXPECT_EQ(IDCANCEL, runs[1].result);
+}
+
+TEST_F(HarnessTest, UnscriptedOrLeftOverFileDialogsFail) {
+    CFileDialog open(true);
+    int result = IDOK;
+    EXPECT_NONFATAL_FAILURE(result = open.DoModal(), "file dialog shown with no answer scripted");
+    EXPECT_EQ(IDCANCEL, result);
+    qxuiu::testing::expectFileCancel();
+    EXPECT_NONFATAL_FAILURE(qxuiu::testing::VerifyScript(), "file dialog answer(s) left unused");
     qxuiu::testing::ResetScript();
 }
 

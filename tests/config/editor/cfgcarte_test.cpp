@@ -1,0 +1,257 @@
+// The new-network dialog on a started library: the first network of an empty
+// project, a network added to an environment, the refusals, and the change of
+// card, each ending in the network form the chosen protocol opens.
+#include <gtest/gtest.h>
+
+#include "config/editor/cfgcarte.h"
+#include "tests/config/editor/mainwindow_fixture.h"
+
+namespace mainwindow {
+namespace {
+
+// B301A's buttons.
+constexpr int kOk = 104;
+
+class NewNetworkTest : public MainWindowTest {
+protected:
+    CFGCARTE& Chooser() { return *comContext->cfgcarte; }
+    int Run(int mode, qxuiu::testing::Handler handler) {
+        qxuiu::testing::expect("301A", std::move(handler));
+        return Chooser().Run(&parent, mode);
+    }
+    Eenv* Environment() { return Element<Eenv>("1"); }
+    // The error boxes shown, by their texts.
+    Lines Errors() {
+        Lines errors;
+        for (const std::string& b : Shown())
+            if (b.rfind("pb ", 0) == 0)
+                errors.push_back(b.substr(b.rfind(' ') + 1));
+        return errors;
+    }
+    Eprot* Protocol(const char* name) {
+        for (EltList* e = comContext->protList->GetFirst(); e; e = comContext->protList->GetNext(e))
+            if (std::strcmp(static_cast<Eprot*>(e)->protoName, name) == 0)
+                return static_cast<Eprot*>(e);
+        return nullptr;
+    }
+    Ecarte* Card(const char* name) {
+        for (EltList* e = comContext->cardList->GetFirst(); e; e = comContext->cardList->GetNext(e))
+            if (std::strcmp(static_cast<Ecarte*>(e)->cardName, name) == 0)
+                return static_cast<Ecarte*>(e);
+        return nullptr;
+    }
+};
+
+TEST_F(NewNetworkTest, TheFirstNetworkBuildsEnvironmentOneWithTheChosenCard) {
+    kernel::testing::SetGblInt(166, 5);
+    Start(false);
+    EXPECT_EQ(nullptr, Environment());
+    qxuiu::testing::expect("302", [](User& form) {
+        EXPECT_TRUE(form.type("idnomres", "NET1"));
+        EXPECT_TRUE(form.type("tosec", "5"));
+        EXPECT_TRUE(form.press(143));
+        EXPECT_TRUE(form.press(144));
+    });
+    const int result = Run(0, [](User& u) {
+        EXPECT_EQ((Lines{"Serie", "Ethernet", "Bus"}), u.entries("idcarte"));
+        EXPECT_TRUE(u.enabled("idcarte"));
+        EXPECT_EQ((Lines{"JBUS", "MODBUS", "SERIE16", "UNITE"}), u.entries("idprot"));
+        EXPECT_TRUE(u.pick("idprot", "JBUS"));
+        EXPECT_TRUE(u.press(kOk));
+    });
+    EXPECT_EQ(1, result);
+    Eenv* env = Environment();
+    ASSERT_NE(nullptr, env);
+    EXPECT_EQ(5, env->levelFlag);
+    EXPECT_EQ(1, env->cardCode);
+    EXPECT_EQ(0, env->boardParam[0]);
+    EXPECT_STREQ("1", env->envName.text);
+    DefinitionRecord card;
+    ReadDefinitionRecord(1, card);
+    EXPECT_EQ(0, std::memcmp(card.bytes, env->cardRecord.bytes, sizeof card.bytes));
+    Eres* net = Element<Eres>("1.NET1");
+    ASSERT_NE(nullptr, net);
+    EXPECT_EQ(210, net->protocol);
+}
+
+TEST_F(NewNetworkTest, WithNetworksTheCardStaysTheEnvironments) {
+    Start(true);
+    Eenv* env = Environment();
+    qxuiu::testing::expect("302", [](User& form) { EXPECT_TRUE(form.close()); });
+    EXPECT_EQ(0, Run(0, [](User& u) {
+        EXPECT_FALSE(u.enabled("idcarte"));
+        EXPECT_TRUE(u.focused("idprot"));
+        EXPECT_EQ("Serie", u.entries("idcarte")[static_cast<size_t>(u.index("idcarte"))]);
+        EXPECT_TRUE(u.pick("idprot", "JBUS"));
+        EXPECT_TRUE(u.press(kOk));
+    }));
+    EXPECT_EQ(env, Environment());
+    EXPECT_EQ(40, env->cardCode);
+    EXPECT_EQ(3, env->GetChildren().GetNb());
+}
+
+TEST_F(NewNetworkTest, AnEnvironmentLeftWithoutNetworksIsBuiltAgainWithTheNextCard) {
+    Start(false);
+    qxuiu::testing::expect("302", [](User& form) { EXPECT_TRUE(form.close()); });
+    EXPECT_EQ(0, Run(0, [](User& u) {
+        EXPECT_TRUE(u.pick("idprot", "JBUS"));
+        EXPECT_TRUE(u.press(kOk));
+    }));
+    ASSERT_NE(nullptr, Environment());
+    EXPECT_EQ(0, Environment()->GetChildren().GetNb());
+    qxuiu::testing::expect("302B", [](User& form) { EXPECT_TRUE(form.close()); });
+    EXPECT_EQ(0, Run(0, [](User& u) {
+        EXPECT_TRUE(u.enabled("idcarte"));
+        EXPECT_TRUE(u.pick("idcarte", "Ethernet"));
+        EXPECT_EQ((Lines{"ISOTCP", "PASSERELLE", "TCPIP"}), u.entries("idprot"));
+        EXPECT_TRUE(u.pick("idprot", "TCPIP"));
+        EXPECT_TRUE(u.press(kOk));
+    }));
+    ASSERT_NE(nullptr, Environment());
+    EXPECT_EQ(2, Environment()->cardCode);
+    EXPECT_EQ(1, comContext->arbre->arbre.GetRoot().GetNb());
+}
+
+TEST_F(NewNetworkTest, NothingChosenShowsBothMessagesAndKeepsTheDialog) {
+    Start(false);
+    comContext->cardList->Purge();
+    EXPECT_EQ(0, Run(0, [&](User& u) {
+        EXPECT_TRUE(u.press(kOk));
+        EXPECT_TRUE(u.Box().Running());
+        EXPECT_EQ((Lines{"\"M10196\"", "\"M10198\""}), Errors());
+        EXPECT_TRUE(u.close());
+    }));
+    EXPECT_EQ(nullptr, Environment());
+}
+
+TEST_F(NewNetworkTest, ASecondRunIsRefusedAndEscapeOpensNoForm) {
+    Start(true);
+    EXPECT_EQ(0, Run(0, [&](User& u) {
+        journal::testing::Clear();
+        EXPECT_EQ(0, Chooser().Run(&parent, 0));
+        EXPECT_EQ(Lines{"pb \"M10294\" \"M7400\""}, Shown());
+        EXPECT_TRUE(u.pick("idprot", "JBUS"));
+        EXPECT_TRUE(u.close());
+    }));
+    EXPECT_EQ(0, qxuiu::testing::ModalRuns().back().result);
+    EXPECT_EQ(1u, qxuiu::testing::ModalRuns().size());
+}
+
+TEST_F(NewNetworkTest, AProtocolTheCardAllowsOnlyByItsLowBitsIsListedButRefused) {
+    Start(true);
+    // JBUS names card 1 only in its low 16 bits.
+    Eprot* jbus = Protocol("JBUS");
+    ASSERT_NE(nullptr, jbus);
+    for (uint32_t& id : jbus->cardIds)
+        if (id == 1)
+            id = 0x10001;
+    EXPECT_EQ(0, Run(0, [&](User& u) {
+        EXPECT_EQ("JBUS", u.entries("idprot")[0]);
+        journal::testing::Clear();
+        EXPECT_TRUE(u.pick("idprot", "JBUS"));
+        EXPECT_EQ(Lines{"\"M10296\""}, Errors());
+        // A double click applies nothing.
+        journal::testing::Clear();
+        EXPECT_TRUE(u.open("idprot", "JBUS"));
+        EXPECT_TRUE(u.Box().Running());
+        EXPECT_TRUE(Errors().empty());
+        journal::testing::Clear();
+        EXPECT_TRUE(u.press(kOk));
+        EXPECT_TRUE(u.Box().Running());
+        EXPECT_EQ(Lines{"\"M10296\""}, Errors());
+        EXPECT_TRUE(u.close());
+    }));
+}
+
+TEST_F(NewNetworkTest, CardIdAnyListsEveryProtocol) {
+    Start(false);
+    Ecarte* serie = Card("Serie");
+    ASSERT_NE(nullptr, serie);
+    serie->cardId = 65535;
+    EXPECT_EQ(0, Run(0, [&](User& u) {
+        EXPECT_EQ(static_cast<size_t>(comContext->protList->GetNb()), u.entries("idprot").size());
+        EXPECT_TRUE(u.close());
+    }));
+}
+
+TEST_F(NewNetworkTest, ACardWhoseRecordsLieBeyondTheFileIsRefused) {
+    Start(false);
+    // The card's own record lies past the file's end: its ranges hold nothing.
+    Card("Serie")->recIndex = 60000;
+    EXPECT_EQ(0, Run(0, [&](User& u) {
+        EXPECT_TRUE(u.pick("idprot", "JBUS"));
+        journal::testing::Clear();
+        EXPECT_TRUE(u.press(kOk));
+        EXPECT_TRUE(u.Box().Running());
+        EXPECT_EQ(Lines{"\"M90900\""}, Errors());
+        EXPECT_TRUE(u.close());
+    }));
+    EXPECT_EQ(nullptr, Environment());
+}
+
+TEST_F(NewNetworkTest, AChangeOfCardCopiesTheRecordsAndOpensTheNetworkForm) {
+    Start(true);
+    Eres* jbus = Element<Eres>("1.JBUS1");
+    Window().curNet = jbus;
+    qxuiu::testing::expect("302B", [](User& form) {
+        EXPECT_EQ("JBUS1", form.text("idnomres"));
+        EXPECT_TRUE(form.close());
+    });
+    EXPECT_EQ(0, Run(1, [&](User& u) {
+        EXPECT_TRUE(u.enabled("idcarte"));
+        EXPECT_EQ("JBUS", u.entries("idprot")[static_cast<size_t>(u.index("idprot"))]);
+        EXPECT_TRUE(u.pick("idcarte", "Ethernet"));
+        EXPECT_TRUE(u.pick("idprot", "TCPIP"));
+        EXPECT_TRUE(u.press(kOk));
+    }));
+    EXPECT_EQ(1, comContext->modified);
+    EXPECT_EQ(2, Environment()->cardCode);
+    EXPECT_EQ(263, jbus->protocol);
+    EXPECT_STREQ("TCPIP", jbus->protLabel.text);
+    EXPECT_EQ(0, Environment()->boardParam[0]);
+    // Card 2 has one network type: every network takes it.
+    for (const char* name : {"1.JBUS1", "1.MODBUS1", "1.TCP1"}) {
+        EXPECT_STREQ("ETH0", Element<Eres>(name)->protName.text) << name;
+        EXPECT_EQ(10, Element<Eres>(name)->protClass) << name;
+    }
+}
+
+TEST_F(NewNetworkTest, AChangeOfCardWithNoIndexChangedTouchesNothing) {
+    Start(true);
+    Eres* jbus = Element<Eres>("1.JBUS1");
+    Window().curNet = jbus;
+    const DefinitionRecord before = jbus->protRecord;
+    qxuiu::testing::expect("302", [](User& form) { EXPECT_TRUE(form.close()); });
+    EXPECT_EQ(0, Run(1, [&](User& u) {
+        EXPECT_TRUE(u.pick("idprot", "JBUS"));
+        EXPECT_TRUE(u.press(kOk));
+    }));
+    EXPECT_EQ(0, comContext->modified);
+    EXPECT_EQ(0, std::memcmp(before.bytes, jbus->protRecord.bytes, sizeof before.bytes));
+    EXPECT_STREQ("RS232", jbus->protName.text);
+}
+
+TEST_F(NewNetworkTest, TheMainWindowsNewEntryRunsTheChooserBeforeTheForm) {
+    Start(false);
+    Open([&](User& u) {
+        qxuiu::testing::expect("301A", [](User& chooser) {
+            EXPECT_TRUE(chooser.pick("idprot", "JBUS"));
+            EXPECT_TRUE(chooser.enter());
+        });
+        qxuiu::testing::expect("302", [](User& form) {
+            EXPECT_TRUE(form.type("idnomres", "NET1"));
+            EXPECT_TRUE(form.type("tosec", "5"));
+            EXPECT_TRUE(form.press(143));
+            EXPECT_TRUE(form.press(144));
+        });
+        EXPECT_TRUE(u.open("idres", 0));
+        EXPECT_EQ((Lines{kNew, "NET1"}), u.entries("idres"));
+        EXPECT_EQ("NET1.<Aucun>.<Aucun>", u.text(kPath));
+        EXPECT_EQ(1, comContext->modified);
+        comContext->modified = 0;
+        EXPECT_TRUE(u.close());
+    });
+}
+
+} // namespace
+} // namespace mainwindow
