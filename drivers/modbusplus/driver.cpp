@@ -401,7 +401,7 @@ bool DiagnosticRead() {
     size_t passed = sub == 12 ? 26 : sizeof out;
     if (ValueSize(g.bloc) > passed) {
         Trace(kError, -1, "diagnostic read - %u bytes asked, %zu given", ValueSize(g.bloc), passed);
-        EndWith(35);
+        EndWith(kCheckCount);
         return true;
     }
     // The route state of the equipment when its counters are read.

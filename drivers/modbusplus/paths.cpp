@@ -157,7 +157,7 @@ void RouteSwitch() {
         g.loopIndex = ctx;
     }
     if (g.maintien) {
-        SetOutcome(18, 0);
+        SetOutcome(kDetailNoListener, 0);
         FinishContext();
     }
 }
@@ -420,7 +420,7 @@ void cmd_reception() {
               GetU16(g.frame + trame::kDespag));
         int code = r;
         uint16_t* counters = EqtCounters(g.eqtOffset);
-        if (r == 5) {
+        if (r == kNoAnswerYet) {
             uint32_t sent = g.maintien ? g.contexts[g.loopIndex].tick : g.sentTick;
             uint32_t elapsed = plat::GetTickCount() - sent;
             if (elapsed > Timeout(g.eqt) * 150u) {
@@ -428,7 +428,7 @@ void cmd_reception() {
                     ++counters[2];
                 }
                 Trace(kInfo, -1, "TIMEOUT %ld ms", static_cast<long>(elapsed));
-                code = 18;
+                code = kDetailNoListener;
             } else {
                 if (counters) {
                     ++counters[6];
@@ -436,7 +436,7 @@ void cmd_reception() {
                         counters[7] = counters[6];
                     }
                 }
-                code = 5;
+                code = kNoAnswerYet;
             }
         } else if (r == 0) {
             if (GetU32(g.eqt + eqt::kState) & 1) {
@@ -480,7 +480,7 @@ void cmd_reception() {
 bool gestion_erreur(int code) {
     if (g.maintien) {
         Trace(kDebug, -1, "gestion_erreur - MAINTIEN - code_erreur : %u", code);
-        if (code & 0x1000) {
+        if (code & kCheckException) {
             uint16_t left = PresNiv2(g.frame, 0);
             if (left > 0) {
                 --left;
@@ -498,14 +498,14 @@ bool gestion_erreur(int code) {
                 SetOutcome(0, static_cast<uint16_t>(code));
             }
             FinishContext();
-        } else if (code == 0 || code == 129) {
+        } else if (code == 0 || code == kDetailEmptyPool) {
             SetOutcome(static_cast<uint16_t>(code), 0);
-        } else if (code == 5) {
+        } else if (code == kNoAnswerYet) {
             // The context stays for the next pass.
-        } else if (code == 18) {
+        } else if (code == kDetailNoListener) {
             Trace(kDebug, -1, "gestion_erreur - NO_LISTEN");
             RouteSwitch();
-        } else if (code >= 35 && code <= 39) {
+        } else if (IsCheckCode(code)) {
             SetOutcome(0, static_cast<uint16_t>(code));
             FinishContext();
         } else {
@@ -516,17 +516,17 @@ bool gestion_erreur(int code) {
         return false;
     }
     Trace(kDebug, -1, "gestion_erreur - ! MAINTIEN - code_erreur : %u", code);
-    if ((code & 0x1000) || code == 129) {
+    if ((code & kCheckException) || code == kDetailEmptyPool) {
         Fail(static_cast<int16_t>(code));
-    } else if (code == 0 || (code >= 35 && code <= 39)) {
+    } else if (code == 0 || IsCheckCode(code)) {
         EndWith(static_cast<int16_t>(code));
-    } else if (code == 5) {
+    } else if (code == kNoAnswerYet) {
         // Received again while the manager lets the request wait.
         if (MxWaitRequest(g.bloc, 50) == 1) {
             return true;
         }
         Abandon();
-    } else if (code == 18) {
+    } else if (code == kDetailNoListener) {
         Trace(kDebug, -1, "gestion_erreur - ! MAINTIEN - NO_LISTEN");
         RouteSwitch();
         Fail(kDetailNoListener);
@@ -544,11 +544,11 @@ void gest_fin_traitement() {
     uint16_t errPrec = PresNiv2(g.frame, kErrPrec);
     Trace(kDebug, -1, "gest_fin_traitement - aspecifiq : %u - pres_niv2[ERR_PREC] : %u", aspecifiq,
           errPrec);
-    if (aspecifiq == 18 || aspecifiq == 129) {
+    if (aspecifiq == kDetailNoListener || aspecifiq == kDetailEmptyPool) {
         Fail(static_cast<int16_t>(aspecifiq));
     } else if (aspecifiq != 0) {
         EndWith(static_cast<int16_t>(aspecifiq));
-    } else if (errPrec & 0x1000) {
+    } else if (errPrec & kCheckException) {
         Fail(static_cast<int16_t>(errPrec));
     } else {
         EndWith(static_cast<int16_t>(errPrec));

@@ -198,7 +198,7 @@ int BuildRead() {
     // the quantity the protocol's limit.
     if (p.quantity <= 0 || p.byteCount <= 0 || p.byteCount > 255 || 3 + p.byteCount > kBuffer ||
         p.quantity > ProtocolLimit(p.function)) {
-        return 35;
+        return kCheckCount;
     }
     g.message[1] = static_cast<uint8_t>(p.function);
     PutBig(g.message + 2, p.address);
@@ -258,7 +258,7 @@ int BuildWrite() {
     // the quantity the protocol's limit.
     if (p.quantity <= 0 || n <= 0 || n > 255 || n + 7 > kBuffer ||
         p.quantity > ProtocolLimit(p.function)) {
-        return 35;
+        return kCheckCount;
     }
     PutBig(m + 4, p.quantity);
     m[6] = static_cast<uint8_t>(n);
@@ -314,7 +314,7 @@ bool ValuesFit() {
 void RefuseTooLarge() {
     Trace(kError, -1, "request too large for the buffer - type %d sub %d count %u", Type(), Sub(),
           static_cast<unsigned>(Count()));
-    EndWith(35);
+    EndWith(kCheckCount);
 }
 
 // Global data.
@@ -591,29 +591,29 @@ int BuildMessage() {
 
 int CheckAnswer(const uint8_t* answer) {
     if (answer[0] != AnsweringStation()) {
-        return 38;
+        return kCheckStation;
     }
     if (answer[1] & 0x80) {
-        return 0x1000 + answer[2];
+        return kCheckException + answer[2];
     }
     Plan p = Sent();
     if (IsWrite()) {
         if (p.single) {
             if (answer[1] != p.function) {
-                return 37;
+                return kCheckFunction;
             }
-            return GetBig(answer + 2) != (p.address & 0xFFFF) ? 36 : 0;
+            return GetBig(answer + 2) != (p.address & 0xFFFF) ? kCheckAddress : 0;
         }
         if (GetBig(answer + 2) != (p.address & 0xFFFF)) {
-            return 36;
+            return kCheckAddress;
         }
-        return GetBig(answer + 4) != (Sub() == 20 ? 1 : p.quantity) ? 35 : 0;
+        return GetBig(answer + 4) != (Sub() == 20 ? 1 : p.quantity) ? kCheckCount : 0;
     }
     if (answer[1] != p.function) {
-        return 37;
+        return kCheckFunction;
     }
     if (answer[2] != p.byteCount || 3 + p.byteCount > kBuffer) {
-        return 35;
+        return kCheckCount;
     }
     return 0;
 }
