@@ -117,7 +117,9 @@ struct Driver {
     bool tracedUncounted = false;
 };
 
-extern Driver g;
+// The one driver: the request in progress, the manager's tables, the paths and
+// keep-alive contexts, the global data and the counters.
+extern Driver driverState;
 
 // Block fields of the request in progress.
 uint16_t B16(const bloc_appli* b, size_t field);
