@@ -8,6 +8,9 @@
 // 1 to 50 again, as serial lines do, each line's frames at addresses of their
 // own, so that the overlap check meets the same stations on every network
 // and finds nothing.
+//
+// Each frame has a link number of its own up to 32,767 (the loader takes none
+// above it), then the numbers start again at 1.
 #include <cstdio>
 #include <string>
 
@@ -75,7 +78,7 @@ inline std::string Project(int frames, Stations stations = Stations::Own) {
                               "FRAME,0,%d,%d,%d,T%d,2,20,%d,%s,%d,W,3,0,0,%d,0,0,%d#0,0,%d,1,,,0,0,"
                               "\"\"\r\n",
                               net, eqt, frame, frame, count, f % 2 ? "RW" : "R", 10 * f, f % 3,
-                              first, frame + 1);
+                              first, frame % 32767 + 1);
                 text += line;
             }
         }

@@ -14,7 +14,7 @@ namespace mbp {
 
 using namespace mx32;
 
-Driver g;
+Driver driverState;
 
 uint16_t B16(const bloc_appli* b, size_t field) {
     return GetU16(b->bytes + field);
@@ -59,7 +59,7 @@ constexpr size_t kTextRoom = 512;
 // Writes "Eqt%3d " and the category's mark into `line`; its length.
 size_t LineHead(char* line, int number, const char* mark) {
     if (number == -1) {
-        number = g.haveEqt ? EqtNumber(g.eqtOffset) : 0;
+        number = driverState.haveEqt ? EqtNumber(driverState.eqtOffset) : 0;
     }
     size_t n = plat::FormatTo(line, kLineRoom, "Eqt%3d ", number);
     if (mark != nullptr) {
@@ -92,9 +92,8 @@ template <class Fill> void SendTrace(uint32_t category, int number, Fill fill) {
 } // namespace
 
 void trace_eqt(uint32_t category, const char* text, int number) {
-    SendTrace(category, number, [text](char* at, size_t room) {
-        return plat::CopyTo(at, room, text ? text : "");
-    });
+    SendTrace(category, number,
+              [text](char* at, size_t room) { return plat::CopyTo(at, room, text ? text : ""); });
 }
 
 // As trace_eqt with the text formatted (cut to 511 characters), straight into
@@ -109,61 +108,61 @@ void Trace(uint32_t category, int number, const char* format, ...) {
 }
 
 void EndWith(int16_t status) {
-    SetB16(g.bloc, bloc::kDone, 1);
-    SetB16(g.bloc, bloc::kStatus, static_cast<uint16_t>(status));
+    SetB16(driverState.bloc, bloc::kDone, 1);
+    SetB16(driverState.bloc, bloc::kStatus, static_cast<uint16_t>(status));
 }
 
 void EndWithoutExchange() {
     EndWith(kStatusNoExchange);
-    MxEndRequest(g.bloc, kStatusNoExchange);
+    MxEndRequest(driverState.bloc, kStatusNoExchange);
 }
 
 void Fail(int16_t detail) {
     EndWith(kStatusFailure);
-    SetB16(g.bloc, bloc::kDetail, static_cast<uint16_t>(detail));
+    SetB16(driverState.bloc, bloc::kDetail, static_cast<uint16_t>(detail));
 }
 
 static uint8_t* Resolve(uint16_t segment, uint16_t offset, uint32_t size) {
-    if (!g.tablesKnown) {
+    if (!driverState.tablesKnown) {
         return nullptr;
     }
     return MxAddressToPointer((static_cast<uint32_t>(segment) << 16) | offset, size);
 }
 
 uint8_t* EqtRecord(uint16_t offset) {
-    return Resolve(g.eqtSegment, offset, eqt::kSize);
+    return Resolve(driverState.eqtSegment, offset, eqt::kSize);
 }
 
 uint8_t* FrameRecord(uint16_t offset) {
-    return Resolve(g.frameSegment, offset, trame::kSize);
+    return Resolve(driverState.frameSegment, offset, trame::kSize);
 }
 
 uint8_t* DefRecord(uint16_t offset) {
-    return Resolve(g.defSegment, offset, deftrame::kSize);
+    return Resolve(driverState.defSegment, offset, deftrame::kSize);
 }
 
 int EqtNumber(uint16_t offset) {
-    uint32_t address = (static_cast<uint32_t>(g.eqtSegment) << 16) | offset;
-    return static_cast<int>((static_cast<int64_t>(address) - g.eqtTable) /
+    uint32_t address = (static_cast<uint32_t>(driverState.eqtSegment) << 16) | offset;
+    return static_cast<int>((static_cast<int64_t>(address) - driverState.eqtTable) /
                             static_cast<int64_t>(eqt::kSize));
 }
 
 uint16_t* EqtCounters(uint16_t eqtOffset) {
     int n = EqtNumber(eqtOffset);
     if (n >= 0 && n < kCountedEqt) {
-        return g.cpt_eqt[n];
+        return driverState.cpt_eqt[n];
     }
-    if (!g.tracedUncounted) {
-        g.tracedUncounted = true;
+    if (!driverState.tracedUncounted) {
+        driverState.tracedUncounted = true;
         Trace(kError, n, "cpt_eqt - Eqt %d beyond the counters, not counted", n);
     }
     return nullptr;
 }
 
 bool TakeCurrent(bool withFrame) {
-    uint16_t eqtOffset = B16(g.bloc, bloc::kEqt);
+    uint16_t eqtOffset = B16(driverState.bloc, bloc::kEqt);
     uint8_t* e = EqtRecord(eqtOffset);
-    uint16_t frameOffset = B16(g.bloc, bloc::kFrame);
+    uint16_t frameOffset = B16(driverState.bloc, bloc::kFrame);
     uint8_t* f = withFrame ? FrameRecord(frameOffset) : nullptr;
     if (e == nullptr || (withFrame && f == nullptr)) {
         Trace(kError, -1, "pe_protoc - reference refused eqt 0x%04X frame 0x%04X", eqtOffset,
@@ -171,21 +170,21 @@ bool TakeCurrent(bool withFrame) {
         Fail(kDetailBadReference);
         return false;
     }
-    g.eqt = e;
-    g.eqtOffset = eqtOffset;
-    g.haveEqt = true;
-    g.adapter = CurrentAdapter(e);
-    g.handle = EqtHandle(e);
+    driverState.eqt = e;
+    driverState.eqtOffset = eqtOffset;
+    driverState.haveEqt = true;
+    driverState.adapter = CurrentAdapter(e);
+    driverState.handle = EqtHandle(e);
     if (withFrame) {
-        g.frame = f;
-        g.frameOffset = frameOffset;
+        driverState.frame = f;
+        driverState.frameOffset = frameOffset;
     }
     return true;
 }
 
 void ClearCounters() {
-    std::memset(g.cpt_globaux, 0, sizeof g.cpt_globaux);
-    std::memset(g.cpt_eqt, 0, sizeof g.cpt_eqt);
+    std::memset(driverState.cpt_globaux, 0, sizeof driverState.cpt_globaux);
+    std::memset(driverState.cpt_eqt, 0, sizeof driverState.cpt_eqt);
 }
 
 void ResetEqtState(uint8_t* e) {
@@ -254,12 +253,12 @@ bool EventDriven(const uint8_t* frame) {
 
 void init_res() {
     // 1. The network record and the places of the tables.
-    g.tablesKnown = false;
-    g.haveEqt = false;
-    g.eqt = nullptr;
-    g.frame = nullptr;
-    uint32_t networkAddress = GetU32(g.bloc->bytes + bloc::kNetwork);
-    uint32_t defRecordAddress = GetU32(g.bloc->bytes + bloc::kDefRecord);
+    driverState.tablesKnown = false;
+    driverState.haveEqt = false;
+    driverState.eqt = nullptr;
+    driverState.frame = nullptr;
+    uint32_t networkAddress = GetU32(driverState.bloc->bytes + bloc::kNetwork);
+    uint32_t defRecordAddress = GetU32(driverState.bloc->bytes + bloc::kDefRecord);
     uint8_t* network = MxAddressToPointer(networkAddress, res::kSize);
     uint8_t* defRecord = MxAddressToPointer(defRecordAddress, defrec::kSize);
     if (network == nullptr || defRecord == nullptr) {
@@ -281,16 +280,16 @@ void init_res() {
         Fail(kDetailBadReference);
         return;
     }
-    g.network = network;
-    g.eqtTable = eqtTable;
-    g.eqtCount = eqtCount;
-    g.frameTable = frameTable;
-    g.frameCount = frameCount;
-    g.eqtSegment = static_cast<uint16_t>(eqtTable >> 16);
-    g.frameSegment = static_cast<uint16_t>(frameTable >> 16);
-    g.defSegment = static_cast<uint16_t>(GetU32(defRecord + defrec::kSegment) >> 16);
-    g.tablesKnown = true;
-    g.tracedUncounted = false;
+    driverState.network = network;
+    driverState.eqtTable = eqtTable;
+    driverState.eqtCount = eqtCount;
+    driverState.frameTable = frameTable;
+    driverState.frameCount = frameCount;
+    driverState.eqtSegment = static_cast<uint16_t>(eqtTable >> 16);
+    driverState.frameSegment = static_cast<uint16_t>(frameTable >> 16);
+    driverState.defSegment = static_cast<uint16_t>(GetU32(defRecord + defrec::kSegment) >> 16);
+    driverState.tablesKnown = true;
+    driverState.tracedUncounted = false;
 
     // 2. Every equipment starts closed, on its standard route.
     for (uint16_t i = 0; i < eqtCount; ++i) {
@@ -298,7 +297,7 @@ void init_res() {
     }
 
     // 3. Global-data sizes from the global-data frames.
-    for (adapt_desc& a : g.adapters) {
+    for (adapt_desc& a : driverState.adapters) {
         a = adapt_desc{};
     }
     for (uint16_t i = 0; i < frameCount; ++i) {
@@ -326,56 +325,56 @@ void init_res() {
         // The image holds 64 bytes; no size goes past it.
         uint32_t bytes = 2 * words > 64 ? 64 : 2 * words;
         for (int a : {AdapterIndex(e[eqt::kAdapter]), AdapterIndex(e[eqt::kReliefAdapter])}) {
-            if (bytes > g.adapters[a].globalDataSize) {
-                g.adapters[a].globalDataSize = static_cast<uint16_t>(bytes);
+            if (bytes > driverState.adapters[a].globalDataSize) {
+                driverState.adapters[a].globalDataSize = static_cast<uint16_t>(bytes);
             }
         }
     }
 
     // 4. Empty pools and images.
-    for (auto& pool : g.pools) {
+    for (auto& pool : driverState.pools) {
         for (chemin& c : pool) {
             c = chemin{};
         }
     }
-    std::memset(g.globalImage, 0, sizeof g.globalImage);
+    std::memset(driverState.globalImage, 0, sizeof driverState.globalImage);
 
     // 5. Permanent paths leave the pool of their standard adapter.
     // 6. Adapters in use.
-    g.adaptersInUse = 1;
+    driverState.adaptersInUse = 1;
     for (uint16_t i = 0; i < eqtCount; ++i) {
         uint8_t* e = MxAddressToPointer(eqtTable + i * eqt::kSize, eqt::kSize);
         if (e[eqt::kStationKind] != 2 && GetI16(e + eqt::kPathMode) == 0) {
-            adapt_desc& a = g.adapters[AdapterIndex(e[eqt::kAdapter])];
+            adapt_desc& a = driverState.adapters[AdapterIndex(e[eqt::kAdapter])];
             if (a.capacity > 0) {
                 --a.capacity;
             }
         }
         if (e[eqt::kAdapter] == 1 || e[eqt::kReliefAdapter] == 1) {
-            g.adaptersInUse = 2;
+            driverState.adaptersInUse = 2;
         }
     }
 
     // 7. The block, the contexts and the counters.
-    SetB16(g.bloc, bloc::kNetworkStarted, 1);
-    for (ctxt_maintien& c : g.contexts) {
+    SetB16(driverState.bloc, bloc::kNetworkStarted, 1);
+    for (ctxt_maintien& c : driverState.contexts) {
         c = ctxt_maintien{};
     }
-    g.internal = bloc_appli{};
-    g.dispatchGlobalData = false;
+    driverState.internal = bloc_appli{};
+    driverState.dispatchGlobalData = false;
     ClearCounters();
     EndWith(0);
 
     // 8. The adapters, once for the life of the process.
-    for (int a = 0; a < g.adaptersInUse; ++a) {
-        if (g.adapterInitialised[a]) {
+    for (int a = 0; a < driverState.adaptersInUse; ++a) {
+        if (driverState.adapterInitialised[a]) {
             continue;
         }
         int32_t result = ncb_init_adapter(a);
         if (result != 0) {
             Fail(static_cast<int16_t>(result));
         } else {
-            g.adapterInitialised[a] = true;
+            driverState.adapterInitialised[a] = true;
         }
     }
 }
@@ -392,44 +391,46 @@ static void PutCounterWords(uint8_t* out, const uint16_t* words, size_t count) {
 }
 
 bool DiagnosticRead() {
-    int16_t sub = GetI16(g.bloc->bytes + bloc::kSub);
+    int16_t sub = GetI16(driverState.bloc->bytes + bloc::kSub);
     if (sub != 12 && sub != 13) {
         return false;
     }
     static uint8_t out[kCountedEqt * 16 + 10];
     // The manager takes as many bytes as the block asks for: never more than passed.
     size_t passed = sub == 12 ? 26 : sizeof out;
-    if (ValueSize(g.bloc) > passed) {
-        Trace(kError, -1, "diagnostic read - %u bytes asked, %zu given", ValueSize(g.bloc), passed);
-        EndWith(35);
+    if (ValueSize(driverState.bloc) > passed) {
+        Trace(kError, -1, "diagnostic read - %u bytes asked, %zu given",
+              ValueSize(driverState.bloc), passed);
+        EndWith(kCheckCount);
         return true;
     }
     // The route state of the equipment when its counters are read.
-    if (uint16_t* c = EqtCounters(g.eqtOffset)) {
-        bool restarted = (GetU32(g.eqt + eqt::kState) & 1) != 0;
-        c[0] = static_cast<uint16_t>((ReliefActive(g.eqt) ? 2 : 1) + (restarted ? 2 : 0));
+    if (uint16_t* c = EqtCounters(driverState.eqtOffset)) {
+        bool restarted = (GetU32(driverState.eqt + eqt::kState) & 1) != 0;
+        c[0] = static_cast<uint16_t>((ReliefActive(driverState.eqt) ? 2 : 1) + (restarted ? 2 : 0));
     }
     std::memset(out, 0, sizeof out);
     size_t at = 0;
     if (sub == 12) {
-        if (uint16_t* c = EqtCounters(g.eqtOffset)) {
+        if (uint16_t* c = EqtCounters(driverState.eqtOffset)) {
             PutCounterWords(out, c, 8);
         }
         at = 16;
     } else {
         for (int i = 0; i < kCountedEqt; ++i) {
-            PutCounterWords(out + 16 * i, g.cpt_eqt[i], 8);
+            PutCounterWords(out + 16 * i, driverState.cpt_eqt[i], 8);
         }
-        at = sizeof g.cpt_eqt;
+        at = sizeof driverState.cpt_eqt;
     }
-    PutCounterWords(out + at, g.cpt_globaux, 5);
-    MxPutFrameData(g.bloc, out, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
+    PutCounterWords(out + at, driverState.cpt_globaux, 5);
+    MxPutFrameData(driverState.bloc, out, driverState.frameOffset,
+                   B16(driverState.bloc, bloc::kOffsetWord));
     EndWithoutExchange();
     return true;
 }
 
 bool DiagnosticWrite() {
-    int16_t sub = GetI16(g.bloc->bytes + bloc::kSub);
+    int16_t sub = GetI16(driverState.bloc->bytes + bloc::kSub);
     if (sub != 12 && sub != 13) {
         return false;
     }
@@ -454,7 +455,7 @@ QX_EXPORT void pe_protoc(bloc_appli* block) {
     if (block == nullptr) {
         return;
     }
-    g.bloc = block;
+    driverState.bloc = block;
     if (gestion_ts()) {
         return;
     }
@@ -464,7 +465,7 @@ QX_EXPORT void pe_protoc(bloc_appli* block) {
         init_res();
         break;
     case 2:
-        ++g.cpt_globaux[0];
+        ++driverState.cpt_globaux[0];
         Boucle_maintien();
         break;
     case 3:
@@ -472,13 +473,13 @@ QX_EXPORT void pe_protoc(bloc_appli* block) {
         break;
     case 4:
         if (TakeCurrent(false)) {
-            Trace(kInfo, -1, "pe_protoc - init Eqt %d", EqtNumber(g.eqtOffset));
+            Trace(kInfo, -1, "pe_protoc - init Eqt %d", EqtNumber(driverState.eqtOffset));
             init_eqt();
         }
         break;
     case 5:
         if (TakeCurrent(false)) {
-            Trace(kInfo, -1, "pe_protoc - arret Eqt %d", EqtNumber(g.eqtOffset));
+            Trace(kInfo, -1, "pe_protoc - arret Eqt %d", EqtNumber(driverState.eqtOffset));
             arret_eqt();
         }
         break;

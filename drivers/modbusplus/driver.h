@@ -28,6 +28,23 @@ constexpr int16_t kDetailBusy = 132;
 // A block or record refers to a place outside the manager's tables.
 constexpr int16_t kDetailBadReference = 133;
 
+// Outcomes of an exchange beside the card's own codes. A failed answer check
+// (or a request too large to build) gives one of 35 to 39; the checks stop at
+// the first failure.
+constexpr int16_t kCheckCount = 35;    // byte count or echoed quantity not the one expected
+constexpr int16_t kCheckAddress = 36;  // echoed address not the one sent
+constexpr int16_t kCheckFunction = 37; // function code not the one expected
+constexpr int16_t kCheckStation = 38;  // answer from another station than the route's
+constexpr int16_t kCheckFirst = kCheckCount;
+constexpr int16_t kCheckLast = 39;
+// A Modbus exception: the exception's number is added to it.
+constexpr int kCheckException = 0x1000;
+// The card has no answer yet (ncb_receive), the request waits.
+constexpr int kNoAnswerYet = 5;
+constexpr bool IsCheckCode(int code) {
+    return code >= kCheckFirst && code <= kCheckLast;
+}
+
 constexpr int kPoolSize = 8;
 constexpr int kContexts = 16;
 constexpr int kCountedEqt = 256;
@@ -100,7 +117,9 @@ struct Driver {
     bool tracedUncounted = false;
 };
 
-extern Driver g;
+// The one driver: the request in progress, the manager's tables, the paths and
+// keep-alive contexts, the global data and the counters.
+extern Driver driverState;
 
 // Block fields of the request in progress.
 uint16_t B16(const bloc_appli* b, size_t field);

@@ -118,7 +118,7 @@ int HandOver(uint16_t eqtOffset, uint8_t* frame, uint16_t frameOffset, const uin
     int day = Reg(event, 6) & 0xFF, month = Reg(event, 6) >> 8;
     int minute = Reg(event, 7) & 0xFF, hour = Reg(event, 7) >> 8;
     int ms = Reg(event, 8);
-    uint8_t* b = g.bloc->bytes;
+    uint8_t* b = driverState.bloc->bytes;
     PutU16(b + bloc::kTsActive, 1);
     b[bloc::kTsDay] = static_cast<uint8_t>(day);
     b[bloc::kTsMonth] = static_cast<uint8_t>(month);
@@ -141,7 +141,7 @@ int HandOver(uint16_t eqtOffset, uint8_t* frame, uint16_t frameOffset, const uin
         PutU16(value, lo);
     }
     uint16_t index = static_cast<uint16_t>(address - GetU16(frame + trame::kDespag));
-    int result = MxPutTimestampedValue(g.bloc, pointer, frameOffset, 1, index, 0);
+    int result = MxPutTimestampedValue(driverState.bloc, pointer, frameOffset, 1, index, 0);
     PutU16(b + bloc::kTsActive, 0);
     return result;
 }
@@ -170,7 +170,7 @@ void HdateTransfertChecked(bool* aborted) {
         int result = HandOver(static_cast<uint16_t>(s.key), f, frameOffset, s.event);
         if (result != 1) {
             Trace(0x10000, -1, "***HdateTransfert ABORT err = %d", result);
-            MxEndRequest(g.bloc, kStatusNoExchange);
+            MxEndRequest(driverState.bloc, kStatusNoExchange);
             if (aborted != nullptr) {
                 *aborted = true;
             }
@@ -182,13 +182,13 @@ void HdateTransfertChecked(bool* aborted) {
 }
 
 bool BlocReadStarts() {
-    uint8_t* e = g.eqt;
+    uint8_t* e = driverState.eqt;
     if (!(EqtFlags(e) & 0x40)) {
         // The first read sets the year basis and gives zeros.
         SetEqtFlags(e, EqtFlags(e) | 0x40);
-        std::memset(g.values, 0, sizeof g.values);
-        MxPutRequestData(g.bloc, g.values);
-        if (PresNiv2(g.frame, 2) != 0) {
+        std::memset(driverState.values, 0, sizeof driverState.values);
+        MxPutRequestData(driverState.bloc, driverState.values);
+        if (PresNiv2(driverState.frame, 2) != 0) {
             SetEqtFlags(e, EqtFlags(e) | 0x80);
             Trace(0x40000, -1, "Start TS from 1900 or 2000");
         } else {
@@ -215,10 +215,11 @@ bool BlocReadStarts() {
 }
 
 int BlocAnswer(const uint8_t* answer) {
-    uint8_t message = g.values[1];
-    int claimed = g.values[0];
+    uint8_t message = driverState.values[1];
+    int claimed = driverState.values[0];
     int held = answer[2] >= 2 ? (answer[2] - 2) / kEventBytes : 0;
-    int n = std::min({claimed, static_cast<int>(B16(g.bloc, bloc::kCount)), kMaxEvents, held});
+    int n = std::min(
+        {claimed, static_cast<int>(B16(driverState.bloc, bloc::kCount)), kMaxEvents, held});
     if (n < claimed) {
         Trace(0x20000, -1, "Bloc claims %d events, %d kept", claimed, n);
     }
@@ -231,12 +232,12 @@ int BlocAnswer(const uint8_t* answer) {
         Trace(0x20000, -2, "Internal TSBloc Fifo full");
         return 0;
     }
-    if (uint16_t* c = EqtCounters(g.eqtOffset)) {
+    if (uint16_t* c = EqtCounters(driverState.eqtOffset)) {
         c[5] = static_cast<uint16_t>(c[5] + n);
     }
     Trace(0x20000, -1, "Received %d events in mess 0x%02X", n, message);
     for (int i = 0; i < n; ++i) {
-        const uint8_t* ev = g.values + 2 + kEventBytes * i;
+        const uint8_t* ev = driverState.values + 2 + kEventBytes * i;
         uint16_t hi = Reg(ev, 3), lo = Reg(ev, 4);
         int ms = Reg(ev, 8);
         Trace(0x40000, -1, "Type%d, @:0x%04X (%ld) %02d/%02d/%d %02d:%02d:%02d.%03d",
@@ -245,7 +246,7 @@ int BlocAnswer(const uint8_t* answer) {
               Reg(ev, 7) & 0xFF, ms / 1000, ms % 1000);
         Slot& s = fifo_ts.slots[fifo_ts.tail];
         std::memcpy(s.event, ev, kEventBytes);
-        s.key = GetU16(g.frame + trame::kEqt);
+        s.key = GetU16(driverState.frame + trame::kEqt);
         fifo_ts.tail = (fifo_ts.tail + 1) % kFifoSlots;
         ++fifo_ts.count;
     }
@@ -255,40 +256,40 @@ int BlocAnswer(const uint8_t* answer) {
 
 void WriteBlocHdate(uint16_t word) {
     Trace(0x40000, -1, "WriteBlocHdate 0x%04X", word);
-    ++g.cpt_globaux[2];
+    ++driverState.cpt_globaux[2];
     // The bloc's request becomes a blocking single-word write to register 0.
-    SetB16(g.bloc, bloc::kCommand, 7);
-    SetB16(g.bloc, bloc::kBlocking, 1);
-    const uint8_t* route = ActiveRoute(g.eqt);
-    uint16_t address =
-        static_cast<uint16_t>(GetU16(g.frame + trame::kDespag) + B16(g.bloc, bloc::kOffset));
+    SetB16(driverState.bloc, bloc::kCommand, 7);
+    SetB16(driverState.bloc, bloc::kBlocking, 1);
+    const uint8_t* route = ActiveRoute(driverState.eqt);
+    uint16_t address = static_cast<uint16_t>(GetU16(driverState.frame + trame::kDespag) +
+                                             B16(driverState.bloc, bloc::kOffset));
     uint8_t message[6] = {route[0],
                           6,
                           static_cast<uint8_t>(address >> 8),
                           static_cast<uint8_t>(address),
                           static_cast<uint8_t>(word >> 8),
                           static_cast<uint8_t>(word)};
-    std::memcpy(g.message, message, sizeof message);
-    g.messageLength = sizeof message;
-    int32_t r = ncb_send(g.handle, g.messageLength, g.message, 10);
+    std::memcpy(driverState.message, message, sizeof message);
+    driverState.messageLength = sizeof message;
+    int32_t r = ncb_send(driverState.handle, driverState.messageLength, driverState.message, 10);
     if (r != 0) {
         Fail(static_cast<int16_t>(r));
         return;
     }
-    g.sentTick = plat::GetTickCount();
+    driverState.sentTick = plat::GetTickCount();
     cmd_reception();
 }
 
 bool gestion_ts() {
-    uint16_t eqtOffset = B16(g.bloc, bloc::kEqt);
-    int16_t sub = GetI16(g.bloc->bytes + bloc::kSub);
-    switch (B16(g.bloc, bloc::kCommand)) {
+    uint16_t eqtOffset = B16(driverState.bloc, bloc::kEqt);
+    int16_t sub = GetI16(driverState.bloc->bytes + bloc::kSub);
+    switch (B16(driverState.bloc, bloc::kCommand)) {
     case 1:
         Empty();
         break;
     case 2:
         HdateTransfert();
-        SetB16(g.bloc, bloc::kTsDelivered, 0);
+        SetB16(driverState.bloc, bloc::kTsDelivered, 0);
         break;
     case 4: {
         uint8_t* e = EqtRecord(eqtOffset);
@@ -297,7 +298,7 @@ bool gestion_ts() {
         }
         if (!(GetU32(e + eqt::kState) & 0x40)) {
             // Ended here; the equipment start still runs and sends nothing.
-            MxEndRequest(g.bloc, kStatusNoExchange);
+            MxEndRequest(driverState.bloc, kStatusNoExchange);
         }
         ForEachFrameOfEqt(e, [&](uint8_t* f, uint16_t) {
             if (f[trame::kKind] == 20) {
@@ -315,7 +316,7 @@ bool gestion_ts() {
         break;
     case 6: {
         uint8_t* e = EqtRecord(eqtOffset);
-        uint8_t* f = FrameRecord(B16(g.bloc, bloc::kFrame));
+        uint8_t* f = FrameRecord(B16(driverState.bloc, bloc::kFrame));
         if (sub == 20 || e == nullptr || f == nullptr) {
             break;
         }
@@ -324,11 +325,11 @@ bool gestion_ts() {
             if (GetU32(e + eqt::kState) & 1) {
                 SetPresNiv2(f, 3, 0);
                 EndWith(kStatusFailure);
-                SetB16(g.bloc, bloc::kDetail, 5);
-                MxEndRequest(g.bloc, kStatusFailure, 5);
+                SetB16(driverState.bloc, bloc::kDetail, 5);
+                MxEndRequest(driverState.bloc, kStatusFailure, 5);
             } else {
                 EndWith(0);
-                MxEndRequest(g.bloc, 0);
+                MxEndRequest(driverState.bloc, 0);
             }
             return true;
         }

@@ -63,7 +63,7 @@ NCB_HANDLE Open(const uint8_t* route, int adapter) {
 
 int ContextOf(uint16_t eqtOffset) {
     for (int i = 0; i < kContexts; ++i) {
-        if (g.contexts[i].eqt == eqtOffset) {
+        if (driverState.contexts[i].eqt == eqtOffset) {
             return i;
         }
     }
@@ -72,7 +72,7 @@ int ContextOf(uint16_t eqtOffset) {
 
 // Empties a context and clears its equipment's pending flag.
 void FreeContext(int index) {
-    ctxt_maintien& c = g.contexts[index];
+    ctxt_maintien& c = driverState.contexts[index];
     if (c.eqt < 0) {
         return;
     }
@@ -91,7 +91,7 @@ void FreeContextOf(uint16_t eqtOffset) {
 
 // Frees context `index` when it is older than its equipment's time-out x 500 ms.
 void FreeIfStale(int index) {
-    ctxt_maintien& c = g.contexts[index];
+    ctxt_maintien& c = driverState.contexts[index];
     if (c.eqt < 0) {
         return;
     }
@@ -103,20 +103,20 @@ void FreeIfStale(int index) {
 
 // The context being served ends: the loop goes on with the next one.
 void FinishContext() {
-    if (g.maintien && g.loopIndex >= 0) {
-        FreeContext(g.loopIndex);
+    if (driverState.maintien && driverState.loopIndex >= 0) {
+        FreeContext(driverState.loopIndex);
     }
 }
 
 void SetOutcome(uint16_t aspecifiq, uint16_t errPrec) {
-    PutU16(g.eqt + eqt::kAspecifiq, aspecifiq);
-    SetPresNiv2(g.frame, kErrPrec, errPrec);
+    PutU16(driverState.eqt + eqt::kAspecifiq, aspecifiq);
+    SetPresNiv2(driverState.frame, kErrPrec, errPrec);
 }
 
 // Closes the current equipment's path and resets its state as equipment stop does.
 // Status 0 on the current block.
 void CloseAndReset() {
-    uint8_t* e = g.eqt;
+    uint8_t* e = driverState.eqt;
     EndWith(0);
     if (PathOpen(e)) {
         int32_t r = ncb_close_path(EqtHandle(e));
@@ -125,10 +125,10 @@ void CloseAndReset() {
         } else {
             PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) & ~1u);
             if (GetI16(e + eqt::kPathMode) == 1) {
-                adapt_desc& a = g.adapters[g.adapter];
+                adapt_desc& a = driverState.adapters[driverState.adapter];
                 for (int i = 0; i < kPoolSize; ++i) {
-                    chemin& c = g.pools[g.adapter][i];
-                    if (c.eqt == g.eqtOffset) {
+                    chemin& c = driverState.pools[driverState.adapter][i];
+                    if (c.eqt == driverState.eqtOffset) {
                         c = chemin{};
                         if (i < a.registered) {
                             --a.registered;
@@ -139,41 +139,41 @@ void CloseAndReset() {
             }
         }
     }
-    FreeContextOf(g.eqtOffset);
+    FreeContextOf(driverState.eqtOffset);
     ResetEqtState(e);
 }
 
 // No listener: the other route is marked for the next request.
 void RouteSwitch() {
-    uint8_t* e = g.eqt;
+    uint8_t* e = driverState.eqt;
     bool relief = ReliefActive(e);
     if (relief || HasRelief(e)) {
         uint16_t aspecifiq = GetU16(e + eqt::kAspecifiq);
-        int ctx = g.loopIndex;
+        int ctx = driverState.loopIndex;
         CloseAndReset();
         PutU16(e + eqt::kAspecifiq, aspecifiq);
         SetRelief(e, !relief);
         SetEqtFlags(e, EqtFlags(e) | kRouteAnswered);
-        g.loopIndex = ctx;
+        driverState.loopIndex = ctx;
     }
-    if (g.maintien) {
-        SetOutcome(18, 0);
+    if (driverState.maintien) {
+        SetOutcome(kDetailNoListener, 0);
         FinishContext();
     }
 }
 
 void Abandon() {
-    if (g.maintien) {
-        g.loopAbandoned = true;
+    if (driverState.maintien) {
+        driverState.loopAbandoned = true;
         FinishContext();
     } else {
-        ncb_abandon(g.handle);
+        ncb_abandon(driverState.handle);
     }
     EndWith(0);
 }
 
 int etablir() {
-    uint8_t* e = g.eqt;
+    uint8_t* e = driverState.eqt;
     NCB_HANDLE h = nullptr;
     int opened = 0;
     if (ReliefActive(e)) {
@@ -200,7 +200,7 @@ int etablir() {
     if (h == nullptr) {
         return -1;
     }
-    g.adapter = opened;
+    driverState.adapter = opened;
     NCB_HANDLE old = EqtHandle(e);
     int32_t closed = 0;
     if (old != nullptr) {
@@ -211,7 +211,7 @@ int etablir() {
     PutU16(e + eqt::kHandleLow, static_cast<uint16_t>(v));
     PutU16(e + eqt::kHandleHigh, static_cast<uint16_t>(v >> 16));
     PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) | 1);
-    g.handle = h;
+    driverState.handle = h;
     Trace(kDebug, -1, "etablir - Ncb : %p", h);
     return 1;
 }
@@ -219,7 +219,7 @@ int etablir() {
 int EtablirOrFail() {
     if (etablir() == -1) {
         Trace(kError, -1, "GerCV - erreur etablir_connexion");
-        MarkClosed(g.eqt);
+        MarkClosed(driverState.eqt);
         Fail(kDetailNoPath);
         return -1;
     }
@@ -228,8 +228,8 @@ int EtablirOrFail() {
 
 // An entry of the current adapter's pool for the current equipment, -1 when none.
 int ChooseEntry() {
-    int capacity = g.adapters[g.adapter].capacity;
-    chemin* pool = g.pools[g.adapter];
+    int capacity = driverState.adapters[driverState.adapter].capacity;
+    chemin* pool = driverState.pools[driverState.adapter];
     for (int i = 0; i < capacity; ++i) {
         if (pool[i].state == -1) {
             return i;
@@ -249,14 +249,14 @@ int ChooseEntry() {
 
 int GerCV() {
     // 1. An adapter without pool.
-    if (g.adapters[g.adapter].capacity == 0) {
+    if (driverState.adapters[driverState.adapter].capacity == 0) {
         gestion_erreur(kDetailEmptyPool);
         return -1;
     }
     // 2. An entry; while none, let the loop finish parked exchanges, within a bound.
     int entry = ChooseEntry();
     int passes = 0;
-    int bound = Timeout(g.eqt) * 10;
+    int bound = Timeout(driverState.eqt) * 10;
     if (bound < 1) {
         bound = 1;
     }
@@ -270,28 +270,28 @@ int GerCV() {
         for (int i = 0; i < kContexts; ++i) {
             FreeIfStale(i);
         }
-        bloc_appli saved = *g.bloc;
-        bloc_appli* block = g.bloc;
-        uint8_t* e = g.eqt;
-        uint16_t eo = g.eqtOffset;
-        uint8_t* f = g.frame;
-        uint16_t fo = g.frameOffset;
-        int adapter = g.adapter;
-        NCB_HANDLE handle = g.handle;
+        bloc_appli saved = *driverState.bloc;
+        bloc_appli* block = driverState.bloc;
+        uint8_t* e = driverState.eqt;
+        uint16_t eo = driverState.eqtOffset;
+        uint8_t* f = driverState.frame;
+        uint16_t fo = driverState.frameOffset;
+        int adapter = driverState.adapter;
+        NCB_HANDLE handle = driverState.handle;
         Boucle_maintien();
-        g.bloc = block;
-        *g.bloc = saved;
-        g.eqt = e;
-        g.eqtOffset = eo;
-        g.frame = f;
-        g.frameOffset = fo;
-        g.adapter = adapter;
-        g.handle = handle;
+        driverState.bloc = block;
+        *driverState.bloc = saved;
+        driverState.eqt = e;
+        driverState.eqtOffset = eo;
+        driverState.frame = f;
+        driverState.frameOffset = fo;
+        driverState.adapter = adapter;
+        driverState.handle = handle;
         entry = ChooseEntry();
     }
     // 3. Taken from another equipment: its path is closed.
-    chemin& c = g.pools[g.adapter][entry];
-    if (c.eqt >= 0 && c.eqt != g.eqtOffset) {
+    chemin& c = driverState.pools[driverState.adapter][entry];
+    if (c.eqt >= 0 && c.eqt != driverState.eqtOffset) {
         if (uint8_t* other = EqtRecord(static_cast<uint16_t>(c.eqt))) {
             if (NCB_HANDLE h = EqtHandle(other)) {
                 int32_t r = ncb_close_path(h);
@@ -307,8 +307,8 @@ int GerCV() {
     if (EtablirOrFail() == -1) {
         return -1;
     }
-    chemin& taken = g.pools[g.adapter][entry];
-    taken.eqt = g.eqtOffset;
+    chemin& taken = driverState.pools[driverState.adapter][entry];
+    taken.eqt = driverState.eqtOffset;
     taken.usage = 0;
     taken.state = 1;
     return 1;
@@ -317,7 +317,7 @@ int GerCV() {
 // The first empty keep-alive context, -1 when all are taken.
 int EmptyContext() {
     for (int i = 0; i < kContexts; ++i) {
-        if (g.contexts[i].eqt < 0) {
+        if (driverState.contexts[i].eqt < 0) {
             return i;
         }
     }
@@ -326,22 +326,22 @@ int EmptyContext() {
 
 // Parks the request just sent in `free`, an empty context.
 void Park(int free) {
-    SetEqtFlags(g.eqt, EqtFlags(g.eqt) | kPending);
-    ctxt_maintien& c = g.contexts[free];
-    c.eqt = g.eqtOffset;
-    c.frame = g.frameOffset;
-    c.adapter = g.adapter;
-    c.handle = g.handle;
-    c.routeKey = RouteKey(ActiveRoute(g.eqt));
-    c.address = B16(g.bloc, bloc::kStart);
+    SetEqtFlags(driverState.eqt, EqtFlags(driverState.eqt) | kPending);
+    ctxt_maintien& c = driverState.contexts[free];
+    c.eqt = driverState.eqtOffset;
+    c.frame = driverState.frameOffset;
+    c.adapter = driverState.adapter;
+    c.handle = driverState.handle;
+    c.routeKey = RouteKey(ActiveRoute(driverState.eqt));
+    c.address = B16(driverState.bloc, bloc::kStart);
     c.tick = plat::GetTickCount();
-    c.block = *g.bloc;
+    c.block = *driverState.bloc;
     gest_fin_traitement();
 }
 
 // A start again without a stop keeps the entry the equipment already holds.
 bool HoldsEntry(int adapter, uint16_t eqtOffset) {
-    for (const chemin& c : g.pools[adapter]) {
+    for (const chemin& c : driverState.pools[adapter]) {
         if (c.eqt == eqtOffset && c.state == 1) {
             return true;
         }
@@ -350,27 +350,27 @@ bool HoldsEntry(int adapter, uint16_t eqtOffset) {
 }
 
 bool Blocking() {
-    return B16(g.bloc, bloc::kBlocking) == 1;
+    return B16(driverState.bloc, bloc::kBlocking) == 1;
 }
 
 } // namespace
 
 void CountUsage() {
-    adapt_desc& a = g.adapters[g.adapter];
+    adapt_desc& a = driverState.adapters[driverState.adapter];
     for (int i = 0; i < a.registered && i < kPoolSize; ++i) {
-        chemin& c = g.pools[g.adapter][i];
-        if (c.eqt == g.eqtOffset && c.usage != 65535) {
+        chemin& c = driverState.pools[driverState.adapter][i];
+        if (c.eqt == driverState.eqtOffset && c.usage != 65535) {
             ++c.usage;
         }
     }
 }
 
 int GetPath() {
-    if (GetI16(g.bloc->bytes + bloc::kNoPath) == 2 || PathOpen(g.eqt)) {
+    if (GetI16(driverState.bloc->bytes + bloc::kNoPath) == 2 || PathOpen(driverState.eqt)) {
         return 1;
     }
     // A permanent path is reopened without a pool entry.
-    if (GetI16(g.eqt + eqt::kPathMode) == 0) {
+    if (GetI16(driverState.eqt + eqt::kPathMode) == 0) {
         return EtablirOrFail();
     }
     return GerCV();
@@ -378,7 +378,7 @@ int GetPath() {
 
 void SendRequest(bool read) {
     if (read) {
-        if (uint16_t* c = EqtCounters(g.eqtOffset)) {
+        if (uint16_t* c = EqtCounters(driverState.eqtOffset)) {
             c[6] = 0;
         }
     }
@@ -391,20 +391,20 @@ void SendRequest(bool read) {
         Fail(kDetailBusy);
         return;
     }
-    int32_t r = ncb_send(g.handle, g.messageLength, g.message, 10);
+    int32_t r = ncb_send(driverState.handle, driverState.messageLength, driverState.message, 10);
     if (read) {
-        Trace(kDebug, -1, "cmd_lecture - send : %d - Ncb : %p", r, g.handle);
+        Trace(kDebug, -1, "cmd_lecture - send : %d - Ncb : %p", r, driverState.handle);
     } else {
-        Trace(kDetail, -1, "cmd_fin_transfert - send : %d - Ncb : %p", r, g.handle);
+        Trace(kDetail, -1, "cmd_fin_transfert - send : %d - Ncb : %p", r, driverState.handle);
     }
     if (r != 0) {
         Fail(static_cast<int16_t>(r));
         return;
     }
-    g.sentTick = plat::GetTickCount();
+    driverState.sentTick = plat::GetTickCount();
     if (!Blocking()) {
         Park(free);
-    } else if (MxWaitRequest(g.bloc, 50) == 1) {
+    } else if (MxWaitRequest(driverState.bloc, 50) == 1) {
         cmd_reception();
     } else {
         Abandon();
@@ -414,21 +414,22 @@ void SendRequest(bool read) {
 void cmd_reception() {
     // Outside the loop a blocking request receives until it ends.
     for (;;) {
-        std::memset(g.message, 0, sizeof g.message);
-        int32_t r = ncb_receive(g.handle, g.message);
+        std::memset(driverState.message, 0, sizeof driverState.message);
+        int32_t r = ncb_receive(driverState.handle, driverState.message);
         Trace(kDebug, -1, "ncb_receive retcode = %d Despag = %u", r,
-              GetU16(g.frame + trame::kDespag));
+              GetU16(driverState.frame + trame::kDespag));
         int code = r;
-        uint16_t* counters = EqtCounters(g.eqtOffset);
-        if (r == 5) {
-            uint32_t sent = g.maintien ? g.contexts[g.loopIndex].tick : g.sentTick;
+        uint16_t* counters = EqtCounters(driverState.eqtOffset);
+        if (r == kNoAnswerYet) {
+            uint32_t sent = driverState.maintien ? driverState.contexts[driverState.loopIndex].tick
+                                                 : driverState.sentTick;
             uint32_t elapsed = plat::GetTickCount() - sent;
-            if (elapsed > Timeout(g.eqt) * 150u) {
+            if (elapsed > Timeout(driverState.eqt) * 150u) {
                 if (counters) {
                     ++counters[2];
                 }
                 Trace(kInfo, -1, "TIMEOUT %ld ms", static_cast<long>(elapsed));
-                code = 18;
+                code = kDetailNoListener;
             } else {
                 if (counters) {
                     ++counters[6];
@@ -436,17 +437,17 @@ void cmd_reception() {
                         counters[7] = counters[6];
                     }
                 }
-                code = 5;
+                code = kNoAnswerYet;
             }
         } else if (r == 0) {
-            if (GetU32(g.eqt + eqt::kState) & 1) {
-                Trace(kInfo, -1, "Eqt has restarted for frame 0x%04X", g.frameOffset);
+            if (GetU32(driverState.eqt + eqt::kState) & 1) {
+                Trace(kInfo, -1, "Eqt has restarted for frame 0x%04X", driverState.frameOffset);
             }
-            if (HasRelief(g.eqt)) {
-                SetEqtFlags(g.eqt, EqtFlags(g.eqt) | kRouteAnswered);
+            if (HasRelief(driverState.eqt)) {
+                SetEqtFlags(driverState.eqt, EqtFlags(driverState.eqt) | kRouteAnswered);
             }
-            code = CheckAnswer(g.message);
-            if (B16(g.bloc, bloc::kCommand) == 7) {
+            code = CheckAnswer(driverState.message);
+            if (B16(driverState.bloc, bloc::kCommand) == 7) {
                 if (code == 0) {
                     if (counters) {
                         ++counters[4];
@@ -454,19 +455,19 @@ void cmd_reception() {
                     FinishContext();
                 }
             } else if (code == 0) {
-                SetPresNiv2(g.frame, 0, 3);
-                int stored = StoreReadValues(g.message);
+                SetPresNiv2(driverState.frame, 0, 3);
+                int stored = StoreReadValues(driverState.message);
                 if (stored != 1) {
-                    if (!g.maintien) {
+                    if (!driverState.maintien) {
                         Fail(static_cast<int16_t>(stored));
                     }
                     return;
                 }
-                if (EventDriven(g.frame) && (EqtFlags(g.eqt) & 0x40) != 0) {
-                    Trace(0x40000, -1, "Frame %04X refreshed and stopped", g.frameOffset);
-                    SetPresNiv2(g.frame, 3, 1);
+                if (EventDriven(driverState.frame) && (EqtFlags(driverState.eqt) & 0x40) != 0) {
+                    Trace(0x40000, -1, "Frame %04X refreshed and stopped", driverState.frameOffset);
+                    SetPresNiv2(driverState.frame, 3, 1);
                 }
-                if (GetI16(g.bloc->bytes + bloc::kSub) != 4) {
+                if (GetI16(driverState.bloc->bytes + bloc::kSub) != 4) {
                     FinishContext();
                 }
             }
@@ -478,34 +479,34 @@ void cmd_reception() {
 }
 
 bool gestion_erreur(int code) {
-    if (g.maintien) {
+    if (driverState.maintien) {
         Trace(kDebug, -1, "gestion_erreur - MAINTIEN - code_erreur : %u", code);
-        if (code & 0x1000) {
-            uint16_t left = PresNiv2(g.frame, 0);
+        if (code & kCheckException) {
+            uint16_t left = PresNiv2(driverState.frame, 0);
             if (left > 0) {
                 --left;
             }
-            if (GetU32(g.frame + trame::kOptions) & 0xB1) {
+            if (GetU32(driverState.frame + trame::kOptions) & 0xB1) {
                 left = 0;
             }
-            SetPresNiv2(g.frame, 0, left);
+            SetPresNiv2(driverState.frame, 0, left);
             if (left > 0) {
                 SetOutcome(255, 0);
-                if (uint16_t* c = EqtCounters(g.eqtOffset)) {
+                if (uint16_t* c = EqtCounters(driverState.eqtOffset)) {
                     ++c[3];
                 }
             } else {
                 SetOutcome(0, static_cast<uint16_t>(code));
             }
             FinishContext();
-        } else if (code == 0 || code == 129) {
+        } else if (code == 0 || code == kDetailEmptyPool) {
             SetOutcome(static_cast<uint16_t>(code), 0);
-        } else if (code == 5) {
+        } else if (code == kNoAnswerYet) {
             // The context stays for the next pass.
-        } else if (code == 18) {
+        } else if (code == kDetailNoListener) {
             Trace(kDebug, -1, "gestion_erreur - NO_LISTEN");
             RouteSwitch();
-        } else if (code >= 35 && code <= 39) {
+        } else if (IsCheckCode(code)) {
             SetOutcome(0, static_cast<uint16_t>(code));
             FinishContext();
         } else {
@@ -516,17 +517,17 @@ bool gestion_erreur(int code) {
         return false;
     }
     Trace(kDebug, -1, "gestion_erreur - ! MAINTIEN - code_erreur : %u", code);
-    if ((code & 0x1000) || code == 129) {
+    if ((code & kCheckException) || code == kDetailEmptyPool) {
         Fail(static_cast<int16_t>(code));
-    } else if (code == 0 || (code >= 35 && code <= 39)) {
+    } else if (code == 0 || IsCheckCode(code)) {
         EndWith(static_cast<int16_t>(code));
-    } else if (code == 5) {
+    } else if (code == kNoAnswerYet) {
         // Received again while the manager lets the request wait.
-        if (MxWaitRequest(g.bloc, 50) == 1) {
+        if (MxWaitRequest(driverState.bloc, 50) == 1) {
             return true;
         }
         Abandon();
-    } else if (code == 18) {
+    } else if (code == kDetailNoListener) {
         Trace(kDebug, -1, "gestion_erreur - ! MAINTIEN - NO_LISTEN");
         RouteSwitch();
         Fail(kDetailNoListener);
@@ -540,15 +541,15 @@ void gest_fin_traitement() {
     if (Blocking()) {
         return;
     }
-    uint16_t aspecifiq = GetU16(g.eqt + eqt::kAspecifiq);
-    uint16_t errPrec = PresNiv2(g.frame, kErrPrec);
+    uint16_t aspecifiq = GetU16(driverState.eqt + eqt::kAspecifiq);
+    uint16_t errPrec = PresNiv2(driverState.frame, kErrPrec);
     Trace(kDebug, -1, "gest_fin_traitement - aspecifiq : %u - pres_niv2[ERR_PREC] : %u", aspecifiq,
           errPrec);
-    if (aspecifiq == 18 || aspecifiq == 129) {
+    if (aspecifiq == kDetailNoListener || aspecifiq == kDetailEmptyPool) {
         Fail(static_cast<int16_t>(aspecifiq));
     } else if (aspecifiq != 0) {
         EndWith(static_cast<int16_t>(aspecifiq));
-    } else if (errPrec & 0x1000) {
+    } else if (errPrec & kCheckException) {
         Fail(static_cast<int16_t>(errPrec));
     } else {
         EndWith(static_cast<int16_t>(errPrec));
@@ -556,14 +557,14 @@ void gest_fin_traitement() {
 }
 
 void Boucle_maintien() {
-    g.managerBloc = g.bloc;
-    g.bloc = &g.internal;
-    g.maintien = true;
-    g.loopAbandoned = false;
+    driverState.managerBloc = driverState.bloc;
+    driverState.bloc = &driverState.internal;
+    driverState.maintien = true;
+    driverState.loopAbandoned = false;
     uint16_t served = 0;
     // Every context is served in every pass, whichever adapters are in use.
-    for (int i = 0; i < kContexts && !g.loopAbandoned; ++i) {
-        ctxt_maintien& c = g.contexts[i];
+    for (int i = 0; i < kContexts && !driverState.loopAbandoned; ++i) {
+        ctxt_maintien& c = driverState.contexts[i];
         if (c.eqt < 0) {
             continue;
         }
@@ -574,46 +575,46 @@ void Boucle_maintien() {
             c = ctxt_maintien{};
             continue;
         }
-        g.eqt = e;
-        g.eqtOffset = static_cast<uint16_t>(c.eqt);
-        g.haveEqt = true;
-        g.frame = f;
-        g.frameOffset = c.frame;
-        g.adapter = c.adapter;
-        g.handle = c.handle;
-        g.internal = c.block;
-        g.loopIndex = i;
+        driverState.eqt = e;
+        driverState.eqtOffset = static_cast<uint16_t>(c.eqt);
+        driverState.haveEqt = true;
+        driverState.frame = f;
+        driverState.frameOffset = c.frame;
+        driverState.adapter = c.adapter;
+        driverState.handle = c.handle;
+        driverState.internal = c.block;
+        driverState.loopIndex = i;
         Trace(kDebug, -1, "  Boucle_maintien - un ctxt trouve anoap : %u", GetU16(e + eqt::kAnoap));
         cmd_reception();
     }
     Trace(kDebug, -1, "cmd_fin_dispo - Fin boucle Maintien, idx=%d", kContexts);
-    g.maintien = false;
-    g.loopIndex = -1;
-    g.bloc = g.managerBloc;
-    g.cpt_globaux[3] = served;
-    if (served > g.cpt_globaux[4]) {
-        g.cpt_globaux[4] = served;
+    driverState.maintien = false;
+    driverState.loopIndex = -1;
+    driverState.bloc = driverState.managerBloc;
+    driverState.cpt_globaux[3] = served;
+    if (served > driverState.cpt_globaux[4]) {
+        driverState.cpt_globaux[4] = served;
     }
     EndWith(kStatusNoExchange);
 }
 
 void init_eqt() {
-    uint8_t* e = g.eqt;
+    uint8_t* e = driverState.eqt;
     // 1. Frames of an equipment with time-stamped frames get one retry.
     EndWith(0);
     if (GetU32(e + eqt::kState) & 0x40) {
         ForEachFrameOfEqt(e, [&](uint8_t* f, uint16_t) { SetPresNiv2(f, 0, 1); });
     }
     // 2.
-    if (GetI16(g.bloc->bytes + bloc::kNoPath) == 2) {
+    if (GetI16(driverState.bloc->bytes + bloc::kNoPath) == 2) {
         return;
     }
     // 3.
-    FreeContextOf(g.eqtOffset);
+    FreeContextOf(driverState.eqtOffset);
     PutU16(e + eqt::kAspecifiq, 255);
     // 4. A full pool: the path comes later from GerCV.
     int16_t mode = GetI16(e + eqt::kPathMode);
-    const adapt_desc& std = g.adapters[StandardAdapter(e)];
+    const adapt_desc& std = driverState.adapters[StandardAdapter(e)];
     if (mode != 0 && std.registered >= std.capacity) {
         Trace(kDebug, -1, "cmd_fin_transfert - parameter - pc : ");
         MarkClosed(e);
@@ -625,11 +626,11 @@ void init_eqt() {
         Fail(kDetailNoPath);
         return;
     }
-    if (mode == 1 && !HoldsEntry(g.adapter, g.eqtOffset)) {
-        adapt_desc& a = g.adapters[g.adapter];
+    if (mode == 1 && !HoldsEntry(driverState.adapter, driverState.eqtOffset)) {
+        adapt_desc& a = driverState.adapters[driverState.adapter];
         if (a.registered < kPoolSize) {
-            chemin& c = g.pools[g.adapter][a.registered];
-            c.eqt = g.eqtOffset;
+            chemin& c = driverState.pools[driverState.adapter][a.registered];
+            c.eqt = driverState.eqtOffset;
             c.state = 1;
             ++a.registered;
         }
@@ -638,7 +639,7 @@ void init_eqt() {
 
 void arret_eqt() {
     EndWith(0);
-    if (GetI16(g.bloc->bytes + bloc::kNoPath) == 2) {
+    if (GetI16(driverState.bloc->bytes + bloc::kNoPath) == 2) {
         return;
     }
     CloseAndReset();
@@ -648,10 +649,10 @@ void rq_tst_dispo() {
     if (!TakeCurrent(false)) {
         return;
     }
-    uint8_t* e = g.eqt;
+    uint8_t* e = driverState.eqt;
     if (EqtFlags(e) & kPending) {
         Trace(kDebug, -1, "rq_tst_dispo - Not dispo");
-        int i = ContextOf(g.eqtOffset);
+        int i = ContextOf(driverState.eqtOffset);
         if (i >= 0) {
             FreeIfStale(i);
         }
@@ -661,7 +662,7 @@ void rq_tst_dispo() {
     uint32_t key = RouteKey(ActiveRoute(e));
     if (key != 0) {
         for (int i = 0; i < kContexts; ++i) {
-            if (g.contexts[i].eqt >= 0 && g.contexts[i].routeKey == key) {
+            if (driverState.contexts[i].eqt >= 0 && driverState.contexts[i].routeKey == key) {
                 Trace(kDebug, -1, "rq_tst_dispo - Not dispo Eqt on same port");
                 FreeIfStale(i);
                 EndWith(kStatusNotAvailable);
@@ -677,7 +678,7 @@ void rq_raz_dispo() {
     if (!TakeCurrent(false)) {
         return;
     }
-    Trace(kDebug, -1, "rq_raz_dispo dispo = %d", EqtFlags(g.eqt) & kPending);
+    Trace(kDebug, -1, "rq_raz_dispo dispo = %d", EqtFlags(driverState.eqt) & kPending);
     EndWith(0);
 }
 

@@ -29,33 +29,33 @@ struct Plan {
 };
 
 int Type() {
-    int t = B16(g.bloc, bloc::kDataType);
+    int t = B16(driverState.bloc, bloc::kDataType);
     return t >= 4 ? 4 : t;
 }
 int Sub() {
-    return GetI16(g.bloc->bytes + bloc::kSub);
+    return GetI16(driverState.bloc->bytes + bloc::kSub);
 }
 int32_t Start() {
-    return B16(g.bloc, bloc::kStart);
+    return B16(driverState.bloc, bloc::kStart);
 }
 int32_t Offset() {
-    return B16(g.bloc, bloc::kOffset);
+    return B16(driverState.bloc, bloc::kOffset);
 }
 int32_t Count() {
-    return B16(g.bloc, bloc::kCount);
+    return B16(driverState.bloc, bloc::kCount);
 }
 int32_t Despag() {
-    return GetU16(g.frame + trame::kDespag);
+    return GetU16(driverState.frame + trame::kDespag);
 }
 bool IsWrite() {
-    return B16(g.bloc, bloc::kCommand) == 7;
+    return B16(driverState.bloc, bloc::kCommand) == 7;
 }
 bool InRegisters() {
     return Type() == kBits && (Sub() == 14 || Sub() == 15);
 }
 
 uint8_t AnsweringStation() {
-    const uint8_t* route = ActiveRoute(g.eqt);
+    const uint8_t* route = ActiveRoute(driverState.eqt);
     uint8_t last = 0;
     for (size_t i = 0; i < eqt::kRouteLength; ++i) {
         if (route[i] != 0) {
@@ -127,7 +127,7 @@ bool SingleItem() {
     if (Sub() == 20) {
         return true;
     }
-    if (PresNiv2(g.frame, 1) != 0) {
+    if (PresNiv2(driverState.frame, 1) != 0) {
         return false;
     }
     switch (Type()) {
@@ -198,23 +198,23 @@ int BuildRead() {
     // the quantity the protocol's limit.
     if (p.quantity <= 0 || p.byteCount <= 0 || p.byteCount > 255 || 3 + p.byteCount > kBuffer ||
         p.quantity > ProtocolLimit(p.function)) {
-        return 35;
+        return kCheckCount;
     }
-    g.message[1] = static_cast<uint8_t>(p.function);
-    PutBig(g.message + 2, p.address);
-    PutBig(g.message + 4, p.quantity);
-    g.messageLength = 6;
+    driverState.message[1] = static_cast<uint8_t>(p.function);
+    PutBig(driverState.message + 2, p.address);
+    PutBig(driverState.message + 4, p.quantity);
+    driverState.messageLength = 6;
     return 0;
 }
 
 // The register of sub 14/15 at `i` from the frame bits (low byte first).
 int32_t BitRegister(int i) {
-    return GetU16(g.values + 2 * i);
+    return GetU16(driverState.values + 2 * i);
 }
 
 int BuildWrite() {
     Plan p = WritePlan();
-    uint8_t* m = g.message;
+    uint8_t* m = driverState.message;
     m[1] = static_cast<uint8_t>(p.function);
     PutBig(m + 2, p.address);
     if (p.single) {
@@ -223,20 +223,20 @@ int BuildWrite() {
             if (InRegisters()) {
                 PutBig(m + 4, BitRegister(0));
             } else {
-                m[4] = (g.values[0] & 1) ? 0xFF : 0;
+                m[4] = (driverState.values[0] & 1) ? 0xFF : 0;
                 m[5] = 0;
             }
             break;
         case kBytes:
             // The register whole, as the frame's image holds it.
-            m[4] = g.values[0];
-            m[5] = g.values[1];
+            m[4] = driverState.values[0];
+            m[5] = driverState.values[1];
             break;
         default:
-            PutBig(m + 4, GetU16(g.values));
+            PutBig(m + 4, GetU16(driverState.values));
             break;
         }
-        g.messageLength = 6;
+        driverState.messageLength = 6;
         return 0;
     }
     int32_t n = 0;
@@ -258,7 +258,7 @@ int BuildWrite() {
     // the quantity the protocol's limit.
     if (p.quantity <= 0 || n <= 0 || n > 255 || n + 7 > kBuffer ||
         p.quantity > ProtocolLimit(p.function)) {
-        return 35;
+        return kCheckCount;
     }
     PutBig(m + 4, p.quantity);
     m[6] = static_cast<uint8_t>(n);
@@ -270,29 +270,29 @@ int BuildWrite() {
                 PutBig(d + 2 * i, BitRegister(i));
             }
         } else {
-            std::memcpy(d, g.values, static_cast<size_t>(n));
+            std::memcpy(d, driverState.values, static_cast<size_t>(n));
         }
         break;
     case kBytes:
-        std::memcpy(d, g.values, static_cast<size_t>(n));
+        std::memcpy(d, driverState.values, static_cast<size_t>(n));
         break;
     default:
         for (int32_t i = 0; i < n / 2; ++i) {
-            PutBig(d + 2 * i, GetU16(g.values + 2 * i));
+            PutBig(d + 2 * i, GetU16(driverState.values + 2 * i));
         }
         if (Type() == 4 && (Sub() == 6 || Sub() == 7)) {
             MxConvertDoubleWords(d, Count());
         }
         break;
     }
-    g.messageLength = static_cast<uint32_t>(n + 7);
+    driverState.messageLength = static_cast<uint32_t>(n + 7);
     return 0;
 }
 
 // The registers of the frame's image from bit `first` (a register's first bit) into
 // the value buffer, `registers` of them or up to the frame's end; mx32's result.
 int GetFrameRegisters(int32_t first, int32_t registers) {
-    uint8_t* d = DefRecord(GetU16(g.frame + trame::kDef));
+    uint8_t* d = DefRecord(GetU16(driverState.frame + trame::kDef));
     int32_t frameBits = 0;
     if (d != nullptr) {
         uint32_t descriptor = GetU32(d + deftrame::kDescriptor);
@@ -303,24 +303,25 @@ int GetFrameRegisters(int32_t first, int32_t registers) {
     }
     int32_t bits = std::min<int32_t>(registers * 16, frameBits - first);
     bits = std::clamp<int32_t>(bits, 0, 8 * 256);
-    return MxGetFrameBits(g.bloc, g.values, g.frameOffset, static_cast<uint16_t>(bits),
-                          static_cast<uint16_t>(first), B16(g.bloc, bloc::kOffsetWord));
+    return MxGetFrameBits(driverState.bloc, driverState.values, driverState.frameOffset,
+                          static_cast<uint16_t>(bits), static_cast<uint16_t>(first),
+                          B16(driverState.bloc, bloc::kOffsetWord));
 }
 
 bool ValuesFit() {
-    return ValueSize(g.bloc) <= kBuffer;
+    return ValueSize(driverState.bloc) <= kBuffer;
 }
 
 void RefuseTooLarge() {
     Trace(kError, -1, "request too large for the buffer - type %d sub %d count %u", Type(), Sub(),
           static_cast<unsigned>(Count()));
-    EndWith(35);
+    EndWith(kCheckCount);
 }
 
 // Global data.
 
 uint16_t GlobalSize(int adapter) {
-    return std::min<uint16_t>(g.adapters[adapter].globalDataSize, 64);
+    return std::min<uint16_t>(driverState.adapters[adapter].globalDataSize, 64);
 }
 
 // Turns the image between wire order and bit order (the same operation both ways):
@@ -349,7 +350,7 @@ bool PlaceGlobal(uint8_t* image) {
         TurnImage(image);
         for (int32_t i = 0; i < count; ++i) {
             int32_t bit = Start() + i;
-            bool on = (g.values[i / 8] >> (i % 8)) & 1;
+            bool on = (driverState.values[i / 8] >> (i % 8)) & 1;
             image[bit / 8] = static_cast<uint8_t>(on ? image[bit / 8] | (1 << (bit % 8))
                                                      : image[bit / 8] & ~(1 << (bit % 8)));
         }
@@ -362,7 +363,7 @@ bool PlaceGlobal(uint8_t* image) {
             return false;
         }
         for (int32_t i = 0; i < count; ++i) {
-            image[at + i] = g.values[i ^ 1];
+            image[at + i] = driverState.values[i ^ 1];
         }
         return true;
     }
@@ -370,36 +371,36 @@ bool PlaceGlobal(uint8_t* image) {
         if (Start() * 2 + 2 * count > 64) {
             return false;
         }
-        std::memcpy(image + Start() * 2, g.values, static_cast<size_t>(2 * count));
+        std::memcpy(image + Start() * 2, driverState.values, static_cast<size_t>(2 * count));
         return true;
     default:
         if (Start() * 4 + 4 * count > 64) {
             return false;
         }
         for (int32_t i = 0; i < 2 * count; ++i) {
-            image[Start() * 4 + 2 * i] = g.values[2 * i + 1];
-            image[Start() * 4 + 2 * i + 1] = g.values[2 * i];
+            image[Start() * 4 + 2 * i] = driverState.values[2 * i + 1];
+            image[Start() * 4 + 2 * i + 1] = driverState.values[2 * i];
         }
         return true;
     }
 }
 
 void WriteGlobal() {
-    int adapters[2] = {StandardAdapter(g.eqt), ReliefAdapter(g.eqt)};
-    int n = g.dispatchGlobalData ? 2 : 1;
+    int adapters[2] = {StandardAdapter(driverState.eqt), ReliefAdapter(driverState.eqt)};
+    int n = driverState.dispatchGlobalData ? 2 : 1;
     for (int k = 0; k < n; ++k) {
         uint8_t copy[64];
-        std::memcpy(copy, g.globalImage[adapters[k]], 64);
+        std::memcpy(copy, driverState.globalImage[adapters[k]], 64);
         if (!PlaceGlobal(copy)) {
             Trace(kError, -1, "global data - range outside the image start %d count %d",
                   static_cast<int>(Start()), static_cast<int>(Count()));
             Fail(131);
             return;
         }
-        std::memcpy(g.globalImage[adapters[k]], copy, 64);
+        std::memcpy(driverState.globalImage[adapters[k]], copy, 64);
         uint8_t result[16] = {};
         int32_t r = ncb_write_global_data(result, GlobalSize(adapters[k]),
-                                          g.globalImage[adapters[k]], 10, adapters[k]);
+                                          driverState.globalImage[adapters[k]], 10, adapters[k]);
         if (r != 0) {
             Fail(static_cast<int16_t>(r));
             return;
@@ -409,26 +410,26 @@ void WriteGlobal() {
 }
 
 void ReadGlobal() {
-    int adapter = CurrentAdapter(g.eqt);
-    uint8_t station = ActiveRoute(g.eqt)[0];
+    int adapter = CurrentAdapter(driverState.eqt);
+    uint8_t station = ActiveRoute(driverState.eqt)[0];
     uint8_t result[16] = {};
     int32_t r;
     for (;;) {
-        std::memset(g.globalRead, 0, sizeof g.globalRead);
-        r = ncb_read_global_data(result, station, g.globalRead, 10, adapter);
+        std::memset(driverState.globalRead, 0, sizeof driverState.globalRead);
+        r = ncb_read_global_data(result, station, driverState.globalRead, 10, adapter);
         if (r != 20) {
             break;
         }
-        if (MxWaitRequest(g.bloc, 50) != 1) {
+        if (MxWaitRequest(driverState.bloc, 50) != 1) {
             // Given up with nothing received: a failure, not a success.
             Fail(130);
-            MxEndRequest(g.bloc, kStatusFailure, 130);
+            MxEndRequest(driverState.bloc, kStatusFailure, 130);
             return;
         }
     }
     if (r != 0) {
         Fail(static_cast<int16_t>(r));
-        MxEndRequest(g.bloc, kStatusFailure, static_cast<int16_t>(r));
+        MxEndRequest(driverState.bloc, kStatusFailure, static_cast<int16_t>(r));
         return;
     }
     int32_t count = Count();
@@ -457,37 +458,38 @@ void ReadGlobal() {
         Fail(received == 0 ? 130 : 131);
         return;
     }
-    std::memset(g.values, 0, sizeof g.values);
+    std::memset(driverState.values, 0, sizeof driverState.values);
     uint8_t image[64];
-    std::memcpy(image, g.globalRead, 64);
+    std::memcpy(image, driverState.globalRead, 64);
     switch (Type()) {
     case kBits:
         TurnImage(image);
         for (int32_t i = 0; i < count; ++i) {
             int32_t bit = Start() + i;
             if ((image[bit / 8] >> (bit % 8)) & 1) {
-                g.values[i / 8] = static_cast<uint8_t>(g.values[i / 8] | (1 << (i % 8)));
+                driverState.values[i / 8] =
+                    static_cast<uint8_t>(driverState.values[i / 8] | (1 << (i % 8)));
             }
         }
         break;
     case kBytes: {
         int32_t at = Offset() + Despag() * 2;
         for (int32_t i = 0; i < count && at + (i ^ 1) < 64; ++i) {
-            g.values[i] = image[at + (i ^ 1)];
+            driverState.values[i] = image[at + (i ^ 1)];
         }
         break;
     }
     case kWords:
-        std::memcpy(g.values, image + Start() * 2, static_cast<size_t>(2 * count));
+        std::memcpy(driverState.values, image + Start() * 2, static_cast<size_t>(2 * count));
         break;
     default:
         for (int32_t i = 0; i < 2 * count; ++i) {
-            g.values[2 * i] = image[Start() * 4 + 2 * i + 1];
-            g.values[2 * i + 1] = image[Start() * 4 + 2 * i];
+            driverState.values[2 * i] = image[Start() * 4 + 2 * i + 1];
+            driverState.values[2 * i + 1] = image[Start() * 4 + 2 * i];
         }
         break;
     }
-    int put = MxPutRequestData(g.bloc, g.values);
+    int put = MxPutRequestData(driverState.bloc, driverState.values);
     if (put == 1) {
         EndWith(0);
     } else {
@@ -506,12 +508,13 @@ bool SameText(const char* a, const char* b) {
 }
 
 void SwitchToPollingMode() {
-    if (!g.tablesKnown || g.network == nullptr || !(GetU32(g.network + res::kFlags) & 2)) {
+    if (!driverState.tablesKnown || driverState.network == nullptr ||
+        !(GetU32(driverState.network + res::kFlags) & 2)) {
         return;
     }
     int n = 0;
-    uint16_t off = GetU16(g.network + res::kFirstFrame);
-    for (uint32_t i = 0; i < g.frameCount + 1u; ++i) {
+    uint16_t off = GetU16(driverState.network + res::kFirstFrame);
+    for (uint32_t i = 0; i < driverState.frameCount + 1u; ++i) {
         uint8_t* f = FrameRecord(off);
         if (f == nullptr) {
             break;
@@ -531,24 +534,24 @@ void SwitchToPollingMode() {
 void ParameterText() {
     EndWith(kStatusNoExchange);
     char text[61];
-    g.values[sizeof g.values - 1] = 0;
-    MxGetFieldString(reinterpret_cast<const char*>(g.values), 1, 60, text, 0);
+    driverState.values[sizeof driverState.values - 1] = 0;
+    MxGetFieldString(reinterpret_cast<const char*>(driverState.values), 1, 60, text, 0);
     if (text[0] == 0) {
         return;
     }
     if (SameText(text, "SECOURS_VERS_PRINCIPALE") || SameText(text, "RELIEF_TO_MAIN")) {
         arret_eqt();
-        SetRelief(g.eqt, false);
+        SetRelief(driverState.eqt, false);
     } else if (SameText(text, "PRINCIPALE_VERS_SECOURS") || SameText(text, "MAIN_TO_RELIEF")) {
         arret_eqt();
-        SetRelief(g.eqt, true);
+        SetRelief(driverState.eqt, true);
     } else if (SameText(text, "DISPATCH_GLOBAL_DATA")) {
         char option[6];
-        MxGetFieldString(reinterpret_cast<const char*>(g.values), 2, 5, option, 0);
+        MxGetFieldString(reinterpret_cast<const char*>(driverState.values), 2, 5, option, 0);
         if (SameText(option, "ON")) {
-            g.dispatchGlobalData = true;
+            driverState.dispatchGlobalData = true;
         } else if (SameText(option, "OFF")) {
-            g.dispatchGlobalData = false;
+            driverState.dispatchGlobalData = false;
         }
     }
 }
@@ -585,41 +588,41 @@ bool Admitted(bool (*diagnostic)()) {
 } // namespace
 
 int BuildMessage() {
-    g.message[0] = ActiveRoute(g.eqt)[0];
+    driverState.message[0] = ActiveRoute(driverState.eqt)[0];
     return IsWrite() ? BuildWrite() : BuildRead();
 }
 
 int CheckAnswer(const uint8_t* answer) {
     if (answer[0] != AnsweringStation()) {
-        return 38;
+        return kCheckStation;
     }
     if (answer[1] & 0x80) {
-        return 0x1000 + answer[2];
+        return kCheckException + answer[2];
     }
     Plan p = Sent();
     if (IsWrite()) {
         if (p.single) {
             if (answer[1] != p.function) {
-                return 37;
+                return kCheckFunction;
             }
-            return GetBig(answer + 2) != (p.address & 0xFFFF) ? 36 : 0;
+            return GetBig(answer + 2) != (p.address & 0xFFFF) ? kCheckAddress : 0;
         }
         if (GetBig(answer + 2) != (p.address & 0xFFFF)) {
-            return 36;
+            return kCheckAddress;
         }
-        return GetBig(answer + 4) != (Sub() == 20 ? 1 : p.quantity) ? 35 : 0;
+        return GetBig(answer + 4) != (Sub() == 20 ? 1 : p.quantity) ? kCheckCount : 0;
     }
     if (answer[1] != p.function) {
-        return 37;
+        return kCheckFunction;
     }
     if (answer[2] != p.byteCount || 3 + p.byteCount > kBuffer) {
-        return 35;
+        return kCheckCount;
     }
     return 0;
 }
 
 int StoreReadValues(const uint8_t* answer) {
-    std::memset(g.values, 0, sizeof g.values);
+    std::memset(driverState.values, 0, sizeof driverState.values);
     // The byte count was checked against the plan; the data lies inside the buffer.
     int32_t length = std::min<int32_t>(answer[2], kBuffer - 3);
     const uint8_t* data = answer + 3;
@@ -627,31 +630,31 @@ int StoreReadValues(const uint8_t* answer) {
     case kBits:
         if (InRegisters()) {
             for (int32_t i = 0; i + 1 < length; i += 2) {
-                PutU16(g.values + i, static_cast<uint16_t>(GetBig(data + i)));
+                PutU16(driverState.values + i, static_cast<uint16_t>(GetBig(data + i)));
             }
         } else {
-            std::memcpy(g.values, data, static_cast<size_t>(length));
+            std::memcpy(driverState.values, data, static_cast<size_t>(length));
         }
         break;
     case kBytes: {
         int32_t skip = Offset() % 2;
         int32_t n = std::min<int32_t>(Count(), length - skip);
         if (n > 0) {
-            std::memcpy(g.values, data + skip, static_cast<size_t>(n));
+            std::memcpy(driverState.values, data + skip, static_cast<size_t>(n));
         }
         break;
     }
     case kWords:
         for (int32_t i = 0; i + 1 < length; i += 2) {
-            PutU16(g.values + i, static_cast<uint16_t>(GetBig(data + i)));
+            PutU16(driverState.values + i, static_cast<uint16_t>(GetBig(data + i)));
         }
         break;
     default:
         for (int32_t i = 0; i + 1 < length; i += 2) {
-            PutU16(g.values + i, static_cast<uint16_t>(GetBig(data + i)));
+            PutU16(driverState.values + i, static_cast<uint16_t>(GetBig(data + i)));
         }
         if (Sub() == 6 || Sub() == 7) {
-            MxConvertDoubleWords(g.values, length / 4);
+            MxConvertDoubleWords(driverState.values, length / 4);
         }
         break;
     }
@@ -660,8 +663,9 @@ int StoreReadValues(const uint8_t* answer) {
         return 1;
     }
     // In the keep-alive loop the values go with the block of the call in progress.
-    bloc_appli* block = g.maintien ? g.managerBloc : g.bloc;
-    return MxPutFrameData(block, g.values, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
+    bloc_appli* block = driverState.maintien ? driverState.managerBloc : driverState.bloc;
+    return MxPutFrameData(block, driverState.values, driverState.frameOffset,
+                          B16(driverState.bloc, bloc::kOffsetWord));
 }
 
 void OrdinaryRead();
@@ -672,15 +676,15 @@ void cmd_lecture() {
     }
     CountUsage();
     Trace(kDebug, -1, "cmd_lecture - bloquant : %d - adresse : %u (0x%X)",
-          B16(g.bloc, bloc::kBlocking), static_cast<unsigned>(Despag()),
+          B16(driverState.bloc, bloc::kBlocking), static_cast<unsigned>(Despag()),
           static_cast<unsigned>(Despag()));
     if (!Admitted(DiagnosticRead)) {
         return;
     }
     if (Sub() == 5) {
-        std::memset(g.values, 0, sizeof g.values);
-        MxGetRequestData(g.bloc, g.values);
-        MxPutRequestData(g.bloc, g.values);
+        std::memset(driverState.values, 0, sizeof driverState.values);
+        MxGetRequestData(driverState.bloc, driverState.values);
+        MxPutRequestData(driverState.bloc, driverState.values);
         EndWithoutExchange();
         return;
     }
@@ -688,10 +692,11 @@ void cmd_lecture() {
         if (BlocReadStarts()) {
             OrdinaryRead();
             // The one end of a bloc read that was sent (or could not be).
-            if (GetI16(g.bloc->bytes + bloc::kStatus) == kStatusFailure) {
-                MxEndRequest(g.bloc, kStatusFailure, GetI16(g.bloc->bytes + bloc::kDetail));
+            if (GetI16(driverState.bloc->bytes + bloc::kStatus) == kStatusFailure) {
+                MxEndRequest(driverState.bloc, kStatusFailure,
+                             GetI16(driverState.bloc->bytes + bloc::kDetail));
             } else {
-                MxEndRequest(g.bloc, 0);
+                MxEndRequest(driverState.bloc, 0);
             }
         }
         return;
@@ -700,8 +705,8 @@ void cmd_lecture() {
 }
 
 void OrdinaryRead() {
-    ++g.cpt_globaux[1];
-    if (uint16_t* c = EqtCounters(g.eqtOffset)) {
+    ++driverState.cpt_globaux[1];
+    if (uint16_t* c = EqtCounters(driverState.eqtOffset)) {
         ++c[1];
     }
     if (GetPath() == -1) {
@@ -711,8 +716,8 @@ void OrdinaryRead() {
         ReadGlobal();
         return;
     }
-    if (EqtFlags(g.eqt) & 1) {
-        if (B16(g.bloc, bloc::kBlocking) == 1) {
+    if (EqtFlags(driverState.eqt) & 1) {
+        if (B16(driverState.bloc, bloc::kBlocking) == 1) {
             Fail(kDetailBusy);
         } else {
             gest_fin_traitement();
@@ -732,17 +737,18 @@ void cmd_ecriture() {
     }
     CountUsage();
     Trace(kInfo, -1, "cmd_ecriture - apres appli_init - Eqt: %d - bloq : %d - despag : %u (0x%X)",
-          EqtNumber(g.eqtOffset), B16(g.bloc, bloc::kBlocking), static_cast<unsigned>(Despag()),
-          static_cast<unsigned>(Despag()));
+          EqtNumber(driverState.eqtOffset), B16(driverState.bloc, bloc::kBlocking),
+          static_cast<unsigned>(Despag()), static_cast<unsigned>(Despag()));
     if (!Admitted(DiagnosticWrite)) {
         return;
     }
     if (Sub() == 5) {
-        std::memset(g.values, 0, sizeof g.values);
-        MxGetFrameData(g.bloc, g.values, g.frameOffset, B16(g.bloc, bloc::kOffsetWord));
-        g.values[sizeof g.values - 1] = 0;
+        std::memset(driverState.values, 0, sizeof driverState.values);
+        MxGetFrameData(driverState.bloc, driverState.values, driverState.frameOffset,
+                       B16(driverState.bloc, bloc::kOffsetWord));
+        driverState.values[sizeof driverState.values - 1] = 0;
         char text[65];
-        MxGetFieldString(reinterpret_cast<const char*>(g.values), 1, 64, text, 0);
+        MxGetFieldString(reinterpret_cast<const char*>(driverState.values), 1, 64, text, 0);
         if (text[0] == 0) {
             EndWithoutExchange();
             return;
@@ -756,13 +762,13 @@ void cmd_ecriture() {
     if (GetPath() == -1) {
         return;
     }
-    if (EqtFlags(g.eqt) & 1) {
+    if (EqtFlags(driverState.eqt) & 1) {
         Fail(kDetailBusy);
         return;
     }
-    ++g.cpt_globaux[2];
+    ++driverState.cpt_globaux[2];
     if (Sub() != 5) {
-        std::memset(g.values, 0, sizeof g.values);
+        std::memset(driverState.values, 0, sizeof driverState.values);
         int got;
         if (InRegisters()) {
             got = GetFrameRegisters(Offset() & ~15, Registers());
@@ -772,7 +778,7 @@ void cmd_ecriture() {
             // odd offset or an odd end is written back as it stands.
             got = GetFrameRegisters(8 * (Offset() & ~1), (Count() - EvenOne()) / 2 + 1);
         } else {
-            got = MxGetRequestData(g.bloc, g.values);
+            got = MxGetRequestData(driverState.bloc, driverState.values);
         }
         if (got != 1) {
             Fail(static_cast<int16_t>(got));

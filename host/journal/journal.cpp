@@ -1,6 +1,7 @@
 #include "host/journal/journal.h"
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 
 #include "host/journal/testing.h"
@@ -11,7 +12,8 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    std::vector<testing::Event> events;
+    // A deque: a long run's events are never moved as they accumulate.
+    std::deque<testing::Event> events;
     std::atomic<bool> counting{false};
     size_t count = 0;
 };
@@ -52,16 +54,34 @@ void AppendEscaped(std::string& out, std::string_view text, bool quoted) {
 
 } // namespace
 
+namespace {
+
+// The length of the escaped text: sized once, so that the text is built
+// without growing.
+size_t EscapedSize(std::string_view text) {
+    size_t size = text.size();
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '\r' || c == '\n' || c == '\\' || c == '"')
+            size += 1;
+        else if (c < 0x20 || c > 0x7E)
+            size += 3;
+    }
+    return size;
+}
+
+} // namespace
+
 std::string Escape(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
+    out.reserve(EscapedSize(text));
     AppendEscaped(out, text, false);
     return out;
 }
 
 std::string Quote(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + 2);
+    out.reserve(EscapedSize(text) + 2);
     out += '"';
     AppendEscaped(out, text, true);
     out += '"';
@@ -137,14 +157,15 @@ void Clear() {
 std::vector<Event> Events() {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    return state.events;
+    return std::vector<Event>(state.events.begin(), state.events.end());
 }
 
 std::vector<Event> Take() {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    std::vector<Event> taken;
-    taken.swap(state.events);
+    std::vector<Event> taken(std::make_move_iterator(state.events.begin()),
+                             std::make_move_iterator(state.events.end()));
+    state.events.clear();
     return taken;
 }
 

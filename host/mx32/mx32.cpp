@@ -33,7 +33,11 @@ struct State {
     std::map<std::pair<uint16_t, uint16_t>, std::vector<uint8_t>> frameData;
     std::string baseDir = "/opt/moxline";
     uint32_t timestampedValueSize = 2;
-    std::vector<uint8_t> arena;
+    // The manager's address space, allocated once with the state so that it
+    // never moves: a look-up reads it without the lock. It answers from the
+    // first reset or table allocation on.
+    std::vector<uint8_t> arena = std::vector<uint8_t>(static_cast<size_t>(kArenaWindows) * kWindow);
+    std::atomic<bool> arenaReady{false};
     uint32_t windowsUsed = 0;
     uint32_t frameTable = 0, defTable = 0;
     // Read without the lock by MxTraceWanted, which drivers call before
@@ -64,9 +68,9 @@ void Keep(State& s, Call call) {
 }
 
 // The bytes of [address, address + length) in the address space, or null when the
-// range is not wholly inside one of its windows. The caller holds the lock.
-uint8_t* PointerLocked(State& s, uint32_t address, uint32_t length) {
-    if (s.arena.empty() || address < kArenaBase || length == 0) {
+// range is not wholly inside one of its windows. No lock: the arena stays where it is.
+uint8_t* ArenaPointer(State& s, uint32_t address, uint32_t length) {
+    if (!s.arenaReady.load(std::memory_order_acquire) || address < kArenaBase || length == 0) {
         return nullptr;
     }
     uint64_t begin = address - kArenaBase;
@@ -81,11 +85,17 @@ uint8_t* PointerLocked(State& s, uint32_t address, uint32_t length) {
     return s.arena.data() + begin;
 }
 
+// Zeroes the address space and lets it answer. The caller holds the lock.
+void ClearArena(State& s) {
+    std::fill(s.arena.begin(), s.arena.end(), 0);
+    s.arenaReady.store(true, std::memory_order_release);
+}
+
 // The size of a frame from its definition: twice its item count in words, less the
 // offset word's share; 0 when the frame is not known.
 uint32_t FrameSize(State& s, uint16_t frame, uint16_t offsetWord) {
     auto at = [&](uint32_t table, uint16_t offset, uint32_t size) -> const uint8_t* {
-        return table == 0 ? nullptr : PointerLocked(s, (table & 0xFFFF0000u) | offset, size);
+        return table == 0 ? nullptr : ArenaPointer(s, (table & 0xFFFF0000u) | offset, size);
     };
     const uint8_t* f = at(s.frameTable, frame, trame::kSize);
     const uint8_t* d = f ? at(s.defTable, GetU16(f + trame::kDef), deftrame::kSize) : nullptr;
@@ -164,7 +174,7 @@ void Reset() {
     s.frameData.clear();
     s.baseDir = "/opt/moxline";
     s.timestampedValueSize = 2;
-    s.arena.assign(static_cast<size_t>(kArenaWindows) * kWindow, 0);
+    ClearArena(s);
     s.windowsUsed = 0;
     s.frameTable = s.defTable = 0;
     s.recording = true;
@@ -278,8 +288,8 @@ void SetTimestampedValueSize(uint32_t bytes) {
 uint32_t AllocateTable(uint32_t size, uint32_t offsetInWindow) {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.arena.empty()) {
-        s.arena.assign(static_cast<size_t>(kArenaWindows) * kWindow, 0);
+    if (!s.arenaReady.load(std::memory_order_relaxed)) {
+        ClearArena(s);
     }
     if (size == 0 || offsetInWindow >= kWindow || size > kWindow - offsetInWindow ||
         s.windowsUsed >= kArenaWindows) {
@@ -310,9 +320,7 @@ using namespace mx32::testing;
 extern "C" {
 
 uint8_t* MxAddressToPointer(uint32_t address, uint32_t length) {
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return PointerLocked(s, address, length);
+    return ArenaPointer(S(), address, length);
 }
 
 int MxTraceWanted(uint32_t /*source*/, uint32_t category) {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
-#include <vector>
 
 // ---------------------------------------------------------------------------
 // Lists
@@ -126,31 +126,40 @@ Earbre* Earbre::GetParent() const {
 
 namespace {
 
-struct Key {
+// The index holds no names: an entry is the hash of an element's list and
+// name, with the list and the element; a look-up compares the names of the
+// elements under its hash. Siblings of one name share a hash.
+size_t KeyHash(const BaseLinkList* list, std::string_view name) {
+    size_t h = std::hash<std::string_view>()(name);
+    return h ^ (std::hash<const void*>()(list) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+struct Entry {
     const BaseLinkList* list;
-    std::string name;
-    bool operator==(const Key& other) const { return list == other.list && name == other.name; }
+    Earbre* element;
 };
 
-struct KeyHash {
-    size_t operator()(const Key& key) const {
-        size_t h = std::hash<std::string>()(key.name);
-        return h ^
-               (std::hash<const void*>()(key.list) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-    }
+struct Identity {
+    size_t operator()(size_t h) const { return h; }
 };
 
-// Usually one element per key; siblings of one name share the entry.
-using IndexMap = std::unordered_map<Key, std::vector<Earbre*>, KeyHash>;
+using IndexMap = std::unordered_multimap<size_t, Entry, Identity>;
 
-// Takes an element out of the entry of its key, and the entry out when it empties.
-void Forget(IndexMap& map, const Key& key, const Earbre* element) {
-    auto it = map.find(key);
-    if (it == map.end())
-        return;
-    std::erase(it->second, element);
-    if (it->second.empty())
-        map.erase(it);
+void Remember(IndexMap& map, const BaseLinkList* list, Earbre* element) {
+    map.emplace(KeyHash(list, std::string_view(element->eaName.c_str(),
+                                               static_cast<size_t>(element->eaName.GetLength()))),
+                Entry{list, element});
+}
+
+// Takes an element out of the index, found under the hash of `name` (its
+// name when it was indexed).
+void Forget(IndexMap& map, const BaseLinkList* list, std::string_view name, const Earbre* element) {
+    auto [first, last] = map.equal_range(KeyHash(list, name));
+    for (auto it = first; it != last; ++it)
+        if (it->second.element == element) {
+            map.erase(it);
+            return;
+        }
 }
 
 } // namespace
@@ -175,14 +184,11 @@ void Arbre::DelAll() {
 }
 
 size_t Arbre::IndexSize() const {
-    size_t n = 0;
-    for (const auto& entry : index_->map)
-        n += entry.second.size();
-    return n;
+    return index_->map.size();
 }
 
 void Arbre::Indexed(Earbre* element, BaseLinkList* list) {
-    index_->map[Key{list, element->eaName.text_}].push_back(element);
+    Remember(index_->map, list, element);
     element->children_.tree_ = this;
     for (EltList* child = element->children_.GetFirst(); child;
          child = element->children_.GetNext(child))
@@ -196,24 +202,31 @@ void Arbre::Unindexed(Earbre* element, BaseLinkList* list) {
         if (auto* node = dynamic_cast<Earbre*>(child))
             Unindexed(node, &element->children_);
     element->children_.tree_ = nullptr;
-    Forget(index_->map, Key{list, element->eaName.text_}, element);
+    Forget(index_->map, list, element->eaName.text_, element);
 }
 
 void Arbre::Renamed(Earbre* element, const std::string& oldName) {
     BaseLinkList* list = element->GetOwnerList();
-    Forget(index_->map, Key{list, oldName}, element);
-    index_->map[Key{list, element->eaName.text_}].push_back(element);
+    Forget(index_->map, list, oldName, element);
+    Remember(index_->map, list, element);
 }
 
 Earbre* Arbre::FindInList(const BaseLinkList* list, const std::string& name) const {
     if (list == nullptr)
         return nullptr;
     if (list->tree_ == this) {
-        auto it = index_->map.find(Key{list, name});
-        if (it == index_->map.end())
+        auto [first, last] = index_->map.equal_range(KeyHash(list, name));
+        Earbre* found = nullptr;
+        int count = 0;
+        for (auto it = first; it != last; ++it)
+            if (it->second.list == list && name == it->second.element->eaName.c_str()) {
+                found = it->second.element;
+                ++count;
+            }
+        if (count == 0)
             return nullptr;
-        if (it->second.size() == 1)
-            return it->second.front();
+        if (count == 1)
+            return found;
     }
     // Siblings of one name, or a list outside the tree: the first in list order.
     for (EltList* e = list->GetFirst(); e; e = list->GetNext(e)) {

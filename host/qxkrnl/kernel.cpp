@@ -251,7 +251,7 @@ private:
                    journal::Quote(d.description) + " " + Double(d.minimum) + " " +
                    Double(d.maximum) + " " + Number(d.type) + " " + Number(d.kind);
         });
-        kernel::VariableManager::Instance().Create(name, analog, &d);
+        kernel::VariableManager::Instance().Create(name, analog);
         return 1;
     }
 };

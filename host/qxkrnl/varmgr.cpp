@@ -7,19 +7,23 @@ namespace kernel {
 
 using zeqxc::detail::FindColumn;
 
+namespace {
+
+std::string_view WithoutAt(const char* name) {
+    if (name == nullptr)
+        return {};
+    return std::string_view(*name == '@' ? name + 1 : name);
+}
+
+unsigned char Upper(char c) {
+    return plat::AnsiUpper(static_cast<unsigned char>(c));
+}
+
+} // namespace
+
 VariableManager& VariableManager::Instance() {
     static VariableManager manager;
     return manager;
-}
-
-std::string VariableManager::Key(const char* name) {
-    if (name == nullptr)
-        return {};
-    if (*name == '@')
-        ++name;
-    CString key(name);
-    key.MakeUpper();
-    return key.str();
 }
 
 void VariableManager::ApplyLine(const char* line) {
@@ -39,51 +43,84 @@ void VariableManager::ApplyLine(const char* line) {
         return;
     const std::string name = column(1);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (keyword == "DOBJ") {
-        objects_.erase(Key(name.c_str()));
+    auto it = objects_.find(WithoutAt(name.c_str()));
+    if (it != objects_.end())
+        objects_.erase(it);
+    if (keyword == "DOBJ")
         return;
+    ComObj object;
+    object.name = name;
+    object.number = number(2);
+    object.mode = number(3);
+    objects_.insert(std::move(object));
+}
+
+size_t VariableManager::NameHash::operator()(std::string_view name) const {
+    // FNV-1a over the upper-cased bytes.
+    uint64_t h = 14695981039346656037ULL;
+    for (char c : name) {
+        h ^= Upper(c);
+        h *= 1099511628211ULL;
     }
-    auto object = std::make_unique<ComObj>();
-    object->name = name;
-    object->number = number(2);
-    object->mode = number(3);
-    objects_[Key(name.c_str())] = std::move(object);
+    return static_cast<size_t>(h);
+}
+
+bool VariableManager::NameEqual::Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && Upper(a[i]) != Upper(b[i]))
+            return false;
+    return true;
 }
 
 ComObj* VariableManager::FindObject(const char* name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = objects_.find(Key(name));
-    return it == objects_.end() ? nullptr : it->second.get();
+    auto it = objects_.find(WithoutAt(name));
+    // Handed out for reading; the name, its key, is never changed.
+    return it == objects_.end() ? nullptr : const_cast<ComObj*>(&*it);
 }
 
-void VariableManager::Create(const char* name, bool analog, const SysVarDesc* desc) {
+VariableManager::Variables::iterator VariableManager::FindLocked(const char* name) {
+    return variables_.find(WithoutAt(name));
+}
+
+void VariableManager::Create(const char* name, bool analog) {
     VarHandle variable;
-    variable.name = name ? (*name == '@' ? name + 1 : name) : "";
+    variable.name = WithoutAt(name);
     variable.analog = analog;
-    if (desc)
-        variable.desc = *desc;
-    std::string key = Key(name);
     std::lock_guard<std::mutex> lock(mutex_);
-    variables_.insert_or_assign(std::move(key), std::move(variable));
+    // A new creation replaces the variable of the same name, its name's case
+    // with it.
+    auto it = variables_.find(std::string_view(variable.name));
+    if (it != variables_.end())
+        variables_.erase(it);
+    variables_.insert(std::move(variable));
 }
 
 VarHandle* VariableManager::Find(const char* name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = variables_.find(Key(name));
-    return it == variables_.end() ? nullptr : &it->second;
+    auto it = FindLocked(name);
+    // The set hands out its elements as const for their key; the key is the
+    // name, which no caller changes.
+    return it == variables_.end() ? nullptr : const_cast<VarHandle*>(&*it);
 }
 
 bool VariableManager::Delete(const char* name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return variables_.erase(Key(name)) > 0;
+    auto it = FindLocked(name);
+    if (it == variables_.end())
+        return false;
+    variables_.erase(it);
+    return true;
 }
 
 bool VariableManager::SetValue(const char* name, double value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = variables_.find(Key(name));
+    auto it = FindLocked(name);
     if (it == variables_.end())
         return false;
-    it->second.value = value;
+    const_cast<VarHandle&>(*it).value = value;
     return true;
 }
 

@@ -114,8 +114,12 @@ void Host::Learn(const std::string& escaped) {
         return;
     char name[256];
     AdGetPS(line.c_str(), 1, sizeof(name) - 1, name);
-    const Attributes& a = attributes_[name];
-    mx32::testing::RegisterObject(level, name, a.all, a.single);
+    // An element the script gave no attributes has none: looked up, never
+    // added, so that a large project's names are not all copied here.
+    static const Attributes kNone;
+    auto a = attributes_.find(name);
+    const Attributes& attributes = a != attributes_.end() ? a->second : kNone;
+    mx32::testing::RegisterObject(level, name, attributes.all, attributes.single);
 }
 
 void Host::Flush() {
@@ -129,8 +133,11 @@ void Host::Flush() {
             text.size() >= folderEntry_.size() &&
             text.compare(text.size() - folderEntry_.size(), folderEntry_.size(), folderEntry_) == 0)
             folderRefused_ = true;
-        std::fprintf(out_, "%s %s\n", event.channel.c_str(),
-                     Masked(event.channel, event.text).c_str());
+        const std::string masked = Masked(event.channel, event.text);
+        std::fwrite(event.channel.data(), 1, event.channel.size(), out_);
+        std::fputc(' ', out_);
+        std::fwrite(masked.data(), 1, masked.size(), out_);
+        std::fputc('\n', out_);
     }
     std::fflush(out_);
 }

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, TraceEqtTest,
 
 TEST(TraceEqt, MinusOneWithoutCurrentEquipmentPrintsZero) {
     mx32::testing::Harness harness;
-    mbp::g.haveEqt = false;
+    mbp::driverState.haveEqt = false;
     mbp::trace_eqt(2, "x", -1);
     EXPECT_EQ(mx32::testing::Traces().at(0), "Eqt  0  ++: x ");
 }
