@@ -105,9 +105,9 @@ public:
     MGRHOST_PLACEHOLDER(60)
     virtual int32_t SetTaskInfo(void* record) = 0; // 61
     // Nonzero when a HostTraceMask line of `mask` would be traced now: the
-    // plug-in asks before it builds a costly trace text. Our own slot, after
-    // the ones the plug-in was given: a host without it cannot load this
-    // plug-in's dispatch trace safely.
+    // plug-in asks before it builds a costly trace text. A slot of this
+    // system's own, after the host's known ones: a host that lacks it cannot
+    // run this plug-in.
     virtual int32_t TraceMaskOn(uint32_t mask) = 0; // 62
 
 protected:
