@@ -27,11 +27,13 @@ std::string AddConfigured(CVariableDispatcher& d, const std::string& name,
     auto* v = new CVariable(name, type, attribute);
     const std::string interfaceName = v->interfaceName;
     if (!modification)
-        Host()->HostTrace(1, 2, "FalconKNX - Configuration change modADD. %s for '%s'\n",
-                          name.c_str(), interfaceName.c_str());
+        Host()->HostTrace(kTraceInfo, kTraceKind,
+                          "FalconKNX - Configuration change modADD. %s for '%s'\n", name.c_str(),
+                          interfaceName.c_str());
     d.AddVariable(v, true);
     if (modification)
-        Host()->HostTrace(1, 2, "FalconKNX - Configuration change modMDF. Add %s for '%s'\n",
+        Host()->HostTrace(kTraceInfo, kTraceKind,
+                          "FalconKNX - Configuration change modMDF. Add %s for '%s'\n",
                           name.c_str(), interfaceName.c_str());
     return interfaceName;
 }
@@ -44,7 +46,7 @@ bool RemoveConfigured(CVariableDispatcher& d, const std::string& name, const cha
     if (!v)
         return false;
     interfaceName = v->interfaceName;
-    Host()->HostTrace(1, 2, format, name.c_str(), interfaceName.c_str());
+    Host()->HostTrace(kTraceInfo, kTraceKind, format, name.c_str(), interfaceName.c_str());
     d.RemoveVariable(v);
     return true;
 }
@@ -52,13 +54,13 @@ bool RemoveConfigured(CVariableDispatcher& d, const std::string& name, const cha
 void SwitchInterface(CVariable& v, bool disable) {
     CVariableDispatcher* d = Dispatcher();
     const char* name = v.interfaceName.c_str();
-    Host()->HostTrace(1, 2,
+    Host()->HostTrace(kTraceInfo, kTraceKind,
                       disable ? "FalconKNX - Interface '%s' is forced DISABLE\n"
                               : "FalconKNX - Interface '%s' is forced ENABLE\n",
                       name);
     CFalconInterface* iface = v.GetInterface();
     if (!iface) {
-        Host()->HostTrace(1, 2,
+        Host()->HostTrace(kTraceInfo, kTraceKind,
                           disable ? "FalconKNX - Disable not processed. Interface '%s' is not "
                                     "defined\n"
                                   : "FalconKNX - Enable not processed. Interface '%s' is not "
@@ -150,11 +152,11 @@ void OnDataChange(int32_t count, void* const* cookies, const int32_t* codes,
         if (v->name == task.associationName) {
             if (item.Truth() != 0) {
                 task.active = 1;
-                Host()->HostTrace(1, 2,
+                Host()->HostTrace(kTraceInfo, kTraceKind,
                                   "FalconKNX - Station is active. The task is forced ENABLE\n");
             } else {
                 task.active = 0;
-                Host()->HostTrace(1, 2,
+                Host()->HostTrace(kTraceInfo, kTraceKind,
                                   "FalconKNX - Station is passive. The task is forced DISABLE\n");
             }
         } else if (v->IsDisable()) {

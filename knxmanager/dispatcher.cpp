@@ -89,7 +89,8 @@ bool CVariableDispatcher::AddVariable(CVariable* v, bool initialRead) {
     } else {
         auto it = keys_.find(v->key);
         if (it != keys_.end()) {
-            Host()->HostTrace(2, 2, "FalconKNX - Error %s Key [%s] already used by (@%s)\n",
+            Host()->HostTrace(kTraceError, kTraceKind,
+                              "FalconKNX - Error %s Key [%s] already used by (@%s)\n",
                               v->name.c_str(), v->key.c_str(), it->second->name.c_str());
             delete v;
             return false;
@@ -156,11 +157,11 @@ void CVariableDispatcher::RemoveFromPolling(CVariable* v) {
     auto it = groups_.find(p);
     if (it == groups_.end())
         return;
-    Host()->HostTrace(2, 2, "FalconKNX - RemoveVariable %s for Polling group %d\n", v->name.c_str(),
-                      p);
+    Host()->HostTrace(kTraceError, kTraceKind,
+                      "FalconKNX - RemoveVariable %s for Polling group %d\n", v->name.c_str(), p);
     it->second->Remove(v);
     if (it->second->members.empty()) {
-        Host()->HostTrace(2, 2, "FalconKNX - Remove Polling group %d\n", p);
+        Host()->HostTrace(kTraceError, kTraceKind, "FalconKNX - Remove Polling group %d\n", p);
         groups_.erase(it);
     }
 }
@@ -272,7 +273,8 @@ void CVariableDispatcher::InvalidateInterface(const std::string& interfaceName) 
             },
             kStateDisabled);
     }
-    Host()->HostTrace(1, 2, "FalconKNX - Invalid all variables for disabled interface '%s'\n",
+    Host()->HostTrace(kTraceInfo, kTraceKind,
+                      "FalconKNX - Invalid all variables for disabled interface '%s'\n",
                       interfaceName.c_str());
 }
 
@@ -281,7 +283,7 @@ bool CVariableDispatcher::HasPolledVariable(const std::string& interfaceName) {
         if (v->interfaceName == interfaceName && v->period > 0)
             return true;
     Host()->HostTrace(
-        1, 2,
+        kTraceInfo, kTraceKind,
         "FalconKNX - No variable in polling for '%s'. Gateway disconnection will not be detected\n",
         interfaceName.c_str());
     return false;
@@ -292,7 +294,8 @@ bool CVariableDispatcher::AllPolledInError(const std::string& interfaceName) {
         if (v->interfaceName == interfaceName && v->period > 0 &&
             (v->state == kStateGood || v->state == kStateDisabled))
             return false;
-    Host()->HostTrace(1, 2, "FalconKNX - All variables in polling for '%s' are in error.\n",
+    Host()->HostTrace(kTraceInfo, kTraceKind,
+                      "FalconKNX - All variables in polling for '%s' are in error.\n",
                       interfaceName.c_str());
     return true;
 }
@@ -330,7 +333,7 @@ void CVariableDispatcher::TimeoutAndReconnectStep() {
         if (v->state != kStateNotAvailable) {
             v->SetState(kStateNotAvailable);
             Host()->HostTraceMask(
-                1024, "FalconKNX \x96 Error reading group %s for (@%s) on interface '%s'",
+                kTraceRead, "FalconKNX \x96 Error reading group %s for (@%s) on interface '%s'",
                 v->addressText.c_str(), v->name.c_str(), v->interfaceName.c_str());
         }
         if (CFalconInterface* iface = v->GetInterface())
@@ -357,7 +360,8 @@ void CVariableDispatcher::TimeoutAndReconnectStep() {
         }
         if (iface->ElapsedSinceCreation() < reconnection)
             continue;
-        Host()->HostTrace(2, 2, "FalconKNX \x96 Try to connect to '%s'", name.c_str());
+        Host()->HostTrace(kTraceError, kTraceKind, "FalconKNX \x96 Try to connect to '%s'",
+                          name.c_str());
         const std::string connection = iface->GetConnectionString();
         const InterfaceSettings settings = iface->GetSettings();
         task.interfaces.erase(name); // ends its worker
@@ -371,13 +375,14 @@ void CVariableDispatcher::DispatchVariable(GroupDataEventRecord* record) {
     std::unique_ptr<GroupDataEventRecord> owned(record);
     CFalconInterface* iface = CFalconInterface::FromId(record->interfaceId);
     if (!iface) {
-        Host()->HostTrace(2, 2,
+        Host()->HostTrace(kTraceError, kTraceKind,
                           "FalconKNX \x96 CVariableDispatcher::DispatchVariable Invalid "
                           "interface id");
         return;
     }
     TraceGroupData(iface->GetName(), *record);
-    if (record->kind != 2 && record->kind != 3 && record->kind != 5)
+    if (record->kind != kIndicationWrite && record->kind != kIndicationResponse &&
+        record->kind != kConfirmationWrite)
         return;
     iface->SetConnected(true);
     const std::string key = GroupKey(iface->GetName(), record->groupAddress);
@@ -386,7 +391,8 @@ void CVariableDispatcher::DispatchVariable(GroupDataEventRecord* record) {
         return;
     }
     const int n = record->groupAddress;
-    Host()->HostTraceMask(1024, "FalconKNX \x96 Dispatch key not found %s (%d/%d or %d/%d/%d)",
+    Host()->HostTraceMask(kTraceRead,
+                          "FalconKNX \x96 Dispatch key not found %s (%d/%d or %d/%d/%d)",
                           key.c_str(), n / 2048, n & 2047, n / 2048, (n / 256) & 7, n & 255);
 }
 
@@ -427,15 +433,18 @@ void DispatchRecord(GroupDataEventRecord* record) {
         current->DispatchVariable(record);
         return;
     }
-    Host()->HostTrace(2, 2,
+    Host()->HostTrace(kTraceError, kTraceKind,
                       "FalconKNX \x96 CVariableDispatcher::DispatchVariable Invalid "
                       "interface id");
     delete record;
 }
 
+// The text of the data is built only for a line that the host keeps.
 void TraceGroupData(const std::string& interfaceName, const GroupDataEventRecord& record) {
+    if (!Host()->TraceMaskOn(kTraceRead))
+        return;
     const uint16_t a = record.groupAddress;
-    Host()->HostTraceMask(1024,
+    Host()->HostTraceMask(kTraceRead,
                           "FalconKNX - '%s' Group: %d/%d/%d, Type: %s, Prio: %s, Rout: %d, "
                           "Info: %s",
                           interfaceName.c_str(), a >> 11, (a >> 8) & 7, a & 255,
@@ -445,17 +454,17 @@ void TraceGroupData(const std::string& interfaceName, const GroupDataEventRecord
 
 const char* GroupDataKindText(int32_t kind) {
     switch (kind) {
-    case 1:
+    case kIndicationRead:
         return "Indication READ no dispatch";
-    case 2:
+    case kIndicationWrite:
         return "Indication WRITE";
-    case 3:
+    case kIndicationResponse:
         return "Indication RESPONSE";
-    case 4:
+    case kConfirmationRead:
         return "Confirmation READ no dispatch";
-    case 5:
+    case kConfirmationWrite:
         return "Confirmation WRITE";
-    case 6:
+    case kConfirmationResponse:
         return "Confirmation RESPONSE no dispatch";
     default:
         return "?";

@@ -102,10 +102,12 @@ void CFalconInterface::PublishConnected(bool c) {
     statusPending_ = false;
     connected_ = c;
     if (c) {
-        Host()->HostTrace(1, 2, "FalconKNX - Interface '%s' connected", name_.c_str());
+        Host()->HostTrace(kTraceInfo, kTraceKind, "FalconKNX - Interface '%s' connected",
+                          name_.c_str());
         PublishStatus(0.0);
     } else {
-        Host()->HostTrace(2, 2, "FalconKNX \x96 Interface '%s' disconnected", name_.c_str());
+        Host()->HostTrace(kTraceError, kTraceKind, "FalconKNX \x96 Interface '%s' disconnected",
+                          name_.c_str());
         PublishStatus(1.0);
     }
 }
@@ -121,10 +123,11 @@ void CFalconInterface::SetStackState(bool ok) {
         return;
     stackOk_ = ok;
     if (ok) {
-        Host()->HostTrace(1, 2, "FalconKNX - Stack OK for '%s'\n", name_.c_str());
+        Host()->HostTrace(kTraceInfo, kTraceKind, "FalconKNX - Stack OK for '%s'\n", name_.c_str());
         PublishStatus(0.0);
     } else {
-        Host()->HostTrace(2, 2, "FalconKNX - Stack error for '%s'\n", name_.c_str());
+        Host()->HostTrace(kTraceError, kTraceKind, "FalconKNX - Stack error for '%s'\n",
+                          name_.c_str());
         PublishStatus(2.0);
     }
 }
@@ -149,18 +152,19 @@ void CFalconInterface::ReadValue(CPendingReadCommand& command) {
     if (suspended_ || !connected_ || !groupData_)
         return;
     CVariable& v = *command.variable;
-    Host()->HostTraceMask(1024, "FalconKNX - ReadValue (%s) on '%s'\n", v.name.c_str(),
+    Host()->HostTraceMask(kTraceRead, "FalconKNX - ReadValue (%s) on '%s'\n", v.name.c_str(),
                           name_.c_str());
     int32_t error = 0;
     HRESULT hr = groupData_->Read(AddressVariant(v.groupAddress), 3, 7, &error);
     if (FAILED(hr)) {
-        Host()->HostTrace(2, 2, "FalconKNX - Read failed 0x%x on '%s'\n", static_cast<unsigned>(hr),
-                          name_.c_str());
+        Host()->HostTrace(kTraceError, kTraceKind, "FalconKNX - Read failed 0x%x on '%s'\n",
+                          static_cast<unsigned>(hr), name_.c_str());
         SetConnected(false);
         return;
     }
     if (error != 0) {
-        Host()->HostTrace(2, 2, "FalconKNX - Read error %d on '%s'\n", error, name_.c_str());
+        Host()->HostTrace(kTraceError, kTraceKind, "FalconKNX - Read error %d on '%s'\n", error,
+                          name_.c_str());
         SetConnected(false);
     }
     v.requestTick = StampTick(plat::GetTickCount());
@@ -186,12 +190,13 @@ void CFalconInterface::WriteValue(CPendingWriteCommand& command) {
     HRESULT hr = groupData_->Write(AddressVariant(v.groupAddress), 3, 7, boolean, data, &error);
     VariantClear(&data);
     if (FAILED(hr)) {
-        Host()->HostTrace(2, 2, "FalconKNX - Write failed 0x%x for '%s'\n",
+        Host()->HostTrace(kTraceError, kTraceKind, "FalconKNX - Write failed 0x%x for '%s'\n",
                           static_cast<unsigned>(hr), name_.c_str());
         return;
     }
     if (error != 0)
-        Host()->HostTrace(2, 2, "FalconKNX - Write error %d for '%s'\n", error, name_.c_str());
+        Host()->HostTrace(kTraceError, kTraceKind, "FalconKNX - Write error %d for '%s'\n", error,
+                          name_.c_str());
     v.requestTick = StampTick(plat::GetTickCount());
 }
 
@@ -291,7 +296,7 @@ void CFalconInterface::Worker() {
 
 void CFalconInterface::RunWorker() {
     startedEvent_.Set();
-    bool ran = false; // the loop of step 10 was reached
+    bool ran = false; // the command loop was reached
     ComPtr<falcon::IFalconConnection> connection;
     VARIANT text;
     VariantInit(&text);
@@ -300,7 +305,8 @@ void CFalconInterface::RunWorker() {
                                           falcon::IID_IFalconConnection, connection);
         if (FAILED(hr)) {
             Host()->HostTrace(
-                2, 2, "FalconKNX - Unable to access Falcon component 0x%x. Check configuration\n",
+                kTraceError, kTraceKind,
+                "FalconKNX - Unable to access Falcon component 0x%x. Check configuration\n",
                 static_cast<unsigned>(hr));
             SetStackState(false);
             return;
@@ -312,7 +318,7 @@ void CFalconInterface::RunWorker() {
         int32_t error = 0;
         hr = connection->Open(type, text, &error);
         if (FAILED(hr)) {
-            Host()->HostTrace(2, 2,
+            Host()->HostTrace(kTraceError, kTraceKind,
                               "FalconKNX - Open connection failed 0x%x for '%s'. Check "
                               "configuration with ETS software\n",
                               static_cast<unsigned>(hr), name_.c_str());
@@ -320,20 +326,21 @@ void CFalconInterface::RunWorker() {
             return;
         }
         if (error != 0) {
-            Host()->HostTrace(2, 2,
+            Host()->HostTrace(kTraceError, kTraceKind,
                               "FalconKNX - Open connection error %d for '%s'. Check "
                               "configuration with ETS software\n",
                               error, name_.c_str());
             SetConnected(false);
             return;
         }
-        Host()->HostTrace(1, 2, "FalconKNX - '%s' opened OK\n", name_.c_str());
+        Host()->HostTrace(kTraceInfo, kTraceKind, "FalconKNX - '%s' opened OK\n", name_.c_str());
         SetStackState(true);
         connection->SetUserId(GetId());
         hr = falcon::CreateObject(falcon::CLSID_FalconGroupDataTransfer,
                                   falcon::IID_IFalconGroupDataTransfer, groupData_);
         if (FAILED(hr)) {
-            Host()->HostTrace(2, 2, "FalconKNX - Group data Transfer failed 0x%x for '%s'.\n",
+            Host()->HostTrace(kTraceError, kTraceKind,
+                              "FalconKNX - Group data Transfer failed 0x%x for '%s'.\n",
                               static_cast<unsigned>(hr), name_.c_str());
             return;
         }
@@ -345,7 +352,8 @@ void CFalconInterface::RunWorker() {
         auto* sink = new CCustomClientGroupDataEvent;
         hr = sink->Advise(groupData_.Get());
         if (FAILED(hr)) {
-            Host()->HostTrace(2, 2, "FalconKNX - Callback advising failed 0x%x for '%s'\n",
+            Host()->HostTrace(kTraceError, kTraceKind,
+                              "FalconKNX - Callback advising failed 0x%x for '%s'\n",
                               static_cast<unsigned>(hr), name_.c_str());
             sink->Drop();
             return;

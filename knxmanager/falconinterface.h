@@ -43,7 +43,7 @@ public:
     // queued, unrun.
     ~CFalconInterface() override;
 
-    std::string GetName() const { return name_; }
+    const std::string& GetName() const { return name_; }
     std::string GetConnectionString() const { return connectionString_; }
     InterfaceSettings GetSettings() const { return settings_; }
     bool IsConnected() const { return connected_; }

@@ -106,36 +106,36 @@ void CCustomClientGroupDataEvent::PostGroupDataEvent(uint32_t interfaceId, int32
 }
 
 HRESULT CCustomClientGroupDataEvent::IndicationRead(uint32_t a, int32_t r, int32_t p, VARIANT d) {
-    PostGroupDataEvent(interfaceId_, 1, static_cast<uint16_t>(a), r, p, d);
+    PostGroupDataEvent(interfaceId_, kIndicationRead, static_cast<uint16_t>(a), r, p, d);
     return S_OK;
 }
 
 HRESULT CCustomClientGroupDataEvent::IndicationWrite(uint32_t a, int32_t r, int32_t p, VARIANT d) {
-    PostGroupDataEvent(interfaceId_, 2, static_cast<uint16_t>(a), r, p, d);
+    PostGroupDataEvent(interfaceId_, kIndicationWrite, static_cast<uint16_t>(a), r, p, d);
     return S_OK;
 }
 
 HRESULT CCustomClientGroupDataEvent::IndicationResponse(uint32_t a, int32_t r, int32_t p,
                                                         VARIANT d) {
-    PostGroupDataEvent(interfaceId_, 3, static_cast<uint16_t>(a), r, p, d);
+    PostGroupDataEvent(interfaceId_, kIndicationResponse, static_cast<uint16_t>(a), r, p, d);
     return S_OK;
 }
 
 HRESULT CCustomClientGroupDataEvent::ConfirmationRead(uint32_t a, int32_t r, int32_t p, int32_t,
                                                       VARIANT d) {
-    PostGroupDataEvent(interfaceId_, 4, static_cast<uint16_t>(a), r, p, d);
+    PostGroupDataEvent(interfaceId_, kConfirmationRead, static_cast<uint16_t>(a), r, p, d);
     return S_OK;
 }
 
 HRESULT CCustomClientGroupDataEvent::ConfirmationWrite(uint32_t a, int32_t r, int32_t p, int32_t,
                                                        VARIANT d) {
-    PostGroupDataEvent(interfaceId_, 5, static_cast<uint16_t>(a), r, p, d);
+    PostGroupDataEvent(interfaceId_, kConfirmationWrite, static_cast<uint16_t>(a), r, p, d);
     return S_OK;
 }
 
 HRESULT CCustomClientGroupDataEvent::ConfirmationResponse(uint32_t a, int32_t r, int32_t p, int32_t,
                                                           VARIANT d) {
-    PostGroupDataEvent(interfaceId_, 6, static_cast<uint16_t>(a), r, p, d);
+    PostGroupDataEvent(interfaceId_, kConfirmationResponse, static_cast<uint16_t>(a), r, p, d);
     return S_OK;
 }
 

@@ -14,13 +14,24 @@ public:
     const Kind postedKind;
 };
 
+// The kinds of group-data event, one for each event slot of the sink. The
+// dispatcher hands values on for the three that carry a group's value: a
+// write seen on the bus, a response to a read, and the confirmation of the
+// plug-in's own write.
+constexpr int32_t kIndicationRead = 1;
+constexpr int32_t kIndicationWrite = 2;
+constexpr int32_t kIndicationResponse = 3;
+constexpr int32_t kConfirmationRead = 4;
+constexpr int32_t kConfirmationWrite = 5;
+constexpr int32_t kConfirmationResponse = 6;
+
 // One group-data event. Freed by the dispatcher, which clears its VARIANT.
 class GroupDataEventRecord final : public CPostedRecord {
 public:
     GroupDataEventRecord() : CPostedRecord(Kind::GroupData) { com::VariantInit(&data); }
     ~GroupDataEventRecord() override { com::VariantClear(&data); }
     uint32_t interfaceId = 0;
-    int32_t kind = 0;
+    int32_t kind = 0; // kIndicationRead to kConfirmationResponse
     uint16_t groupAddress = 0;
     int32_t routing = 0;
     int32_t priority = 0;

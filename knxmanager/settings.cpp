@@ -42,15 +42,17 @@ int32_t ClampSeconds(int32_t seconds) {
 std::string CheckedVarStatus(const std::string& varStatus, const std::string& name) {
     IQXMgrHost* host = Host();
     if (host->VariableExists(varStatus.c_str()) == 0) {
-        host->HostTrace(2, 2, "FalconKNX - VarStatus %s for '%s' does not exist in the application",
+        host->HostTrace(kTraceError, kTraceKind,
+                        "FalconKNX - VarStatus %s for '%s' does not exist in the application",
                         varStatus.c_str(), name.c_str());
         return std::string();
     }
     int32_t type = 0;
     if (host->GetVariableType(varStatus.c_str(), &type) != 0 &&
         type != mgrhost::kHostTypeRegister) {
-        host->HostTrace(2, 2, "FalconKNX - VarStatus %s for '%s' must be a register",
-                        varStatus.c_str(), name.c_str());
+        host->HostTrace(kTraceError, kTraceKind,
+                        "FalconKNX - VarStatus %s for '%s' must be a register", varStatus.c_str(),
+                        name.c_str());
         return std::string();
     }
     return varStatus;
@@ -79,16 +81,17 @@ void InitializeInterface(int n, const std::string& usbString, std::string& usbOw
     bool usb = false;
     if (useUsb != 0) {
         if (usbString.empty()) {
-            host->HostTrace(2, 2,
+            host->HostTrace(kTraceError, kTraceKind,
                             "FalconKNX - No Connection string defined for [InterfaceUSB] in "
                             "KNXInterfaces.ini file. The USB flag is ignored for %s\n",
                             name.c_str());
         } else if (usbOwner.empty()) {
-            host->HostTrace(1, 2, "FalconKNX - '%s' uses the USB connection.\n", name.c_str());
+            host->HostTrace(kTraceInfo, kTraceKind, "FalconKNX - '%s' uses the USB connection.\n",
+                            name.c_str());
             usb = true;
             usbOwner = name;
         } else {
-            host->HostTrace(2, 2,
+            host->HostTrace(kTraceError, kTraceKind,
                             "FalconKNX - '%s' is already configured to use the USB connection. "
                             "The USB flag is ignored for %s\n",
                             usbOwner.c_str(), name.c_str());
@@ -102,7 +105,7 @@ void InitializeInterface(int n, const std::string& usbString, std::string& usbOw
     } else {
         std::optional<std::string> ipString = IpConnectionString(name, ip, port, nat);
         if (!ipString) {
-            host->HostTrace(2, 2,
+            host->HostTrace(kTraceError, kTraceKind,
                             "FalconKNX - [%s] Name, IpAddress, Port and NATmode may not hold ' or "
                             ";. The section is ignored\n",
                             section);
@@ -149,18 +152,20 @@ void ReadTaskParameters() {
     task.active = 1;
     if (association.empty()) {
         task.associationName.clear();
-        host->HostTrace(1, 2, "FalconKNX - AssociationName = [empty]; The task is forced active");
+        host->HostTrace(kTraceInfo, kTraceKind,
+                        "FalconKNX - AssociationName = [empty]; The task is forced active");
         return;
     }
     task.associationName = "SYSTEM." + association + ".LocalHost";
     if (host->VariableExists(task.associationName.c_str()) != 0) {
         task.active = 0;
-        host->HostTrace(1, 2, "FalconKNX - AssociationName = %s; Multistation configuration",
+        host->HostTrace(kTraceInfo, kTraceKind,
+                        "FalconKNX - AssociationName = %s; Multistation configuration",
                         task.associationName.c_str());
         return;
     }
     host->HostTrace(
-        1, 2,
+        kTraceInfo, kTraceKind,
         "FalconKNX - AssociationName = %s; Unknown association name, the task is forced active",
         task.associationName.c_str());
 }
@@ -168,10 +173,10 @@ void ReadTaskParameters() {
 void InitializeInterfaces() {
     TaskState& task = Task();
     IQXMgrHost* host = Host();
-    host->HostTrace(2, 2, "FalconKNX - InitializeInterfaces");
+    host->HostTrace(kTraceError, kTraceKind, "FalconKNX - InitializeInterfaces");
     const int32_t count = ReadNumber(kTaskSection, "NbInterfaces", "0");
     if (count == 0) {
-        host->HostTrace(2, 2,
+        host->HostTrace(kTraceError, kTraceKind,
                         "FalconKNX - No interface defined. Please check KNXInterfaces.ini in PER");
         return;
     }
@@ -188,11 +193,11 @@ bool KillFalconStack() {
     TaskState& task = Task();
     IQXMgrHost* host = Host();
     const std::string& wanted = task.falconProcessName;
-    host->HostTrace(1, 2, "FalconKNX - KillFalconStack %s\n", wanted.c_str());
+    host->HostTrace(kTraceInfo, kTraceKind, "FalconKNX - KillFalconStack %s\n", wanted.c_str());
     // The name comes from the settings file: it names one executable, never a
     // path, and an empty one would match nothing sensible.
     if (wanted.empty() || wanted.find_first_of("/\\") != std::string::npos) {
-        host->HostTrace(2, 2,
+        host->HostTrace(kTraceError, kTraceKind,
                         "FalconKNX - KillFalconStack: '%s' is not an executable name. No process "
                         "is terminated\n",
                         wanted.c_str());
@@ -214,7 +219,8 @@ bool KillFalconStack() {
             continue;
         if (!table.Terminate(p.pid)) {
             result = false;
-            host->HostTrace(1, 2, "FalconKNX - TerminateProcess %s error\n", p.name.c_str());
+            host->HostTrace(kTraceInfo, kTraceKind, "FalconKNX - TerminateProcess %s error\n",
+                            p.name.c_str());
         }
     }
     return result;

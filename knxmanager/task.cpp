@@ -69,12 +69,7 @@ int32_t TaskOperations::DispatcherKeyCount() {
     return d ? d->KeyCount() : 0;
 }
 void TaskOperations::DispatchVariable(void* record) {
-    auto* posted = static_cast<CPostedRecord*>(record);
-    if (posted->postedKind != CPostedRecord::Kind::GroupData) {
-        delete posted;
-        return;
-    }
-    DispatchRecord(static_cast<GroupDataEventRecord*>(posted));
+    DispatchRecord(static_cast<GroupDataEventRecord*>(static_cast<CPostedRecord*>(record)));
 }
 // An interface that has just connected reads every variable of its own, those
 // that got a value through an earlier interface of that name included.
@@ -135,15 +130,18 @@ void TaskStart() {
         task.referenceTime = *time;
     Operations().ReadTaskParameters();
     if (!Operations().KillFalconStack()) {
-        Host()->HostTrace(2, 2, "FalconKNX - Failed to kill %s. Try againg in 2 seconds",
+        Host()->HostTrace(kTraceError, kTraceKind,
+                          "FalconKNX - Failed to kill %s. Try againg in 2 seconds",
                           task.falconProcessName.c_str());
         plat::Sleep(2000);
         if (!Operations().KillFalconStack())
-            Host()->HostTrace(2, 2, "FalconKNX - Failed to kill %s. PLease try manually",
+            Host()->HostTrace(kTraceError, kTraceKind,
+                              "FalconKNX - Failed to kill %s. PLease try manually",
                               task.falconProcessName.c_str());
     }
     if (task.attributeIndex < 0 || task.attributeIndex > 13) {
-        Host()->HostTrace(2, 2, "FalconKNX - Task disable. Invalid attribute number specified (%d)",
+        Host()->HostTrace(kTraceError, kTraceKind,
+                          "FalconKNX - Task disable. Invalid attribute number specified (%d)",
                           task.attributeIndex + 3);
         return;
     }
@@ -157,7 +155,7 @@ void TaskStart() {
             Host()->AdviseVariable(task.associationName.c_str(), task.associationVariable);
     }
     Host()->NotifyStarted();
-    Host()->HostTrace(1, 2, "FalconKNX - Number of KNX variable: %d\n",
+    Host()->HostTrace(kTraceInfo, kTraceKind, "FalconKNX - Number of KNX variable: %d\n",
                       Operations().DispatcherKeyCount());
     task.tickCounter = 0;
     task.timerId = task.nextTimerId;
@@ -171,7 +169,8 @@ void TaskStop() {
     Host()->NotifyStopping();
     if (task.associationVariable) {
         if (Host()->UnadviseVariable(task.associationName.c_str(), task.associationVariable) == 0)
-            Host()->HostTrace(2, 2, "FalconKNX - Unadvise failed with variable %s\n",
+            Host()->HostTrace(kTraceError, kTraceKind,
+                              "FalconKNX - Unadvise failed with variable %s\n",
                               task.associationName.c_str());
         Operations().DeleteAssociationVariable(task.associationVariable);
         task.associationVariable = nullptr;
@@ -199,7 +198,8 @@ void TaskOnTimer(int32_t id) {
         Operations().PollingStep();
         auto time = plat::FileModificationTime(task.settingsPath);
         if (time && *time != task.referenceTime) {
-            Host()->HostTrace(1, 2, "FalconKNX - %s has been modified. Automatic reload\n",
+            Host()->HostTrace(kTraceInfo, kTraceKind,
+                              "FalconKNX - %s has been modified. Automatic reload\n",
                               task.settingsPath.c_str());
             task.referenceTime = *time;
             Operations().InitializeInterfaces();

@@ -13,8 +13,8 @@
 namespace knx {
 
 // The operations of the variable registry, the settings file and the value
-// changes that the life cycle calls. The default bodies do nothing; the parts
-// that implement them take their place, and tests may install their own.
+// changes that the life cycle calls. The built-in bodies call those parts;
+// the life-cycle tests install their own.
 class TaskOperations {
 public:
     virtual ~TaskOperations();
@@ -29,7 +29,8 @@ public:
     virtual void RemoveAllVariables();
     virtual void DeleteDispatcher();
     virtual int32_t DispatcherKeyCount();
-    // Frees the posted group-data record.
+    // Frees the posted group-data record (the posted-event handler has taken
+    // the initial-read records out).
     virtual void DispatchVariable(void* record);
     // Queues the reads of an interface that has just connected: every
     // variable of its own, also those that hold a value already.
@@ -65,6 +66,15 @@ struct TaskState {
     // By name, compared case-sensitively; owns the interfaces.
     std::map<std::string, std::unique_ptr<CFalconInterface>> interfaces;
 };
+
+// The words of the plug-in's traces: HostTrace's level (information or error)
+// with the kind word that every one passes, and HostTraceMask's mask (reads or
+// writes).
+constexpr int32_t kTraceInfo = mgrhost::kTraceInfo;
+constexpr int32_t kTraceError = mgrhost::kTraceError;
+constexpr int32_t kTraceKind = mgrhost::kTraceKind;
+constexpr uint32_t kTraceRead = mgrhost::kTraceMaskRead;
+constexpr uint32_t kTraceWrite = mgrhost::kTraceMaskWrite;
 
 TaskState& Task();
 IQXMgrHost* Host();

@@ -98,8 +98,9 @@ void CVariable::ParseAttribute(const std::string& text) {
     if (p.invalidIndex) {
         const std::string index = p.indexChar ? std::string(1, p.indexChar) : std::string();
         const std::string count = p.countChar ? std::string(1, p.countChar) : std::string();
-        Host()->HostTrace(2, 2, "FalconKNX - (@%s) Invalid index : %s should be < at %s\n",
-                          name.c_str(), index.c_str(), count.c_str());
+        Host()->HostTrace(kTraceError, kTraceKind,
+                          "FalconKNX - (@%s) Invalid index : %s should be < at %s\n", name.c_str(),
+                          index.c_str(), count.c_str());
         failed = true;
         return;
     }
@@ -121,7 +122,8 @@ void CVariable::ParseAttribute(const std::string& text) {
     rawHigh = p.type.rawHigh;
     if (type == kTypeNone && !p.disable) {
         // A variable that could neither decode nor write is not loaded.
-        Host()->HostTrace(2, 2, "FalconKNX - (@%s) Unknown value type in %s. Variable ignored\n",
+        Host()->HostTrace(kTraceError, kTraceKind,
+                          "FalconKNX - (@%s) Unknown value type in %s. Variable ignored\n",
                           name.c_str(), text.c_str());
         failed = true;
         return;
@@ -146,13 +148,15 @@ CFalconInterface* CVariable::GetInterface() const {
 bool CVariable::AddElement(CVariable* element) {
     const int32_t index = element->elementIndex;
     if (index < 0 || index >= static_cast<int32_t>(elements.size())) {
-        Host()->HostTrace(2, 2, "FalconKNX - Error : '%s' index %d out of range for '%s'\n",
+        Host()->HostTrace(kTraceError, kTraceKind,
+                          "FalconKNX - Error : '%s' index %d out of range for '%s'\n",
                           element->name.c_str(), index, key.c_str());
         return false;
     }
     CVariable*& slot = elements[static_cast<size_t>(index)];
     if (slot && slot->name != kPlaceholderName) {
-        Host()->HostTrace(2, 2, "FalconKNX - Error : '%s' index %d already used by '%s'\n",
+        Host()->HostTrace(kTraceError, kTraceKind,
+                          "FalconKNX - Error : '%s' index %d already used by '%s'\n",
                           element->name.c_str(), index, slot->name.c_str());
         return false;
     }
@@ -186,14 +190,14 @@ void CVariable::PublishValue() {
 bool CVariable::RequestRead() {
     CFalconInterface* iface = GetInterface();
     if (!iface) {
-        Host()->HostTrace(2, 2,
+        Host()->HostTrace(kTraceError, kTraceKind,
                           "FalconKNX - (@%s) Read not processed. Interface '%s' is not defined\n",
                           name.c_str(), interfaceName.c_str());
         SetState(kStateNotAvailable);
         return false;
     }
     if (iface->IsSuspended()) {
-        Host()->HostTraceMask(1024,
+        Host()->HostTraceMask(kTraceRead,
                               "FalconKNX - (@%s) Read not processed. Interface '%s' is disabled\n",
                               name.c_str(), interfaceName.c_str());
         SetState(kStateDisabled);
@@ -213,7 +217,7 @@ bool CVariable::RequestRead() {
 void CVariable::SendReadValue() {
     if (!received)
         return;
-    Host()->HostTraceMask(1024, "FalconKNX - (@%s) SendReadValue every %d\n", name.c_str(),
+    Host()->HostTraceMask(kTraceRead, "FalconKNX - (@%s) SendReadValue every %d\n", name.c_str(),
                           static_cast<int>(period));
     RequestRead();
 }
@@ -221,7 +225,7 @@ void CVariable::SendReadValue() {
 bool CVariable::InitialRead(const std::string& n, bool evenReceived) {
     if (interfaceName != n || (received && !evenReceived))
         return false;
-    Host()->HostTraceMask(1024, "FalconKNX - (@%s) Initial read\n", name.c_str());
+    Host()->HostTraceMask(kTraceRead, "FalconKNX - (@%s) Initial read\n", name.c_str());
     return RequestRead();
 }
 
@@ -247,7 +251,7 @@ std::string CVariable::ContainerText() const {
 }
 
 void CVariable::RefuseWrite(const char* format) {
-    Host()->HostTrace(2, 2, format, name.c_str(), ValueTypeText(type));
+    Host()->HostTrace(kTraceError, kTraceKind, format, name.c_str(), ValueTypeText(type));
     PushState(kStateInvalid);
 }
 
@@ -258,7 +262,7 @@ void CVariable::SendWriteValue(const mgrhost::DataChangeItem& item) {
     state = kStateGood;
     const Encoded encoded = EncodeValue(type, item.Number(), item.Truth(), RangesOf(*this));
     if (encoded.status == EncodeStatus::kInvalidFloat) {
-        Host()->HostTrace(2, 2,
+        Host()->HostTrace(kTraceError, kTraceKind,
                           "FalconKNX - (@%s) Write not processed. Invalid value for 16bit float\n",
                           name.c_str());
         PushState(kStateInvalid);
@@ -273,7 +277,7 @@ void CVariable::SendWriteValue(const mgrhost::DataChangeItem& item) {
     CFalconInterface* iface = GetInterface();
     if (IsElementType(type)) {
         if (!container) {
-            Host()->HostTrace(2, 2,
+            Host()->HostTrace(kTraceError, kTraceKind,
                               "FalconKNX - (@%s) Write not processed. No parent variable found "
                               "for variable '%s'\n",
                               name.c_str(), name.c_str());
@@ -292,7 +296,7 @@ void CVariable::SendWriteValue(const mgrhost::DataChangeItem& item) {
     }
 
     if (!iface) {
-        Host()->HostTrace(2, 2,
+        Host()->HostTrace(kTraceError, kTraceKind,
                           "FalconKNX - (@%s) Write not processed. Interface '%s' is not defined\n",
                           name.c_str(), interfaceName.c_str());
         SetState(kStateNotAvailable);
@@ -300,7 +304,7 @@ void CVariable::SendWriteValue(const mgrhost::DataChangeItem& item) {
     }
     if (iface->IsSuspended()) {
         Host()->HostTraceMask(
-            2048, "FalconKNX - (@%s) Write not process %s. Interface '%s' is disabled\n",
+            kTraceWrite, "FalconKNX - (@%s) Write not process %s. Interface '%s' is disabled\n",
             name.c_str(), rawText.c_str(), interfaceName.c_str());
         SetState(kStateDisabled);
         return;
@@ -308,13 +312,13 @@ void CVariable::SendWriteValue(const mgrhost::DataChangeItem& item) {
     if (iface->IsConnected() && iface->IsStackOk()) {
         auto* command = new CPendingWriteCommand(this);
         if (iface->QueueCommand(command)) {
-            Host()->HostTraceMask(2048, "FalconKNX - (@%s) Write raw value %s\n", name.c_str(),
-                                  rawText.c_str());
+            Host()->HostTraceMask(kTraceWrite, "FalconKNX - (@%s) Write raw value %s\n",
+                                  name.c_str(), rawText.c_str());
             return;
         }
         delete command; // the worker has ended: not connected
     }
-    Host()->HostTraceMask(2048,
+    Host()->HostTraceMask(kTraceWrite,
                           "FalconKNX - (@%s) Write not process %s. Interface '%s' not connected\n",
                           name.c_str(), rawText.c_str(), interfaceName.c_str());
     SetState(kStateNotAvailable);

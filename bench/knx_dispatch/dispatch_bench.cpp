@@ -2,7 +2,7 @@
 // PushValue, through the plug-in's exported entries. 10,000 variables over 4
 // interfaces; each event travels bus -> worker's sink -> posted record -> host
 // thread -> dispatcher -> variable -> PushValue. The fake host counts pushes
-// instead of logging them.
+// instead of logging them; the trace mask is on, or off in the TraceOff cases.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -73,7 +73,9 @@ struct Plant {
 std::unique_ptr<Plant> plant;
 bool startFailed = false;
 
-void BM_GroupDataToPushValue(benchmark::State& state) {
+// Every event is traced when the host's trace mask is on (the plug-in then
+// builds the event's trace text), and only dispatched when it is off.
+void Dispatch(benchmark::State& state, bool traced) {
     if (!plant && !startFailed) {
         plant = std::make_unique<Plant>();
         if (!plant->Start()) {
@@ -85,6 +87,7 @@ void BM_GroupDataToPushValue(benchmark::State& state) {
         state.SkipWithError("the plug-in or the simulation could not be started");
         return;
     }
+    plant->host.SetTraceMask(traced ? 0xFFFFFFFFu : 0u);
     const int batch = static_cast<int>(state.range(0));
     com::VARIANT data;
     com::VariantInit(&data);
@@ -114,7 +117,16 @@ void BM_GroupDataToPushValue(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
 }
 
+void BM_GroupDataToPushValue(benchmark::State& state) {
+    Dispatch(state, true);
+}
+
+void BM_GroupDataToPushValueTraceOff(benchmark::State& state) {
+    Dispatch(state, false);
+}
+
 BENCHMARK(BM_GroupDataToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
+BENCHMARK(BM_GroupDataToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
 
 } // namespace
 

@@ -445,6 +445,8 @@ int32_t FakeMgrHost::HostTrace(int32_t level, int32_t, const char* format, ...) 
 }
 
 int32_t FakeMgrHost::HostTraceMask(uint32_t mask, const char* format, ...) {
+    if (!TraceMaskOn(mask))
+        return 0;
     va_list args;
     va_start(args, format);
     std::string text = FormatV(format, args);
@@ -452,6 +454,14 @@ int32_t FakeMgrHost::HostTraceMask(uint32_t mask, const char* format, ...) {
     std::lock_guard<std::mutex> guard(traceMutex_);
     traces_.push_back(TraceEntry{true, mask, std::move(text)});
     return 1;
+}
+
+int32_t FakeMgrHost::TraceMaskOn(uint32_t mask) {
+    return (mask & traceMask_.load(std::memory_order_relaxed)) != 0 ? 1 : 0;
+}
+
+void FakeMgrHost::SetTraceMask(uint32_t mask) {
+    traceMask_.store(mask, std::memory_order_relaxed);
 }
 
 int32_t FakeMgrHost::InitVarDescription(int32_t size, void* record) {

@@ -27,6 +27,8 @@ constexpr const char* kOrdinal5Symbol = "qxmgr_ordinal_5";
 constexpr int32_t kHostTypeRegister = 3;
 constexpr int32_t kTraceInfo = 1;
 constexpr int32_t kTraceError = 2;
+// The second word of every HostTrace of the plug-in.
+constexpr int32_t kTraceKind = 2;
 constexpr uint32_t kTraceMaskRead = 1024;
 constexpr uint32_t kTraceMaskWrite = 2048;
 constexpr int32_t kEnumBatch = 128;
@@ -102,6 +104,11 @@ public:
     virtual int32_t ReleaseTaskInfo(void* record) = 0;            // 59
     MGRHOST_PLACEHOLDER(60)
     virtual int32_t SetTaskInfo(void* record) = 0; // 61
+    // Nonzero when a HostTraceMask line of `mask` would be traced now: the
+    // plug-in asks before it builds a costly trace text. A slot of this
+    // system's own, after the host's known ones: a host that lacks it cannot
+    // run this plug-in.
+    virtual int32_t TraceMaskOn(uint32_t mask) = 0; // 62
 
 protected:
     ~IQXMgrHost() = default;

@@ -5,6 +5,7 @@
 // thread plays the host thread: it calls the plug-in, runs due timers and hands
 // posted objects back. Worker threads may trace, set registers, push and post at
 // any time; every log has its own short lock, never held across a plug-in call.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -71,6 +72,9 @@ public:
     void SetPath(const std::string& folder);
     void FailBeginEnum(bool fail);
     void FailUnadvise(bool fail);
+    // The masks whose HostTraceMask lines are traced (every one by default): a
+    // line whose mask has no bit here is neither formatted nor kept.
+    void SetTraceMask(uint32_t mask);
     double RegisterValue(const std::string& name, bool* found = nullptr) const;
 
     // ---- timers and posted objects, run on the calling (host) thread ----
@@ -137,6 +141,7 @@ public:
     int32_t InitTaskInfo(int32_t size, void* record) override;
     int32_t ReleaseTaskInfo(void* record) override;
     int32_t SetTaskInfo(void* record) override;
+    int32_t TraceMaskOn(uint32_t mask) override;
 
     // ---- IQXPrivateMgrHost ----
     int32_t RegisterVariable(const char* name) override;
@@ -168,6 +173,7 @@ private:
 
     mutable std::mutex traceMutex_;
     std::vector<TraceEntry> traces_;
+    std::atomic<uint32_t> traceMask_{0xFFFFFFFFu}; // read without the lock
 
     mutable std::mutex pushMutex_;
     std::vector<PushEntry> pushes_;

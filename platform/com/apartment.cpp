@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -22,8 +23,11 @@ struct Waiter {
     // Counts the posts and the sets of the events waited on; changed under
     // `mutex`, read without it by a thread that spins before it sleeps.
     std::atomic<uint64_t> signals{0};
-    bool sleeping = false; // blocked in its wait
-    uint64_t sleptAt = 0;  // `signals` when it went to sleep
+    // Blocked in its wait and not yet woken: the first waker clears it as it
+    // notifies, so that the posts that follow before the thread runs again
+    // cost no further system call.
+    bool sleeping = false;
+    uint64_t sleptAt = 0; // `signals` when it went to sleep
 };
 
 struct WaitAccess {
@@ -49,9 +53,12 @@ struct WaitAccess {
 
 struct ApartmentState {
     std::thread::id thread;
-    Waiter waiter; // its mutex also guards the fields below
+    Waiter waiter; // its mutex also guards `alive` and `queue`
     bool alive = true;
     std::deque<std::function<void()>> queue;
+    // The messages that PumpMessages took from `queue` in one go and runs now;
+    // touched by the apartment's own thread only, so running them takes no lock.
+    std::deque<std::function<void()>> taken;
 };
 
 namespace {
@@ -63,7 +70,7 @@ void Wake(Waiter& w) {
     {
         std::lock_guard<std::mutex> guard(w.mutex);
         ++w.signals;
-        sleeping = w.sleeping;
+        sleeping = std::exchange(w.sleeping, false);
     }
     if (sleeping)
         w.wake.notify_one();
@@ -91,6 +98,10 @@ std::deque<std::function<void()>> EndApartment(const std::shared_ptr<ApartmentSt
         state->alive = false;
         pending.swap(state->queue);
     }
+    // Taken but not run yet: they come before the rest.
+    pending.insert(pending.begin(), std::make_move_iterator(state->taken.begin()),
+                   std::make_move_iterator(state->taken.end()));
+    state->taken.clear();
     Registry& registry = Apartments();
     std::lock_guard<std::mutex> guard(registry.mutex);
     auto& list = registry.list;
@@ -148,7 +159,7 @@ int WaitOn(ApartmentState* apartment, WaitableEvent* const* events, size_t count
         if (found)
             break;
         std::unique_lock<std::mutex> lock(w.mutex);
-        if (apartment && !apartment->queue.empty()) {
+        if (apartment && (!apartment->taken.empty() || !apartment->queue.empty())) {
             result = kWaitMessage;
             break;
         }
@@ -237,7 +248,7 @@ bool ApartmentHandle::Post(std::function<void()> message) const {
             return false;
         state_->queue.push_back(std::move(message));
         ++w.signals;
-        sleeping = w.sleeping;
+        sleeping = std::exchange(w.sleeping, false);
     }
     if (sleeping)
         w.wake.notify_one();
@@ -290,23 +301,29 @@ int WaitForEventsOrMessages(std::initializer_list<WaitableEvent*> events, uint32
     return WaitForEventsOrMessages(events.begin(), events.size(), milliseconds);
 }
 
+// The queue is taken whole under one lock and run without it, so that a poster
+// and the apartment's thread meet on the lock once a batch, not once a message.
+// A message that pumps again runs the rest of the batch first, keeping the
+// order; a message that ends the apartment leaves the rest unrun.
 size_t PumpMessages() {
     ApartmentState* apartment = slot.state.get();
     if (!apartment)
         return 0;
     size_t ran = 0;
     for (;;) {
-        std::function<void()> message;
-        {
+        if (apartment->taken.empty()) {
             std::lock_guard<std::mutex> guard(apartment->waiter.mutex);
             if (apartment->queue.empty())
                 break;
-            message = std::move(apartment->queue.front());
-            apartment->queue.pop_front();
+            apartment->taken.swap(apartment->queue);
         }
+        std::function<void()> message = std::move(apartment->taken.front());
+        apartment->taken.pop_front();
         if (message)
             message();
         ++ran;
+        if (slot.state.get() != apartment)
+            break; // the message ended the apartment
     }
     return ran;
 }

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <new>
 
 #include "platform/base/codepage.h"
 #include "platform/com/testing.h"
@@ -200,6 +202,14 @@ void CoTaskMemFree(void* block) {
 
 // ---- SAFEARRAY ----
 
+namespace {
+
+// The data follows the descriptor, aligned for any element.
+constexpr size_t kArrayHeader = (sizeof(SAFEARRAY) + alignof(std::max_align_t) - 1) /
+                                alignof(std::max_align_t) * alignof(std::max_align_t);
+
+} // namespace
+
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, uint32_t dims, const SAFEARRAYBOUND* bounds) {
     if (dims != 1 || !bounds || !ElementTypeSupported(vt))
         return nullptr;
@@ -207,19 +217,18 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, uint32_t dims, const SAFEARRAYBOUND* boun
     uint32_t elementSize = ElementSize(vt);
     if (count > std::numeric_limits<uint32_t>::max() / elementSize)
         return nullptr;
-    auto* array = new (std::nothrow) SAFEARRAY{};
-    if (!array)
+    // The descriptor and its data in one block: one allocation and one free
+    // for each array, which the group-data path makes for every event.
+    const size_t bytes = static_cast<size_t>(count) * elementSize;
+    void* block = std::calloc(kArrayHeader + (bytes == 0 ? 1 : bytes), 1);
+    if (!block)
         return nullptr;
+    auto* array = new (block) SAFEARRAY{};
     array->cDims = 1;
     array->cbElements = elementSize;
     array->rgsabound[0] = bounds[0];
     array->vt = vt;
-    size_t bytes = static_cast<size_t>(count) * elementSize;
-    array->pvData = std::calloc(bytes == 0 ? 1 : bytes, 1);
-    if (!array->pvData) {
-        delete array;
-        return nullptr;
-    }
+    array->pvData = static_cast<unsigned char*>(block) + kArrayHeader;
     if (vt == VT_VARIANT) {
         auto* items = static_cast<VARIANT*>(array->pvData);
         for (uint32_t i = 0; i < count; ++i)
@@ -243,8 +252,8 @@ HRESULT SafeArrayDestroy(SAFEARRAY* array) {
         for (uint32_t i = 0; i < array->rgsabound[0].cElements; ++i)
             VariantClear(&items[i]);
     }
-    std::free(array->pvData);
-    delete array;
+    array->~SAFEARRAY();
+    std::free(array);
     return S_OK;
 }
 

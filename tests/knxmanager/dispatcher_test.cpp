@@ -353,6 +353,35 @@ TEST_F(DispatcherTest, DispatchTracesAndDecodesOnlyTheDataKinds) {
                   "FalconKNX \x96 CVariableDispatcher::DispatchVariable Invalid interface id"});
 }
 
+// With the host's read mask off the event is dispatched as before, without its
+// trace line; the line comes back with the mask.
+TEST_F(DispatcherTest, EventTraceFollowsTheHostsReadMask) {
+    CFalconInterface& iface = AddIdleInterface("If1");
+    CVariable* v = Add("LEVEL", "KNX#If1#1/1/1#U8#R");
+    ASSERT_NE(v, nullptr);
+    auto record = [&] {
+        auto* r = new GroupDataEventRecord;
+        r->interfaceId = iface.GetId();
+        r->kind = kIndicationWrite;
+        r->groupAddress = 2305;
+        r->data = Octets({0x2a});
+        return r;
+    };
+    iface.SetConnected(true);
+    Pushes();
+    host.ClearTraces();
+    host.SetTraceMask(mgrhost::kTraceMaskWrite);
+    Dispatcher()->DispatchVariable(record());
+    EXPECT_TRUE(host.Traces().empty());
+    EXPECT_EQ(Pushes(), (std::vector<std::pair<std::string, int32_t>>{{"LEVEL", 0}}));
+
+    host.SetTraceMask(mgrhost::kTraceMaskRead);
+    Dispatcher()->DispatchVariable(record());
+    ASSERT_EQ(host.Traces().size(), 1u);
+    EXPECT_EQ(host.Traces()[0].levelOrMask, mgrhost::kTraceMaskRead);
+    EXPECT_EQ(Pushes().size(), 1u);
+}
+
 TEST(KnxTraceTexts, PriorityAndKindTexts) {
     EXPECT_STREQ(PriorityText(0), "System");
     EXPECT_STREQ(PriorityText(1), "High");
@@ -633,8 +662,8 @@ TEST_F(DispatcherTest, GatewayThatComesBackIsRecreatedReadAndConnectedInEveryRun
 TEST_F(DispatcherTest, UnknownTypeIsRefusedAtLoadWithATrace) {
     AddIdleInterface("If1");
     EXPECT_EQ(Add("ODD", "KNX#If1#1/1/1#U9#W,R"), nullptr);
-    EXPECT_TRUE(
-        Traced("FalconKNX - (@ODD) Unknown value type in KNX#If1#1/1/1#U9#W,R. Variable ignored\n"));
+    EXPECT_TRUE(Traced(
+        "FalconKNX - (@ODD) Unknown value type in KNX#If1#1/1/1#U9#W,R. Variable ignored\n"));
     EXPECT_EQ(Dispatcher()->FindVariable("ODD"), nullptr);
     EXPECT_EQ(Dispatcher()->KeyCount(), 0);
     const auto registered = host.Registered();

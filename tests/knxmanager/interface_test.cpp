@@ -2,10 +2,20 @@
 // host thread.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "host/falcon/testing.h"
 #include "host/mgrhost/testing.h"
@@ -39,6 +49,59 @@ public:
     std::vector<std::string> initialReads;
     std::vector<std::unique_ptr<GroupDataEventRecord>> records;
 };
+
+// A host that can stop the next status-register write where it stands: the
+// publishing thread then waits inside its state change, under the interface's
+// state lock, until the test lets it go. It keeps every value written, in order.
+class HoldingHost : public FakeMgrHost {
+public:
+    int32_t SetRegisterValue(const char* name, double value, int32_t zero) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            written_.push_back(value);
+            if (holdNext_) {
+                holdNext_ = false;
+                held_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return !held_; });
+            }
+        }
+        return FakeMgrHost::SetRegisterValue(name, value, zero);
+    }
+    void HoldNextWrite() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        holdNext_ = true;
+    }
+    void AwaitHeld() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return held_; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        held_ = false;
+        changed_.notify_all();
+    }
+    std::vector<double> Written() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return written_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holdNext_ = false;
+    bool held_ = false;
+    std::vector<double> written_;
+};
+
+// True when the thread of the process is asleep in the kernel (blocked on a
+// lock), from its state letter in /proc.
+bool Blocked(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
 
 std::unique_ptr<CVariable> Variable(const std::string& name, uint16_t address, int32_t type = 9) {
     auto v = std::make_unique<CVariable>();
@@ -85,7 +148,7 @@ protected:
     static falcon::testing::Control* control;
     plat::testing::ManualClock clock;
     plat::testing::ScopedClock scoped{clock};
-    FakeMgrHost host;
+    HoldingHost host;
     Recording ops;
     InterfaceSettings settings;
     std::unique_ptr<CFalconInterface> iface;
@@ -174,6 +237,52 @@ TEST_F(InterfaceTest, GoodOpenRunsAndPostsTheInitialRead) {
     EXPECT_EQ(host.RegisterValue("KNX.Status"), 0.0);
     iface->SetStackState(true); // unchanged: nothing
     EXPECT_EQ(host.TraceTexts().size(), 2u);
+}
+
+// The worker disconnects after a refused read and is stopped while it
+// publishes; the host thread then sees a telegram and reconnects. The host's
+// change waits for the worker's to be published, so the register and the
+// trace show both changes once, in the order they were made, and the register
+// ends at the state the interface is in.
+TEST_F(InterfaceTest, StateChangesOfWorkerAndHostArePublishedOnceInOrder) {
+    StartInterface();
+    ASSERT_TRUE(Running());
+    host.DeliverPosted();
+    iface->SetConnected(true); // the first telegram publishes "connected"
+    auto v = Variable("V", 0x0903);
+    control->RefuseReads(7);
+    host.HoldNextWrite();
+    ASSERT_TRUE(iface->QueueCommand(new CPendingReadCommand(v.get())));
+    host.AwaitHeld(); // the worker is inside SetConnected(false)
+
+    std::atomic<pid_t> hostTid{0};
+    std::atomic<bool> done{false};
+    std::thread hostThread([&] {
+        hostTid = static_cast<pid_t>(syscall(SYS_gettid));
+        iface->SetConnected(true);
+        done = true;
+    });
+    // Until the host thread has either made its change (which the lock should
+    // deny) or is blocked, waiting for the worker's change to end.
+    while (hostTid == 0)
+        std::this_thread::yield();
+    while (!done && !Blocked(hostTid))
+        std::this_thread::yield();
+    EXPECT_FALSE(done);
+    EXPECT_EQ(host.Written(), (std::vector<double>{0.0, 1.0}));
+    host.Release();
+    hostThread.join();
+    AwaitIdle();
+
+    EXPECT_EQ(host.Written(), (std::vector<double>{0.0, 1.0, 0.0}));
+    EXPECT_EQ(host.RegisterValue("KNX.Status"), 0.0);
+    EXPECT_TRUE(iface->IsConnected());
+    EXPECT_EQ(host.TraceTexts(),
+              (std::vector<std::string>{
+                  "FalconKNX - 'If1' opened OK\n", "FalconKNX - Interface 'If1' connected",
+                  "FalconKNX - ReadValue (V) on 'If1'\n", "FalconKNX - Read error 7 on 'If1'\n",
+                  "FalconKNX \x96 Interface 'If1' disconnected",
+                  "FalconKNX - Interface 'If1' connected"}));
 }
 
 TEST_F(InterfaceTest, UsbTypeWhenUseUsbIsOne) {
