@@ -439,10 +439,7 @@ void DispatchRecord(GroupDataEventRecord* record) {
     delete record;
 }
 
-// The text of the data is built only for a line that the host keeps.
 void TraceGroupData(const std::string& interfaceName, const GroupDataEventRecord& record) {
-    if (!Host()->TraceMaskOn(kTraceRead))
-        return;
     const uint16_t a = record.groupAddress;
     Host()->HostTraceMask(kTraceRead,
                           "FalconKNX - '%s' Group: %d/%d/%d, Type: %s, Prio: %s, Rout: %d, "

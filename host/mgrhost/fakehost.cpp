@@ -456,8 +456,8 @@ int32_t FakeMgrHost::HostTraceMask(uint32_t mask, const char* format, ...) {
     return 1;
 }
 
-int32_t FakeMgrHost::TraceMaskOn(uint32_t mask) {
-    return (mask & traceMask_.load(std::memory_order_relaxed)) != 0 ? 1 : 0;
+bool FakeMgrHost::TraceMaskOn(uint32_t mask) const {
+    return (mask & traceMask_.load(std::memory_order_relaxed)) != 0;
 }
 
 void FakeMgrHost::SetTraceMask(uint32_t mask) {

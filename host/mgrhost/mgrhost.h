@@ -104,11 +104,6 @@ public:
     virtual int32_t ReleaseTaskInfo(void* record) = 0;            // 59
     MGRHOST_PLACEHOLDER(60)
     virtual int32_t SetTaskInfo(void* record) = 0; // 61
-    // Nonzero when a HostTraceMask line of `mask` would be traced now: the
-    // plug-in asks before it builds a costly trace text. A slot of this
-    // system's own, after the host's known ones: a host that lacks it cannot
-    // run this plug-in.
-    virtual int32_t TraceMaskOn(uint32_t mask) = 0; // 62
 
 protected:
     ~IQXMgrHost() = default;

@@ -69,6 +69,8 @@ public:
     void SetVariable(const HostVariable& variable);
     // False when the host has no variable of that name.
     bool RemoveHostVariable(const std::string& name);
+    // Whether a HostTraceMask line of `mask` is traced now.
+    bool TraceMaskOn(uint32_t mask) const;
     void SetPath(const std::string& folder);
     void FailBeginEnum(bool fail);
     void FailUnadvise(bool fail);
@@ -141,7 +143,6 @@ public:
     int32_t InitTaskInfo(int32_t size, void* record) override;
     int32_t ReleaseTaskInfo(void* record) override;
     int32_t SetTaskInfo(void* record) override;
-    int32_t TraceMaskOn(uint32_t mask) override;
 
     // ---- IQXPrivateMgrHost ----
     int32_t RegisterVariable(const char* name) override;
