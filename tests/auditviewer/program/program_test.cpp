@@ -352,8 +352,12 @@ TEST_F(ProgramTest, AClientThatConnectsAsSoonAsTheSocketExistsLosesNothing) {
     Send(*client, "EARLY");
     Send(*client, "TRACE  00000001  00000001 first line\r\n");
     Send(*client, "AUDIT,00000001,00000000,p,ADD_BRD,1\n");
+    // A line after the audit: once it shows, the audit before it has been read,
+    // so the tree asked for below cannot come before it.
+    Send(*client, "TRACE  00000001  00000001 last line\r\n");
     client.reset();
     EXPECT_TRUE(viewer->Out().Until("first line"));
+    EXPECT_TRUE(viewer->Out().Until("last line"));
     std::vector<std::string> shown = viewer->Show();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], "1 [0]");
