@@ -9,6 +9,7 @@
 
 #include "config/editor/placeholderforms.h"
 #include "config/views/trame/tramedialogs.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/fixture.h"
 
 namespace resforms {
@@ -163,6 +164,11 @@ struct ModeCase {
     int mode;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "cyclic", c.cyclic, "cyclicWrite", c.cyclicWrite,
+                        "read", c.read, "write", c.write, "mode", c.mode);
+}
+
 class FrameModes : public FrameEndToEnd, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(FrameModes, FollowTheStoredAccess) {
@@ -222,6 +228,10 @@ struct Refusal {
     std::function<void(User&)> set;
     Lines errors;
 };
+
+void PrintTo(const Refusal& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "set", c.set, "errors", c.errors);
+}
 
 class FrameRefusals : public FrameEndToEnd, public ::testing::WithParamInterface<Refusal> {};
 
@@ -329,6 +339,10 @@ struct LevelTextCase {
     const char* bytes; // 10 bytes
     const char* shown;
 };
+
+void PrintTo(const LevelTextCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "bytes", c.bytes, "shown", c.shown);
+}
 
 class FrameLevelText : public FrameEndToEnd, public ::testing::WithParamInterface<LevelTextCase> {};
 
