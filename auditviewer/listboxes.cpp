@@ -137,7 +137,7 @@ void CLoggedListBox::AwaitLogWritten() {
 
 int CLoggedListBox::BufferAndShow(char* text) {
     size_t length = std::strlen(text);
-    // Step 5: buffer the whole text for the log.
+    // The whole text goes to the log buffer, which is flushed first when it is full.
     if (static_cast<size_t>(bufferedLength) + length < kLogBufferSize) {
         std::memcpy(logBuffer + bufferedLength, text, length + 1);
         bufferedLength += static_cast<int32_t>(length);
@@ -153,17 +153,17 @@ int CLoggedListBox::BufferAndShow(char* text) {
             bufferedLength = 0;
         }
     }
-    // Step 6: the control never grows past 2049 lines.
+    // The control never grows past 2049 lines: it is emptied first.
     if (HasWindow() && GetCount() > kMaxLines)
         ResetContent();
-    // Step 7: cut the line end for display.
+    // The line end is cut for display (the log keeps it).
     if (length >= 2) {
         if (text[length - 2] == '\r')
             text[length - 2] = '\0';
         else if (text[length - 1] == '\n')
             text[length - 1] = '\0';
     }
-    // Step 8: show, past the display offset.
+    // Shown from the display offset on, once the list is started.
     if (!started)
         return 0;
     size_t shown = std::strlen(text);

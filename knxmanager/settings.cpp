@@ -9,9 +9,9 @@
 #include "knxmanager/attribute.h"
 #include "knxmanager/task.h"
 #include "platform/base/format.h"
+#include "platform/base/proctable.h"
 #include "platform/base/profile.h"
-#include "platform/com/proctable.h"
-#include "platform/com/profilenum.h"
+#include "platform/base/profilenum.h"
 
 namespace knx {
 

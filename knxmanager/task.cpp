@@ -9,7 +9,7 @@
 #include "knxmanager/settings.h"
 #include "knxmanager/variable.h"
 #include "platform/base/clock.h"
-#include "platform/com/filetime.h"
+#include "platform/base/filetime.h"
 
 namespace knx {
 namespace {

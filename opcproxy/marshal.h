@@ -31,5 +31,18 @@ com::HRESULT CreateAsyncIOProxy(com::IRpcProxyBuffer** proxy, void** ppv);
 // The method number of the remote QueryInterface: body the IID, reply the
 // HRESULT and the interface pointer.
 constexpr uint32_t kRemoteQueryInterface = 0;
+// The first method number of an interface's own methods: 1 and 2 are AddRef
+// and Release, which never travel. Each interface numbers its methods from it
+// in the order it declares them.
+constexpr uint32_t kFirstOwnMethod = 3;
+// IOPCZERecipeMgt.
+constexpr uint32_t kAddRecipe = 3;
+constexpr uint32_t kRemoveRecipe = 4;
+constexpr uint32_t kReadRecipeItems = 5;
+constexpr uint32_t kWriteRecipeItems = 6;
+// IOPCZESamplingMgt.
+constexpr uint32_t kAddPolledGroup = 3;
+// IZEOPCAsyncIO.
+constexpr uint32_t kAsyncWrite = 3;
 
 } // namespace opcze

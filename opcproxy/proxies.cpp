@@ -55,6 +55,18 @@ protected:
             return com::RPC_E_DISCONNECTED;
         return channel_->SendReceive(method, request.Bytes(), reply);
     }
+    // Sends the request and hands the reply to `decode` with the server's
+    // result, read first; a failed send is the call's result as it stands.
+    template <typename Decode>
+    HRESULT Call(uint32_t method, const NdrWriter& request, Decode decode) {
+        std::vector<uint8_t> reply;
+        HRESULT hr = Send(method, request, reply);
+        if (FAILED(hr))
+            return hr;
+        NdrReader r(reply.data(), reply.size());
+        HRESULT result = r.I32();
+        return decode(r, result);
+    }
     com::IRpcChannelBuffer* Channel() const { return channel_.Get(); }
 
 private:
@@ -125,30 +137,21 @@ public:
         NdrWriter w;
         w.I32(bLog);
         w.WideString(szName);
-        std::vector<uint8_t> reply;
-        HRESULT hr = Send(3, w, reply);
-        if (FAILED(hr))
+        return Call(kAddRecipe, w, [&](NdrReader& r, HRESULT hr) {
+            DWORD handle = r.U32();
+            if (FAILED(r.Finish()))
+                return r.Error();
+            if (SUCCEEDED(hr))
+                *phRecipe = handle;
             return hr;
-        NdrReader r(reply.data(), reply.size());
-        hr = r.I32();
-        DWORD handle = r.U32();
-        if (FAILED(r.Finish()))
-            return r.Error();
-        if (SUCCEEDED(hr))
-            *phRecipe = handle;
-        return hr;
+        });
     }
 
     HRESULT RemoveRecipe(DWORD hRecipe) override {
         NdrWriter w;
         w.U32(hRecipe);
-        std::vector<uint8_t> reply;
-        HRESULT hr = Send(4, w, reply);
-        if (FAILED(hr))
-            return hr;
-        NdrReader r(reply.data(), reply.size());
-        hr = r.I32();
-        return FAILED(r.Finish()) ? r.Error() : hr;
+        return Call(kRemoveRecipe, w,
+                    [](NdrReader& r, HRESULT hr) { return FAILED(r.Finish()) ? r.Error() : hr; });
     }
 
     HRESULT ReadRecipeItems(DWORD hRecipe, DWORD dwCount, LPWSTR* phItemIDs,
@@ -161,49 +164,45 @@ public:
         w.U32(hRecipe);
         w.U32(dwCount);
         WriteItemIds(w, phItemIDs, dwCount);
-        std::vector<uint8_t> reply;
-        HRESULT hr = Send(5, w, reply);
-        if (FAILED(hr))
-            return hr;
-        NdrReader r(reply.data(), reply.size());
-        hr = r.I32();
-        OPCITEMSTATE* values = nullptr;
-        HRESULT* errors = nullptr;
-        if (r.Ok() && SUCCEEDED(hr)) {
-            if (r.Pointer()) {
-                r.Conformance(dwCount);
-                // Each state is at least 16 bytes plus a VARIANT header.
-                if (r.CheckCount(dwCount, 24)) {
-                    values = static_cast<OPCITEMSTATE*>(
-                        com::CoTaskMemAlloc(dwCount ? dwCount * sizeof(OPCITEMSTATE) : 1));
-                    if (!values)
-                        r.Fail(com::E_OUTOFMEMORY);
-                    for (DWORD i = 0; values && i < dwCount; ++i) {
-                        values[i] = OPCITEMSTATE{};
-                        com::VariantInit(&values[i].vDataValue);
-                    }
-                    for (DWORD i = 0; values && i < dwCount && r.Ok(); ++i) {
-                        values[i].hClient = r.U32();
-                        values[i].ftTimeStamp.dwLowDateTime = r.U32();
-                        values[i].ftTimeStamp.dwHighDateTime = r.U32();
-                        values[i].wQuality = r.U16();
-                        values[i].wReserved = r.U16();
-                        r.Variant(&values[i].vDataValue);
+        return Call(kReadRecipeItems, w, [&](NdrReader& r, HRESULT hr) {
+            OPCITEMSTATE* values = nullptr;
+            HRESULT* errors = nullptr;
+            if (r.Ok() && SUCCEEDED(hr)) {
+                if (r.Pointer()) {
+                    r.Conformance(dwCount);
+                    // Each state is at least 16 bytes plus a VARIANT header.
+                    if (r.CheckCount(dwCount, 24)) {
+                        values = static_cast<OPCITEMSTATE*>(
+                            com::CoTaskMemAlloc(dwCount ? dwCount * sizeof(OPCITEMSTATE) : 1));
+                        if (!values)
+                            r.Fail(com::E_OUTOFMEMORY);
+                        for (DWORD i = 0; values && i < dwCount; ++i) {
+                            values[i] = OPCITEMSTATE{};
+                            com::VariantInit(&values[i].vDataValue);
+                        }
+                        for (DWORD i = 0; values && i < dwCount && r.Ok(); ++i) {
+                            values[i].hClient = r.U32();
+                            values[i].ftTimeStamp.dwLowDateTime = r.U32();
+                            values[i].ftTimeStamp.dwHighDateTime = r.U32();
+                            values[i].wQuality = r.U16();
+                            values[i].wReserved = r.U16();
+                            r.Variant(&values[i].vDataValue);
+                        }
                     }
                 }
+                errors = ReadErrors(r, dwCount);
             }
-            errors = ReadErrors(r, dwCount);
-        }
-        if (FAILED(r.Finish())) {
-            for (DWORD i = 0; values && i < dwCount; ++i)
-                com::VariantClear(&values[i].vDataValue);
-            com::CoTaskMemFree(values);
-            com::CoTaskMemFree(errors);
-            return r.Error();
-        }
-        *ppItemValues = values;
-        *ppErrors = errors;
-        return hr;
+            if (FAILED(r.Finish())) {
+                for (DWORD i = 0; values && i < dwCount; ++i)
+                    com::VariantClear(&values[i].vDataValue);
+                com::CoTaskMemFree(values);
+                com::CoTaskMemFree(errors);
+                return r.Error();
+            }
+            *ppItemValues = values;
+            *ppErrors = errors;
+            return hr;
+        });
     }
 
     HRESULT WriteRecipeItems(DWORD hRecipe, DWORD dwCount, LPWSTR* phItemIDs, VARIANT* pItemValues,
@@ -218,19 +217,15 @@ public:
         HRESULT hr = WriteVariants(w, pItemValues, dwCount);
         if (FAILED(hr))
             return hr;
-        std::vector<uint8_t> reply;
-        hr = Send(6, w, reply);
-        if (FAILED(hr))
+        return Call(kWriteRecipeItems, w, [&](NdrReader& r, HRESULT hr) {
+            HRESULT* errors = r.Ok() && SUCCEEDED(hr) ? ReadErrors(r, dwCount) : nullptr;
+            if (FAILED(r.Finish())) {
+                com::CoTaskMemFree(errors);
+                return r.Error();
+            }
+            *ppErrors = errors;
             return hr;
-        NdrReader r(reply.data(), reply.size());
-        hr = r.I32();
-        HRESULT* errors = r.Ok() && SUCCEEDED(hr) ? ReadErrors(r, dwCount) : nullptr;
-        if (FAILED(r.Finish())) {
-            com::CoTaskMemFree(errors);
-            return r.Error();
-        }
-        *ppErrors = errors;
-        return hr;
+        });
     }
 };
 
@@ -268,38 +263,34 @@ public:
         w.I32(enable);
         w.I32(kind);
         w.Guid(riid);
-        std::vector<uint8_t> reply;
-        HRESULT hr = Send(3, w, reply);
-        if (FAILED(hr))
-            return hr;
-        NdrReader r(reply.data(), reply.size());
-        hr = r.I32();
-        DWORD serverGroup = 0, revised = 0;
-        uint64_t objectId = 0;
-        IID iid{};
-        if (r.Ok() && SUCCEEDED(hr)) {
-            serverGroup = r.U32();
-            revised = r.U32();
-            r.Interface(objectId, iid);
-            // The interface pointer must be of the interface riid names.
-            if (r.Ok() && objectId != 0 && iid != riid)
-                r.Fail(com::RPC_X_BAD_STUB_DATA);
-        }
-        if (FAILED(r.Finish()))
-            return r.Error();
-        if (FAILED(hr))
-            return hr;
-        if (objectId != 0) {
-            HRESULT unmarshalled =
-                Channel()->UnmarshalInterface(objectId, riid, reinterpret_cast<void**>(ppUnk));
-            if (FAILED(unmarshalled)) {
-                *ppUnk = nullptr;
-                return unmarshalled;
+        return Call(kAddPolledGroup, w, [&](NdrReader& r, HRESULT hr) {
+            DWORD serverGroup = 0, revised = 0;
+            uint64_t objectId = 0;
+            IID iid{};
+            if (r.Ok() && SUCCEEDED(hr)) {
+                serverGroup = r.U32();
+                revised = r.U32();
+                r.Interface(objectId, iid);
+                // The interface pointer must be of the interface riid names.
+                if (r.Ok() && objectId != 0 && iid != riid)
+                    r.Fail(com::RPC_X_BAD_STUB_DATA);
             }
-        }
-        *phServerGroup = serverGroup;
-        *pRevisedUpdateRate = revised;
-        return hr;
+            if (FAILED(r.Finish()))
+                return r.Error();
+            if (FAILED(hr))
+                return hr;
+            if (objectId != 0) {
+                HRESULT unmarshalled =
+                    Channel()->UnmarshalInterface(objectId, riid, reinterpret_cast<void**>(ppUnk));
+                if (FAILED(unmarshalled)) {
+                    *ppUnk = nullptr;
+                    return unmarshalled;
+                }
+            }
+            *phServerGroup = serverGroup;
+            *pRevisedUpdateRate = revised;
+            return hr;
+        });
     }
 };
 
@@ -325,25 +316,21 @@ public:
             return hr;
         w.U32(dwTransactionID);
         w.Enum16(dwSource);
-        std::vector<uint8_t> reply;
-        hr = Send(3, w, reply);
-        if (FAILED(hr))
+        return Call(kAsyncWrite, w, [&](NdrReader& r, HRESULT hr) {
+            DWORD cancelId = 0;
+            HRESULT* errors = nullptr;
+            if (r.Ok() && SUCCEEDED(hr)) {
+                cancelId = r.U32();
+                errors = ReadErrors(r, dwCount);
+            }
+            if (FAILED(r.Finish())) {
+                com::CoTaskMemFree(errors);
+                return r.Error();
+            }
+            *pdwCancelID = cancelId;
+            *ppErrors = errors;
             return hr;
-        NdrReader r(reply.data(), reply.size());
-        hr = r.I32();
-        DWORD cancelId = 0;
-        HRESULT* errors = nullptr;
-        if (r.Ok() && SUCCEEDED(hr)) {
-            cancelId = r.U32();
-            errors = ReadErrors(r, dwCount);
-        }
-        if (FAILED(r.Finish())) {
-            com::CoTaskMemFree(errors);
-            return r.Error();
-        }
-        *pdwCancelID = cancelId;
-        *ppErrors = errors;
-        return hr;
+        });
     }
 };
 

@@ -60,7 +60,7 @@ public:
     bool IsIIDSupported(const IID& iid) override { return iid == iid_; }
 
     HRESULT Invoke(com::RpcMessage& message, com::IRpcChannelBuffer* channel) override {
-        if (message.method < 3 || message.method >= dispatchCount_)
+        if (message.method < kFirstOwnMethod || message.method >= dispatchCount_)
             return com::RPC_S_PROCNUM_OUT_OF_RANGE;
         if (!server_)
             return com::RPC_E_DISCONNECTED;
@@ -150,7 +150,7 @@ protected:
                      com::IRpcChannelBuffer*) override {
         auto* server = static_cast<IOPCZERecipeMgt*>(Server());
         switch (method) {
-        case 3: {
+        case kAddRecipe: {
             int32_t bLog = in.I32();
             std::u16string name = in.WideString();
             if (FAILED(in.Finish()))
@@ -161,14 +161,14 @@ protected:
             out.U32(SUCCEEDED(hr) ? hRecipe : 0);
             return com::S_OK;
         }
-        case 4: {
+        case kRemoveRecipe: {
             DWORD hRecipe = in.U32();
             if (FAILED(in.Finish()))
                 return in.Error();
             out.I32(server->RemoveRecipe(hRecipe));
             return com::S_OK;
         }
-        case 5: {
+        case kReadRecipeItems: {
             DWORD hRecipe = in.U32();
             DWORD count = in.U32();
             ItemIds ids;
@@ -207,7 +207,7 @@ protected:
             com::CoTaskMemFree(errors);
             return com::S_OK;
         }
-        default: { // 6: WriteRecipeItems
+        default: { // kWriteRecipeItems
             DWORD hRecipe = in.U32();
             DWORD count = in.U32();
             ItemIds ids;

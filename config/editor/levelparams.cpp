@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/model/sharedops.h"
+#include "host/Kbt/kbt.h"
 #include "platform/base/format.h"
 
 char* LevelParamText(LevelParams& params, int i) {
@@ -85,17 +86,9 @@ bool IsElementNameAllowed(const char* name, int limit, bool strictNames) {
             return false;
     if (!strictNames)
         return true;
-    // "^[a-zA-Z0-9_]{1,limit}$"
-    const size_t length = std::strlen(name);
-    if (length < 1 || length > static_cast<size_t>(limit))
-        return false;
-    for (const char* p = name; *p != '\0'; ++p) {
-        const char c = *p;
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '_'))
-            return false;
-    }
-    return true;
+    char pattern[40];
+    plat::FormatTo(pattern, sizeof pattern, "^[a-zA-Z0-9_]{1,%d}$", limit);
+    return IsMatchRegularExpression(pattern, name);
 }
 
 bool FitsUnquotedColumn(const char* text) {

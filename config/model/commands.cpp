@@ -31,12 +31,12 @@ uint16_t FrameNumber(const Etrame& frame) {
 
 int FrameAccessMode(const Etrame& f) {
     if (f.cyclic == 1)
-        return f.cyclicMode == 1 ? 2 : 0;
+        return f.cyclicMode == 1 ? kFrameModeCyclicRead : kFrameModeWrite;
     if (f.readAccess == 1)
-        return 1;
+        return kFrameModeRead;
     if (f.writeAccess == 1)
-        return 0;
-    return -1;
+        return kFrameModeWrite;
+    return kFrameModeNone;
 }
 
 #define QX_LINE(...)                                                                               \

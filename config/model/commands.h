@@ -11,7 +11,13 @@ const char* FullName(Ecom* env, Ecom* net, Ecom* eqt = nullptr, Ecom* frame = nu
 
 // Frame number of OBJ, FRAME and DFRAME lines: the link descriptor's lienNumber.
 uint16_t FrameNumber(const Etrame& frame);
-// Access mode of a frame (third field of OBJ), or -1 when it has none.
+// The access modes of a frame, the third field of its OBJ line.
+constexpr int kFrameModeNone = -1;      // none valid: the frame is not declared
+constexpr int kFrameModeWrite = 0;      // written, or cyclic without cyclic reading
+constexpr int kFrameModeRead = 1;       // read on request
+constexpr int kFrameModeCyclicRead = 2; // read cyclically
+// Access mode of a frame from its cyclic and access words, first rule that
+// applies: cyclic, by its cyclic mode; read access; write access; none.
 int FrameAccessMode(const Etrame& frame);
 
 // Line builders: each writes into lineBuffer and returns it.

@@ -297,16 +297,14 @@ bool FormatEqtLine(int envNumber, uint16_t cardCode, const Eres& net, const Eeqt
     if (hash)
         RecordOwnError("COMM.DAT: '#' in a sub-field text", name);
     return FormatLine(
-        buffer, size,
-        "EQT,%d,%d,%d,%s,%d,%s,%d,%d,%d,%d,%d,%d,%d,%c,%d,%s,%d,%s,%s,%c,%s,%s,%d,%d,\"%s\",%d\r\n",
+        buffer, size, "EQT,%d,%d,%d,%s,%d,%s,%d,%d,%d,%d,%d,%d,%d,%c,%d,%s,%d,%s,%s,%c,%s,%d\r\n",
         envNumber, net.number, eqt.number, eqt.eqtName.text, eqt.eqtType, eqt.eqtTypeName.text,
         eqt.adresse, TicksToMinutes(eqt.todrTicks), TicksToSeconds(eqt.todrTicks),
         TicksToMilliseconds(eqt.todrTicks), TicksToMinutes(eqt.timeoutTicks),
         TicksToSeconds(eqt.timeoutTicks), TicksToMilliseconds(eqt.timeoutTicks),
         eqt.activeqt ? '1' : '0', eqt.paraspe, EqtSpecifiqField(net, eqt).c_str(), eqt.routage,
         EqtLevel1Field(cardCode, net, eqt).c_str(), EqtSpecificField(net, eqt).c_str(),
-        eqt.eqt_virtuel ? '1' : '0', eqt.attrText1, eqt.attrText2, GetOO(eqt.levelFlag),
-        eqt.levelWord, eqt.comment, eqt.deltaTS);
+        eqt.eqt_virtuel ? '1' : '0', LevelAttributesColumns(eqt).c_str(), eqt.deltaTS);
 }
 
 void ReadEqtLevelFlag(const char* line, Eeqt& eqt) {
@@ -532,9 +530,5 @@ void ParseEqtLine(const char* line, uint16_t cardCode, const Eres& net, Eeqt& eq
         break;
     }
     eqt.eqt_virtuel = static_cast<uint16_t>(IsYes(AdGetPS(line, 20, 15, text)));
-    SetField(eqt.attrText1, AdGetPS(line, 21, 40, text));
-    SetField(eqt.attrText2, AdGetPS(line, 22, 40, text));
-    eqt.levelFlag = AdGetI(line, 23);
-    eqt.levelWord = AdGetI(line, 24);
-    SetField(eqt.comment, AdGetPS(line, 25, 80, text));
+    ReadLevelAttributes(line, 21, eqt);
 }

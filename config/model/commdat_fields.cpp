@@ -1,7 +1,10 @@
 // Sub-field readers and the number and name helpers.
 #include "config/model/commdat_fields.h"
 
+#include "config/model/elements.h"
 #include "config/model/sharedops.h"
+#include "host/qxkrnl/kernel.h"
+#include "host/zeqxc/zeqxc.h"
 #include "platform/base/format.h"
 
 #include <cctype>
@@ -215,4 +218,18 @@ uint16_t TicksFromSubFields(const char* text) {
     int ms = FieldInt(next, &next);
     return static_cast<uint16_t>(
         (static_cast<int64_t>(m) * 60000 + static_cast<int64_t>(s) * 1000 + ms) / 50);
+}
+
+std::string LevelAttributesColumns(const LevelAttributes& level) {
+    return FormatText("%s,%s,%d,%d,\"%s\"", level.attrText1, level.attrText2,
+                      GetOO(level.levelFlag), level.levelWord, level.comment);
+}
+
+void ReadLevelAttributes(const char* line, int first, LevelAttributes& level) {
+    char text[81];
+    SetField(level.attrText1, AdGetPS(line, first, 40, text));
+    SetField(level.attrText2, AdGetPS(line, first + 1, 40, text));
+    level.levelFlag = AdGetI(line, first + 2);
+    level.levelWord = AdGetI(line, first + 3);
+    SetField(level.comment, AdGetPS(line, first + 4, 80, text));
 }

@@ -8,6 +8,8 @@
 
 #include "platform/base/export.h"
 
+struct LevelAttributes;
+
 // The integer at the start of a sub-field list ('#'-separated); 0 when it
 // starts with no digit or does not fit 32 bits. When `next` is given it moves
 // past the '#' that ends the sub-field, or becomes null at the end of the
@@ -52,3 +54,9 @@ bool FormatLine(char* buffer, size_t size, const char* format, ...) QX_PRINTF(3,
 void CheckTextColumns(std::initializer_list<const char*> texts, const char* elementName);
 std::string TimeSubField(uint16_t ticks);
 uint16_t TicksFromSubFields(const char* text);
+
+// The five level attributes as their five columns stand in every level's line:
+// text 1, text 2, the flag as 0 or 1, the word, and the comment in quotes.
+std::string LevelAttributesColumns(const LevelAttributes& level);
+// Reads the five level attributes from the line's columns `first` to `first + 4`.
+void ReadLevelAttributes(const char* line, int first, LevelAttributes& level);

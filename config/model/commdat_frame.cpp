@@ -87,17 +87,14 @@ bool FormatFrameLine(int envNumber, const Eres& net, const Eeqt& eqt, const Etra
     ZoneTypeFields zone = DecodeZoneType(frame.trameDefRecord);
     std::string access = std::string(frame.readAccess ? "R" : "") + (frame.writeAccess ? "W" : "");
     return FormatLine(
-        buffer, size,
-        "FRAME,%d,%d,%d,%d,%s,%d,%d,%d,%s,%d,%s,%d,%c,%d,%d,%d,%s,%s,%s,%d,%d,%s,%s,%d,%d,\"%"
-        "s\"\r\n",
+        buffer, size, "FRAME,%d,%d,%d,%d,%s,%d,%d,%d,%s,%d,%s,%d,%c,%d,%d,%d,%s,%s,%s,%d,%d,%s\r\n",
         envNumber, net.number, eqt.number, frame.number, lienName, mem ? mem->dataType : 0,
         mem ? 2 * mem->nbWords : 0, mem ? mem->nbInfo : 0, access.c_str(), frame.zoneOffset,
         zone.prefix, frame.zoneType, frame.prioritaire ? '1' : '0',
         TicksToMinutes(frame.periodTicks), TicksToSeconds(frame.periodTicks),
         TicksToMilliseconds(frame.periodTicks), FrameParaspeField(net, frame).c_str(),
         FrameSpecificField(net, frame).c_str(), FrameSpecifiqField(net, frame).c_str(),
-        FrameLienNumber(net, frame), frame.coding, frame.attrText1, frame.attrText2,
-        GetOO(frame.levelFlag), frame.levelWord, frame.comment);
+        FrameLienNumber(net, frame), frame.coding, LevelAttributesColumns(frame).c_str());
 }
 
 void ReadFrameHead(const char* line, Etrame& frame, int32_t& eqtNumber) {
@@ -265,10 +262,6 @@ uint16_t ParseFrameLine(const char* line, const Eres& net, const FrameLayoutCont
     }
     uint32_t coding = AdGetU(line, 21);
     f.coding = static_cast<uint16_t>(coding == 1 || coding == 2 || coding == 4 ? coding : 1);
-    SetField(f.attrText1, AdGetPS(line, 22, 40, text));
-    SetField(f.attrText2, AdGetPS(line, 23, 40, text));
-    f.levelFlag = AdGetI(line, 24);
-    f.levelWord = AdGetI(line, 25);
-    SetField(f.comment, AdGetPS(line, 26, 80, text));
+    ReadLevelAttributes(line, 22, f);
     return lienNumber;
 }

@@ -24,10 +24,9 @@ LineKind ClassifyLine(const char* line) {
 
 bool FormatBoardLine(const Eenv& env, char* buffer, size_t size) {
     CheckTextColumns({env.envName.text, env.attrText1, env.attrText2}, env.eaName.c_str());
-    return FormatLine(buffer, size, "BOARD,%d,%s,%d,%d,%d,%d,%d,%s,%s,%d,%d,\"%s\"\r\n", env.number,
+    return FormatLine(buffer, size, "BOARD,%d,%s,%d,%d,%d,%d,%d,%s\r\n", env.number,
                       env.envName.text, env.cardCode, env.boardParam[0], env.boardParam[1],
-                      env.boardParam[2], env.boardParam[3], env.attrText1, env.attrText2,
-                      GetOO(env.levelFlag), env.levelWord, env.comment);
+                      env.boardParam[2], env.boardParam[3], LevelAttributesColumns(env).c_str());
 }
 
 void ParseBoardLine(const char* line, Eenv& env) {
@@ -37,9 +36,5 @@ void ParseBoardLine(const char* line, Eenv& env) {
     env.cardCode = static_cast<uint16_t>(AdGetU(line, 3));
     for (int k = 0; k < 4; ++k)
         env.boardParam[k] = static_cast<uint16_t>(AdGetU(line, 4 + k));
-    SetField(env.attrText1, AdGetPS(line, 8, 40, text));
-    SetField(env.attrText2, AdGetPS(line, 9, 40, text));
-    env.levelFlag = AdGetI(line, 10);
-    env.levelWord = AdGetI(line, 11);
-    SetField(env.comment, AdGetPS(line, 12, 80, text));
+    ReadLevelAttributes(line, 8, env);
 }

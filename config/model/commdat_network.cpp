@@ -115,8 +115,8 @@ bool FormatNetworkLine(const Eres& net, int envNumber, char* buffer, size_t size
     uint16_t code = net.protocol == 13 ? net.origProtocol : net.protocol;
     // Baud rate, stop bits and column 16 may be empty; they are laid in as texts.
     return FormatLine(buffer, size,
-                      "NETWORK,%d,%d,%s,%d,%s,%s,%d,%s,%s,%c,%d,%d,%d,%c,%s,%s,%s,%s,%s,%s,%s,%"
-                      "d,%d,\"%s\",%" PRIu32 ",%" PRIu32 ",%" PRIu32 ",%s,%s,%d\r\n",
+                      "NETWORK,%d,%d,%s,%d,%s,%s,%d,%s,%s,%c,%d,%d,%d,%c,%s,%s,%s,%s,%s,%s,"
+                      "%" PRIu32 ",%" PRIu32 ",%" PRIu32 ",%s,%s,%d\r\n",
                       envNumber, net.number, net.netName.text, code, net.protName.text,
                       baud.c_str(), net.idbitdon, ParityName(net.idparite), stop.c_str(),
                       net.modem ? '1' : '0', TicksToMinutes(net.timeoutTicks),
@@ -124,9 +124,8 @@ bool FormatNetworkLine(const Eres& net, int envNumber, char* buffer, size_t size
                       net.activeres ? '1' : '0', NetworkRoutageField(net).c_str(),
                       paraspeText.c_str(), NetworkSpecifiqField(net).c_str(),
                       NetworkSegmentField(net).c_str(), NetworkSpecificField(net).c_str(),
-                      net.attrText1, net.attrText2, GetOO(net.levelFlag), net.levelWord,
-                      net.comment, net.netOptions[0], net.netOptions[1], net.netOptions[2],
-                      net.netText1.c_str(), net.netText2.c_str(), net.netFlag);
+                      LevelAttributesColumns(net).c_str(), net.netOptions[0], net.netOptions[1],
+                      net.netOptions[2], net.netText1.c_str(), net.netText2.c_str(), net.netFlag);
 }
 
 void ReadNetworkFlags(const char* line, Eres& net) {
@@ -271,11 +270,7 @@ void ParseNetworkLine(const char* line, Eres& net) {
                 *w = static_cast<uint16_t>(FieldInt(next, &next));
         }
     }
-    SetField(net.attrText1, AdGetPS(line, 20, 40, text));
-    SetField(net.attrText2, AdGetPS(line, 21, 40, text));
-    net.levelFlag = AdGetI(line, 22);
-    net.levelWord = AdGetI(line, 23);
-    SetField(net.comment, AdGetPS(line, 24, 80, text));
+    ReadLevelAttributes(line, 20, net);
     for (int k = 0; k < 3; ++k)
         net.netOptions[k] = AdGetL(line, 25 + k);
     if (net.netOptions[0] == 0 && p != 13)

@@ -7,7 +7,6 @@
 #include <strings.h>
 #include <unordered_map>
 
-#include "config/model/commdat_loader.h"
 #include "config/model/context.h"
 #include "config/model/defrecords.h"
 #include "config/model/sharedops.h"
@@ -16,8 +15,6 @@
 #include "platform/base/file.h"
 
 namespace {
-
-CommDatLoader commDatLoader = nullptr;
 
 void BuildPath(char* path, int dirId, const char* name) {
     char dir[kMaxDirPath] = {};
@@ -28,9 +25,7 @@ void BuildPath(char* path, int dirId, const char* name) {
 }
 
 void CloseFile(plat::File*& file) {
-    if (file != nullptr)
-        aifclose(file);
-    file = nullptr;
+    CloseProjectFile(file);
 }
 
 // The open definition file's bytes, read once per opening: the records are
@@ -118,8 +113,10 @@ int SearchRange(uint16_t first, uint16_t count, uint8_t* buffer, Match match) {
 
 } // namespace
 
-void SetCommDatLoader(CommDatLoader loader) {
-    commDatLoader = loader;
+void CloseProjectFile(plat::File*& file) {
+    if (file != nullptr)
+        aifclose(file);
+    file = nullptr;
 }
 
 void SetDataFilePaths() {
@@ -162,59 +159,17 @@ bool OpenDefinitionFiles() {
     return c.defFile != nullptr && c.prmFile != nullptr;
 }
 
-// The project folder is missing or cannot be written (WORK.DAT cannot be
-// created): the host learns it from its error log, and the trace names the
-// folder too. What can be read of the project still loads.
-void ReportProjectFolder() {
-    char folder[kMaxDirPath] = {};
-    qxGetDir(kDirProject, folder, 0);
-    RecordOwnError("Dossier du projet absent ou en lecture seule", folder);
-    Trace(kCommDatTraceMask, "Dossier du projet absent ou en lecture seule : %s", folder);
-}
-
 } // namespace
 
-void OpenProject() {
-    if (comContext == nullptr)
-        return;
+bool OpenDefinitions() {
     ComContext& c = *comContext;
-    c.interactive = 1;
-    SetDataFilePaths();
-    c.modified = 0;
-    c.boardLoaded = 0;
-    c.lastLienNumber = 0;
     ResetOptions(*c.prmOptions);
     if (!OpenDefinitionFiles())
-        return;
+        return false;
     ReadParameterFile();
     BuildCardList();
     BuildProtocolList();
-    LoadProjectFile();
-}
-
-void LoadProjectFile() {
-    ComContext& c = *comContext;
-    c.workFile = aifopen(c.paths[kPathWorkDat], "wb");
-    if (c.workFile == nullptr)
-        ReportProjectFolder();
-    CloseFile(c.workFile);
-    c.commFile = aifopen(c.paths[kPathCommDat], "rb");
-    if (c.commFile == nullptr && !plat::FileExists(c.paths[kPathCommDat])) {
-        // Created empty, readable and writable by its owner only, as every
-        // copy of COMM.DAT.
-        plat::File empty;
-        if (empty.OpenOwnerOnly(c.paths[kPathCommDat])) {
-            empty.Close();
-            c.commFile = aifopen(c.paths[kPathCommDat], "rb");
-        }
-    }
-    if (c.commFile == nullptr)
-        return;
-    if (commDatLoader != nullptr)
-        commDatLoader(c.commFile);
-    else
-        LoadCommDat();
-    CloseFile(c.commFile);
+    return true;
 }
 
 void CloseProjectFiles() {

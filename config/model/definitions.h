@@ -40,20 +40,15 @@ constexpr size_t kPrmRestMax = 107;
 // that would not fit its 260 characters is left empty rather than cut, so
 // that no other file is opened in its place.
 void SetDataFilePaths();
-// Opens the project: resets the options block, opens the definition and
-// parameter files, reads the parameters, builds the two lists and loads
-// COMM.DAT.
-void OpenProject();
+// The definition side of opening a project (the context is there): resets
+// the options block, opens the definition and parameter files (a problem box
+// for each that is missing), reads the parameters and builds the card and
+// protocol lists. False when a file is missing.
+bool OpenDefinitions();
 // Closes every open project file and removes WORK.DAT.
 void CloseProjectFiles();
-// WORK.DAT created empty, then COMM.DAT (created empty when missing) read
-// into the tree by LoadCommDat.
-void LoadProjectFile();
-
-// A loader that LoadProjectFile hands the open COMM.DAT to in place of
-// LoadCommDat (tests); null gives LoadCommDat back.
-using CommDatLoader = void (*)(plat::File* file);
-void SetCommDatLoader(CommDatLoader loader);
+// Closes a project file when it is open and nulls the pointer.
+void CloseProjectFile(plat::File*& file);
 
 // Parameter file.
 void ReadParameterFile();

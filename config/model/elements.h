@@ -35,6 +35,17 @@ public:
     bool started = false;
 };
 
+// The five attributes that end the line of every level: two attribute texts,
+// the level's flag and word, and the comment. Each level derives from it, so
+// the members read as the level's own.
+struct LevelAttributes {
+    char attrText1[41] = {};
+    char attrText2[41] = {};
+    int32_t levelFlag = 0;
+    int32_t levelWord = 0;
+    char comment[81] = {};
+};
+
 // Common part of the four levels.
 class Ecom : public Earbre {
 public:
@@ -51,20 +62,15 @@ public:
     RateMeter* rateMeterB = nullptr;
 };
 
-class Eenv : public Ecom {
+class Eenv : public Ecom, public LevelAttributes {
 public:
     DefinitionRecord cardRecord;
     uint16_t cardCode = 0;
     uint16_t boardParam[4] = {0, 0, 0, 0};
     LengthName<22> envName;
-    char attrText1[41] = {};
-    char attrText2[41] = {};
-    int32_t levelFlag = 0;
-    int32_t levelWord = 0;
-    char comment[81] = {};
 };
 
-class Eres : public Ecom {
+class Eres : public Ecom, public LevelAttributes {
 public:
     DefinitionRecord protRecord;
     DefinitionRecord protDefRecord;
@@ -91,11 +97,6 @@ public:
     uint16_t niv2_1 = 0, niv2_2 = 0, niv2_3 = 0, niv2_4 = 0, niv2_5 = 0;
     uint16_t origProtocol = 0;
     LengthName<9> netName;
-    char attrText1[41] = {};
-    char attrText2[41] = {};
-    int32_t levelFlag = 0;
-    int32_t levelWord = 0;
-    char comment[81] = {};
     char textParam[261] = {};
     // The configuration folder of a protocol-298 network, kept for the session
     // only: COMM.DAT carries its first 10 bytes in niv2_1 to niv2_5.
@@ -113,7 +114,7 @@ struct RedPath {
     uint16_t pathWords[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
-class Eeqt : public Ecom {
+class Eeqt : public Ecom, public LevelAttributes {
 public:
     // Frees the redundant paths when they are still there.
     ~Eeqt() override;
@@ -137,11 +138,6 @@ public:
     uint16_t niv2_1 = 0, niv2_2 = 0, niv2_3 = 0, niv2_4 = 0, niv2_5 = 0;
     uint16_t deltaTS = 0;
     LengthName<13> eqtName;
-    char attrText1[41] = {};
-    char attrText2[41] = {};
-    int32_t levelFlag = 0;
-    int32_t levelWord = 0;
-    char comment[81] = {};
     uint16_t hasConnOptions = 0;
     uint16_t eqtFlags = 0;
     uint16_t extraFlags = 0;
@@ -173,7 +169,7 @@ public:
 class Elien;
 class Emem;
 
-class Etrame : public Ecom {
+class Etrame : public Ecom, public LevelAttributes {
 public:
     char textParam[261] = {};
     ZoneTypeRecord trameDefRecord;
@@ -195,11 +191,6 @@ public:
     uint16_t eqtTypeCode = 0;
     Elien* lienPtr = nullptr; // not owned: belongs to the context's link list
     Emem* memPtr = nullptr;   // not owned: belongs to the context's memory list
-    char attrText1[41] = {};
-    char attrText2[41] = {};
-    int32_t levelFlag = 0;
-    int32_t levelWord = 0;
-    char comment[81] = {};
     CString trameText;
     uint8_t ucPointType = 0;
     uint8_t ucPointOffset = 0;

@@ -1,17 +1,75 @@
 #include "config/model/lifecycle.h"
 
+#include "config/model/commdat_loader.h"
 #include "config/model/comwindow.h"
 #include "config/model/context.h"
+#include "config/model/definitions.h"
 #include "config/model/sharedops.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
+#include "host/qxkrnl/kernel.h"
+#include "platform/base/file.h"
 
 namespace {
+
+CommDatLoader commDatLoader = nullptr;
+
+// The project folder is missing or cannot be written (WORK.DAT cannot be
+// created): the host learns it from its error log, and the trace names the
+// folder too. What can be read of the project still loads.
+void ReportProjectFolder() {
+    char folder[kMaxDirPath] = {};
+    qxGetDir(kDirProject, folder, 0);
+    RecordOwnError("Dossier du projet absent ou en lecture seule", folder);
+    Trace(kCommDatTraceMask, "Dossier du projet absent ou en lecture seule : %s", folder);
+}
 
 template <class T> T* As(EltList* e) {
     return dynamic_cast<T*>(e);
 }
 
 } // namespace
+
+void SetCommDatLoader(CommDatLoader loader) {
+    commDatLoader = loader;
+}
+
+void OpenProject() {
+    if (comContext == nullptr)
+        return;
+    ComContext& c = *comContext;
+    c.interactive = 1;
+    SetDataFilePaths();
+    c.modified = 0;
+    c.boardLoaded = 0;
+    c.lastLienNumber = 0;
+    if (OpenDefinitions())
+        LoadProjectFile();
+}
+
+void LoadProjectFile() {
+    ComContext& c = *comContext;
+    c.workFile = aifopen(c.paths[kPathWorkDat], "wb");
+    if (c.workFile == nullptr)
+        ReportProjectFolder();
+    CloseProjectFile(c.workFile);
+    c.commFile = aifopen(c.paths[kPathCommDat], "rb");
+    if (c.commFile == nullptr && !plat::FileExists(c.paths[kPathCommDat])) {
+        // Created empty, readable and writable by its owner only, as every
+        // copy of COMM.DAT.
+        plat::File empty;
+        if (empty.OpenOwnerOnly(c.paths[kPathCommDat])) {
+            empty.Close();
+            c.commFile = aifopen(c.paths[kPathCommDat], "rb");
+        }
+    }
+    if (c.commFile == nullptr)
+        return;
+    if (commDatLoader != nullptr)
+        commDatLoader(c.commFile);
+    else
+        LoadCommDat();
+    CloseProjectFile(c.commFile);
+}
 
 void ReleaseEqtPaths(Eeqt* equipment) {
     if (equipment != nullptr)

@@ -6,6 +6,7 @@
 #include "host/qxcvmfc/cwnd.h"
 #include "host/qxkrnl/arbre.h"
 #include "platform/base/export.h"
+#include "platform/base/file.h"
 
 class Eres;
 class Eeqt;
@@ -34,8 +35,18 @@ void ReleaseTreePaths();
 void ReleaseNetworkPaths(Eres* network);
 void ReleaseEqtPaths(Eeqt* equipment);
 
+// Opens the project: the paths, the definition side (OpenDefinitions), then
+// the project file (LoadProjectFile).
+void OpenProject();
+// WORK.DAT created empty, then COMM.DAT (created empty when missing) read
+// into the tree by LoadCommDat.
+void LoadProjectFile();
+// A loader that LoadProjectFile hands the open COMM.DAT to in place of
+// LoadCommDat (tests); null gives LoadCommDat back.
+using CommDatLoader = void (*)(plat::File* file);
+void SetCommDatLoader(CommDatLoader loader);
+
 // Steps built by the project-file part (definitions.cpp) and the declaration part.
 void CloseProjectFiles();
-void OpenProject();
 void DeclareNetworks();
 void DeclareFrames();

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "host/falcon/testing.h"
+#include "platform/base/call_record.h"
 #include "platform/base/export.h"
 #include "platform/base/format.h"
 #include "platform/com/activation.h"
@@ -44,7 +45,7 @@ struct State {
     std::vector<IUnknown*> held; // references the server keeps
     std::map<std::string, std::map<uint16_t, std::vector<uint8_t>>> bus;
     std::vector<testing::Telegram> telegrams;
-    std::vector<testing::Call> calls;
+    plat::testing::CallRecord<testing::Call> calls;
     size_t reads = 0;
     size_t writes = 0;
     size_t violations = 0;
@@ -65,8 +66,7 @@ HRESULT Failure(Step step) {
 }
 
 void Record(const std::string& text) {
-    std::lock_guard<std::mutex> guard(S().mutex);
-    S().calls.push_back(testing::Call{text, std::this_thread::get_id()});
+    S().calls.Keep(testing::Call{text, std::this_thread::get_id()});
 }
 
 std::string OctetText(const std::vector<uint8_t>& octets) {
@@ -160,7 +160,7 @@ public:
             return true;
         std::lock_guard<std::mutex> guard(S().mutex);
         ++S().violations;
-        S().calls.push_back(testing::Call{"wrong thread", std::this_thread::get_id()});
+        S().calls.Keep(testing::Call{"wrong thread", std::this_thread::get_id()});
         return false;
     }
     virtual void Retire() = 0; // under the state lock
@@ -748,10 +748,7 @@ public:
         std::lock_guard<std::mutex> guard(S().mutex);
         return S().telegrams;
     }
-    std::vector<testing::Call> Calls() override {
-        std::lock_guard<std::mutex> guard(S().mutex);
-        return S().calls;
-    }
+    std::vector<testing::Call> Calls() override { return S().calls.All(); }
     size_t Violations() override {
         std::lock_guard<std::mutex> guard(S().mutex);
         return S().violations;
@@ -786,7 +783,7 @@ public:
         S().linkAbsent = S().blockReads = S().inlineDelivery = S().holdGroupData = false;
         S().bus.clear();
         S().telegrams.clear();
-        S().calls.clear();
+        S().calls.Clear();
         S().reads = S().writes = S().violations = S().overReleases = 0;
     }
 

@@ -16,15 +16,55 @@
 
 #include "host/journal/journal.h"
 #include "host/mx32/testing.h"
+#include "platform/base/call_record.h"
 #include "platform/base/clock.h"
 #include "platform/base/format.h"
 
 namespace mx32::testing {
 namespace {
 
+// What a recorded call holds besides its name and its integer arguments.
+struct CallDetail {
+    CallDetail& Block(const bloc_appli* b) {
+        block = b;
+        return *this;
+    }
+    CallDetail& Text(std::string t) {
+        text = std::move(t);
+        return *this;
+    }
+    CallDetail& Data(std::vector<uint8_t> d) {
+        data = std::move(d);
+        return *this;
+    }
+    CallDetail& Stamp(std::vector<uint8_t> d) {
+        stamp = std::move(d);
+        return *this;
+    }
+
+    const bloc_appli* block = nullptr;
+    std::string text;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> stamp;
+};
+
 struct State {
     std::mutex mutex;
-    std::vector<Call> calls;
+    plat::testing::CallRecord<Call> calls;
+    // Records the call `name` with its integer arguments in order.
+    template <class... Args> void Record(const char* name, CallDetail detail, Args... args) {
+        if (!calls.Recording()) {
+            return;
+        }
+        Call c;
+        c.name = name;
+        c.block = reinterpret_cast<uintptr_t>(detail.block);
+        c.args = {static_cast<int64_t>(args)...};
+        c.text = std::move(detail.text);
+        c.data = std::move(detail.data);
+        c.stamp = std::move(detail.stamp);
+        calls.Keep(std::move(c));
+    }
     std::map<std::string, std::deque<int>> scripts;
     bool waitAdvancesClock = true;
     plat::testing::ManualClock* clock = nullptr;
@@ -42,7 +82,6 @@ struct State {
     uint32_t frameTable = 0, defTable = 0;
     // Read without the lock by MxTraceWanted, which drivers call before
     // every trace.
-    std::atomic<bool> recording{true};
     std::atomic<uint32_t> traceMask{0xFFFFFFFF};
 };
 
@@ -59,12 +98,6 @@ int NextResult(State& s, const std::string& name, int fallback) {
     int result = it->second.front();
     it->second.pop_front();
     return result;
-}
-
-void Keep(State& s, Call call) {
-    if (s.recording) {
-        s.calls.push_back(std::move(call));
-    }
 }
 
 // The bytes of [address, address + length) in the address space, or null when the
@@ -166,7 +199,7 @@ std::string JournalLine(const Call& call) {
 void Reset() {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.calls.clear();
+    s.calls.Clear();
     s.scripts.clear();
     s.waitAdvancesClock = true;
     s.requestData.clear();
@@ -177,23 +210,16 @@ void Reset() {
     ClearArena(s);
     s.windowsUsed = 0;
     s.frameTable = s.defTable = 0;
-    s.recording = true;
+    s.calls.SetRecording(true);
     s.traceMask = 0xFFFFFFFF;
 }
 
 std::vector<Call> Calls() {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().calls;
+    return S().calls.All();
 }
 
 std::vector<Call> CallsNamed(const std::string& name) {
-    std::vector<Call> out;
-    for (const Call& c : Calls()) {
-        if (c.name == name) {
-            out.push_back(c);
-        }
-    }
-    return out;
+    return S().calls.Named(name);
 }
 
 std::vector<std::string> Traces() {
@@ -223,8 +249,7 @@ int EndRequestCount(const bloc_appli* block) {
 }
 
 void SetRecording(bool on) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().recording = on;
+    S().calls.SetRecording(on);
 }
 
 void SetTraceMask(uint32_t categories) {
@@ -233,8 +258,7 @@ void SetTraceMask(uint32_t categories) {
 }
 
 void ClearCalls() {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().calls.clear();
+    S().calls.Clear();
 }
 
 void SetFrameTables(uint32_t frameTable, uint32_t defTable) {
@@ -304,10 +328,7 @@ void RecordingClock::Sleep(uint32_t milliseconds) {
     {
         State& s = S();
         std::lock_guard<std::mutex> lock(s.mutex);
-        Call c;
-        c.name = "Sleep";
-        c.args = {milliseconds};
-        Keep(s, std::move(c));
+        s.Record("Sleep", CallDetail(), milliseconds);
     }
     ManualClock::Sleep(milliseconds);
 }
@@ -325,10 +346,8 @@ uint8_t* MxAddressToPointer(uint32_t address, uint32_t length) {
 
 int MxTraceWanted(uint32_t /*source*/, uint32_t category) {
     State& s = S();
-    return s.recording.load(std::memory_order_relaxed) &&
-                   (category & s.traceMask.load(std::memory_order_relaxed)) != 0
-               ? 1
-               : 0;
+    return s.calls.Recording() && (category & s.traceMask.load(std::memory_order_relaxed)) != 0 ? 1
+                                                                                                : 0;
 }
 
 void MxTrace(uint32_t source, uint32_t category, const char* format, ...) {
@@ -342,21 +361,13 @@ void MxTrace(uint32_t source, uint32_t category, const char* format, ...) {
     va_end(args);
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    Call c;
-    c.name = "MxTrace";
-    c.args = {source, category};
-    c.text = text;
-    Keep(s, std::move(c));
+    s.Record("MxTrace", CallDetail().Text(text), source, category);
 }
 
 void MxEndRequest(bloc_appli* block, int16_t status, int16_t detail) {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    Call c;
-    c.name = "MxEndRequest";
-    c.block = reinterpret_cast<uintptr_t>(block);
-    c.args = {status, detail};
-    Keep(s, std::move(c));
+    s.Record("MxEndRequest", CallDetail().Block(block), status, detail);
 }
 
 int MxWaitRequest(bloc_appli* block, int32_t milliseconds) {
@@ -366,11 +377,7 @@ int MxWaitRequest(bloc_appli* block, int32_t milliseconds) {
         State& s = S();
         std::lock_guard<std::mutex> lock(s.mutex);
         result = NextResult(s, "MxWaitRequest", 1);
-        Call c;
-        c.name = "MxWaitRequest";
-        c.block = reinterpret_cast<uintptr_t>(block);
-        c.args = {milliseconds, result};
-        Keep(s, std::move(c));
+        s.Record("MxWaitRequest", CallDetail().Block(block), milliseconds, result);
         if (s.waitAdvancesClock && milliseconds > 0) {
             clock = s.clock;
         }
@@ -393,14 +400,10 @@ int MxGetRequestData(bloc_appli* block, void* buffer) {
             std::memcpy(out, s.requestData.data(), std::min<size_t>(n, s.requestData.size()));
         }
     }
-    Call c;
-    c.name = "MxGetRequestData";
-    c.block = reinterpret_cast<uintptr_t>(block);
-    c.args = {result};
-    if (result == 1) {
-        c.data = Bytes(buffer, n);
-    }
-    Keep(s, std::move(c));
+    s.Record(
+        "MxGetRequestData",
+        CallDetail().Block(block).Data(result == 1 ? Bytes(buffer, n) : std::vector<uint8_t>()),
+        result);
     return result;
 }
 
@@ -408,15 +411,11 @@ int MxPutRequestData(bloc_appli* block, const void* buffer) {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     int result = NextResult(s, "MxPutRequestData", 1);
-    Call c;
-    c.name = "MxPutRequestData";
-    c.block = reinterpret_cast<uintptr_t>(block);
-    c.args = {result};
-    c.data = Bytes(buffer, ValueSize(block));
+    std::vector<uint8_t> data = Bytes(buffer, ValueSize(block));
     if (result == 1) {
-        s.lastPutRequestData = c.data;
+        s.lastPutRequestData = data;
     }
-    Keep(s, std::move(c));
+    s.Record("MxPutRequestData", CallDetail().Block(block).Data(std::move(data)), result);
     return result;
 }
 
@@ -433,14 +432,10 @@ int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame, uint16_t off
             std::memcpy(out, stored.data(), std::min<size_t>(n, stored.size()));
         }
     }
-    Call c;
-    c.name = "MxGetFrameData";
-    c.block = reinterpret_cast<uintptr_t>(block);
-    c.args = {frame, offsetWord, result};
-    if (result == 1) {
-        c.data = Bytes(buffer, n);
-    }
-    Keep(s, std::move(c));
+    s.Record(
+        "MxGetFrameData",
+        CallDetail().Block(block).Data(result == 1 ? Bytes(buffer, n) : std::vector<uint8_t>()),
+        frame, offsetWord, result);
     return result;
 }
 
@@ -448,15 +443,12 @@ int MxPutFrameData(bloc_appli* block, const void* buffer, uint16_t frame, uint16
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     int result = NextResult(s, "MxPutFrameData", 1);
-    Call c;
-    c.name = "MxPutFrameData";
-    c.block = reinterpret_cast<uintptr_t>(block);
-    c.args = {frame, offsetWord, result};
-    c.data = Bytes(buffer, FrameValueSize(s, block, frame, offsetWord));
+    std::vector<uint8_t> data = Bytes(buffer, FrameValueSize(s, block, frame, offsetWord));
     if (result == 1) {
-        s.frameData[{frame, offsetWord}] = c.data;
+        s.frameData[{frame, offsetWord}] = data;
     }
-    Keep(s, std::move(c));
+    s.Record("MxPutFrameData", CallDetail().Block(block).Data(std::move(data)), frame, offsetWord,
+             result);
     return result;
 }
 
@@ -477,14 +469,10 @@ int MxGetFrameBits(bloc_appli* block, void* buffer, uint16_t frame, uint16_t bit
             }
         }
     }
-    Call c;
-    c.name = "MxGetFrameBits";
-    c.block = reinterpret_cast<uintptr_t>(block);
-    c.args = {frame, bitCount, firstBit, offsetWord, result};
-    if (result == 1) {
-        c.data = Bytes(buffer, n);
-    }
-    Keep(s, std::move(c));
+    s.Record(
+        "MxGetFrameBits",
+        CallDetail().Block(block).Data(result == 1 ? Bytes(buffer, n) : std::vector<uint8_t>()),
+        frame, bitCount, firstBit, offsetWord, result);
     return result;
 }
 
@@ -493,13 +481,12 @@ int MxPutTimestampedValue(bloc_appli* block, const void* value, uint16_t frame, 
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     int result = NextResult(s, "MxPutTimestampedValue", 1);
-    Call c;
-    c.name = "MxPutTimestampedValue";
-    c.block = reinterpret_cast<uintptr_t>(block);
-    c.args = {frame, count, index, flags, result};
-    c.data = Bytes(value, s.timestampedValueSize);
-    c.stamp = Bytes(block->bytes + bloc::kTsActive, 10);
-    Keep(s, std::move(c));
+    s.Record("MxPutTimestampedValue",
+             CallDetail()
+                 .Block(block)
+                 .Data(Bytes(value, s.timestampedValueSize))
+                 .Stamp(Bytes(block->bytes + bloc::kTsActive, 10)),
+             frame, count, index, flags, result);
     return result;
 }
 
@@ -532,11 +519,7 @@ int MxGetFieldInt(const char* text, int field) {
     }
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    Call c;
-    c.name = "MxGetFieldInt";
-    c.args = {field, value};
-    c.text = text ? text : "";
-    Keep(s, std::move(c));
+    s.Record("MxGetFieldInt", CallDetail().Text(text ? text : ""), field, value);
     return value;
 }
 
@@ -558,11 +541,8 @@ int MxGetFieldString(const char* text, int field, int maxLength, char* out, int 
     }
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    Call c;
-    c.name = "MxGetFieldString";
-    c.args = {field, maxLength, flags, static_cast<int64_t>(length)};
-    c.text = text ? text : "";
-    Keep(s, std::move(c));
+    s.Record("MxGetFieldString", CallDetail().Text(text ? text : ""), field, maxLength, flags,
+             length);
     return static_cast<int>(length);
 }
 
@@ -575,20 +555,14 @@ void MxConvertDoubleWords(void* data, int count) {
     }
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    Call c;
-    c.name = "MxConvertDoubleWords";
-    c.args = {count};
-    Keep(s, std::move(c));
+    s.Record("MxConvertDoubleWords", CallDetail(), count);
 }
 
 void MxGetBaseDir(char* directory) {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     plat::CopyTo(directory, 1024, s.baseDir.c_str());
-    Call c;
-    c.name = "MxGetBaseDir";
-    c.text = s.baseDir;
-    Keep(s, std::move(c));
+    s.Record("MxGetBaseDir", CallDetail().Text(s.baseDir));
 }
 
 } // extern "C"

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "host/netlib/testing.h"
+#include "platform/base/call_record.h"
 #include "platform/base/clock.h"
 
 namespace netlib::testing {
@@ -27,7 +28,7 @@ struct State {
     std::mutex mutex;
     // The stations that have a data model.
     std::map<std::pair<int, std::string>, StationModel> models;
-    std::vector<Call> calls;
+    plat::testing::CallRecord<Call> calls;
     int32_t initResult[2] = {0, 0};
     std::map<std::pair<int, std::string>, StationScript> stations;
     std::map<uintptr_t, Path> paths;
@@ -39,7 +40,6 @@ struct State {
     };
     std::map<std::pair<int, int>, Published> published;
     uintptr_t nextHandle = 1;
-    bool recording = true;
     uintptr_t scriptedHandle = 0;
 };
 
@@ -55,9 +55,7 @@ void Keep(State& s, Call call, Call* told = nullptr) {
     if (told != nullptr && observer.load() != nullptr) {
         *told = call;
     }
-    if (s.recording) {
-        s.calls.push_back(std::move(call));
-    }
+    s.calls.Keep(std::move(call));
 }
 
 // Tells the observer of a call once the card's lock is released.
@@ -233,7 +231,7 @@ std::vector<uint8_t> Bytes(const uint8_t* p, size_t n) {
 void Reset() {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.calls.clear();
+    s.calls.Clear();
     s.initResult[0] = s.initResult[1] = 0;
     s.stations.clear();
     s.models.clear();
@@ -241,25 +239,18 @@ void Reset() {
     s.globalImage[1].clear();
     s.globalWriteResult = 0;
     s.published.clear();
-    s.recording = true;
+    s.calls.SetRecording(true);
     s.paths.clear();
     s.nextHandle = 1;
     s.scriptedHandle = 0;
 }
 
 std::vector<Call> Calls() {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().calls;
+    return S().calls.All();
 }
 
 std::vector<Call> CallsNamed(const std::string& name) {
-    std::vector<Call> out;
-    for (const Call& c : Calls()) {
-        if (c.name == name) {
-            out.push_back(c);
-        }
-    }
-    return out;
+    return S().calls.Named(name);
 }
 
 void SetCallObserver(CallObserver o) {
@@ -267,8 +258,7 @@ void SetCallObserver(CallObserver o) {
 }
 
 void SetRecording(bool on) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().recording = on;
+    S().calls.SetRecording(on);
 }
 
 void ScriptInitAdapter(int adapter, int32_t result) {

@@ -1,4 +1,7 @@
 #pragma once
+// Bounded text helpers: printf-style formatting into a caller's buffer or a
+// string, cut at the bound and always terminated, a bounded copy, and the value
+// of a hexadecimal digit.
 #include <cstdarg>
 #include <cstddef>
 #include <string>

@@ -24,7 +24,7 @@ QX_EXPORT bool AllApartmentsIdle();
 #include <set>
 #include <vector>
 
-#include "platform/com/proctable.h"
+#include "platform/base/proctable.h"
 
 namespace plat::testing {
 

@@ -5,6 +5,7 @@
 
 #include "config/model/defrecords.h"
 #include "examples/defbuilder/defbuilder.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ struct Refusal {
     const char* what;
 };
 
+void PrintTo(const Refusal& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "line", c.line, "what", c.what);
+}
+
 class DefBuilderRefusalTest : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(DefBuilderRefusalTest, NamesTheLine) {
@@ -81,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"defCode = 1\n", 1, "before the first"},
                       Refusal{"[card]\n[board]\n", 2, "unknown record kind"},
                       Refusal{"[card 1]\n[card 3]\n", 2, "not 3"},
-                      Refusal{"[zonetype]\nitemsPerAddress = many\n", 2, "not a number"}));
+                      Refusal{"[zonetype]\nitemsPerAddress = many\n", 2, "not a number"}),
+    [](const auto& info) {
+        static qxtest::DistinctNames names;
+        return names(info.index, qxtest::CaseName(info.param.what));
+    });
 
 } // namespace

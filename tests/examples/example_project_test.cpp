@@ -8,6 +8,7 @@
 #include "config/model/context.h"
 #include "config/model/definitions.h"
 #include "config/model/defrecords.h"
+#include "config/model/lifecycle.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/kernel.h"

@@ -1,5 +1,6 @@
 #include "knxmanager/attribute.h"
 
+#include "tests/case_names.h"
 #include <gtest/gtest.h>
 
 namespace knx {
@@ -19,6 +20,14 @@ struct AttributeCase {
     int elementIndex;
     bool disable;
 };
+
+void PrintTo(const AttributeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "invalidIndex", c.invalidIndex, "interfaceName",
+                        c.interfaceName, "key", c.key, "address", c.address, "type", c.type,
+                        "writable", c.writable, "readable", c.readable, "period", c.period,
+                        "elementCount", c.elementCount, "elementIndex", c.elementIndex, "disable",
+                        c.disable);
+}
 
 class AttributeParse : public ::testing::TestWithParam<AttributeCase> {};
 
@@ -91,7 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{"KNX#IF#65537#U8#R-99999999999999999999", false, "IF", "IF#1", 1, kTypeU8,
                       false, true, 0, 0, -1, false},
         AttributeCase{"KNX#IF#1/x/3#r2u6#R", false, "IF", "IF#2051", 2051, kTypeR2U6, false, true,
-                      0, 0, -1, false}));
+                      0, 0, -1, false}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.text, c.invalidIndex, c.interfaceName, c.key, c.address, c.type,
+                                c.writable, c.readable, c.period, c.elementCount, c.elementIndex,
+                                c.disable);
+    });
 
 TEST(ValueTypeTable, RawRangesAndCodes) {
     const struct {

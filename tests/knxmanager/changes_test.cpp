@@ -14,6 +14,7 @@
 #include "knxmanager/variable.h"
 #include "platform/base/testing.h"
 #include "platform/com/testing.h"
+#include "tests/case_names.h"
 #include "tests/knxmanager/falconsim.h"
 
 using namespace knx;
@@ -111,6 +112,10 @@ struct AddCase {
     bool created;
 };
 
+void PrintTo(const AddCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "attribute", c.attribute, "created", c.created);
+}
+
 class ConfigAdd : public ChangesTest, public ::testing::WithParamInterface<AddCase> {};
 
 TEST_P(ConfigAdd, CreatesOnlyForAnAttributeStartingExactlyWithKnx) {
@@ -133,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(Attributes, ConfigAdd,
                          ::testing::Values(AddCase{"KNX#If1#1/1/3#F16#W", true},
                                            AddCase{"knx#If1#1/1/3#F16#W", false},
                                            AddCase{" KNX#If1#1/1/3#F16#W", false},
-                                           AddCase{"", false}));
+                                           AddCase{"", false}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.attribute, c.created);
+                         });
 
 TEST_F(ChangesTest, AddedReadableVariableIsReadAtOnce) {
     StartInterface();
@@ -214,6 +223,11 @@ struct FilterCase {
     int32_t kind;
     bool written;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "code", c.code, "quality", c.quality, "kind", c.kind,
+                        "written", c.written);
+}
 
 class ValueFilter : public ChangesTest, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -329,6 +343,10 @@ struct UnknownInterfaceCase {
     const char* second;
 };
 
+void PrintTo(const UnknownInterfaceCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "truth", c.truth, "first", c.first, "second", c.second);
+}
+
 class DisableUnknown : public ChangesTest,
                        public ::testing::WithParamInterface<UnknownInterfaceCase> {};
 
@@ -348,7 +366,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "defined\n"},
         UnknownInterfaceCase{0, "FalconKNX - Interface 'Ghost' is forced ENABLE\n",
                              "FalconKNX - Enable not processed. Interface 'Ghost' is not "
-                             "defined\n"}));
+                             "defined\n"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.truth, c.first, c.second);
+    });
 
 TEST_F(ChangesTest, UnknownAndStaleCookiesAreIgnored) {
     StartInterface();

@@ -16,9 +16,10 @@
 #include "knxmanager/settings.h"
 #include "knxmanager/task.h"
 #include "knxmanager/variable.h"
+#include "platform/base/proctable.h"
 #include "platform/base/testing.h"
-#include "platform/com/proctable.h"
 #include "platform/com/testing.h"
+#include "tests/case_names.h"
 #include "tests/knxmanager/falconsim.h"
 
 using namespace knx;
@@ -127,6 +128,10 @@ struct WrapCase {
     uint64_t wrap;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "periods", c.periods, "wrap", c.wrap);
+}
+
 class WrapPeriodTest : public DispatcherTest, public ::testing::WithParamInterface<WrapCase> {};
 
 TEST_P(WrapPeriodTest, GrowsByTheRegisteredPeriods) {
@@ -147,7 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{{65521, 65519, 65497}, 65521ull * 65519ull * 65497ull},
                       // Beyond 64 bits the product saturates, never cut to 0.
                       WrapCase{{3, 16384, 40960, 57344, 36864, 45056}, UINT64_MAX},
-                      WrapCase{{3, 16384, 40960, 57344, 36864, 45056, 53248}, UINT64_MAX}));
+                      WrapCase{{3, 16384, 40960, 57344, 36864, 45056, 53248}, UINT64_MAX}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        static qxtest::DistinctNames names;
+        return names(info.index, qxtest::CaseName(c.wrap));
+    });
 
 TEST_F(DispatcherTest, PeriodsWhoseProductPassesSixtyFourBitsKeepPolling) {
     AddIdleInterface("If1");
@@ -398,6 +408,10 @@ struct TypeTextCase {
     const char* text;
 };
 
+void PrintTo(const TypeTextCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "vt", c.vt, "text", c.text);
+}
+
 class VarTypeTextTest : public ::testing::TestWithParam<TypeTextCase> {};
 
 TEST_P(VarTypeTextTest, NamesTheTypeAndItsFlags) {
@@ -413,7 +427,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeTextCase{com::VT_ARRAY | com::VT_UI1, "VT_ARRAY|VT_UI1"},
                       TypeTextCase{com::VT_BYREF | com::VT_I4, "VT_BYREF|VT_I4"},
                       TypeTextCase{com::VT_ARRAY | com::VT_BYREF | com::VT_VARIANT,
-                                   "VT_ARRAY|VT_BYREF|VT_VARIANT"}));
+                                   "VT_ARRAY|VT_BYREF|VT_VARIANT"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        static qxtest::DistinctNames names;
+        return names(info.index, qxtest::CaseName(c.text));
+    });
 
 TEST(KnxVariantText, FormsOfEveryKind) {
     com::VARIANT v;

@@ -13,8 +13,8 @@
 #include "host/mgrhost/testing.h"
 #include "platform/base/dynlib.h"
 #include "platform/base/file.h"
+#include "platform/base/filetime.h"
 #include "platform/base/testing.h"
-#include "platform/com/filetime.h"
 #include "platform/com/testing.h"
 
 using mgrhost::testing::FakeMgrHost;

@@ -14,9 +14,10 @@
 #include "knxmanager/settings.h"
 #include "knxmanager/task.h"
 #include "platform/base/file.h"
+#include "platform/base/profilenum.h"
 #include "platform/base/testing.h"
-#include "platform/com/profilenum.h"
 #include "platform/com/testing.h"
+#include "tests/case_names.h"
 #include "tests/knxmanager/falconsim.h"
 
 using namespace knx;
@@ -89,6 +90,10 @@ struct NoInterfaceCase {
     const char* label;
     const char* file; // null: no file at all
 };
+
+void PrintTo(const NoInterfaceCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "file", c.file);
+}
 
 class NoInterface : public SettingsTest, public ::testing::WithParamInterface<NoInterfaceCase> {};
 
@@ -205,6 +210,11 @@ struct VarStatusCase {
     const char* kept;
 };
 
+void PrintTo(const VarStatusCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "hostType", c.hostType, "trace", c.trace, "kept",
+                        c.kept);
+}
+
 class VarStatus : public SettingsTest, public ::testing::WithParamInterface<VarStatusCase> {};
 
 TEST_P(VarStatus, IsKeptOnlyForAnExistingRegister) {
@@ -285,6 +295,10 @@ struct RefusedCase {
     const char* value;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "key", c.key, "value", c.value);
+}
+
 class RefusedField : public SettingsTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedField, IsTracedAndLeavesTheInterfaceAsItIs) {
@@ -335,6 +349,10 @@ struct ClampCase {
     int32_t kept;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "value", c.value, "kept", c.kept);
+}
+
 class SecondsClamp : public SettingsTest, public ::testing::WithParamInterface<ClampCase> {};
 
 TEST_P(SecondsClamp, KeepsTimeOutAndReconnectionWithinADay) {
@@ -351,7 +369,11 @@ TEST_P(SecondsClamp, KeepsTimeOutAndReconnectionWithinADay) {
 INSTANTIATE_TEST_SUITE_P(Values, SecondsClamp,
                          ::testing::Values(ClampCase{"0", 0}, ClampCase{"-5", 0},
                                            ClampCase{"86400", 86400}, ClampCase{"86401", 86400},
-                                           ClampCase{"99999999999", 86400}, ClampCase{"12", 12}));
+                                           ClampCase{"99999999999", 86400}, ClampCase{"12", 12}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.value, c.kept);
+                         });
 
 // ---- the task parameters ----
 
@@ -363,6 +385,11 @@ struct AssociationCase {
     uint8_t active;
     const char* name;
 };
+
+void PrintTo(const AssociationCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "value", c.value, "hostHasVariable",
+                        c.hostHasVariable, "trace", c.trace, "active", c.active, "name", c.name);
+}
 
 class Association : public SettingsTest, public ::testing::WithParamInterface<AssociationCase> {};
 
@@ -404,6 +431,11 @@ struct ParameterCase {
     const char* processName;
 };
 
+void PrintTo(const ParameterCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "file", c.file, "attributeIndex", c.attributeIndex, "processName",
+                        c.processName);
+}
+
 class TaskParameters : public SettingsTest, public ::testing::WithParamInterface<ParameterCase> {};
 
 TEST_P(TaskParameters, AttributeIndexAndProcessName) {
@@ -415,12 +447,15 @@ TEST_P(TaskParameters, AttributeIndexAndProcessName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TaskParameters,
-    ::testing::Values(ParameterCase{"", 13, "Falcon.exe"},
-                      ParameterCase{"[TaskParameters]\nAttributeNumber=4\nFalconProcessName=knxd\n",
-                                    1, "knxd"},
-                      ParameterCase{"[TaskParameters]\nAttributeNumber=text\n", -3, "Falcon.exe"},
-                      ParameterCase{"[TaskParameters]\nAttributeNumber=-99999999999\n", INT32_MIN,
-                                    "Falcon.exe"}));
+    ::testing::Values(
+        ParameterCase{"", 13, "Falcon.exe"},
+        ParameterCase{"[TaskParameters]\nAttributeNumber=4\nFalconProcessName=knxd\n", 1, "knxd"},
+        ParameterCase{"[TaskParameters]\nAttributeNumber=text\n", -3, "Falcon.exe"},
+        ParameterCase{"[TaskParameters]\nAttributeNumber=-99999999999\n", INT32_MIN, "Falcon.exe"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.file, c.attributeIndex, c.processName);
+    });
 
 // ---- the Falcon server process ----
 
@@ -481,7 +516,11 @@ TEST_P(KillRefused, ANameThatIsNotAnExecutableNameTerminatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, KillRefused,
-                         ::testing::Values("", "/opt/falcon/Falcon.exe", "..\\Falcon.exe", "/"));
+                         ::testing::Values("", "/opt/falcon/Falcon.exe", "..\\Falcon.exe", "/"),
+                         [](const auto& info) {
+                             static qxtest::DistinctNames names;
+                             return names(info.index, qxtest::CaseName(info.param));
+                         });
 
 TEST_F(KillTest, StartRetriesOnceAfterTwoSecondsAndGoesOn) {
     // AttributeNumber 2 ends the start right after the kill.

@@ -8,8 +8,9 @@
 #include "knxmanager/posted.h"
 #include "knxmanager/task.h"
 #include "platform/base/file.h"
+#include "platform/base/filetime.h"
 #include "platform/base/testing.h"
-#include "platform/com/filetime.h"
+#include "tests/case_names.h"
 
 extern "C" int qxmgr_ordinal_2(IQXMgr** out, IQXMgrHost* host);
 extern "C" int qxmgr_ordinal_5(IQXPrivateMgr** out, IQXPrivateMgrHost* host);
@@ -152,7 +153,8 @@ TEST_P(InvalidAttribute, IsTracedAndDisablesTheTask) {
 }
 
 // 0 stands for an attribute number text that is not a number.
-INSTANTIATE_TEST_SUITE_P(Numbers, InvalidAttribute, ::testing::Values(2, 17, 0));
+INSTANTIATE_TEST_SUITE_P(Numbers, InvalidAttribute, ::testing::Values(2, 17, 0),
+                         [](const auto& info) { return qxtest::CaseName(info.param); });
 
 TEST_F(TaskTest, ValidStartRunsItsStepsAndArmsTheFirstTick) {
     ops.interfacesToCreate = {"IfB", "IfA"};
@@ -194,6 +196,11 @@ struct ScheduleCase {
     int ticks;
 };
 
+void PrintTo(const ScheduleCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "timeOutInSec", c.timeOutInSec, "passTicks", c.passTicks, "ticks",
+                        c.ticks);
+}
+
 class InitialReadSchedule : public TaskTest, public ::testing::WithParamInterface<ScheduleCase> {};
 
 TEST_P(InitialReadSchedule, RunsOnTheExpectedTicks) {
@@ -213,7 +220,11 @@ TEST_P(InitialReadSchedule, RunsOnTheExpectedTicks) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, InitialReadSchedule,
                          ::testing::Values(ScheduleCase{5, {152, 304}, 310},
-                                           ScheduleCase{0, {2, 4, 6}, 7}));
+                                           ScheduleCase{0, {2, 4, 6}, 7}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.timeOutInSec, c.ticks);
+                         });
 
 TEST_F(TaskTest, FailedKillIsRetriedOnceAfterTwoSeconds) {
     ops.killResults = {false, false};

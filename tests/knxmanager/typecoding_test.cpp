@@ -6,6 +6,7 @@
 
 #include "knxmanager/attribute.h"
 #include "knxmanager/valuecoding.h"
+#include "tests/case_names.h"
 
 namespace knx {
 namespace {
@@ -22,6 +23,11 @@ struct DecodeCase {
     double expected;
     bool isBool;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "type", c.type, "octets", c.octets, "hostLow", c.hostLow, "hostHigh",
+                        c.hostHigh, "expected", c.expected, "isBool", c.isBool);
+}
 
 class DecodeTable : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -69,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{kTypeV16, {0xFF, 0xFE}, 0, 10, 0, false},
                       DecodeCase{kTypeV32, {0xFF, 0xFF, 0xFF, 0xFE}, 0, 0, -2, false},
                       DecodeCase{kTypeXV16, {0xC0, 0x00}, -100, 100, -50, false},
-                      DecodeCase{kTypeXF16, {0x0C, 0x33}, 0, 0, 21.5, false}));
+                      DecodeCase{kTypeXF16, {0x0C, 0x33}, 0, 0, 21.5, false}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        static qxtest::DistinctNames names;
+        return names(info.index,
+                     qxtest::CaseName(c.type, c.hostLow, c.hostHigh, c.expected, c.isBool));
+    });
 
 TEST(DecodeOctets, InvalidFloatAndWrongLengths) {
     const uint8_t invalid[] = {0x7F, 0xFF};
@@ -95,6 +107,11 @@ struct EncodeCase {
     EncodeStatus status;
     const char* text;
 };
+
+void PrintTo(const EncodeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "type", c.type, "number", c.number, "truth", c.truth, "hostLow",
+                        c.hostLow, "hostHigh", c.hostHigh, "status", c.status, "text", c.text);
+}
 
 class EncodeTable : public ::testing::TestWithParam<EncodeCase> {};
 
@@ -179,7 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{kTypeF16, kNaN, 0, 0, 0, EncodeStatus::kInvalidFloat, ""},
         EncodeCase{kTypeXF16, -21.5, 0, 0, 0, EncodeStatus::kOk, "0x8b 0xcd"},
         EncodeCase{kTypeXV16, 5, 0, 0, 0, EncodeStatus::kOk, "0x00 0x05"},
-        EncodeCase{kTypeNone, 5, 0, 0, 0, EncodeStatus::kNoCoding, ""}));
+        EncodeCase{kTypeNone, 5, 0, 0, 0, EncodeStatus::kNoCoding, ""}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        static qxtest::DistinctNames names;
+        return names(info.index,
+                     qxtest::CaseName(c.type, c.number, c.truth, c.hostLow, c.hostHigh, c.text));
+    });
 
 TEST(EncodeSlot, NeverRefuses) {
     const Ranges plain = RangesOf(kTypeXV16, -32768, 32767);

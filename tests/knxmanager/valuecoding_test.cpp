@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "knxmanager/valuecoding.h"
+#include "tests/case_names.h"
 
 using namespace knx;
 
@@ -10,6 +11,10 @@ struct FloatCase {
     uint16_t word;
     double value;
 };
+
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "word", c.word, "value", c.value);
+}
 
 class Float16Decode : public ::testing::TestWithParam<FloatCase> {};
 
@@ -20,12 +25,20 @@ TEST_P(Float16Decode, Value) {
 INSTANTIATE_TEST_SUITE_P(Examples, Float16Decode,
                          ::testing::Values(FloatCase{0x0C33, 21.5}, FloatCase{0x8BCD, -21.5},
                                            FloatCase{0x87FF, -0.01}, FloatCase{0x8000, -20.48},
-                                           FloatCase{0xFF7F, -42270.72}, FloatCase{0x0000, 0.0}));
+                                           FloatCase{0xFF7F, -42270.72}, FloatCase{0x0000, 0.0}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.word, c.value);
+                         });
 
 struct EncodeCase {
     double value;
     int word; // -1: refused
 };
+
+void PrintTo(const EncodeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "value", c.value, "word", c.word);
+}
 
 class Float16Encode : public ::testing::TestWithParam<EncodeCase> {};
 
@@ -45,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Examples, Float16Encode,
                                            EncodeCase{0, 0x0000}, EncodeCase{335380.49, 0x7BFF},
                                            EncodeCase{670760.96, 0x7FFF}, EncodeCase{670760.97, -1},
                                            EncodeCase{-670760.97, -1}, EncodeCase{NAN, -1},
-                                           EncodeCase{INFINITY, -1}));
+                                           EncodeCase{INFINITY, -1}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             static qxtest::DistinctNames names;
+                             return names(info.index, qxtest::CaseName(c.value, c.word));
+                         });
 
 TEST(Float16, EveryDecodedWordEncodesToTheSameValue) {
     for (uint32_t w = 0; w <= 0xFFFF; ++w) {

@@ -7,6 +7,7 @@
 #include "platform/com/ndr.h"
 #include "platform/com/psregistry.h"
 #include "platform/com/testing.h"
+#include "tests/case_names.h"
 #include "tests/opcproxy/recording_server.h"
 
 using namespace com;
@@ -212,6 +213,11 @@ struct Forged {
     std::function<std::vector<uint8_t>()> body;
     HRESULT expected;
 };
+
+void PrintTo(const Forged& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "iid", c.iid, "method", c.method, "body", c.body,
+                        "expected", c.expected);
+}
 
 class ForgedRequests : public StubFixture, public ::testing::WithParamInterface<Forged> {};
 

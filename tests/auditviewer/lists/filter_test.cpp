@@ -2,6 +2,7 @@
 
 #include "auditviewer/listboxes.h"
 #include "tests/auditviewer/lists/fixture.h"
+#include "tests/case_names.h"
 
 namespace mxaudit {
 namespace {
@@ -17,6 +18,12 @@ struct FilterCase {
     uint32_t mask;
     bool passes;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "payload", c.payload, "source", c.source, "category",
+                        c.category, "mainMask", c.mainMask, "maskKind", c.maskKind, "maskIndex",
+                        c.maskIndex, "mask", c.mask, "passes", c.passes);
+}
 
 class TraceFilter : public testing::ViewerFiles,
                     public ::testing::WithParamInterface<FilterCase> {};

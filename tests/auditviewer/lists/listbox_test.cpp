@@ -4,6 +4,7 @@
 
 #include "auditviewer/listboxes.h"
 #include "tests/auditviewer/lists/fixture.h"
+#include "tests/case_names.h"
 
 namespace mxaudit {
 namespace {
@@ -49,6 +50,10 @@ struct CutCase {
     const char* shown;
 };
 
+void PrintTo(const CutCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "shown", c.shown);
+}
+
 class LineEndCut : public TraceList, public ::testing::WithParamInterface<CutCase> {};
 
 TEST_P(LineEndCut, ShowsTheTextWithoutItsLineEndAndLogsItWhole) {
@@ -68,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Ends, LineEndCut,
                          ::testing::Values(CutCase{"text\r\n", "text"}, CutCase{"text\n", "text"},
                                            CutCase{"text\r", "text\r"}, CutCase{"text", "text"},
                                            CutCase{"a\r\nb\r\n", "a\r\nb"}, CutCase{"\r\n", ""},
-                                           CutCase{"", ""}));
+                                           CutCase{"", ""}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.text, c.shown);
+                         });
 
 TEST_F(TraceList, TheTwoThousandFiftiethLineEmptiesTheControlFirst) {
     CListTraceBox list;

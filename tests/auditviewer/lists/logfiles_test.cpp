@@ -7,6 +7,7 @@
 #include "auditviewer/listboxes.h"
 #include "platform/base/file.h"
 #include "tests/auditviewer/lists/fixture.h"
+#include "tests/case_names.h"
 
 namespace mxaudit {
 namespace {
@@ -18,6 +19,10 @@ struct RotationCase {
     const char* current;
     const char* prefix;
 };
+
+void PrintTo(const RotationCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "current", c.current, "prefix", c.prefix);
+}
 
 class Rotation : public testing::ViewerFiles, public ::testing::WithParamInterface<RotationCase> {
 protected:

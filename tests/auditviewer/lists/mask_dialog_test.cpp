@@ -8,6 +8,7 @@
 #include "platform/mfc/profile.h"
 #include "platform/mfc/testing.h"
 #include "tests/auditviewer/lists/fixture.h"
+#include "tests/case_names.h"
 
 namespace mxaudit {
 namespace {
@@ -85,6 +86,11 @@ struct ClickCase {
     int click;
     uint32_t expected;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "start", c.start, "click", c.click, "expected",
+                        c.expected);
+}
 
 class MaskDialogClicks : public MaskDialog, public ::testing::WithParamInterface<ClickCase> {};
 

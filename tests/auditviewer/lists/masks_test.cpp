@@ -4,6 +4,7 @@
 #include "platform/base/profile.h"
 #include "platform/mfc/profile.h"
 #include "tests/auditviewer/lists/fixture.h"
+#include "tests/case_names.h"
 
 namespace mxaudit {
 namespace {
@@ -49,6 +50,11 @@ struct CommandCase {
     const char* bit31;
 };
 
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "id", c.id, "section", c.section, "key", c.key, "set", c.set, "bit0",
+                        c.bit0, "bit31", c.bit31);
+}
+
 class MaskCommandTable : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(MaskCommandTable, MapsTheIdToItsMaskEntryAndBitNames) {
@@ -81,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{32791, "Driver", "Driver1", 17, "Bit0", "Bit31"},
                       CommandCase{32798, "Driver", "Driver8", 17, "Bit0", "Bit31"},
                       CommandCase{32799, "User", "User1", 17, "Bit0", "Bit31"},
-                      CommandCase{32806, "User", "User8", 17, "Bit0", "Bit31"}));
+                      CommandCase{32806, "User", "User8", 17, "Bit0", "Bit31"}),
+    [](const auto& info) { return qxtest::CaseName(info.param.id); });
 
 TEST(MaskCommand, IdsOutsideTheRangeAreNoMaskCommands) {
     MaskCommand command;

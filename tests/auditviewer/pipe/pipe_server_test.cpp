@@ -15,6 +15,7 @@
 #include "platform/mfc/testing.h"
 #include "platform/pipe/testing.h"
 #include "tests/auditviewer/pipe/recording_views.h"
+#include "tests/case_names.h"
 
 namespace mxaudit {
 namespace {
@@ -320,6 +321,10 @@ struct SetupCase {
     const char* text;
     const char* caption;
 };
+
+void PrintTo(const SetupCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "text", c.text, "caption", c.caption);
+}
 
 class TracePipeSetupTest : public ::testing::TestWithParam<SetupCase> {
 protected:

@@ -22,6 +22,7 @@
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "platform/pipe/pipe.h"
+#include "tests/case_names.h"
 
 namespace mxaudit {
 namespace {
@@ -282,6 +283,10 @@ struct SignalCase {
     const char* label;
     int signal;
 };
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "signal", c.signal);
+}
 
 class StopSignal : public ProgramTest, public ::testing::WithParamInterface<SignalCase> {};
 

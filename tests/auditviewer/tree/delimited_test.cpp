@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "auditviewer/delimited.h"
+#include "tests/case_names.h"
 
 namespace mxaudit {
 namespace {
@@ -13,6 +14,10 @@ struct SplitCase {
     std::string text;
     std::vector<const char*> fields; // null: none (missing or empty)
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "text", c.text, "fields", c.fields);
+}
 
 class DelimitedReader : public ::testing::TestWithParam<SplitCase> {};
 

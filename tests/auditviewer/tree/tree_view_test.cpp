@@ -12,6 +12,7 @@
 #include "platform/base/testing.h"
 #include "platform/mfc/testing.h"
 #include "platform/pipe/testing.h"
+#include "tests/case_names.h"
 
 namespace mxaudit {
 namespace {
@@ -248,6 +249,11 @@ struct LimitCase {
     uint16_t (CComTreeView::*count)() const;
     const char* message;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "command", c.command, "max", c.max, "message",
+                        c.message);
+}
 
 class TreeViewLimits : public TreeViewTest, public ::testing::WithParamInterface<LimitCase> {};
 

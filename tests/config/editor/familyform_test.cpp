@@ -16,6 +16,7 @@
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
+#include "tests/case_names.h"
 #include "tests/config/editor/testfamily.h"
 
 namespace {
@@ -260,6 +261,12 @@ struct RefusalCase {
     int message;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "mode", c.mode, "strictNames", c.strictNames,
+                        "typedName", c.typedName, "value", c.value, "routage", c.routage, "message",
+                        c.message);
+}
+
 class ApplyRefusalTest : public FamilyFixture,
                          public ::testing::WithParamInterface<std::tuple<int, RefusalCase>> {
 protected:
@@ -366,6 +373,10 @@ struct QuestionCase {
     Change change;
     Operation operation;
 };
+
+void PrintTo(const QuestionCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "change", c.change, "operation", c.operation);
+}
 
 class QuestionTest : public FamilyFixture,
                      public ::testing::WithParamInterface<std::tuple<int, QuestionCase>> {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include <array>
 #include <string>
 #include <vector>
@@ -98,6 +99,10 @@ struct WordCase {
     int message; // 0: fits
 };
 
+void PrintTo(const WordCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "count", c.count, "seg", c.seg, "message", c.message);
+}
+
 class FormKitWords : public testing::TestWithParam<WordCase> {};
 
 TEST_P(FormKitWords, AValueAboveAWordIsRefusedBeforeTheCut) {
@@ -142,6 +147,12 @@ struct BoundsCase {
     int focusedField; // index into count, low, high, flag; -1 none
     int refreshes;
 };
+
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "input", c.input, "interactive", c.interactive,
+                        "message", c.message, "expected", c.expected, "focusedField",
+                        c.focusedField, "refreshes", c.refreshes);
+}
 
 class FormKitBounds : public testing::TestWithParam<BoundsCase> {};
 

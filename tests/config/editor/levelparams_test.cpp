@@ -11,6 +11,7 @@
 #include "config/model/context.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ struct WordCase {
     bool valid;
     uint16_t value;
 };
+
+void PrintTo(const WordCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "radix", c.radix, "valid", c.valid, "value", c.value);
+}
 
 class ParamWordTest : public ::testing::TestWithParam<WordCase> {};
 
@@ -36,7 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"FF", 2, true, 255}, WordCase{"10000", 2, false, 0},
                       WordCase{"ff", 1, false, 0}, WordCase{"-1", 1, false, 0},
                       WordCase{" 1", 1, false, 0}, WordCase{"0x1", 2, false, 0},
-                      WordCase{"", 1, false, 0}, WordCase{"99999999", 1, false, 0}));
+                      WordCase{"", 1, false, 0}, WordCase{"99999999", 1, false, 0}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        static qxtest::DistinctNames names;
+        return names(info.index, qxtest::CaseName(c.text, c.radix, c.valid, c.value));
+    });
 
 class SwitchRadixTest : public ::testing::Test {
 protected:
@@ -107,6 +117,11 @@ struct NameCase {
     bool allowedStrict; // setting 16 on
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "limit", c.limit, "allowedLoose", c.allowedLoose,
+                        "allowedStrict", c.allowedStrict);
+}
+
 class ElementNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ElementNameTest, FollowsBothSettings) {
@@ -129,7 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"ABCDEFGHI", 8, true, true},
                       NameCase{"ABCDEFGHIJKLMNOPQRST", 20, true, true},
                       NameCase{"ABCDEFGHIJKLMNOPQRS.", 20, false, false},
-                      NameCase{"ABCDEFGHIJKLMNOPQRST.", 20, true, true}));
+                      NameCase{"ABCDEFGHIJKLMNOPQRST.", 20, true, true}),
+    [](const auto& info) {
+        static qxtest::DistinctNames names;
+        return names(info.index, qxtest::CaseName(info.param.name));
+    });
 
 TEST(ElementNameCut, TakesAtMostTheLimit) {
     char name[21];

@@ -11,6 +11,7 @@
 #include "config/model/elements.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ struct CardCase {
     const char* form;
 };
 
+void PrintTo(const CardCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "card", c.card, "code", c.code, "form", c.form);
+}
+
 class ResFormTest : public RegistryTest, public ::testing::WithParamInterface<CardCase> {};
 
 TEST_P(ResFormTest, GivesTheClassOfTheRule) {
@@ -88,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{0, 240, "FRES9"}, CardCase{0, 259, "FRES10"}, CardCase{0, 211, "FRES11"},
         CardCase{0, 288, "FRES13"}, CardCase{0, 289, "FRES14"}, CardCase{0, 293, "FRES15"},
         CardCase{0, 298, "FRES16"}, CardCase{0, 302, "FRES17"}, CardCase{3, 305, "FRES18"},
-        CardCase{0, 216, "FRES"}, CardCase{0, 1, "FRES"}));
+        CardCase{0, 216, "FRES"}, CardCase{0, 1, "FRES"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.card, c.code, c.form);
+    });
 
 class EqtFormTest : public RegistryTest, public ::testing::WithParamInterface<CardCase> {};
 
@@ -119,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{0, 226, "FEQT26"}, CardCase{0, 292, "FEQT27"}, CardCase{0, 306, "FEQT28"},
         CardCase{0, 298, "FEQT29"}, CardCase{0, 300, "FEQT30"}, CardCase{0, 302, "FEQT31"},
         CardCase{0, 303, "FEQT32"}, CardCase{0, 299, "FEQT33"}, CardCase{0, 305, "FEQT34"},
-        CardCase{0, 307, "FEQT35"}, CardCase{10, 308, "FEQT36"}, CardCase{5, 309, "FEQT37"}));
+        CardCase{0, 307, "FEQT35"}, CardCase{10, 308, "FEQT36"}, CardCase{5, 309, "FEQT37"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.card, c.code, c.form);
+    });
 
 class TrameFormTest : public RegistryTest, public ::testing::WithParamInterface<CardCase> {};
 
@@ -139,7 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{0, 262, "FTRAME9"}, CardCase{0, 301, "FTRAME10"}, CardCase{0, 279, "FTRAME11"},
         CardCase{0, 284, "FTRAME12"}, CardCase{0, 285, "FTRAME13"}, CardCase{0, 287, "FTRAME14"},
         CardCase{0, 292, "FTRAME16"}, CardCase{0, 304, "FTRAME17"}, CardCase{0, 226, "FTRAME18"},
-        CardCase{0, 300, "FTRAME19"}, CardCase{0, 1, "FTRAME"}));
+        CardCase{0, 300, "FTRAME19"}, CardCase{0, 1, "FTRAME"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.card, c.code, c.form);
+    });
 
 struct ZoneCase {
     uint16_t code;
@@ -147,6 +164,10 @@ struct ZoneCase {
     uint16_t flag;
     const char* form;
 };
+
+void PrintTo(const ZoneCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "code", c.code, "eqtType", c.eqtType, "flag", c.flag, "form", c.form);
+}
 
 class AdrFormTest : public RegistryTest, public ::testing::WithParamInterface<ZoneCase> {};
 
@@ -170,7 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{263, 0, 0, "FADR8"}, ZoneCase{279, 0, 0, "FADR11"}, ZoneCase{283, 0, 0, "FADR13"},
         ZoneCase{286, 0, 0, "FADR13"}, ZoneCase{284, 0, 0, "FADR12"}, ZoneCase{287, 0, 0, "FADR14"},
         ZoneCase{289, 0, 0, "FADR15"}, ZoneCase{292, 0, 0, "FADR16"}, ZoneCase{306, 0, 0, "FADR17"},
-        ZoneCase{1, 0, 1, "FADR"}));
+        ZoneCase{1, 0, 1, "FADR"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.code, c.eqtType, c.flag, c.form);
+    });
 
 TEST_F(RegistryTest, FormsSitInTheirSlotsWithTheirLevelsAndBases) {
     EXPECT_STREQ("FRES", context->resForms[0]->ClassName());
@@ -290,6 +315,13 @@ struct PrefixCase {
     const char* prefix; // empty: none written
 };
 
+void PrintTo(const PrefixCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "protocol", c.protocol, "zoneCode", c.zoneCode, "variant", c.variant,
+                        "eqtType", c.eqtType, "specifiq", c.specifiq, "niv2_1", c.niv2_1, "niv2_5",
+                        c.niv2_5, "pointType", c.pointType, "pointOffset", c.pointOffset, "channel",
+                        c.channel, "channels", c.channels, "prefix", c.prefix);
+}
+
 class AddressPrefixTest : public ::testing::TestWithParam<PrefixCase> {
 protected:
     static void Fill(Etrame& frame, const PrefixCase& c) {
@@ -346,7 +378,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PrefixCase{219, 0, 1, 0, 0, 0, 0x123, 0, 0, 0, 0, ""},
                       PrefixCase{222, 21, 0, 0, 0, 0, 0x123, 0, 0, 0, 0, "322-"},
                       PrefixCase{222, 1, 0, 0, 0, 0, 0x123, 0, 0, 0, 0, ""},
-                      PrefixCase{1, 1, 0, 0, 5, 5, 5, 0, 0, 0, 0, ""}));
+                      PrefixCase{1, 1, 0, 0, 5, 5, 5, 0, 0, 0, 0, ""}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.protocol, c.zoneCode, c.variant, c.eqtType, c.specifiq, c.niv2_1,
+                                c.niv2_5, c.pointType, c.pointOffset, c.channel, c.channels,
+                                c.prefix);
+    });
 
 TEST(AddressPrefixCut, ASmallBufferIsCutAndStaysTerminated) {
     Etrame frame;

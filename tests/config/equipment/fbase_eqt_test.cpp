@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "config/equipment/fbase_eqt.h"
+#include "config/model/comwindow.h"
 #include "config/model/context.h"
 #include "config/model/defrecords.h"
 #include "config/model/elements.h"
-#include "config/model/comwindow.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -110,6 +111,11 @@ struct ClashCase {
     int clash;
 };
 
+void PrintTo(const ClashCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "skipVirtual", c.skipVirtual, "self", c.self, "key",
+                        c.key, "clash", c.clash);
+}
+
 class FindClashTable : public EqtBase, public ::testing::WithParamInterface<ClashCase> {};
 
 TEST_P(FindClashTable, GivesTheFirstClashPastSelf) {
@@ -151,6 +157,12 @@ struct AddressCase {
     int message;
     int32_t after;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "min", c.min, "max", c.max, "station", c.station,
+                        "typeCode", c.typeCode, "modify", c.modify, "address", c.address, "result",
+                        c.result, "message", c.message, "after", c.after);
+}
 
 class AddressChecks : public EqtBase, public ::testing::WithParamInterface<AddressCase> {};
 
@@ -204,6 +216,13 @@ struct ProtocolCase {
     int result;
     int message;
 };
+
+void PrintTo(const ProtocolCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "equipmentCount",
+                        c.equipmentCount, "modify", c.modify, "tosec", c.tosec, "isVirtual",
+                        c.isVirtual, "address", c.address, "result", c.result, "message",
+                        c.message);
+}
 
 class ProtocolChecks : public EqtBase, public ::testing::WithParamInterface<ProtocolCase> {};
 

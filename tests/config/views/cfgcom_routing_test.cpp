@@ -13,6 +13,7 @@
 #include "config/views/cfgcom/cfgcomdialogs.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -94,6 +95,10 @@ struct MainCase {
     int callback;
     V calls;
 };
+
+void PrintTo(const MainCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "callback", c.callback, "calls", c.calls);
+}
 
 class EveryMainCallback : public MainWindowRouting,
                           public ::testing::WithParamInterface<MainCase> {};

@@ -12,6 +12,7 @@
 #include "config/views/validator.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -85,6 +86,10 @@ struct Callback {
     V calls;
 };
 
+void PrintTo(const Callback& c, std::ostream* os) {
+    qxtest::PrintFields(os, "number", c.number, "calls", c.calls);
+}
+
 class B303Callback : public EqtRouting, public ::testing::WithParamInterface<Callback> {};
 
 TEST_P(B303Callback, ReachesItsOperationOnly) {
@@ -154,6 +159,11 @@ struct Variant {
     const char* previousGroup;
     int lastId;
 };
+
+void PrintTo(const Variant& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "head", c.head, "row", c.row, "routes", c.routes,
+                        "previousGroup", c.previousGroup, "lastId", c.lastId);
+}
 
 class Fragments : public ::testing::TestWithParam<Variant> {};
 

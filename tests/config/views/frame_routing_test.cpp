@@ -13,6 +13,7 @@
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -92,6 +93,10 @@ struct FrameRoute {
     V calls;
 };
 
+void PrintTo(const FrameRoute& c, std::ostream* os) {
+    qxtest::PrintFields(os, "callback", c.callback, "calls", c.calls);
+}
+
 class EveryFrameCallback : public FrameRouting,
                            public ::testing::WithParamInterface<FrameRoute> {};
 
@@ -163,6 +168,10 @@ struct FrameTimeCase {
     const char* shown; // empty: no warning
 };
 
+void PrintTo(const FrameTimeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "field", c.field, "typed", c.typed, "shown", c.shown);
+}
+
 class FrameTimeFields : public FrameRouting,
                         public ::testing::WithParamInterface<FrameTimeCase> {};
 
@@ -198,6 +207,10 @@ INSTANTIATE_TEST_SUITE_P(Views, FrameTimeFields,
                                            FrameTimeCase{"psec", "60", "secondes"},
                                            FrameTimeCase{"pms", "975", "millisecondes"},
                                            FrameTimeCase{"pms", "1000", "millisecondes"},
-                                           FrameTimeCase{"pms", "950", ""}));
+                                           FrameTimeCase{"pms", "950", ""}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.field, c.typed, c.shown);
+                         });
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -156,6 +157,10 @@ struct Route {
     int callback;
     std::vector<std::string> calls;
 };
+
+void PrintTo(const Route& c, std::ostream* os) {
+    qxtest::PrintFields(os, "dialog", c.dialog, "callback", c.callback, "calls", c.calls);
+}
 
 class EveryCallback : public ViewRouting, public ::testing::WithParamInterface<Route> {};
 
@@ -347,6 +352,10 @@ struct TimeCase {
     const char* dialog = "B302";
 };
 
+void PrintTo(const TimeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "field", c.field, "typed", c.typed, "message", c.message);
+}
+
 class TimeFields : public ViewRouting, public ::testing::WithParamInterface<TimeCase> {};
 
 TEST_P(TimeFields, WarnFromTheTypedValue) {
@@ -384,7 +393,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TimeCase{"tomin", "55", 10214}, TimeCase{"tomin", "54", 0},
                       TimeCase{"tosec", "60", 10216}, TimeCase{"tosec", "59", 0},
                       TimeCase{"toms", "975", 10218}, TimeCase{"toms", "1000", 10218},
-                      TimeCase{"toms", "950", 0}));
+                      TimeCase{"toms", "950", 0}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.field, c.typed, c.message);
+    });
 
 // The turnaround fields, before the time-out, check their own values.
 INSTANTIATE_TEST_SUITE_P(Turnaround, TimeFields,

@@ -13,6 +13,7 @@
 #include "config/views/validator.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
+#include "tests/case_names.h"
 #include "tests/config/views/testfamily/testfamily.h"
 
 namespace {
@@ -73,6 +74,10 @@ struct ToolRoute {
     int callback;
     V calls;
 };
+
+void PrintTo(const ToolRoute& c, std::ostream* os) {
+    qxtest::PrintFields(os, "dialog", c.dialog, "callback", c.callback, "calls", c.calls);
+}
 
 class ToolCallbacks : public Toolkit, public ::testing::WithParamInterface<ToolRoute> {};
 
@@ -155,6 +160,10 @@ struct ToolMutation {
     std::function<void(DialogDecl&, DialogFacts&)> change;
     const char* reported;
 };
+
+void PrintTo(const ToolMutation& c, std::ostream* os) {
+    qxtest::PrintFields(os, "what", c.what, "change", c.change, "reported", c.reported);
+}
 
 class ToolValidator : public ::testing::TestWithParam<ToolMutation> {};
 

@@ -11,6 +11,7 @@
 #include "config/views/res/resdialogs.h"
 #include "config/views/trame/tramedialogs.h"
 #include "config/views/validator.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -456,6 +457,10 @@ struct Mutation {
     std::function<void(DialogDecl&)> change;
     const char* reported;
 };
+
+void PrintTo(const Mutation& c, std::ostream* os) {
+    qxtest::PrintFields(os, "what", c.what, "change", c.change, "reported", c.reported);
+}
 
 class ValidatorRefuses : public ::testing::TestWithParam<Mutation> {};
 

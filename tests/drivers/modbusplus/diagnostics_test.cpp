@@ -2,6 +2,7 @@
 // each request ended exactly once.
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/drivers/modbusplus/loaded_driver.h"
 
 namespace mbptest {
@@ -88,6 +89,10 @@ struct RouteStateCase {
     uint16_t expected;
 };
 
+void PrintTo(const RouteStateCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "state", c.state, "expected", c.expected);
+}
+
 class RouteStateTest : public DiagnosticsTest,
                        public ::testing::WithParamInterface<RouteStateCase> {};
 
@@ -100,7 +105,11 @@ TEST_P(RouteStateTest, IsSetWhenTheCountersAreRead) {
 
 INSTANTIATE_TEST_SUITE_P(States, RouteStateTest,
                          ::testing::Values(RouteStateCase{0x0000, 1}, RouteStateCase{0x1000, 2},
-                                           RouteStateCase{0x0001, 3}, RouteStateCase{0x1001, 4}));
+                                           RouteStateCase{0x0001, 3}, RouteStateCase{0x1001, 4}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.state, c.expected);
+                         });
 
 TEST(DiagnosticsBeyondTheTable, EquipmentNumberAboveTheCountersIsNotCountedAndTracedOnce) {
     Harness harness;

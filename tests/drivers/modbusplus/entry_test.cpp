@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/drivers/modbusplus/loaded_driver.h"
 
 namespace mbptest {
@@ -168,7 +169,8 @@ TEST_P(UnknownCommandTest, IsTracedAndLeftWithoutStatus) {
               "Eqt  0 ***: pe_protoc - Error cde appli=" + std::to_string(GetParam()) + " ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, UnknownCommandTest, ::testing::Values(0, 10, 0xFFFF));
+INSTANTIATE_TEST_SUITE_P(Commands, UnknownCommandTest, ::testing::Values(0, 10, 0xFFFF),
+                         [](const auto& info) { return qxtest::CaseName(info.param); });
 
 TEST_F(EntryTest, NetworkStopOnlySetsTheStatus) {
     tables_.AddEqt(1);

@@ -2,6 +2,7 @@
 // manager with their stamps on the following ticks.
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/drivers/modbusplus/exchange_fixture.h"
 
 namespace mbptest {
@@ -88,6 +89,10 @@ struct YearCase {
     uint8_t stamped;
 };
 
+void PrintTo(const YearCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "year", c.year, "stamped", c.stamped);
+}
+
 class YearBasisTest : public EventTest, public ::testing::WithParamInterface<YearCase> {};
 
 TEST_P(YearBasisTest, YearsOnThe1900Or2000BasisCountFrom1980) {
@@ -101,7 +106,11 @@ TEST_P(YearBasisTest, YearsOnThe1900Or2000BasisCountFrom1980) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, YearBasisTest,
-                         ::testing::Values(YearCase{99, 19}, YearCase{5, 25}, YearCase{80, 0}));
+                         ::testing::Values(YearCase{99, 19}, YearCase{5, 25}, YearCase{80, 0}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.year, c.stamped);
+                         });
 
 // On a bloc frame the option word is the year basis, not a trigger address: the
 // bloc is read again and again.

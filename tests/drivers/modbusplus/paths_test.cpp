@@ -2,6 +2,7 @@
 // and the manual clock.
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/drivers/modbusplus/exchange_fixture.h"
 
 namespace mbptest {
@@ -208,7 +209,8 @@ TEST_P(BlockingTimeoutTest, TimesOutOnTheClockAndClosesOnlyWithARelief) {
     EXPECT_EQ((Eqt(q).U32(eqt::kState) & 0x1000) != 0, relief);
 }
 
-INSTANTIATE_TEST_SUITE_P(Relief, BlockingTimeoutTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Relief, BlockingTimeoutTest, ::testing::Bool(),
+                         [](const auto& info) { return qxtest::CaseName(info.param); });
 
 TEST_F(ExchangeTest, GerCVSleepsAndRunsTheLoopUntilAnEntryFrees) {
     // Seven permanent paths leave one pooled entry on adapter 0.
@@ -367,6 +369,12 @@ struct LoopCase {
     bool contextStays;
 };
 
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "script", c.script, "retries", c.retries, "options",
+                        c.options, "aspecifiq", c.aspecifiq, "errPrec", c.errPrec, "contextStays",
+                        c.contextStays);
+}
+
 StationScript Err(int32_t code) {
     StationScript s;
     s.behaviour = Behaviour::Error;
@@ -427,6 +435,11 @@ struct BlockingCase {
     uint16_t status;
     uint16_t detail;
 };
+
+void PrintTo(const BlockingCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "script", c.script, "status", c.status, "detail",
+                        c.detail);
+}
 
 class BlockingOutcomeTest : public ExchangeTest,
                             public ::testing::WithParamInterface<BlockingCase> {};

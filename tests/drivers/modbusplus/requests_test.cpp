@@ -2,6 +2,7 @@
 // checks, global data and the parameter texts.
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/drivers/modbusplus/exchange_fixture.h"
 
 namespace mbptest {
@@ -64,6 +65,12 @@ struct ReadCase {
     Bytes values;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "type", c.type, "sub", c.sub, "start", c.start,
+                        "offset", c.offset, "count", c.count, "message", c.message, "values",
+                        c.values);
+}
+
 class ReadMessageTest : public RequestTest,
                         public ::testing::WithParamInterface<std::tuple<ReadCase, bool>> {};
 
@@ -119,6 +126,12 @@ struct WriteCase {
     Bytes data;        // request data, or frame data for bytes and bits in registers
     Bytes message;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "type", c.type, "sub", c.sub, "start", c.start,
+                        "offset", c.offset, "count", c.count, "multiple", c.multiple, "data",
+                        c.data, "message", c.message);
+}
 
 class WriteMessageTest : public RequestTest,
                          public ::testing::WithParamInterface<std::tuple<WriteCase, bool>> {};
@@ -242,6 +255,11 @@ struct CheckCase {
     uint16_t detail;
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "command", c.command, "count", c.count, "status",
+                        c.status, "detail", c.detail);
+}
+
 class AnswerCheckTest : public RequestTest, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(AnswerCheckTest, FirstFailingCheckWins) {
@@ -315,6 +333,11 @@ struct TooLargeCase {
     uint16_t offset, count;
 };
 
+void PrintTo(const TooLargeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "command", c.command, "type", c.type, "sub", c.sub,
+                        "offset", c.offset, "count", c.count);
+}
+
 class TooLargeTest : public RequestTest, public ::testing::WithParamInterface<TooLargeCase> {};
 
 TEST_P(TooLargeTest, IsRefusedWithNothingSent) {
@@ -363,6 +386,11 @@ struct LimitCase {
     uint16_t largest; // item count at the function's limit
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "command", c.command, "type", c.type, "sub", c.sub,
+                        "largest", c.largest);
+}
+
 class QuantityLimitTest : public RequestTest,
                           public ::testing::WithParamInterface<std::tuple<LimitCase, bool>> {};
 
@@ -407,6 +435,10 @@ struct ByteWriteCase {
     uint16_t offset, count;
     std::vector<uint16_t> after; // registers 100 to 103
 };
+
+void PrintTo(const ByteWriteCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "offset", c.offset, "count", c.count, "after", c.after);
+}
 
 class ByteWriteTest : public RequestTest,
                       public ::testing::WithParamInterface<std::tuple<ByteWriteCase, bool>> {
@@ -604,6 +636,11 @@ struct GlobalReadCase {
     size_t published;
     uint16_t detail;
 };
+
+void PrintTo(const GlobalReadCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "start", c.start, "count", c.count, "published",
+                        c.published, "detail", c.detail);
+}
 
 class GlobalReadFailureTest : public GlobalDataTest,
                               public ::testing::WithParamInterface<GlobalReadCase> {};

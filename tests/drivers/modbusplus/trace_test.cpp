@@ -5,6 +5,7 @@
 
 #include "drivers/modbusplus/driver.h"
 #include "host/mx32/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -12,6 +13,10 @@ struct MarkCase {
     uint32_t category;
     const char* line;
 };
+
+void PrintTo(const MarkCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "category", c.category, "line", c.line);
+}
 
 class TraceEqtTest : public ::testing::TestWithParam<MarkCase> {
 protected:
@@ -36,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(Marks, TraceEqtTest,
                                            MarkCase{0x20000, "Eqt -2  ++TS: 50% of %s done "},
                                            MarkCase{0x40000, "Eqt -2    +TS: 50% of %s done "},
                                            MarkCase{0x80000, "Eqt -2       TS: 50% of %s done "},
-                                           MarkCase{16, "Eqt -2 "}, MarkCase{3, "Eqt -2 "}));
+                                           MarkCase{16, "Eqt -2 "}, MarkCase{3, "Eqt -2 "}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.category, c.line);
+                         });
 
 TEST(TraceEqt, MinusOneWithoutCurrentEquipmentPrintsZero) {
     mx32::testing::Harness harness;

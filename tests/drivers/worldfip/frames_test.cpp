@@ -1,5 +1,6 @@
 // The WorldFIP frames through the loaded driver: attach, the FREE, RTU and TCO reads,
 // the TCO write with its pulse, and the shared error record.
+#include "tests/case_names.h"
 #include "tests/drivers/worldfip/loaded_fip.h"
 
 using fiptest::LoadedFip;
@@ -53,6 +54,11 @@ struct AttachRefusal {
     std::string failure;
     Traces last;
 };
+
+void PrintTo(const AttachRefusal& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "variable", c.variable, "failure", c.failure, "last",
+                        c.last);
+}
 
 class FipAttachRefusals : public FipFrames, public ::testing::WithParamInterface<AttachRefusal> {};
 

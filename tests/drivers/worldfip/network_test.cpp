@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "tests/case_names.h"
 #include "tests/drivers/worldfip/loaded_fip.h"
 
 using fiptest::LoadedFip;
@@ -63,6 +64,11 @@ struct StartCase {
     const char* downloaded;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "card", c.card, "file", c.file, "library", c.library,
+                        "downloaded", c.downloaded);
+}
+
 class FipStartParameters : public FipNetwork, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(FipStartParameters, CardAndFileChooseLibraryAndPath) {
@@ -114,6 +120,12 @@ struct RefusalCase {
     std::string failure;
     Traces lastTraces; // the traces that end the start, in order; "@" = the base dir
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "card", c.card, "file", c.file, "scriptedEntry",
+                        c.scriptedEntry, "scriptedCode", c.scriptedCode, "engines", c.engines,
+                        "failure", c.failure, "lastTraces", c.lastTraces);
+}
 
 class FipStartRefusals : public FipNetwork, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -10,6 +10,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/connpt.h"
+#include "tests/case_names.h"
 
 using namespace com;
 using namespace falcon;
@@ -281,6 +282,10 @@ struct FailureCase {
     const char* label;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "step", c.step, "label", c.label);
+}
+
 class FalconFailures : public FalconSim, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FalconFailures, EachStepGivesItsCode) {
@@ -346,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, FalconFailures,
                                            FailureCase{Step::Advise, "advise"},
                                            FailureCase{Step::Read, "read"},
                                            FailureCase{Step::Write, "write"},
-                                           FailureCase{Step::Unadvise, "unadvise"}));
+                                           FailureCase{Step::Unadvise, "unadvise"}),
+                         [](const auto& info) { return qxtest::CaseName(info.param.label); });
 
 TEST_F(FalconSim, AbsentComponentAndRefusals) {
     control->SetClassAbsent(true);

@@ -6,6 +6,7 @@
 #include "host/fipengine/fipengine.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ struct BadFile {
     const char* text;
     int line;
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "text", c.text, "line", c.line);
+}
 
 class FipConfigRefusals : public ::testing::TestWithParam<BadFile> {};
 

@@ -11,6 +11,7 @@
 #include "host/qxkrnl/kernel.h"
 #include "host/qxkrnl2/qxkrnl2.h"
 #include "host/qxuiu/messages.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ struct EscapeCase {
     std::string plain;
     std::string quoted;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "in", c.in, "plain", c.plain, "quoted", c.quoted);
+}
 
 class JournalEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 
@@ -35,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"say \"hi\"", "say \"hi\"", "\"say \\\"hi\\\"\""},
         EscapeCase{"acc\x8As \xE8\x7F~", "acc\\x8As \\xE8\\x7F~", "\"acc\\x8As \\xE8\\x7F~\""},
         EscapeCase{std::string("a\0b\tc", 5), "a\\x00b\\x09c", "\"a\\x00b\\x09c\""},
-        EscapeCase{"", "", "\"\""}));
+        EscapeCase{"", "", "\"\""}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.in, c.plain, c.quoted);
+    });
 
 class JournalTest : public ::testing::Test {
 protected:

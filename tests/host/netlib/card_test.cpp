@@ -6,6 +6,7 @@
 
 #include "host/netlib/testing.h"
 #include "platform/base/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -129,6 +130,10 @@ struct CodeCase {
     int32_t expected;
 };
 
+void PrintTo(const CodeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "behaviour", c.behaviour, "code", c.code, "expected", c.expected);
+}
+
 class ReceiveCodeTest : public PathTest, public ::testing::WithParamInterface<CodeCase> {};
 
 TEST_P(ReceiveCodeTest, GivesTheScriptedCode) {
@@ -147,7 +152,11 @@ TEST_P(ReceiveCodeTest, GivesTheScriptedCode) {
 INSTANTIATE_TEST_SUITE_P(Codes, ReceiveCodeTest,
                          ::testing::Values(CodeCase{Behaviour::Silent, 0, 5},
                                            CodeCase{Behaviour::NoListener, 0, 18},
-                                           CodeCase{Behaviour::Error, 44, 44}));
+                                           CodeCase{Behaviour::Error, 44, 44}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.code, c.expected);
+                         });
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/qxkrnl/arbre.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -121,6 +122,10 @@ struct ChangeCase {
     size_t indexSize;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "found", c.found, "indexSize", c.indexSize);
+}
+
 class TreeChangeTest : public TreeTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(TreeChangeTest, IndexFollowsTheChange) {
@@ -175,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"delete everything",
                    [](TreeTest& t) { t.tree.DelAll(); },
                    {{"1", false}, {"1.NET1", false}},
-                   0}));
+                   0}),
+    [](const auto& info) { return qxtest::CaseName(info.param.label); });
 
 TEST_F(TreeTest, DelAllDeletesEveryElementOnce) {
     EXPECT_EQ(9, liveNodes);

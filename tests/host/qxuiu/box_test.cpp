@@ -9,6 +9,7 @@
 #include "host/journal/testing.h"
 #include "host/qxuiu/messages.h"
 #include "host/qxuiu/testing_gtest.h"
+#include "tests/case_names.h"
 #include "tests/host/qxuiu/dialogs.h"
 
 namespace {
@@ -49,6 +50,11 @@ struct KindCase {
     std::function<bool(const Rec&)> fieldHolds;
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "what", c.what, "act", c.act, "callback", c.callback, "fieldHolds",
+                        c.fieldHolds);
+}
+
 class UserActionTest : public BoxTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(UserActionTest, FieldHoldsTheNewValueWhenTheCallbackFires) {
@@ -82,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"list pick", [](User& u) { u.pick("list", 1); }, 10,
                                [](const Rec& r) { return r.list == 1; }},
                       KindCase{"list open", [](User& u) { u.open("list", 2); }, 10,
-                               [](const Rec& r) { return r.list == 2; }}));
+                               [](const Rec& r) { return r.list == 2; }}),
+    [](const auto& info) { return qxtest::CaseName(info.param.what); });
 
 TEST_F(BoxTest, OpenSelectsThenOpensAndSkipsSelectOnTheCurrentEntry) {
     Run([](User& u) {
@@ -147,6 +154,10 @@ struct Refusal {
     std::function<bool(User&)> act;
 };
 
+void PrintTo(const Refusal& c, std::ostream* os) {
+    qxtest::PrintFields(os, "what", c.what, "prepare", c.prepare, "act", c.act);
+}
+
 class RefusalTest : public BoxTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusalTest, LeavesTheFieldsAloneAndFiresNothing) {
@@ -195,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"second callback without flag 2", [](FullBox&) {},
                 [](User& u) { return u.activate("name"); }},
         Refusal{"hidden flag-2 edit", [](FullBox& b) { b.EDhide(3); },
-                [](User& u) { return u.activate("addr"); }}));
+                [](User& u) { return u.activate("addr"); }}),
+    [](const auto& info) { return qxtest::CaseName(info.param.what); });
 
 TEST_F(BoxTest, ActionsOnADialogThatIsNotTopmostAreRefused) {
     int32_t field = -1;

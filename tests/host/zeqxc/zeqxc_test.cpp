@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/zeqxc/zeqxc.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -16,6 +17,11 @@ struct FieldCase {
     uint32_t asUnsigned;
     const char* asText; // read with max 80
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "line", c.line, "column", c.column, "asInt", c.asInt,
+                        "asUnsigned", c.asUnsigned, "asText", c.asText);
+}
 
 class FieldTest : public ::testing::TestWithParam<FieldCase> {};
 
@@ -49,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"int underflow", "X,-99999999999", 1, INT32_MIN, 0, "-99999999999"},
         FieldCase{"unsigned top", "X,4294967295", 1, INT32_MAX, UINT32_MAX, "4294967295"},
         FieldCase{"digits then text", "X,12ab", 1, 12, 12, "12ab"},
-        FieldCase{"text", "X,abc", 1, 0, 0, "abc"}));
+        FieldCase{"text", "X,abc", 1, 0, 0, "abc"}),
+    [](const auto& info) { return qxtest::CaseName(info.param.label); });
 
 TEST(FieldReaderTest, NextPointsAfterTheColumnRead) {
     const char* line = "FRAME,1,2,\"c,d\",4\r\n";

@@ -3,12 +3,17 @@
 #include <cstring>
 
 #include "platform/base/codepage.h"
+#include "tests/case_names.h"
 
 struct CodePagePair {
     unsigned char ansi;
     unsigned char oem;
     const char* what;
 };
+
+void PrintTo(const CodePagePair& c, std::ostream* os) {
+    qxtest::PrintFields(os, "ansi", c.ansi, "oem", c.oem, "what", c.what);
+}
 
 class CodePagePairs : public ::testing::TestWithParam<CodePagePair> {};
 
@@ -23,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CodePagePair{0xE9, 0x82, "e acute"}, CodePagePair{0xE8, 0x8A, "e grave"},
                       CodePagePair{0xE7, 0x87, "c cedilla"}, CodePagePair{0xC9, 0x90, "E acute"},
                       CodePagePair{0xFC, 0x81, "u umlaut"}, CodePagePair{'A', 'A', "ASCII"},
-                      CodePagePair{0x00, 0x00, "terminator"}));
+                      CodePagePair{0x00, 0x00, "terminator"}),
+    [](const auto& info) { return qxtest::CaseName(info.param.what); });
 
 TEST(CodePageTest, UnmappableCharactersBecomeQuestionMarks) {
     // The euro sign (0x80 in ANSI) has no place in page 850, nor the box

@@ -5,6 +5,7 @@
 
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
+#include "tests/case_names.h"
 
 using plat::File;
 using plat::testing::TempDir;
@@ -113,6 +114,11 @@ struct PermissionCase {
     plat::Permissions permissions;
     mode_t expected;
 };
+
+void PrintTo(const PermissionCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "umask", c.umask, "oldMode", c.oldMode, "permissions",
+                        c.permissions, "expected", c.expected);
+}
 
 class PermissionTest : public ::testing::TestWithParam<PermissionCase> {};
 

@@ -7,6 +7,7 @@
 
 #include "platform/com/testing.h"
 #include "platform/com/variant.h"
+#include "tests/case_names.h"
 
 using namespace com;
 
@@ -162,6 +163,10 @@ struct ChangeCase {
     const char* text;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "value", c.value, "result", c.result, "text", c.text);
+}
+
 VARIANT Make(VARTYPE vt, int64_t bits) {
     VARIANT v;
     VariantInit(&v);
@@ -221,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"currency", Make(VT_CY, 0), DISP_E_BADVARTYPE, ""},
                       ChangeCase{"date", Make(VT_DATE, 0), DISP_E_BADVARTYPE, ""},
                       ChangeCase{"decimal", Make(VT_DECIMAL, 0), DISP_E_BADVARTYPE, ""},
-                      ChangeCase{"garbage", Make(0x7F, 0), DISP_E_BADVARTYPE, ""}));
+                      ChangeCase{"garbage", Make(0x7F, 0), DISP_E_BADVARTYPE, ""}),
+    [](const auto& info) { return qxtest::CaseName(info.param.label); });
 
 TEST(Variant, ChangeTypeOfABstrCopiesItAndMayWorkInPlace) {
     VARIANT v;

@@ -3,6 +3,7 @@
 
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/testing.h"
+#include "tests/case_names.h"
 
 namespace plat::mfc {
 namespace {
@@ -47,7 +48,8 @@ TEST_P(RefusedNumber, IsRefusedOnceWithTheFixedTextAndTheFieldKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RefusedNumber,
-                         ::testing::Values("", "-1", "12a", "4294967296", "+3", "1 2"));
+                         ::testing::Values("", "-1", "12a", "4294967296", "+3", "1 2"),
+                         [](const auto& info) { return qxtest::CaseName(info.param); });
 
 TEST(ScriptedUser, RunsTheScriptAndEndsTheDialog) {
     testing::ScriptedUser user;

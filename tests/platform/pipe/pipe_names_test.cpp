@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/pipe/pipe.h"
+#include "tests/case_names.h"
 
 namespace plat::pipe {
 namespace {
@@ -15,6 +16,10 @@ struct NameCase {
     int error;
     const char* path; // when error is 0
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "pipeName", c.pipeName, "error", c.error, "path", c.path);
+}
 
 class PipeSocketPathTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -34,7 +39,13 @@ INSTANTIATE_TEST_SUITE_P(Names, PipeSocketPathTest,
                                            NameCase{"\\\\.\\PIPE\\a/b", EINVAL, nullptr},
                                            NameCase{"\\\\.\\PIPE\\..", EINVAL, nullptr},
                                            NameCase{"\\\\.\\PIPE\\x..y", EINVAL, nullptr},
-                                           NameCase{"\\\\.\\PIPE\\a\\b", EINVAL, nullptr}));
+                                           NameCase{"\\\\.\\PIPE\\a\\b", EINVAL, nullptr}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             static qxtest::DistinctNames names;
+                             return names(info.index,
+                                          qxtest::CaseName(c.pipeName, c.error, c.path));
+                         });
 
 TEST(PipeSocketPath, RefusesAPathTooLongForASocketAddress) {
     std::string path;

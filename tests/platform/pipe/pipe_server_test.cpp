@@ -116,7 +116,20 @@ TEST_P(UnsafeDirectoryTest, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UnsafeDirectoryTest,
                          ::testing::Values(Unsafe::OpenMode, Unsafe::SymbolicLink,
-                                           Unsafe::RegularFile, Unsafe::OtherOwner));
+                                           Unsafe::RegularFile, Unsafe::OtherOwner),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Unsafe::OpenMode:
+                                 return "OpenMode";
+                             case Unsafe::SymbolicLink:
+                                 return "SymbolicLink";
+                             case Unsafe::RegularFile:
+                                 return "RegularFile";
+                             case Unsafe::OtherOwner:
+                                 return "OtherOwner";
+                             }
+                             return "Unknown";
+                         });
 
 TEST_F(PipeServerTest, ALiveServerIsNotTakenOver) {
     PipeServer first(kName);

@@ -1,6 +1,7 @@
 // The readers of knxhost's variables file and script.
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tools/knxhost/files.h"
 
 using namespace knxhost;
@@ -11,6 +12,10 @@ struct AddressCase {
     const char* text;
     int expected; // -1: refused
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "expected", c.expected);
+}
 
 class GroupAddress : public ::testing::TestWithParam<AddressCase> {};
 
@@ -32,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, GroupAddress,
                                            AddressCase{"1/8/0", -1}, AddressCase{"1/2048", -1},
                                            AddressCase{"65536", -1}, AddressCase{"1//3", -1},
                                            AddressCase{"-1", -1}, AddressCase{"1/2/3/4", -1},
-                                           AddressCase{"", -1}, AddressCase{"a/b/c", -1}));
+                                           AddressCase{"", -1}, AddressCase{"a/b/c", -1}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.text, c.expected);
+                         });
 
 TEST(GroupAddressText, IsTheThreeLevelForm) {
     EXPECT_EQ(GroupAddressText(2307), "1/1/3");
@@ -65,6 +74,10 @@ struct BadLine {
     const char* why;
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "line", c.line, "why", c.why);
+}
+
 // A refused file names the line and the reason; `script` picks the reader.
 void ExpectRefused(bool script, const BadLine& bad) {
     std::vector<Variable> variables;
@@ -90,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"A 3 0 1e999\n", 1, "limits are not numbers"},
                       BadLine{"A 3 0 0 @17 KNX#\n", 1, "attribute number outside 1..16"},
                       BadLine{"A 3 0 0 @0\n", 1, "attribute number outside 1..16"},
-                      BadLine{"A 99999999999 0 0\n", 1, "type is not a number"}));
+                      BadLine{"A 99999999999 0 0\n", 1, "type is not a number"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.text, c.line, c.why);
+    });
 
 TEST(Script, ReadsEveryAction) {
     std::vector<Action> a;
@@ -171,7 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"fail open maybe\n", 1, "expected on or off"},
                       BadLine{"fail advise on now\n", 1, "expected on or off"},
                       BadLine{"fail reads x\n", 1, "expected fail reads ERROR"},
-                      BadLine{"start\n\nfly\n", 3, "unknown action: fly"}));
+                      BadLine{"start\n\nfly\n", 3, "unknown action: fly"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.text, c.line, c.why);
+    });
 
 TEST(Script, ReadsTheFailures) {
     std::vector<Action> a;

@@ -10,6 +10,7 @@
 
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -88,6 +89,11 @@ struct BadInput {
     int status;
     const char* message;
 };
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "variables", c.variables, "script", c.script,
+                        "status", c.status, "message", c.message);
+}
 
 class KnxHostBadInput : public ::testing::TestWithParam<BadInput> {};
 

@@ -9,6 +9,7 @@
 
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
+#include "tests/case_names.h"
 #include "tools/mxmanager/reader.h"
 
 namespace {
@@ -63,6 +64,10 @@ struct Example {
     const char* driver;
     const char* files; // <files>_network.txt, <files>_script.txt, <files>_expected.txt
 };
+
+void PrintTo(const Example& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "driver", c.driver, "files", c.files);
+}
 
 class MxManagerExample : public ::testing::TestWithParam<Example> {};
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/journal/journal.h"
+#include "tests/case_names.h"
 #include "tools/qxhost/script.h"
 
 namespace {
@@ -15,6 +16,10 @@ struct SplitCase {
     bool ok;
     Words words;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "line", c.line, "ok", c.ok, "words", c.words);
+}
 
 class SplitWordsTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -36,7 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"x \"l1\\r\\nl2 \\\"q\\\" \\\\ \\xE9\"", true, {"x", "l1\r\nl2 \"q\" \\ \xE9"}},
         SplitCase{"x \"open", false, {}}, SplitCase{"x \"ends in \\\"", false, {}},
         SplitCase{"x \"bad \\q\"", false, {}}, SplitCase{"x \"\\x4\"", false, {}},
-        SplitCase{"x \"a\"b", false, {}}));
+        SplitCase{"x \"a\"b", false, {}}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        static qxtest::DistinctNames names;
+        return names(info.index, qxtest::CaseName(c.line, c.ok));
+    });
 
 TEST(UnescapeTest, ReversesTheJournalsEscapes) {
     std::string every;

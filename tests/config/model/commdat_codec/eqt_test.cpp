@@ -7,6 +7,7 @@
 
 #include "config/model/commdat_eqt.h"
 #include "host/journal/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ struct EqtCase {
     std::function<void(Eeqt&)> fill;
     std::function<void(const Eeqt&, const Eeqt&)> check;
 };
+
+void PrintTo(const EqtCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "cardCode", c.cardCode, "fill",
+                        c.fill, "check", c.check);
+}
 
 class EqtLayouts : public ::testing::TestWithParam<EqtCase> {};
 

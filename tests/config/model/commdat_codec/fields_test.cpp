@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/model/commdat_fields.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -13,6 +14,10 @@ struct WalkCase {
     std::vector<int> values;
     std::vector<std::string> copies;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "text", c.text, "values", c.values, "copies", c.copies);
+}
 
 class SubFieldWalk : public ::testing::TestWithParam<WalkCase> {};
 
@@ -81,6 +86,11 @@ struct NumberCase {
     const char* textAfter;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "radixCode", c.radixCode, "result", c.result,
+                        "textAfter", c.textAfter);
+}
+
 class ParseNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(ParseNumberTest, ParsesOrRefuses) {
@@ -97,7 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"", 1, -1, ""}, NumberCase{"12", 0, -1, "12"},
                       NumberCase{"2147483647", 1, INT32_MAX, "2147483647"},
                       NumberCase{"2147483648", 1, -1, "2147483648"},
-                      NumberCase{"FFFFFFFF", 2, -1, "FFFFFFFF"}, NumberCase{"-1", 1, -1, "-1"}));
+                      NumberCase{"FFFFFFFF", 2, -1, "FFFFFFFF"}, NumberCase{"-1", 1, -1, "-1"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        static qxtest::DistinctNames names;
+        return names(info.index, qxtest::CaseName(c.text, c.radixCode, c.result, c.textAfter));
+    });
 
 TEST(NameTest, FormatsFixedWidthNames) {
     char out[36];

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/model/commdat_frame.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ struct FrameCase {
     std::function<void(FrameSet&)> fill;
     std::function<void(const FrameSet&, const FrameSet&, int32_t events)> check;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "eqtType", c.eqtType, "fill",
+                        c.fill, "check", c.check);
+}
 
 class FrameLayouts : public ::testing::TestWithParam<FrameCase> {};
 
@@ -196,6 +202,10 @@ struct AccessCase {
     const char* written;
 };
 
+void PrintTo(const AccessCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "read", c.read, "write", c.write, "written", c.written);
+}
+
 class FrameAccess : public ::testing::TestWithParam<AccessCase> {};
 
 TEST_P(FrameAccess, ReadsAndWritesBack) {
@@ -217,7 +227,11 @@ TEST_P(FrameAccess, ReadsAndWritesBack) {
 INSTANTIATE_TEST_SUITE_P(Access, FrameAccess,
                          ::testing::Values(AccessCase{"L", 1, 0, "R"}, AccessCase{"E", 0, 1, "W"},
                                            AccessCase{"LE", 1, 1, "RW"},
-                                           AccessCase{"RW", 1, 1, "RW"}, AccessCase{"", 0, 0, ""}));
+                                           AccessCase{"RW", 1, 1, "RW"}, AccessCase{"", 0, 0, ""}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.text, c.read, c.write, c.written);
+                         });
 
 TEST(FrameLineTest, SizesByDataTypeAndCoding) {
     struct {

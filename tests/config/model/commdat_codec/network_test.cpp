@@ -9,6 +9,7 @@
 #include "config/model/context.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -90,6 +91,11 @@ struct NetCase {
     std::function<void(Eres&)> fill;
     std::function<void(const Eres&, const Eres&)> check;
 };
+
+void PrintTo(const NetCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "fill", c.fill, "check",
+                        c.check);
+}
 
 class NetworkLayouts : public NetworkLineTest, public ::testing::WithParamInterface<NetCase> {};
 

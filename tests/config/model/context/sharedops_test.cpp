@@ -10,6 +10,7 @@
 #include "config/model/sharedops.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -74,6 +75,10 @@ struct TimeoutCase {
     int expected;
 };
 
+void PrintTo(const TimeoutCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "m", c.m, "s", c.s, "ms", c.ms, "expected", c.expected);
+}
+
 class TimeoutTest : public ::testing::TestWithParam<TimeoutCase> {};
 
 TEST_P(TimeoutTest, ChecksTheTotal) {
@@ -88,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeoutTest,
                                            // The total rule: 5000 s is far above the limit.
                                            TimeoutCase{0, 5000, 0, -2},
                                            TimeoutCase{0, 3276, 750, 0},
-                                           TimeoutCase{0, 0, 65535, 0}));
+                                           TimeoutCase{0, 0, 65535, 0}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.m, c.s, c.ms, c.expected);
+                         });
 
 TEST_F(SharedOpsTest, DialogChecksShowTheirMessagesAtTheLimits) {
     CWnd dialog;

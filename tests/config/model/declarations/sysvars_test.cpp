@@ -3,6 +3,7 @@
 
 #include "config/model/sysvars.h"
 #include "host/qxkrnl2/qxkrnl2.h"
+#include "tests/case_names.h"
 #include "tests/config/model/declarations/fixture.h"
 #include "tests/config/model/recording_window.h"
 
@@ -63,6 +64,12 @@ struct AckCase {
     bool createVars;
     Lines expected; // sysvar events of the acknowledgement
 };
+
+void PrintTo(const AckCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "name", c.name, "kind", c.kind, "before0", c.before0,
+                        "now0", c.now0, "stateVar", c.stateVar, "createVars", c.createVars,
+                        "expected", c.expected);
+}
 
 class AckTest : public SysVarsTest, public ::testing::WithParamInterface<AckCase> {};
 
@@ -125,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
                               {"request reset System.NET1.EQ1", "setdigital 0 System.NET1.EQ1"}},
                       AckCase{"digital variable missing", "1.NET1.EQ1", 1, -2, 1, true, false, {}},
                       AckCase{"name without a dot", "1", 1, -2, 1, true, true, {}},
-                      AckCase{"unknown name", "1.NET9", 1, -2, 1, true, true, {}}));
+                      AckCase{"unknown name", "1.NET9", 1, -2, 1, true, true, {}}),
+    [](const auto& info) {
+        static qxtest::DistinctNames names;
+        return names(info.index, qxtest::CaseName(info.param.label));
+    });
 
 TEST_F(SysVarsTest, AcknowledgementUpdatesTheWordsAndTheOpenWindow) {
     RecordingWindow& window = InstallRecordingWindow();

@@ -4,6 +4,7 @@
 
 #include "config/model/defrecords.h"
 #include "platform/base/file.h"
+#include "tests/case_names.h"
 #include "tests/config/model/definitions/fixture.h"
 
 namespace {
@@ -272,6 +273,11 @@ struct FilterCase {
     int result;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "number", c.number, "kind", c.kind, "filterWord", c.filterWord,
+                        "kindWord", c.kindWord, "result", c.result);
+}
+
 class FilterTest : public DefinitionsFixture, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(FilterTest, LeavesOutWhatTheFilterSays) {
@@ -288,7 +294,12 @@ INSTANTIATE_TEST_SUITE_P(Filter, FilterTest,
                          ::testing::Values(FilterCase{0, 0, 5, 0, 0}, FilterCase{7, 0, 0, 0, 0},
                                            FilterCase{7, 0, 7, 0, 0}, FilterCase{7, 0, 5, 0, -1},
                                            FilterCase{0, 2, 0, 2, 0}, FilterCase{0, 2, 0, 1, -1},
-                                           FilterCase{7, 1, 7, 3, -1}));
+                                           FilterCase{7, 1, 7, 3, -1}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.number, c.kind, c.filterWord, c.kindWord,
+                                                     c.result);
+                         });
 
 TEST_F(LookupTest, BuildsTheCardAndProtocolLists) {
     // Card 3 shares card 2's display name; card 4 is not in the file.

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "config/model/prmoptions.h"
+#include "tests/case_names.h"
 #include "tests/config/model/definitions/fixture.h"
 
 namespace {
@@ -14,6 +15,10 @@ struct PrmCase {
     std::vector<std::string> boxes;
     std::function<void(const PrmOptions&)> check;
 };
+
+void PrintTo(const PrmCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "text", c.text, "boxes", c.boxes, "check", c.check);
+}
 
 std::string Err(int text) {
     return "pb \"ERREUR\" \"T" + std::to_string(text) + "\"";

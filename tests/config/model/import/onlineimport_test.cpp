@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "config/model/onlineimport.h"
+#include "tests/case_names.h"
 #include "tests/config/model/import/fixture.h"
 
 namespace {
@@ -38,6 +39,10 @@ struct LineEndCase {
     const char* name;
     const char* end;
 };
+
+void PrintTo(const LineEndCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "end", c.end);
+}
 
 class OnlineImportLineEndTest : public OnlineImportTest,
                                 public ::testing::WithParamInterface<LineEndCase> {};
@@ -150,6 +155,10 @@ struct FolderCase {
     bool second; // the second copy's folder, else the project's
 };
 
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "second", c.second);
+}
+
 class OnlineImportFolderTest : public OnlineImportTest,
                                public ::testing::WithParamInterface<FolderCase> {};
 
@@ -195,6 +204,10 @@ struct RefusedCase {
     const char* line;
     const char* fault;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "line", c.line, "fault", c.fault);
+}
 
 class OnlineImportRefusalTest : public OnlineImportTest,
                                 public ::testing::WithParamInterface<RefusedCase> {};

@@ -7,6 +7,7 @@
 #include "config/model/cfgimport.h"
 #include "config/model/commdat_writer.h"
 #include "config/model/onlineimport.h"
+#include "tests/case_names.h"
 #include "tests/config/model/import/fixture.h"
 
 namespace {
@@ -15,6 +16,10 @@ struct WriteCase {
     const char* name;
     std::function<bool(const std::string& file)> write;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "write", c.write);
+}
 
 class CopyModeTest : public ProjectFixture, public ::testing::WithParamInterface<WriteCase> {
 protected:

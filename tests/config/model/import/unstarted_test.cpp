@@ -8,6 +8,7 @@
 #include "config/model/liveops.h"
 #include "config/model/onlineimport.h"
 #include "config/model/sysvars.h"
+#include "tests/case_names.h"
 #include "tests/config/model/import/fixture.h"
 
 namespace {
@@ -17,6 +18,10 @@ struct UnstartedCase {
     std::function<long(const std::string& file)> call;
     long refused;
 };
+
+void PrintTo(const UnstartedCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "call", c.call, "refused", c.refused);
+}
 
 class UnstartedTest : public ProjectFixture, public ::testing::WithParamInterface<UnstartedCase> {};
 

@@ -6,6 +6,7 @@
 
 #include "config/model/liveops.h"
 #include "host/qxkrnl2/testing.h"
+#include "tests/case_names.h"
 #include "tests/config/model/liveops/fixture.h"
 #include "tests/config/model/recording_window.h"
 
@@ -322,6 +323,11 @@ struct ScanCase {
     Lines journal;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "seconds", c.seconds, "frame", c.frame, "result", c.result, "journal",
+                        c.journal);
+}
+
 class ScanPeriodTest : public LiveTreeFixture, public ::testing::WithParamInterface<ScanCase> {};
 
 TEST_P(ScanPeriodTest, SendsTicksOrLogs) {
@@ -358,7 +364,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{-0.5, "NET1.EQ1.FA", -1, OutOfRange("-0.50")},
         ScanCase{std::numeric_limits<double>::quiet_NaN(), "NET1.EQ1.FA", -1, OutOfRange("nan")},
         ScanCase{2.5, "NET1.EQ1.FB", 0, {}}, ScanCase{3276.5, "NET1.EQ1.FB", 0, {}},
-        ScanCase{2.5, "1.NET1.EQ1.FA", 1, Scan("50")}));
+        ScanCase{2.5, "1.NET1.EQ1.FA", 1, Scan("50")}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        static qxtest::DistinctNames names;
+        return names(info.index, qxtest::CaseName(c.seconds, c.frame, c.result));
+    });
 
 TEST_F(LiveTreeFixture, ScanTakesTheReaderLockAndReleasesItBeforeSending) {
     qxshrdcfg::testing::ResetLockErrors();
@@ -447,6 +458,10 @@ struct TranslateCase {
     const char* translated;
 };
 
+void PrintTo(const TranslateCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "frame", c.frame, "name", c.name, "translated", c.translated);
+}
+
 class TranslateTest : public ::testing::TestWithParam<TranslateCase> {};
 
 TEST_P(TranslateTest, Translates) {
@@ -464,6 +479,10 @@ INSTANTIATE_TEST_SUITE_P(Names, TranslateTest,
                                            TranslateCase{true, "N.E", "N.E"},
                                            TranslateCase{true, "", ""},
                                            TranslateCase{false, "1.N", "1.1.N"},
-                                           TranslateCase{false, "", "1."}));
+                                           TranslateCase{false, "", "1."}),
+                         [](const auto& info) {
+                             static qxtest::DistinctNames names;
+                             return names(info.index, qxtest::CaseName(info.param.name));
+                         });
 
 } // namespace

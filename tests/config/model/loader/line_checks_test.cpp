@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/config/model/loader/fixture.h"
 
 namespace {
@@ -19,6 +20,11 @@ struct BadLineCase {
     Lines built;         // full names the tree still holds
     Lines notBuilt;      // full names it does not hold
 };
+
+void PrintTo(const BadLineCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "line", c.line, "text", c.text, "insert", c.insert,
+                        "fault", c.fault, "built", c.built, "notBuilt", c.notBuilt);
+}
 
 class BadLineTest : public ProjectFixture, public ::testing::WithParamInterface<BadLineCase> {
 protected:

@@ -6,6 +6,7 @@
 
 #include "config/model/commdat_loader.h"
 #include "config/model/declarations.h"
+#include "tests/case_names.h"
 #include "tests/config/model/loader/fixture.h"
 
 namespace {
@@ -186,6 +187,11 @@ struct SizeCase {
     int padBits;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "dataType", c.dataType, "count", c.count, "words", c.words, "padBits",
+                        c.padBits);
+}
+
 class FrameSizeTest : public LoaderTest, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(FrameSizeTest, WordsAndPadBitsFollowTheDataType) {
@@ -204,13 +210,21 @@ INSTANTIATE_TEST_SUITE_P(DataTypes, FrameSizeTest,
                          ::testing::Values(SizeCase{0, 100, 7, 12}, SizeCase{0, 16, 1, 0},
                                            SizeCase{0, 1, 1, 15}, SizeCase{1, 3, 2, 8},
                                            SizeCase{1, 4, 2, 0}, SizeCase{2, 10, 10, 0},
-                                           SizeCase{3, 10, 20, 0}, SizeCase{4, 5, 10, 0}));
+                                           SizeCase{3, 10, 20, 0}, SizeCase{4, 5, 10, 0}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.dataType, c.count, c.words, c.padBits);
+                         });
 
 struct LinkCase {
     std::vector<int> columns; // link number column of each frame, in order
     std::vector<int> links;   // the link numbers the frames end with
     int last;                 // lastLienNumber after the load
 };
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "columns", c.columns, "links", c.links, "last", c.last);
+}
 
 class LinkNumberTest : public LoaderTest, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -237,7 +251,12 @@ INSTANTIATE_TEST_SUITE_P(Rule, LinkNumberTest,
                                            LinkCase{{0, 0, 0, 7}, {1, 2, 3, 7}, 7},
                                            LinkCase{{0, 0, 0, 2}, {1, 2, 3, 2}, 3},
                                            LinkCase{{5, 0}, {5, 6}, 6},
-                                           LinkCase{{9, 4, 0}, {9, 4, 10}, 10}));
+                                           LinkCase{{9, 4, 0}, {9, 4, 10}, 10}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             static qxtest::DistinctNames names;
+                             return names(info.index, qxtest::CaseName(c.last));
+                         });
 
 // Error fixtures: each file, the boxes it shows and what is built.
 struct ErrorCase {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/model/defrecords.h"
+#include "tests/case_names.h"
 #include "tests/config/model/loader/fixture.h"
 
 namespace {
@@ -70,6 +71,11 @@ struct ZoneCase {
     int chosen; // maxAddresses of the record the frame holds
 };
 
+void PrintTo(const ZoneCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "access", c.access, "kindName", c.kindName, "offset", c.offset,
+                        "chosen", c.chosen);
+}
+
 class ZoneRecordTest : public ProjectFixture, public ::testing::WithParamInterface<ZoneCase> {
 protected:
     void SetUp() override {
@@ -99,12 +105,16 @@ TEST_P(ZoneRecordTest, TakesTheFirstRecordThatFitsOrKeepsTheLastRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ZoneRecordTest,
-    ::testing::Values(ZoneCase{"RW", "W", 50, 2},    // the read-only record fails the mask
-                      ZoneCase{"R", "W", 500, 1},    // read only: the first record
-                      ZoneCase{"W", "W", 50, 2},     // write only
-                      ZoneCase{"RW", "W", 99, 2},    // the offset bound is inclusive
-                      ZoneCase{"RW", "W", 150, 4},   // none fits: the last one read
-                      ZoneCase{"RW", "MW", 500, 3},  // prefix equal once blanks are removed
-                      ZoneCase{"RW", "WX", 50, 2})); // prefix begins the kind name
+    ::testing::Values(ZoneCase{"RW", "W", 50, 2},   // the read-only record fails the mask
+                      ZoneCase{"R", "W", 500, 1},   // read only: the first record
+                      ZoneCase{"W", "W", 50, 2},    // write only
+                      ZoneCase{"RW", "W", 99, 2},   // the offset bound is inclusive
+                      ZoneCase{"RW", "W", 150, 4},  // none fits: the last one read
+                      ZoneCase{"RW", "MW", 500, 3}, // prefix equal once blanks are removed
+                      ZoneCase{"RW", "WX", 50, 2}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.access, c.kindName, c.offset, c.chosen);
+    }); // prefix begins the kind name
 
 } // namespace

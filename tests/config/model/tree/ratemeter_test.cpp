@@ -8,6 +8,7 @@
 
 #include "config/model/elements.h"
 #include "platform/base/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ struct MeterCase {
     uint32_t startTicks;
     std::vector<Reading> readings;
 };
+
+void PrintTo(const MeterCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "startTicks", c.startTicks, "readings", c.readings);
+}
 
 class RateMeterTest : public ::testing::TestWithParam<MeterCase> {};
 

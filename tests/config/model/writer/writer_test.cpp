@@ -232,7 +232,20 @@ TEST_P(WriterFailureTest, LeavesBothCopiesAsTheyWere) {
 INSTANTIATE_TEST_SUITE_P(Obstacles, WriterFailureTest,
                          ::testing::Values(Obstacle::ProjectTempIsADirectory,
                                            Obstacle::SecondTempIsADirectory,
-                                           Obstacle::SecondDiskFull, Obstacle::ProjectDiskFull));
+                                           Obstacle::SecondDiskFull, Obstacle::ProjectDiskFull),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Obstacle::ProjectTempIsADirectory:
+                                 return "ProjectTempIsADirectory";
+                             case Obstacle::SecondTempIsADirectory:
+                                 return "SecondTempIsADirectory";
+                             case Obstacle::SecondDiskFull:
+                                 return "SecondDiskFull";
+                             case Obstacle::ProjectDiskFull:
+                                 return "ProjectDiskFull";
+                             }
+                             return "Unknown";
+                         });
 
 TEST_F(WriterTest, AProtocol16FrameWritesItsParaspeBitsAsFourSubFields) {
     Start(Dat({"BOARD,0,1,1,0,0,0,0,,,0,0,\"\"",

@@ -9,6 +9,7 @@
 
 #include "config/editor/fresboard.h"
 #include "config/model/commdat_network.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/fixture.h"
 
 namespace resforms {
@@ -60,6 +61,11 @@ struct RoundTrip {
     uint16_t stored;
     const char* shown; // as the dialog shows it again
 };
+
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "field", c.field, "typed",
+                        c.typed, "word", c.word, "stored", c.stored, "shown", c.shown);
+}
 
 class BoardRoundTrip : public BoardForms, public testing::WithParamInterface<RoundTrip> {};
 
@@ -126,6 +132,11 @@ struct Refusal {
     bool accepted;
     Lines errors;
 };
+
+void PrintTo(const Refusal& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "field", c.field, "typed",
+                        c.typed, "accepted", c.accepted, "errors", c.errors);
+}
 
 class BoardRefusals : public BoardForms, public testing::WithParamInterface<Refusal> {};
 

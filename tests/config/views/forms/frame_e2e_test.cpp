@@ -11,6 +11,7 @@
 #include "config/model/commdat_frame.h"
 #include "config/model/sharedops.h"
 #include "config/views/trame/tramedialogs.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/zone_fixture.h"
 
 namespace resforms {
@@ -154,6 +155,11 @@ struct ModeCase {
     int mode;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "cyclic", c.cyclic, "cyclicWrite", c.cyclicWrite,
+                        "read", c.read, "write", c.write, "mode", c.mode);
+}
+
 class FrameModes : public FrameEndToEnd, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(FrameModes, FollowTheStoredAccess) {
@@ -213,6 +219,10 @@ struct Refusal {
     std::function<void(User&)> set;
     Lines errors;
 };
+
+void PrintTo(const Refusal& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "set", c.set, "errors", c.errors);
+}
 
 class FrameRefusals : public FrameEndToEnd, public ::testing::WithParamInterface<Refusal> {};
 
@@ -326,6 +336,10 @@ struct LevelTextCase {
     const char* bytes; // 10 bytes
     const char* shown;
 };
+
+void PrintTo(const LevelTextCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "bytes", c.bytes, "shown", c.shown);
+}
 
 class FrameLevelText : public FrameEndToEnd, public ::testing::WithParamInterface<LevelTextCase> {};
 

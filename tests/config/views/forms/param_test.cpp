@@ -8,6 +8,7 @@
 
 #include "config/editor/fresparam.h"
 #include "config/model/commdat_network.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/fixture.h"
 
 namespace resforms {
@@ -93,6 +94,11 @@ struct DataBaseCase {
     bool accepted;
     Lines errors;
 };
+
+void PrintTo(const DataBaseCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "conflict", c.conflict, "typed", c.typed, "accepted",
+                        c.accepted, "errors", c.errors);
+}
 
 class DataBaseAddress : public ParamForms, public testing::WithParamInterface<DataBaseCase> {};
 

@@ -12,6 +12,7 @@
 #include "config/model/initialisers.h"
 #include "config/model/names.h"
 #include "config/model/sharedops.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/fixture.h"
 
 namespace resforms {
@@ -102,7 +103,8 @@ TEST_P(CommentQuotes, AreReplacedSoThatTheLineReadsBackWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CommentQuotes,
-                         ::testing::Values("a\"b,7", "\"", "x,y", "\"debut", "fin\""));
+                         ::testing::Values("a\"b,7", "\"", "x,y", "\"debut", "fin\""),
+                         [](const auto& info) { return qxtest::CaseName(info.param); });
 
 TEST_F(NetworkRecord, ANameWithAQuoteOrACommaIsRefusedAndNothingIsStored) {
     Eres* net = AddNetwork("NET1", "JBUS", 9);
@@ -123,6 +125,10 @@ struct SpecAttCase {
     const char* what;
     const char* typed;
 };
+
+void PrintTo(const SpecAttCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "what", c.what, "typed", c.typed);
+}
 
 class SpecAttRefused : public NetworkRecord, public ::testing::WithParamInterface<SpecAttCase> {};
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/model/names.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/fixture.h"
 
 namespace resforms {
@@ -43,6 +44,11 @@ struct TimeoutCase {
     bool enabled;
 };
 
+void PrintTo(const TimeoutCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "protocol", c.protocol, "existing", c.existing, "min", c.min, "sec",
+                        c.sec, "ms", c.ms, "enabled", c.enabled);
+}
+
 class TimeoutFromProtocol : public ResFormRules,
                             public ::testing::WithParamInterface<TimeoutCase> {};
 
@@ -68,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, TimeoutFromProtocol,
                          ::testing::Values(TimeoutCase{"JBUS", false, "1", "0", "0", true},
                                            TimeoutCase{"FIXE", false, "0", "30", "0", false},
                                            TimeoutCase{"JBUS", true, "0", "2", "0", true},
-                                           TimeoutCase{"FIXE", true, "0", "2", "0", false}));
+                                           TimeoutCase{"FIXE", true, "0", "2", "0", false}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.protocol, c.existing, c.min, c.sec, c.ms,
+                                                     c.enabled);
+                         });
 
 struct RefusedTimeout {
     bool existing;
@@ -78,6 +89,11 @@ struct RefusedTimeout {
     const char* message;
     const char* resetSec; // tosec after the refusal (tomin 1 / 0 for new / stored)
 };
+
+void PrintTo(const RefusedTimeout& c, std::ostream* os) {
+    qxtest::PrintFields(os, "existing", c.existing, "min", c.min, "sec", c.sec, "ms", c.ms,
+                        "message", c.message, "resetSec", c.resetSec);
+}
 
 class TimeoutRefusals : public ResFormRules,
                         public ::testing::WithParamInterface<RefusedTimeout> {};
@@ -112,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedTimeout{false, "0", "0", "0", "\"M10128\"", "0"},
                       RefusedTimeout{false, "54", "36", "800", "\"M10130\"", "0"},
                       RefusedTimeout{true, "0", "0", "0", "\"M10128\"", "2"},
-                      RefusedTimeout{true, "54", "59", "950", "\"M10130\"", "2"}));
+                      RefusedTimeout{true, "54", "59", "950", "\"M10130\"", "2"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.existing, c.min, c.sec, c.ms, c.message, c.resetSec);
+    });
 
 TEST_F(ResFormRules, TheLongestTimeoutIsAccepted) {
     OpenNew("JBUS", [&](User& u) {
@@ -151,6 +171,11 @@ struct TypeRefusal {
     const char* message;
 };
 
+void PrintTo(const TypeRefusal& c, std::ostream* os) {
+    qxtest::PrintFields(os, "typeName", c.typeName, "typeRecord", c.typeRecord, "message",
+                        c.message);
+}
+
 class TypeRefusals : public ResFormRules, public ::testing::WithParamInterface<TypeRefusal> {};
 
 TEST_P(TypeRefusals, StopTheValidation) {
@@ -170,7 +195,11 @@ TEST_P(TypeRefusals, StopTheValidation) {
 INSTANTIATE_TEST_SUITE_P(Forms, TypeRefusals,
                          ::testing::Values(TypeRefusal{"", kRS232, "\"M10124\""},
                                            // The type of another network of the environment.
-                                           TypeRefusal{"RS485", kRS485, "\"M10126\""}));
+                                           TypeRefusal{"RS485", kRS485, "\"M10126\""}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.typeName, c.typeRecord, c.message);
+                         });
 
 TEST_F(ResFormRules, AModifiedNetworkKeepsItsOwnType) {
     Eres* own = AddNetwork("NET1", "JBUS", kRS232);
@@ -202,6 +231,10 @@ struct ShownCase {
     const char* radio; // the one radio group shown, "" for none
 };
 
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "protocol", c.protocol, "specAtt", c.specAtt, "radio", c.radio);
+}
+
 class ShownByProtocol : public ResFormRules, public ::testing::WithParamInterface<ShownCase> {};
 
 TEST_P(ShownByProtocol, TheRadioGroupsAndTheSpecificAttributes) {
@@ -225,13 +258,21 @@ INSTANTIATE_TEST_SUITE_P(Forms, ShownByProtocol,
                                            ShownCase{226, false, "data_parity"},
                                            ShownCase{244, false, "N_bcc"},
                                            ShownCase{275, false, "crc_bcc"},
-                                           ShownCase{287, false, "checksum"}));
+                                           ShownCase{287, false, "checksum"}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.protocol, c.specAtt, c.radio);
+                         });
 
 struct StoredCase {
     uint16_t protocol;
     uint16_t niv2_1;
     uint16_t paraspe;
 };
+
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "protocol", c.protocol, "niv2_1", c.niv2_1, "paraspe", c.paraspe);
+}
 
 class RadioStore : public ResFormRules, public ::testing::WithParamInterface<StoredCase> {};
 
@@ -259,7 +300,11 @@ TEST_P(RadioStore, GoesIntoTheProtocolsWord) {
 INSTANTIATE_TEST_SUITE_P(Forms, RadioStore,
                          ::testing::Values(StoredCase{210, 7, 7}, StoredCase{275, 1, 7},
                                            StoredCase{226, 1, 7}, StoredCase{287, 1, 7},
-                                           StoredCase{244, 7, 1}));
+                                           StoredCase{244, 7, 1}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.protocol, c.niv2_1, c.paraspe);
+                         });
 
 TEST_F(ResFormRules, ANewNetworkTakesTheDefaultsOfItsProtocol) {
     ChooseProtocol("CRC");
@@ -282,6 +327,12 @@ struct LevelStore {
     uint16_t niv2_1Word;
     uint16_t specifiqWord;
 };
+
+void PrintTo(const LevelStore& c, std::ostream* os) {
+    qxtest::PrintFields(os, "routage", c.routage, "niv2_1", c.niv2_1, "specifiq", c.specifiq,
+                        "radix", c.radix, "routageWord", c.routageWord, "niv2_1Word", c.niv2_1Word,
+                        "specifiqWord", c.specifiqWord);
+}
 
 class LevelParamStore : public ResFormRules, public ::testing::WithParamInterface<LevelStore> {};
 
@@ -310,7 +361,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, LevelParamStore,
                          ::testing::Values(LevelStore{"12", "13", "14", 1, 12, 13, 14},
                                            // Empty: the word stays, a level-2 word becomes 0.
                                            LevelStore{"", "", "", 1, 7, 0, 7},
-                                           LevelStore{"ff", "1A", "10", 2, 255, 26, 16}));
+                                           LevelStore{"ff", "1A", "10", 2, 255, 26, 16}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.routage, c.niv2_1, c.specifiq, c.radix,
+                                                     c.routageWord, c.niv2_1Word, c.specifiqWord);
+                         });
 
 TEST_F(ResFormRules, TheParameterButtonIsHiddenWithSettingFourteenOff) {
     SelectNetwork(AddNetwork("NET1", "JBUS", kRS232));
@@ -359,6 +415,11 @@ struct EmptyName {
     const char* message;
 };
 
+void PrintTo(const EmptyName& c, std::ostream* os) {
+    qxtest::PrintFields(os, "card", c.card, "protocol", c.protocol, "dialog", c.dialog, "apply",
+                        c.apply, "message", c.message);
+}
+
 class EmptyNames : public ResFormRules, public ::testing::WithParamInterface<EmptyName> {};
 
 TEST_P(EmptyNames, AreRefusedWithTheFormsMessage) {
@@ -381,13 +442,22 @@ TEST_P(EmptyNames, AreRefusedWithTheFormsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, EmptyNames,
     ::testing::Values(EmptyName{kSerialCard, "JBUS", "302", kApply, "\"M10122\""},
-                      EmptyName{kNetworkCard, "ETHER", "302B", 120, "\"M10220\""}));
+                      EmptyName{kNetworkCard, "ETHER", "302B", 120, "\"M10220\""}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.card, c.protocol, c.dialog, c.apply, c.message);
+    });
 
 struct BuiltInLine {
     uint16_t protocol;
     uint16_t parNiv2;
     uint32_t firstOption;
 };
+
+void PrintTo(const BuiltInLine& c, std::ostream* os) {
+    qxtest::PrintFields(os, "protocol", c.protocol, "parNiv2", c.parNiv2, "firstOption",
+                        c.firstOption);
+}
 
 class ShortFormStore : public ResFormRules, public ::testing::WithParamInterface<BuiltInLine> {};
 
@@ -407,7 +477,11 @@ TEST_P(ShortFormStore, TurnsTheBuiltInLineOffButForProtocolEleven) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, ShortFormStore,
                          ::testing::Values(BuiltInLine{11, 0, 1}, BuiltInLine{263, 1, 0},
-                                           BuiltInLine{26, 1, 0}));
+                                           BuiltInLine{26, 1, 0}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.protocol, c.parNiv2, c.firstOption);
+                         });
 
 } // namespace
 } // namespace resforms

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/config/views/forms/fixture.h"
 
 namespace resforms {
@@ -47,6 +48,11 @@ struct FitCase {
     int inUse;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "protocol", c.protocol, "type", c.type, "baud", c.baud, "dataBits",
+                        c.dataBits, "stopBits", c.stopBits, "parity", c.parity, "inUse", c.inUse);
+}
+
 class Fits : public SerialLine, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(Fits, DecideWhetherATypeIsOffered) {
@@ -68,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"JBUS", kEth0, 1, 0, 0, 0, 0}, FitCase{"FIXE", kEth0, 1, -1, -1, -1, 0},
         // Fixed settings: 9600 baud, 7 data bits, 2 stop bits, odd parity.
         FitCase{"FIXE", kRS232, 0, 0, 0, 0, 0}, FitCase{"FIXE", kRS485, 0, -1, -1, 0, -1},
-        FitCase{"FIXE", kPaire, 0, 0, 0, -1, -1}));
+        FitCase{"FIXE", kPaire, 0, 0, 0, -1, -1}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.protocol, c.type, c.baud, c.dataBits, c.stopBits, c.parity,
+                                c.inUse);
+    });
 
 struct DefaultsCase {
     const char* protocol;
@@ -77,6 +88,11 @@ struct DefaultsCase {
     std::vector<uint16_t> serial; // checked when the type is taken
     Lines messages;
 };
+
+void PrintTo(const DefaultsCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "protocol", c.protocol, "type", c.type, "result", c.result, "serial",
+                        c.serial, "messages", c.messages);
+}
 
 class TypeDefaults : public SerialLine, public ::testing::WithParamInterface<DefaultsCase> {};
 
@@ -104,13 +120,21 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultsCase{"ZERO", kRS232, -1, {}, {"\"M10162\"", "\"M10154\""}},
                       DefaultsCase{"JBUS", kEth0, -1, {}, {"\"M10162\"", "\"M10154\""}},
                       DefaultsCase{"FIXE", kRS485, -1, {}, {"\"M10156\""}},
-                      DefaultsCase{"FIXE", kPaire, -1, {}, {"\"M10160\""}}));
+                      DefaultsCase{"FIXE", kPaire, -1, {}, {"\"M10160\""}}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.protocol, c.type, c.result);
+    });
 
 struct SettingsCase {
     int type;
     std::vector<uint16_t> serial;
     const char* message; // "" for valid
 };
+
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "type", c.type, "serial", c.serial, "message", c.message);
+}
 
 class CurrentSettings : public SerialLine, public ::testing::WithParamInterface<SettingsCase> {};
 
@@ -134,7 +158,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, CurrentSettings,
                                            SettingsCase{kRS485, {9, 8, 2, 1}, "\"M10168\""},
                                            SettingsCase{kRS232, {9, 8, 1, 3}, "\"M10170\""},
                                            SettingsCase{kPaire, {9, 8, 1, 0}, "\"M10170\""},
-                                           SettingsCase{kRS232, {9, 8, 1, 65535}, "\"M10170\""}));
+                                           SettingsCase{kRS232, {9, 8, 1, 65535}, "\"M10170\""}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             static qxtest::DistinctNames names;
+                             return names(info.index, qxtest::CaseName(c.type, c.message));
+                         });
 
 TEST_F(SerialLine, TheParityRangeRunsFromTheLowestToTheHighestAllowed) {
     auto range = [](int type) {

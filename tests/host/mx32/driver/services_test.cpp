@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "host/mx32/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ struct RangeCase {
     bool valid;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "address", c.address, "length", c.length, "valid", c.valid);
+}
+
 class AddressRangeTest : public Mx32Test, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(AddressRangeTest, IsGivenOnlyInsideTheSpaceAndOneWindow) {
@@ -56,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{kArenaBase + kWindow - 55, 56, false},
                       RangeCase{kArenaBase + kArenaWindows * kWindow - 1, 1, true},
                       RangeCase{kArenaBase + kArenaWindows * kWindow, 1, false},
-                      RangeCase{0xFFFFFFF0u, 0x20, false}, RangeCase{kArenaBase, 0, false}));
+                      RangeCase{0xFFFFFFF0u, 0x20, false}, RangeCase{kArenaBase, 0, false}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return qxtest::CaseName(c.address, c.length, c.valid);
+    });
 
 TEST_F(Mx32Test, FieldsAreCommaSeparatedAndBounded) {
     char out[8];

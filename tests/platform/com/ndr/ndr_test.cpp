@@ -6,6 +6,7 @@
 #include "platform/com/ndr.h"
 #include "platform/com/testing.h"
 #include "platform/com/variant.h"
+#include "tests/case_names.h"
 
 using namespace com;
 
@@ -128,6 +129,10 @@ struct BadInput {
     const char* hex;
     HRESULT expected;
 };
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "hex", c.hex, "expected", c.expected);
+}
 
 class NdrReaderFaults : public ::testing::TestWithParam<BadInput> {};
 

@@ -1,6 +1,5 @@
 #pragma once
-// File modification times, as nanoseconds since the epoch. Kept beside the
-// object layer because the settings reload of the KNX manager needs them.
+// File modification times, as nanoseconds since the epoch.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -8,8 +8,9 @@
 
 #include "platform/base/file.h"
 #include "platform/base/profile.h"
+#include "platform/base/profilenum.h"
 #include "platform/base/testing.h"
-#include "platform/com/profilenum.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ struct ProfileCase {
     size_t bufferSize;
     const char* expected;
 };
+
+void PrintTo(const ProfileCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "content", c.content, "section", c.section, "key",
+                        c.key, "bufferSize", c.bufferSize, "expected", c.expected);
+}
 
 class ProfileRules : public ::testing::TestWithParam<ProfileCase> {};
 
@@ -61,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"key of another section", "[S]\n[T]\nA=1\n", "S", "A", 64, "dflt"},
         ProfileCase{"cut to buffer", "[S]\nA=abcdefgh\n", "S", "A", 5, "abcd"},
         ProfileCase{"equals in value", "[S]\nC=Name='a';Port='1'\n", "S", "C", 64,
-                    "Name='a';Port='1'"}));
+                    "Name='a';Port='1'"}),
+    [](const auto& info) { return qxtest::CaseName(info.param.label); });
 
 TEST(ProfileRules, ValueLongerThanTheSettingsBufferIsCut) {
     plat::testing::TempDir dir;
@@ -79,6 +86,10 @@ struct NumberCase {
     int32_t value;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "value", c.value);
+}
+
 class ProfileNumbers : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(ProfileNumbers, Read) {
@@ -94,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"2147483648", INT32_MAX},
                       NumberCase{"99999999999999999999", INT32_MAX},
                       NumberCase{"-2147483648", INT32_MIN}, NumberCase{"-2147483649", INT32_MIN},
-                      NumberCase{"007", 7}));
+                      NumberCase{"007", 7}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        static qxtest::DistinctNames names;
+        return names(info.index, qxtest::CaseName(c.text, c.value));
+    });
 
 } // namespace

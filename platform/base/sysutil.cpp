@@ -9,9 +9,9 @@
 #include <dirent.h>
 
 #include "platform/base/file.h"
-#include "platform/com/filetime.h"
-#include "platform/com/proctable.h"
-#include "platform/com/profilenum.h"
+#include "platform/base/filetime.h"
+#include "platform/base/proctable.h"
+#include "platform/base/profilenum.h"
 
 namespace plat {
 

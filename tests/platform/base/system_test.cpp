@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include "platform/base/file.h"
+#include "platform/base/filetime.h"
+#include "platform/base/proctable.h"
 #include "platform/base/testing.h"
-#include "platform/com/filetime.h"
-#include "platform/com/proctable.h"
 #include "platform/com/testing.h"
 
 TEST(FileTime, AbsentFileHasNoTimeAndSetTimeIsRead) {
@@ -32,7 +32,7 @@ TEST(ProcessTable, ListsThisProcessWithParentUserAndName) {
         found = true;
         EXPECT_EQ(p.parentPid, getppid());
         EXPECT_EQ(p.uid, getuid());
-        EXPECT_EQ(p.name, "platform_com_system_tests");
+        EXPECT_EQ(p.name, "platform_base_system_tests");
     }
     EXPECT_TRUE(found);
 }
