@@ -7,6 +7,7 @@
 
 #include "config/editor/levelparams.h"
 #include "config/model/commdat_eqt.h"
+#include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
 namespace eqtforms {
@@ -167,7 +168,8 @@ TEST_P(SavedLines, ReloadWithEveryColumn) {
     EXPECT_EQ(0, back.deltaTS);
 }
 
-INSTANTIATE_TEST_SUITE_P(Equipment, SavedLines, ::testing::Values("Blank", "bLaNkNg"));
+INSTANTIATE_TEST_SUITE_P(Equipment, SavedLines, ::testing::Values("Blank", "bLaNkNg"),
+                         [](const auto& info) { return qxtest::CaseName(info.param); });
 
 } // namespace
 } // namespace eqtforms

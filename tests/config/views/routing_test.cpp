@@ -407,7 +407,11 @@ INSTANTIATE_TEST_SUITE_P(Turnaround, TimeFields,
                                            TimeCase{"depsec", "59", 0, "B302A"},
                                            TimeCase{"depms", "975", 10218, "B302A"},
                                            TimeCase{"depms", "1000", 10218, "B302A"},
-                                           TimeCase{"depms", "950", 0, "B302A"}));
+                                           TimeCase{"depms", "950", 0, "B302A"}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.field, c.typed, c.message);
+                         });
 
 // The dialogs of the serial and station forms and of the two-board form.
 INSTANTIATE_TEST_SUITE_P(
