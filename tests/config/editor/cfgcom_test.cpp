@@ -4,6 +4,7 @@
 // scripted user and the journal of what went out.
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/config/editor/mainwindow_fixture.h"
 
 namespace mainwindow {
@@ -152,6 +153,11 @@ struct LevelOpenCase {
     int indexAfter;  // the list's index after the run
 };
 
+void PrintTo(const LevelOpenCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "level", c.level, "answer", c.answer, "entry", c.entry,
+                        "mode", c.mode, "indexAfter", c.indexAfter);
+}
+
 class OpenLevel : public MainWindowTest, public ::testing::WithParamInterface<LevelOpenCase> {};
 
 TEST_P(OpenLevel, AnAppliedFormRefillsItsListWithTheFirstElement) {
@@ -249,6 +255,10 @@ struct CancelCase {
     bool escape; // Escape or the close box instead of the cancel button
 };
 
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "escape", c.escape);
+}
+
 class CancelChanges : public MainWindowTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(CancelChanges, AnsweredYesReloadsAndCloses) {
@@ -310,6 +320,10 @@ struct ImportCase {
     const char* name;
     int message; // 0: none
 };
+
+void PrintTo(const ImportCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "message", c.message);
+}
 
 class ImportResult : public MainWindowTest, public ::testing::WithParamInterface<ImportCase> {};
 
@@ -446,6 +460,11 @@ struct PanelCase {
     std::vector<int> lit;
     Lines groupsOn; // sub-groups of the frame panel switched on
 };
+
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "level", c.level, "state", c.state, "comp", c.comp,
+                        "lit", c.lit, "groupsOn", c.groupsOn);
+}
 
 class StatePanel : public MainWindowTest, public ::testing::WithParamInterface<PanelCase> {};
 

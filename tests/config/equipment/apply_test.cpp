@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
 namespace eqtforms {
@@ -116,6 +117,10 @@ struct NameCase {
     const char* typed;
     int message;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "typed", c.typed, "message", c.message);
+}
 
 class ModifyNames : public ApplyTest, public ::testing::WithParamInterface<NameCase> {};
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
 namespace eqtforms {
@@ -19,6 +20,11 @@ struct ShowCase {
     bool specAtt;
     bool connection;
 };
+
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "specAtt", c.specAtt,
+                        "connection", c.connection);
+}
 
 class DefaultFormShows : public EqtFormTest, public ::testing::WithParamInterface<ShowCase> {};
 
@@ -54,6 +60,11 @@ struct TextCase {
     const char* text;
     bool refused;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "text", c.text, "refused",
+                        c.refused);
+}
 
 class SpecificTexts : public EqtFormTest, public ::testing::WithParamInterface<TextCase> {};
 
@@ -110,6 +121,10 @@ struct NumberCase {
     int32_t value;
     int message;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "value", c.value, "message", c.message);
+}
 
 class Feqt6Numbers : public EqtFormTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -194,6 +209,11 @@ struct ClashCase {
     int message;
 };
 
+void PrintTo(const ClashCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "edited", c.edited, "address", c.address, "bridged",
+                        c.bridged, "bridge", c.bridge, "message", c.message);
+}
+
 class Feqt8Table : public Feqt8Clashes, public ::testing::WithParamInterface<ClashCase> {};
 
 TEST_P(Feqt8Table, RefuseDuplicatesAndResetBothFields) {
@@ -269,6 +289,11 @@ struct OctalCase {
     int32_t address, number;
     int message;
 };
+
+void PrintTo(const OctalCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "address", c.address, "number", c.number, "message",
+                        c.message);
+}
 
 class Feqt12Table : public EqtFormTest, public ::testing::WithParamInterface<OctalCase> {};
 

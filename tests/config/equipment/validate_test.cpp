@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
 namespace eqtforms {
@@ -50,6 +51,12 @@ struct TimeCase {
     int32_t minutes, seconds, milliseconds;
     int message; // 0: valid
 };
+
+void PrintTo(const TimeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "todr", c.todr, "minutes",
+                        c.minutes, "seconds", c.seconds, "milliseconds", c.milliseconds, "message",
+                        c.message);
+}
 
 class TimeRules : public ValidateTest, public ::testing::WithParamInterface<TimeCase> {};
 

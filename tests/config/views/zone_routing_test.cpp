@@ -10,6 +10,7 @@
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ struct ZoneRoute {
     int callback;
     V calls;
 };
+
+void PrintTo(const ZoneRoute& c, std::ostream* os) {
+    qxtest::PrintFields(os, "callback", c.callback, "calls", c.calls);
+}
 
 class EveryZoneCallback : public ZoneRouting, public ::testing::WithParamInterface<ZoneRoute> {};
 

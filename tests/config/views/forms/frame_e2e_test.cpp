@@ -378,6 +378,11 @@ struct LineBreaker {
     const char* message;
 };
 
+void PrintTo(const LineBreaker& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "specAtt", c.specAtt, "frameName", c.frameName,
+                        "message", c.message);
+}
+
 class FrameLineBreakers : public FrameEndToEnd,
                           public ::testing::WithParamInterface<LineBreaker> {};
 

@@ -16,6 +16,7 @@
 #include "config/editor/freslink.h"
 #include "config/model/commdat_loader.h"
 #include "config/model/commdat_writer.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/linkfixture.h"
 
 namespace resforms {
@@ -94,6 +95,11 @@ struct TableCase {
     const char* text;                                         // the node's text ("" not checked)
     Fields shown;                                             // after the line and the load
 };
+
+void PrintTo(const TableCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "dialog", c.dialog, "defaults", c.defaults, "typed",
+                        c.typed, "words", c.words, "text", c.text, "shown", c.shown);
+}
 
 class LinkTable : public LinkForms, public testing::WithParamInterface<TableCase> {};
 
@@ -228,6 +234,12 @@ struct RefusalCase {
     const char* focused; // "" not checked
     const char* after;   // the focused field's text then ("" not checked)
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "dialog", c.dialog, "networkName", c.networkName,
+                        "typed", c.typed, "errors", c.errors, "focused", c.focused, "after",
+                        c.after);
+}
 
 class LinkRefusals : public LinkForms, public testing::WithParamInterface<RefusalCase> {};
 
@@ -557,6 +569,11 @@ struct TextCase {
     int32_t fields[7];
     const char* password;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "text", c.text, "fields", c.fields, "password",
+                        c.password);
+}
 
 class LinkText : public testing::TestWithParam<TextCase> {};
 

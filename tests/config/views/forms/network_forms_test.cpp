@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/config/views/forms/stationfixture.h"
 
 namespace resforms {
@@ -32,6 +33,12 @@ struct FormCase {
     // What a new network needs beyond its name.
     Fields needs = {};
 };
+
+void PrintTo(const FormCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "form", c.form, "card", c.card, "protocol", c.protocol, "dialog",
+                        c.dialog, "apply", c.apply, "close", c.close, "timeout", c.timeout, "needs",
+                        c.needs);
+}
 
 const FormCase kForms[] = {
     {"FRES", kSerialCard, "JBUS", "302", 143, 144, true},
@@ -120,6 +127,11 @@ struct TimeoutCase {
     const char* ms;
     const char* message; // "": accepted
 };
+
+void PrintTo(const TimeoutCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "min", c.min, "sec", c.sec, "ms", c.ms, "message",
+                        c.message);
+}
 
 class TimeoutRule : public NetworkForms,
                     public testing::WithParamInterface<std::tuple<FormCase, TimeoutCase>> {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/editor/fresserial.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/stationfixture.h"
 
 namespace resforms {
@@ -34,6 +35,10 @@ struct ProtocolNumber {
     const char* typed;
     bool accepted;
 };
+
+void PrintTo(const ProtocolNumber& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "typed", c.typed, "accepted", c.accepted);
+}
 
 class FreeProtocol : public SerialForms, public testing::WithParamInterface<ProtocolNumber> {};
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/editor/fresstation.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/stationfixture.h"
 
 namespace resforms {
@@ -43,6 +44,11 @@ struct Station {
     const char* speaking;
     uint16_t specifiq;
 };
+
+void PrintTo(const Station& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "address", c.address, "groups", c.groups, "last",
+                        c.last, "speaking", c.speaking, "specifiq", c.specifiq);
+}
 
 class StationWord : public StationForm, public testing::WithParamInterface<Station> {};
 
@@ -133,6 +139,11 @@ struct StationCheck {
     Lines errors;
 };
 
+void PrintTo(const StationCheck& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "address", c.address, "last", c.last, "speaking",
+                        c.speaking, "errors", c.errors);
+}
+
 class StationChecks : public StationForm, public testing::WithParamInterface<StationCheck> {};
 
 TEST_P(StationChecks, RefuseWithTheirMessage) {
@@ -176,6 +187,12 @@ struct Neighbour {
     const char* corrected; // the field the check corrects, "" none
     const char* shown;
 };
+
+void PrintTo(const Neighbour& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "address", c.address, "type", c.type, "isVirtual",
+                        c.isVirtual, "typedAddress", c.typedAddress, "typedLast", c.typedLast,
+                        "errors", c.errors, "corrected", c.corrected, "shown", c.shown);
+}
 
 class StationOverEquipment : public StationForm, public testing::WithParamInterface<Neighbour> {};
 
@@ -308,6 +325,11 @@ struct Turnaround {
     Lines errors;
     uint16_t ticks;
 };
+
+void PrintTo(const Turnaround& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "min", c.min, "sec", c.sec, "ms", c.ms, "errors",
+                        c.errors, "ticks", c.ticks);
+}
 
 class TurnaroundTimes : public TurnaroundForm, public testing::WithParamInterface<Turnaround> {};
 

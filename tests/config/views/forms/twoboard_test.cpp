@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/editor/fresboard.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/stationfixture.h"
 
 namespace resforms {
@@ -40,6 +41,11 @@ struct BoardCase {
     Lines errors; // empty: accepted
     const char* focused = "";
 };
+
+void PrintTo(const BoardCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "typed", c.typed, "errors", c.errors, "focused",
+                        c.focused);
+}
 
 class TwoBoardChecks : public TwoBoardForm, public testing::WithParamInterface<BoardCase> {};
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/model/commdat_fields.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/zone_fixture.h"
 
 namespace resforms {
@@ -271,6 +272,11 @@ struct MaxItemsCase {
     uint32_t items;
 };
 
+void PrintTo(const MaxItemsCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "kind", c.kind, "perAddress", c.perAddress,
+                        "maxAddresses", c.maxAddresses, "items", c.items);
+}
+
 class ZoneMaxItems : public ZoneRules, public ::testing::WithParamInterface<MaxItemsCase> {};
 
 TEST_P(ZoneMaxItems, TakeTheFrameSizeLimitOfTheKind) {
@@ -300,6 +306,11 @@ struct CountCase {
     int32_t after;
     const char* message;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "mode", c.mode, "typed", c.typed, "ok", c.ok, "after",
+                        c.after, "message", c.message);
+}
 
 class ZoneCounts : public ZoneRules, public ::testing::WithParamInterface<CountCase> {};
 
@@ -340,6 +351,11 @@ struct StartCase {
     const char* typed;
     int ok;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "eqtType", c.eqtType, "typed",
+                        c.typed, "ok", c.ok);
+}
 
 class ZoneStarts : public ZoneRules, public ::testing::WithParamInterface<StartCase> {};
 
@@ -397,6 +413,13 @@ struct SizeCase {
     int16_t words, freeBits;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "kind", c.kind, "perAddress", c.perAddress,
+                        "granularity", c.granularity, "items", c.items, "addresses", c.addresses,
+                        "padded", c.padded, "covered", c.covered, "words", c.words, "freeBits",
+                        c.freeBits);
+}
+
 class ZoneSizes : public ZoneRules, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(ZoneSizes, PadToTheGranularityAndFillWholeWords) {
@@ -441,6 +464,10 @@ struct DirectionCase {
     std::vector<int> codes;
 };
 
+void PrintTo(const DirectionCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "read", c.read, "write", c.write, "codes", c.codes);
+}
+
 class ZoneDirections : public ZoneRules, public ::testing::WithParamInterface<DirectionCase> {};
 
 TEST_P(ZoneDirections, OfferTheZoneTypesOfTheFramesAccess) {
@@ -479,6 +506,10 @@ struct DensityCase {
     float perAddress;
     bool kept;
 };
+
+void PrintTo(const DensityCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "perAddress", c.perAddress, "kept", c.kept);
+}
 
 class ZoneDensities : public ZoneRules, public ::testing::WithParamInterface<DensityCase> {};
 
@@ -521,6 +552,12 @@ struct FilterCase {
     int accepted;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "eqtType", c.eqtType,
+                        "typeCarte", c.typeCarte, "kind", c.kind, "code", c.code, "accepted",
+                        c.accepted);
+}
+
 class ZoneFilter : public ZoneRules, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(ZoneFilter, Of215And224) {
@@ -554,6 +591,11 @@ struct CodingCase {
     int32_t after;
     bool refused;
 };
+
+void PrintTo(const CodingCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "codings", c.codings, "chosen", c.chosen, "after",
+                        c.after, "refused", c.refused);
+}
 
 class ZoneCodings : public ZoneRules, public ::testing::WithParamInterface<CodingCase> {};
 
