@@ -617,5 +617,51 @@ TEST_F(ZoneRules, TheSilentCheckRefusesAStoredZoneThatNoLongerFits) {
     EXPECT_EQ(7, ZoneCode(context->curZoneTypeRecord));
 }
 
+// The zone forms of the protocols, each opened from the frame dialog in the
+// network's zone slot.
+class ZoneFormsEndToEnd : public ZoneEndToEnd {
+protected:
+    template <typename Form>
+    void Install() {
+        delete context->adrForms[0];
+        context->adrForms[0] = new Form;
+    }
+};
+
+TEST_F(ZoneFormsEndToEnd, Protocol221HidesTheCountAndFixesTheStart) {
+    Install<FADR6>();
+    auto hidden = [](User& u) {
+        // The count with its caption and unit, the maximum with its caption
+        // and unit; the unit texts are emptied.
+        for (const char* name : {"nbinfo", "ft2", "ft3", "ft4", "ft5"})
+            EXPECT_FALSE(u.visible(name)) << name;
+        EXPECT_FALSE(u.visible(108));
+        EXPECT_EQ("", u.text("ft3"));
+        EXPECT_EQ("", u.text("ft5"));
+        EXPECT_TRUE(u.visible("adrdeb"));
+        EXPECT_FALSE(u.enabled("adrdeb"));
+        EXPECT_FALSE(u.visible("canal"));
+        EXPECT_FALSE(u.visible("rang"));
+        EXPECT_TRUE(u.visible("idadr"));
+    };
+    ASSERT_EQ(1, NewFrame([&](User& u) {
+                  hidden(u);
+                  // Another zone type keeps them hidden.
+                  EXPECT_TRUE(u.pick("idadr", 1));
+                  hidden(u);
+                  EXPECT_TRUE(u.pick("idadr", 0));
+                  hidden(u);
+                  EXPECT_TRUE(u.press(kOk));
+              }));
+    EXPECT_EQ(Padded("W0100"), shownStart);
+    Etrame* frame = FrameNode("TR1");
+    ASSERT_NE(nullptr, frame);
+    // The zone type's own start and count.
+    EXPECT_EQ(7, frame->zoneType);
+    EXPECT_EQ(5000, frame->zoneOffset);
+    EXPECT_EQ(120, frame->memPtr->nbInfo);
+    EXPECT_TRUE(Refused().empty());
+}
+
 } // namespace
 } // namespace resforms
