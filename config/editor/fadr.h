@@ -9,3 +9,12 @@ public:
     void CreateBox(CWnd* parent) override;
     void HideExtraFields() override;
 };
+
+// The zone form of protocol 221 with equipment other than type 3: B305 with
+// the zone's start address fixed by the zone type, so the count, its maximum
+// and their units are hidden and the start cannot be typed.
+class FADR6 : public FADR {
+public:
+    const char* ClassName() const override { return "FADR6"; }
+    void SetCodingTexts() override;
+};

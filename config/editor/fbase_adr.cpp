@@ -42,16 +42,15 @@ int BaseOf(uint16_t radixCode) {
     return radixCode == 2 ? 16 : 10;
 }
 
-// An address as the start edit shows it: decimal, or hexadecimal in lower case.
-void AddressText(uint32_t address, uint16_t radixCode, char* text, size_t size) {
-    plat::FormatTo(text, size, radixCode == 2 ? "%x" : "%u", static_cast<unsigned>(address));
-}
-
 uint32_t OneIfZero(uint16_t value) {
     return value != 0 ? value : 1;
 }
 
 } // namespace
+
+void FBASE_ADR::AddressText(uint32_t address, uint16_t radixCode, char* text, size_t size) {
+    plat::FormatTo(text, size, radixCode == 2 ? "%x" : "%u", static_cast<unsigned>(address));
+}
 
 FBASE_ADR::FBASE_ADR() {
     level = 4;
@@ -451,6 +450,27 @@ int FBASE_ADR::ComputeZone() {
     std::memcpy(text, record->adrdeb, sizeof text);
     text[sizeof text - 1] = '\0';
     const int parsed = ParseNumber(text, zone.radix);
+    const uint64_t highest = ComputeSizes();
+    // In 64 bits: an empty or invalid start (-1) and a zone that passes the
+    // highest address never pass through a wrap.
+    if (parsed >= 0 && zone.firstAddress <= static_cast<uint32_t>(parsed) &&
+        static_cast<uint64_t>(parsed) + paddedAddresses - 1 <= highest) {
+        start = static_cast<uint32_t>(parsed);
+        return 1;
+    }
+    ShowMessageId(kMsgZoneStartInvalid, comContext != nullptr ? comContext->interactive : 0,
+                  MessageWindow());
+    if (editMode == 0) {
+        start = zone.firstAddress;
+        AddressText(start, zone.radix, record->adrdeb, sizeof record->adrdeb);
+    } else {
+        InitRecord();
+    }
+    ShowAndFocus(record->adrdeb);
+    return 0;
+}
+
+uint64_t FBASE_ADR::ComputeSizes() {
     const uint32_t requested = static_cast<uint32_t>(record->nbinfo);
     const float per = zone.itemsPerAddress;
     if (per >= 1) {
@@ -473,23 +493,7 @@ int FBASE_ADR::ComputeZone() {
     lastValidStart = highest + 1 >= paddedAddresses
                          ? static_cast<uint32_t>(highest + 1 - paddedAddresses)
                          : 0;
-    // In 64 bits: an empty or invalid start (-1) and a zone that passes the
-    // highest address never pass through a wrap.
-    if (parsed >= 0 && zone.firstAddress <= static_cast<uint32_t>(parsed) &&
-        static_cast<uint64_t>(parsed) + paddedAddresses - 1 <= highest) {
-        start = static_cast<uint32_t>(parsed);
-        return 1;
-    }
-    ShowMessageId(kMsgZoneStartInvalid, comContext != nullptr ? comContext->interactive : 0,
-                  MessageWindow());
-    if (editMode == 0) {
-        start = zone.firstAddress;
-        AddressText(start, zone.radix, record->adrdeb, sizeof record->adrdeb);
-    } else {
-        InitRecord();
-    }
-    ShowAndFocus(record->adrdeb);
-    return 0;
+    return highest;
 }
 
 int FBASE_ADR::Validate(int interactive) {

@@ -8,6 +8,7 @@
 // coding; and the store into the frame form. It runs with its dialog
 // (RunZone) or silently, when the frame form checks a frame before its apply
 // (SilentCheck). The per-protocol forms override the slots below.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -139,6 +140,12 @@ protected:
     // The start address that the stored zone gives, from the frame form's
     // zone-type record.
     uint32_t StoredStart() const;
+    // An address as the start edit shows it: decimal, or hexadecimal in
+    // lower case (radix code 2).
+    static void AddressText(uint32_t address, uint16_t radixCode, char* text, size_t size);
+    // The zone's sizes for the typed count (addresses, padding, covered
+    // items, last valid start); returns the zone type's highest address.
+    uint64_t ComputeSizes();
     // Empties the context's zone-type list, deleting its elements.
     void EmptyZoneTypes();
 

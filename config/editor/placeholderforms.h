@@ -13,6 +13,7 @@
 #include "config/editor/fres.h"
 #include "config/editor/ftrame.h"
 #include "config/editor/fadr.h"
+#include "config/editor/fadr5.h"
 #include "config/equipment/feqt.h"
 #include "config/model/comwindow.h"
 #include "config/editor/fresboard.h"
@@ -109,8 +110,6 @@ QX_PLACEHOLDER_ZONE_FORM(FADR1);
 QX_PLACEHOLDER_ZONE_FORM(FADR2);
 QX_PLACEHOLDER_ZONE_FORM(FADR3);
 QX_PLACEHOLDER_ZONE_FORM(FADR4);
-QX_PLACEHOLDER_ZONE_FORM(FADR5);
-QX_PLACEHOLDER_ZONE_FORM(FADR6);
 QX_PLACEHOLDER_ZONE_FORM(FADR7);
 QX_PLACEHOLDER_ZONE_FORM(FADR8);
 QX_PLACEHOLDER_ZONE_FORM(FADR9);

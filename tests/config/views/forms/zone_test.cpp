@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/editor/fadr5.h"
 #include "config/model/commdat_fields.h"
 #include "tests/case_names.h"
 #include "tests/config/views/forms/zone_fixture.h"
@@ -658,6 +659,117 @@ TEST_F(ZoneRules, TheSilentCheckRefusesAStoredZoneThatNoLongerFits) {
     EXPECT_EQ(1, z.SilentCheck(Frame(), 0));
     EXPECT_EQ(7, ZoneCode(context->curZoneTypeRecord));
 }
+
+// The zone forms of the protocols, each opened from the frame dialog in the
+// network's zone slot.
+class ZoneFormsEndToEnd : public ZoneEndToEnd {
+protected:
+    template <typename Form>
+    void Install() {
+        delete context->adrForms[0];
+        context->adrForms[0] = new Form;
+    }
+};
+
+TEST_F(ZoneFormsEndToEnd, Protocol221HidesTheCountAndFixesTheStart) {
+    Install<FADR6>();
+    auto hidden = [](User& u) {
+        // The count with its caption and unit, the maximum with its caption
+        // and unit; the unit texts are emptied.
+        for (const char* name : {"nbinfo", "ft2", "ft3", "ft4", "ft5"})
+            EXPECT_FALSE(u.visible(name)) << name;
+        EXPECT_FALSE(u.visible(108));
+        EXPECT_EQ("", u.text("ft3"));
+        EXPECT_EQ("", u.text("ft5"));
+        EXPECT_TRUE(u.visible("adrdeb"));
+        EXPECT_FALSE(u.enabled("adrdeb"));
+        EXPECT_FALSE(u.visible("canal"));
+        EXPECT_FALSE(u.visible("rang"));
+        EXPECT_TRUE(u.visible("idadr"));
+    };
+    ASSERT_EQ(1, NewFrame([&](User& u) {
+                  hidden(u);
+                  // Another zone type keeps them hidden.
+                  EXPECT_TRUE(u.pick("idadr", 1));
+                  hidden(u);
+                  EXPECT_TRUE(u.pick("idadr", 0));
+                  hidden(u);
+                  EXPECT_TRUE(u.press(kOk));
+              }));
+    EXPECT_EQ(Padded("W0100"), shownStart);
+    Etrame* frame = FrameNode("TR1");
+    ASSERT_NE(nullptr, frame);
+    // The zone type's own start and count.
+    EXPECT_EQ(7, frame->zoneType);
+    EXPECT_EQ(5000, frame->zoneOffset);
+    EXPECT_EQ(120, frame->memPtr->nbInfo);
+    EXPECT_TRUE(Refused().empty());
+}
+
+// The channel zones of protocol 219: channel, rack and card extend the
+// prefix, and the rank (hexadecimal) is the start.
+struct ChannelCase {
+    const char* name;
+    uint16_t protocol;
+    const char* prefix;
+    int32_t rack;
+    const char* rank;
+    int ok;
+    const char* message;
+    const char* startName;
+};
+
+class ZoneChannels : public ZoneRules, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(ZoneChannels, ExtendThePrefixAndCheckRackAndRank) {
+    const ChannelCase& c = GetParam();
+    qxuiu::testing::SetMessage(kMsgRackInvalid, "M10364");
+    qxuiu::testing::SetMessage(kMsgRankInvalid, "M10366");
+    delete context->adrForms[0];
+    context->adrForms[0] = new FADR5;
+    net->protocol = c.protocol;
+    ZoneTypeFields f = Fields(1, 0, 0xFFF, 100);
+    f.radix = 2;
+    f.zoneCode = 1;
+    std::strcpy(f.prefix, c.prefix);
+    FBASE_ADR& z = With(f, 2);
+    TrameRecord& r = Frame().record;
+    r.nbinfo = 1;
+    r.canal = 1;
+    r.rack = c.rack;
+    r.carte = 3;
+    SetField(r.rang, c.rank);
+    SetField(r.adrdeb, "10");
+    EXPECT_EQ(c.ok, z.ApplyZone());
+    EXPECT_EQ(*c.message ? Lines{c.message} : Lines{}, Refused());
+    if (c.ok == 1) {
+        EXPECT_EQ(Padded(c.startName), r.libadrdeb);
+        // The list element carries the extension; the field keeps its NUL.
+        ZoneTypeRecord stored;
+        std::memcpy(stored.bytes, z.currentZoneType->zoneRecord.bytes, sizeof stored.bytes);
+        EXPECT_LE(std::strlen(DecodeZoneType(stored).prefix), 15u);
+        EXPECT_EQ(std::string(c.startName).substr(0, std::strlen(DecodeZoneType(stored).prefix)),
+                  DecodeZoneType(stored).prefix);
+    } else if (std::string(c.message) == "M10364") {
+        EXPECT_EQ(0, r.rack);
+    } else {
+        EXPECT_STREQ("0", r.rang);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, ZoneChannels,
+    ::testing::Values(
+        ChannelCase{"Extended", 219, "B", 2, "5", 1, "", "B123-005"},
+        ChannelCase{"HighestRank", 219, "B", 2, "1f", 1, "", "B123-01F"},
+        ChannelCase{"LongPrefixCut", 219, "ABCDEFGHIJKLMNO", 2, "5", 1, "", "ABCDEFGHIJK123-005"},
+        ChannelCase{"Rack6", 219, "B", 6, "5", 0, "M10364", ""},
+        ChannelCase{"NegativeRack", 219, "B", -1, "5", 0, "M10364", ""},
+        ChannelCase{"Rank20", 219, "B", 2, "20", 0, "M10366", ""},
+        ChannelCase{"EmptyRank", 219, "B", 2, "", 0, "M10366", ""},
+        // Elsewhere the zone is an ordinary one: its start is adrdeb.
+        ChannelCase{"OtherProtocol", 9, "B", 6, "", 1, "", "B010"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace resforms
