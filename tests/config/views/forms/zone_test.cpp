@@ -719,6 +719,12 @@ struct ChannelCase {
     const char* startName;
 };
 
+void PrintTo(const ChannelCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "prefix", c.prefix, "rack",
+                        c.rack, "rank", c.rank, "ok", c.ok, "message", c.message, "startName",
+                        c.startName);
+}
+
 class ZoneChannels : public ZoneRules, public ::testing::WithParamInterface<ChannelCase> {};
 
 TEST_P(ZoneChannels, ExtendThePrefixAndCheckRackAndRank) {
