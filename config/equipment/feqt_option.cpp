@@ -1,15 +1,11 @@
 #include "config/equipment/feqt_option.h"
 
-#include <span>
-
-#include "config/editor/formkit.h"
-#include "config/model/elements.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {
 
-using OptionRow = formkit::MapRow<EqtRecord, Eeqt>;
+using OptionRow = FEQT_OPTION::OptionRow;
 
 const OptionRow kAlarmList[] = {{.field = &EqtRecord::listalarm, .word = &Eeqt::niv2_1}};
 const OptionRow kEcrN[] = {{.field = &EqtRecord::ecr_n, .word = &Eeqt::niv2_3}};
@@ -21,9 +17,23 @@ constexpr int32_t kDefaultTodrMs = 150;
 
 } // namespace
 
+// --- FEQT_OPTION ---
+
+void FEQT_OPTION::LoadFromNode() {
+    FBASE_EQT::LoadFromNode();
+    if (const Eeqt* eqt = CurrentEquipment())
+        formkit::Load(option_, record, *eqt);
+}
+
+void FEQT_OPTION::StoreToNode() {
+    FBASE_EQT::StoreToNode();
+    if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && typeDef != nullptr)
+        formkit::Store(option_, record, *eqt);
+}
+
 // --- FEQT4 ---
 
-FEQT4::FEQT4() {
+FEQT4::FEQT4() : FEQT_OPTION(kAlarmList) {
     variant.generic = EqtVariant::Generic::kFromStationAddress;
     variant.todr = EqtVariant::Todr::kAlways;
     variant.storeDeltaTS = false;
@@ -34,12 +44,6 @@ FEQT4::FEQT4() {
 
 void FEQT4::CreateBox(CWnd* parent) {
     CreateBoxOf<B303D>(parent);
-}
-
-void FEQT4::LoadFromNode() {
-    FBASE_EQT::LoadFromNode();
-    if (const Eeqt* eqt = CurrentEquipment())
-        formkit::Load(std::span<const OptionRow>(kAlarmList), record, *eqt);
 }
 
 void FEQT4::SetDefaults() {
@@ -58,28 +62,12 @@ void FEQT4::EnableControls() {
     FBASE_EQT::EnableControls();
 }
 
-void FEQT4::StoreToNode() {
-    FBASE_EQT::StoreToNode();
-    if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && typeDef != nullptr)
-        formkit::Store(std::span<const OptionRow>(kAlarmList), record, *eqt);
-}
-
 // --- FEQT21 ---
+
+FEQT21::FEQT21() : FEQT_OPTION(kEcrN) {}
 
 void FEQT21::CreateBox(CWnd* parent) {
     CreateBoxOf<B303M>(parent);
-}
-
-void FEQT21::LoadFromNode() {
-    FBASE_EQT::LoadFromNode();
-    if (const Eeqt* eqt = CurrentEquipment())
-        formkit::Load(std::span<const OptionRow>(kEcrN), record, *eqt);
-}
-
-void FEQT21::StoreToNode() {
-    FBASE_EQT::StoreToNode();
-    if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && typeDef != nullptr)
-        formkit::Store(std::span<const OptionRow>(kEcrN), record, *eqt);
 }
 
 int FEQT21::CheckProtocolFields() {

@@ -138,28 +138,22 @@ std::string CallbackName(const ::testing::TestParamInfo<Callback>& info) {
     return n < 0 ? "minus" + std::to_string(-n) : std::to_string(n);
 }
 
-class B303DCallback : public EqtRouting, public ::testing::WithParamInterface<Callback> {};
+class OneOptionCallback : public EqtRouting, public ::testing::WithParamInterface<Callback> {
+protected:
+    template <class Box> V Calls() {
+        Box box(nullptr);
+        ops.calls.clear();
+        box.Action(GetParam().number);
+        return ops.calls;
+    }
+};
 
-TEST_P(B303DCallback, ReachesItsOperationOnly) {
-    B303D box(nullptr);
-    ops.calls.clear();
-    box.Action(GetParam().number);
-    EXPECT_EQ(GetParam().calls, ops.calls);
+TEST_P(OneOptionCallback, ReachesItsOperationOnlyOnBothDialogs) {
+    EXPECT_EQ(GetParam().calls, Calls<B303D>());
+    EXPECT_EQ(GetParam().calls, Calls<B303M>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, B303DCallback, ::testing::ValuesIn(kOneOptionCallbacks),
-                         CallbackName);
-
-class B303MCallback : public EqtRouting, public ::testing::WithParamInterface<Callback> {};
-
-TEST_P(B303MCallback, ReachesItsOperationOnly) {
-    B303M box(nullptr);
-    ops.calls.clear();
-    box.Action(GetParam().number);
-    EXPECT_EQ(GetParam().calls, ops.calls);
-}
-
-INSTANTIATE_TEST_SUITE_P(Views, B303MCallback, ::testing::ValuesIn(kOneOptionCallbacks),
+INSTANTIATE_TEST_SUITE_P(Views, OneOptionCallback, ::testing::ValuesIn(kOneOptionCallbacks),
                          CallbackName);
 
 TEST_F(EqtRouting, TheNameComboIsLimitedTo12AndCloseEndsOnlyWhenTheFormAgrees) {
