@@ -243,4 +243,42 @@ int Check(std::span<const BoundsRow<Record>> rows, Record& r, const Record& rest
     return 1;
 }
 
+// A hide list: controls shown or hidden together, each found by the field it
+// binds, with its label unless not `withLabel`, and with fixed text number
+// `fixedText` ("ft<n>") when that text stands before the label.
+template <class Record> struct HideRow {
+    Field<Record> field;
+    bool withLabel = true;
+    int fixedText = -1; // -1: none
+};
+
+// How a form shows a control by its field and a fixed text by its number.
+struct ShowUi {
+    std::function<void(const void* field, bool show, bool withLabel)> field;
+    std::function<void(int fixedText, bool show)> text;
+};
+
+template <class Record>
+void ShowList(std::span<const HideRow<Record>> rows, const Record& r, bool show, const ShowUi& ui) {
+    for (const auto& row : rows) {
+        if (ui.field)
+            ui.field(row.field.Address(r), show, row.withLabel);
+        if (row.fixedText >= 0 && ui.text)
+            ui.text(row.fixedText, show);
+    }
+}
+
+// Node defaults: element words a new element gets once the common defaults
+// of its kind are set.
+template <class Element> struct NodeDefault {
+    uint16_t Element::*word = nullptr;
+    uint16_t value = 0;
+};
+
+template <class Element>
+void ApplyNodeDefaults(std::span<const NodeDefault<Element>> rows, Element& e) {
+    for (const auto& row : rows)
+        e.*row.word = row.value;
+}
+
 } // namespace formkit

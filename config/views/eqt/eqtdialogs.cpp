@@ -57,6 +57,36 @@ DialogDecl BuildB303() {
     return b.Done();
 }
 
+// The address alone in the connexion group; checked by the apply only.
+void AddressGroup(DialogBuilder& b) {
+    const char* k = "connexion";
+    b.GroupBox(k).Text(k).Number(FLD(EqtRecord, adresse), k, 5, &kNothing);
+}
+
+// The alarm-list option, in carac; it has no callback.
+DialogDecl BuildB303D() {
+    DialogBuilder b("B303D", 3408, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    b.Check(FLD(EqtRecord, listalarm), "carac");
+    AddressGroup(b);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
+// The ecr_n option, first in the mode group; it has no callback.
+DialogDecl BuildB303M() {
+    DialogBuilder b("B303M", 3426, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    AddressGroup(b);
+    const IntField option = FLD(EqtRecord, ecr_n);
+    EqtMode(b, &option);
+    EqtButtons(b);
+    return b.Done();
+}
+
 } // namespace
 
 QX_VIEW_FAMILY_DIALOGS(eqt, QX_EQT_DIALOGS)

@@ -42,10 +42,12 @@ void EqtHead(DialogBuilder& b) {
     EqtTodr(b, "carac");
 }
 
-void EqtMode(DialogBuilder& b) {
+void EqtMode(DialogBuilder& b, const IntField* lead) {
     const char* g = "mode";
-    b.GroupBox(g)
-        .Text(g)
+    b.GroupBox(g);
+    if (lead != nullptr)
+        b.Check(*lead, g);
+    b.Text(g)
         .Text(g)
         .Number(FLD(EqtRecord, tomin), g, 2, &CheckMinutes)
         .Text(g)

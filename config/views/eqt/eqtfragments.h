@@ -16,8 +16,9 @@ void EqtHead(DialogBuilder& b);
 // milliseconds, each with its check.
 void EqtTodr(DialogBuilder& b, const char* group);
 // Group box mode: its title, the time-out as minutes, seconds, milliseconds
-// (each with its check) and the active check box.
-void EqtMode(DialogBuilder& b);
+// (each with its check) and the active check box. A `lead` check box, when
+// given, comes right after the group box, before the title; it has no callback.
+void EqtMode(DialogBuilder& b, const IntField* lead = nullptr);
 
 // What a dialog's button row holds beyond the seven common buttons.
 enum class RowKind {

@@ -202,4 +202,44 @@ INSTANTIATE_TEST_SUITE_P(
                    {5, 2, 3, 2, "", {}}, -1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A hide list hides or shows each control by its field, with or without its
+// label, and a fixed text that stands before a label.
+TEST(FormKitLists, AHideListReachesEachControlItsLabelAndItsFixedText) {
+    const HideRow<Rec> rows[] = {{.field = &Rec::low},
+                                 {.field = &Rec::high, .withLabel = false},
+                                 {.field = Field<Rec>(&Rec::seg), .fixedText = 4}};
+    Rec r{};
+    std::vector<std::string> calls;
+    ShowUi ui{[&](const void* field, bool show, bool withLabel) {
+                  std::string name = field == &r.low    ? "low"
+                                     : field == &r.high ? "high"
+                                     : field == r.seg   ? "seg"
+                                                        : "?";
+                  calls.push_back(name + (show ? " show" : " hide") + (withLabel ? "+label" : ""));
+              },
+              [&](int n, bool show) {
+                  calls.push_back("ft" + std::to_string(n) + (show ? " show" : " hide"));
+              }};
+    ShowList(std::span<const HideRow<Rec>>(rows), r, false, ui);
+    EXPECT_EQ((std::vector<std::string>{"low hide+label", "high hide", "seg hide+label",
+                                        "ft4 hide"}),
+              calls);
+    calls.clear();
+    ShowList(std::span<const HideRow<Rec>>(rows), r, true, ui);
+    EXPECT_EQ((std::vector<std::string>{"low show+label", "high show", "seg show+label",
+                                        "ft4 show"}),
+              calls);
+}
+
+// Node defaults set their words only; a later row of the same word wins.
+TEST(FormKitLists, NodeDefaultsSetTheirWordsOnly) {
+    const NodeDefault<Elt> rows[] = {{&Elt::a, 3}, {&Elt::c, 9}, {&Elt::a, 5}};
+    Elt e{1, 2, 3, 4};
+    ApplyNodeDefaults(std::span<const NodeDefault<Elt>>(rows), e);
+    EXPECT_EQ(5, e.a);
+    EXPECT_EQ(2, e.b);
+    EXPECT_EQ(9, e.c);
+    EXPECT_EQ(4, e.d);
+}
+
 } // namespace

@@ -121,6 +121,46 @@ INSTANTIATE_TEST_SUITE_P(
         return n < 0 ? "minus" + std::to_string(-n) : std::to_string(n);
     });
 
+// B303D and B303M route alike: the head's cases, then the address (no case),
+// the time-out checks and the button row; the option check boxes have no
+// callback of their own.
+const std::vector<Callback> kOneOptionCallbacks = {
+    Callback{1, {"EnableControls"}},  Callback{2, {"FillNameCombo"}},
+    Callback{3, {"SelectByName"}},    Callback{4, {}},
+    Callback{5, {"FillTypeCombo"}},   Callback{6, {"SelectType"}},
+    Callback{7, {"UpdateConnectionGroup"}}, Callback{8, kTime},
+    Callback{9, kTime},               Callback{10, kTime},
+    Callback{11, {}},                 Callback{12, kTime},
+    Callback{13, kTime},              Callback{14, kTime},
+    Callback{15, {"RunParamBox 2"}},  Callback{16, {"SelectPrevious"}},
+    Callback{17, {"SelectNext"}},     Callback{18, {"DeleteElement"}},
+    Callback{19, {"Apply"}},          Callback{20, {"CloseForm"}},
+    Callback{21, {"NewElement"}},     Callback{22, {}},
+    Callback{0, {}},                  Callback{-1, {}}};
+
+std::string CallbackName(const ::testing::TestParamInfo<Callback>& info) {
+    int n = info.param.number;
+    return n < 0 ? "minus" + std::to_string(-n) : std::to_string(n);
+}
+
+class OneOptionCallback : public EqtRouting, public ::testing::WithParamInterface<Callback> {
+protected:
+    template <class Box> V Calls() {
+        Box box(nullptr);
+        ops.calls.clear();
+        box.Action(GetParam().number);
+        return ops.calls;
+    }
+};
+
+TEST_P(OneOptionCallback, ReachesItsOperationOnlyOnBothDialogs) {
+    EXPECT_EQ(GetParam().calls, Calls<B303D>());
+    EXPECT_EQ(GetParam().calls, Calls<B303M>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, OneOptionCallback, ::testing::ValuesIn(kOneOptionCallbacks),
+                         CallbackName);
+
 TEST_F(EqtRouting, TheNameComboIsLimitedTo12AndCloseEndsOnlyWhenTheFormAgrees) {
     const DialogDecl& decl = DeclB303();
     const Slot* limit = decl.FindSlot(4);

@@ -328,6 +328,23 @@ DialogFacts FactsB303() {
     return f;
 }
 
+// B303D and B303M: the head, the address, the time-out and one option.
+DialogFacts FactsOneOption(const char* className, int templateNumber, const char* shortName) {
+    DialogFacts f;
+    f.className = className;
+    f.templateNumber = templateNumber;
+    f.shortName = shortName;
+    f.initSwitch = 1;
+    f.lastId = 139;
+    const int counts[14] = {3, 8, 0, 0, 0, 4, 13, 7, 0, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 21;
+    f.closeButton = 138;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5}, {"todrsec", 6}, {"todrms", 7},
+                {"adresse", 8},     {"tomin", 10},  {"tosec", 11},  {"toms", 12}};
+    return f;
+}
+
 DialogFacts FactsB304() {
     DialogFacts f;
     f.className = "B304";
@@ -380,6 +397,8 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB302J(),
                                                    FactsB302K(),
                                                    FactsB303(),
+                                                   FactsOneOption("B303D", 3408, "303D"),
+                                                   FactsOneOption("B303M", 3426, "303M"),
                                                    FactsB304(),
                                                    FactsB305(),
                                                    FactsB310()};
