@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/model/defrecords.h"
+#include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
 namespace eqtforms {
@@ -42,6 +43,10 @@ struct AlarmCase {
     uint16_t pcAddress;
     bool shown;
 };
+
+void PrintTo(const AlarmCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "pcAddress", c.pcAddress, "shown", c.shown);
+}
 
 class Feqt4AlarmList : public OneOptionForm, public ::testing::WithParamInterface<AlarmCase> {};
 
@@ -88,6 +93,11 @@ struct GenericCase {
     uint16_t address;
     uint16_t genericType;
 };
+
+void PrintTo(const GenericCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "typeRecord", c.typeRecord, "address", c.address,
+                        "genericType", c.genericType);
+}
 
 class Feqt4Generic : public OneOptionForm, public ::testing::WithParamInterface<GenericCase> {};
 
@@ -160,6 +170,11 @@ struct AddressCase {
     int32_t virtualEqt;
     Lines errors;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "address", c.address, "virtualEqt", c.virtualEqt,
+                        "errors", c.errors);
+}
 
 class Feqt21Address : public OneOptionForm, public ::testing::WithParamInterface<AddressCase> {};
 
