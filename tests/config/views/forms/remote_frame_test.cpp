@@ -3,6 +3,7 @@
 // priority marks show, hide and exclude, and what reaches the node.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,10 +67,10 @@ protected:
             if (apply) {
                 EXPECT_TRUE(u.activate("libadrdeb"));
                 EXPECT_TRUE(u.press(kApply));
-            } else {
-                // Closing asks whether to leave the unsaved frame: yes.
-                qxuiu::testing::QueueAnswers({true});
             }
+            // Closing on a frame not stored asks whether to leave it: yes.
+            if (Frame() == nullptr)
+                qxuiu::testing::QueueAnswers({true});
             EXPECT_TRUE(u.press(kClose));
         });
         journal::testing::Clear();
@@ -85,7 +86,7 @@ protected:
 
 TEST_F(RemoteFrames, TheRegistryGivesEachProtocolItsForm) {
     Open(220);
-    for (auto [protocol, name] : {std::pair{22, "FTRAME3"}, {24, "FTRAME3"}, {208, "FTRAME3"},
+    for (auto [protocol, name] : {std::pair{5, "FTRAME4"}, {22, "FTRAME3"}, {24, "FTRAME3"}, {208, "FTRAME3"},
                                   {220, "FTRAME6"}}) {
         FBASE_TRAME* form = GetTrameForm(static_cast<uint16_t>(protocol));
         ASSERT_NE(nullptr, form) << protocol;
@@ -196,6 +197,92 @@ INSTANTIATE_TEST_SUITE_P(Protocols, RemoteFrames3,
                          ::testing::Values(Remote3Case{"P22", 22}, Remote3Case{"P24", 24},
                                            Remote3Case{"P208", 208}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Protocol 5: the remote period, bounded as a whole before it is packed.
+struct PeriodCase {
+    const char* name;
+    const char* sec;
+    const char* ms;
+    int refusal;        // 0: accepted
+    uint16_t specific;  // stored when accepted
+};
+
+class RemotePeriods : public RemoteFrames, public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(RemotePeriods, AreBoundedAndPacked) {
+    const PeriodCase& c = GetParam();
+    Open(5);
+    for (int n : {10342, 10344})
+        qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
+    NewFrame(
+        [&](User& u) {
+            EXPECT_TRUE(u.visible("deporte"));
+            EXPECT_FALSE(u.visible("prioritaire"));
+            EXPECT_TRUE(u.untick("cyclique"));
+            EXPECT_TRUE(u.tick("deporte"));
+            EXPECT_FALSE(u.enabled("cyclique"));
+            EXPECT_FALSE(u.visible("pmin"));
+            EXPECT_TRUE(u.visible("psec"));
+            EXPECT_TRUE(u.visible("pms"));
+            EXPECT_TRUE(u.type("psec", c.sec));
+            EXPECT_TRUE(u.type("pms", c.ms));
+        },
+        true);
+    Lines boxes = journal::testing::Texts("box");
+    const bool refused = std::any_of(boxes.begin(), boxes.end(), [&](const std::string& b) {
+        return b.find("M" + std::to_string(c.refusal)) != std::string::npos;
+    });
+    if (c.refusal != 0) {
+        EXPECT_TRUE(refused) << c.refusal;
+        EXPECT_EQ(nullptr, Frame());
+        return;
+    }
+    ASSERT_NE(nullptr, Frame());
+    EXPECT_EQ(c.specific, Frame()->specifiq);
+    EXPECT_EQ(0, Frame()->periodTicks);
+    EXPECT_EQ(0, Frame()->cyclic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocol5, RemotePeriods,
+    ::testing::Values(PeriodCase{"HalfASecond", "0", "500", 0, (5 << 8) + 1},
+                      PeriodCase{"TwentyFiveSeconds", "25", "0", 0, (250 << 8) + 1},
+                      PeriodCase{"TwoSecondsThreeTenths", "2", "300", 0, (23 << 8) + 1},
+                      PeriodCase{"BelowHalfASecond", "0", "400", 10342, 0},
+                      PeriodCase{"AboveTwentyFiveSeconds", "25", "100", 10342, 0},
+                      PeriodCase{"MillisecondsPastTheSecondsBound", "24", "1500", 10342, 0},
+                      PeriodCase{"NotATenth", "1", "50", 10344, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RemoteFrames, AStoredRemotePeriodShowsOnReopeningAndAnUnchangedApplySendsNothing) {
+    Open(5);
+    NewFrame(
+        [](User& u) {
+            EXPECT_TRUE(u.untick("cyclique"));
+            EXPECT_TRUE(u.tick("deporte"));
+            EXPECT_TRUE(u.type("psec", "2"));
+            EXPECT_TRUE(u.type("pms", "300"));
+        },
+        true);
+    Etrame* frame = Frame();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ((23 << 8) + 1, frame->specifiq);
+    context->cfgcom->curFrame = frame;
+    context->cfgcom->lastFrame = frame;
+    qxuiu::testing::expect("304", [](User& u) {
+        EXPECT_TRUE(u.checked("deporte"));
+        EXPECT_EQ("2", u.text("psec"));
+        EXPECT_EQ("300", u.text("pms"));
+        EXPECT_TRUE(u.visible("psec"));
+        journal::testing::Clear();
+        EXPECT_TRUE(u.press(kApply));
+        EXPECT_TRUE(journal::testing::Texts("varmgr").empty());
+        EXPECT_TRUE(journal::testing::Texts("manager").empty());
+        EXPECT_TRUE(u.press(kClose));
+    });
+    OpenLevelForm(3, &parent, 1, net->protocol);
+    EXPECT_EQ((23 << 8) + 1, frame->specifiq);
+}
 
 }  // namespace
 }  // namespace resforms
