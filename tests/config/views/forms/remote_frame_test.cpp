@@ -11,6 +11,7 @@
 #include "config/editor/placeholderforms.h"
 #include "config/model/sharedops.h"
 #include "config/views/trame/tramedialogs.h"
+#include "tests/case_names.h"
 #include "tests/config/views/forms/zone_fixture.h"
 
 namespace resforms {
@@ -149,6 +150,10 @@ struct Remote3Case {
     uint16_t protocol;
 };
 
+void PrintTo(const Remote3Case& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol);
+}
+
 class RemoteFrames3 : public RemoteFrames, public ::testing::WithParamInterface<Remote3Case> {};
 
 TEST_P(RemoteFrames3, ARemoteCyclicReadShowsTheNetworksPeriod) {
@@ -206,6 +211,11 @@ struct PeriodCase {
     int refusal;        // 0: accepted
     uint16_t specific;  // stored when accepted
 };
+
+void PrintTo(const PeriodCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "sec", c.sec, "ms", c.ms, "refusal", c.refusal,
+                        "specific", c.specific);
+}
 
 class RemotePeriods : public RemoteFrames, public ::testing::WithParamInterface<PeriodCase> {};
 
