@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bench/commdat/project.h"
-#include "config/model/commdat_writer.h"
-#include "config/model/context.h"
-#include "config/model/lifecycle.h"
+#include "config/model/writer/commdat_writer.h"
+#include "config/model/context/context.h"
+#include "config/model/lifecycle/lifecycle.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/kernel.h"

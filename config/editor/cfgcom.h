@@ -7,7 +7,7 @@
 // import of a configuration file, the state panels and the change of card.
 #include <cstdint>
 
-#include "config/model/comwindow.h"
+#include "config/model/context/comwindow.h"
 #include "config/views/cfgcom/cfgcomops.h"
 #include "config/views/cfgcom/cfgcomrecord.h"
 

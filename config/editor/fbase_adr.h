@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "config/editor/formroot.h"
-#include "config/model/defrecords.h"
-#include "config/model/records.h"
+#include "config/model/definitions/defrecords.h"
+#include "config/model/tree/records.h"
 #include "config/views/adr/adrops.h"
 #include "config/views/trame/framerecord.h"
 

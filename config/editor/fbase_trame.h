@@ -11,7 +11,7 @@
 
 #include "config/editor/formroot.h"
 #include "config/editor/projectmessages.h"
-#include "config/model/records.h"
+#include "config/model/tree/records.h"
 #include "config/views/trame/trameops.h"
 #include "host/qxuiu/box.h"
 

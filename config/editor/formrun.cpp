@@ -1,8 +1,8 @@
 // The run of a form.
 #include "config/editor/formroot.h"
 #include "config/editor/registry.h"
-#include "config/model/context.h"
-#include "config/model/elements.h"
+#include "config/model/context/context.h"
+#include "config/model/tree/elements.h"
 #include "host/qxuiu/box.h"
 
 int FBASE_COM::Run(CWnd* parent, int mode) {

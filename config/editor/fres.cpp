@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "config/editor/familyform.h"
-#include "config/model/context.h"
-#include "config/model/definitions.h"
-#include "config/model/defrecords.h"
-#include "config/model/names.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/definitions.h"
+#include "config/model/definitions/defrecords.h"
+#include "config/model/tree/names.h"
 #include "config/views/res/resdialogs.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"

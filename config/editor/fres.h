@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/editor/fbase_res.h"
-#include "config/model/records.h"
+#include "config/model/tree/records.h"
 
 class ComboBox;
 

@@ -3,11 +3,11 @@
 #include <span>
 #include <string>
 
-#include "config/model/context.h"
-#include "config/model/definitions.h"
-#include "config/model/defrecords.h"
-#include "config/model/elements.h"
-#include "config/model/sharedops.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/definitions.h"
+#include "config/model/definitions/defrecords.h"
+#include "config/model/tree/elements.h"
+#include "config/model/context/sharedops.h"
 #include "config/views/res/resdialogs.h"
 #include "host/qxuiu/box.h"
 

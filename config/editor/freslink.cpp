@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "config/model/context.h"
-#include "config/model/elements.h"
-#include "config/model/names.h"
-#include "config/model/sharedops.h"
+#include "config/model/context/context.h"
+#include "config/model/tree/elements.h"
+#include "config/model/tree/names.h"
+#include "config/model/context/sharedops.h"
 #include "config/views/res/resdialogs.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/file.h"

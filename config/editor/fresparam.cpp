@@ -1,7 +1,7 @@
 #include "config/editor/fresparam.h"
 
-#include "config/model/context.h"
-#include "config/model/elements.h"
+#include "config/model/context/context.h"
+#include "config/model/tree/elements.h"
 #include "config/views/res/resdialogs.h"
 #include "host/qxuiu/box.h"
 

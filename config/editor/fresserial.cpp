@@ -1,9 +1,9 @@
 #include "config/editor/fresserial.h"
 
 #include "config/editor/formkit.h"
-#include "config/model/context.h"
-#include "config/model/elements.h"
-#include "config/model/sharedops.h"
+#include "config/model/context/context.h"
+#include "config/model/tree/elements.h"
+#include "config/model/context/sharedops.h"
 #include "config/views/res/resdialogs.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/messages.h"

@@ -1,7 +1,7 @@
 #include "config/editor/ftrame_remote.h"
 
 #include "config/editor/levelparams.h"
-#include "config/model/elements.h"
+#include "config/model/tree/elements.h"
 #include "config/views/trame/tramedialogs.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "config/editor/fbase_adr.h"
 #include "config/editor/registry.h"
-#include "config/model/context.h"
-#include "config/model/formhooks.h"
-#include "config/model/liveops.h"
+#include "config/model/context/context.h"
+#include "config/model/context/formhooks.h"
+#include "config/model/liveops/liveops.h"
 #include "config/views/adr/adrops.h"
 #include "config/views/cfgcom/cfgcarteops.h"
 #include "config/views/cfgcom/cfgcomops.h"

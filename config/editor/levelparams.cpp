@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/model/sharedops.h"
+#include "config/model/context/sharedops.h"
 #include "host/Kbt/kbt.h"
 #include "platform/base/format.h"
 

@@ -1,7 +1,7 @@
 // The level-parameter dialog of a form: its run and its radix switch.
 #include "config/editor/formroot.h"
 #include "config/editor/levelparams.h"
-#include "config/model/context.h"
+#include "config/model/context/context.h"
 #include "config/views/level/leveldialogs.h"
 #include "host/qxuiu/box.h"
 

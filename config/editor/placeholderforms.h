@@ -17,7 +17,7 @@
 #include "config/editor/fadr5.h"
 #include "config/equipment/feqt.h"
 #include "config/equipment/feqt_option.h"
-#include "config/model/comwindow.h"
+#include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
 #include "config/editor/fresserial.h"

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <new>
 
-#include "config/model/context.h"
-#include "config/model/elements.h"
+#include "config/model/context/context.h"
+#include "config/model/tree/elements.h"
 #include "host/qxuiu/messages.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "config/editor/formroot.h"
-#include "config/model/records.h"
+#include "config/model/tree/records.h"
 #include "config/views/eqt/eqtops.h"
 
 class BaseLinkList;

@@ -1,9 +1,9 @@
 #include "config/equipment/feqt.h"
 
-#include "config/model/comwindow.h"
-#include "config/model/context.h"
-#include "config/model/elements.h"
-#include "config/model/sharedops.h"
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
+#include "config/model/tree/elements.h"
+#include "config/model/context/sharedops.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/messages.h"

@@ -8,7 +8,7 @@
 
 #include "config/editor/formkit.h"
 #include "config/equipment/fbase_eqt.h"
-#include "config/model/elements.h"
+#include "config/model/tree/elements.h"
 
 // A form whose option rows are loaded after the base's fields and stored
 // after the base's words.

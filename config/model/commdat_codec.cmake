@@ -2,10 +2,10 @@
 # elements, their sub-field helpers and the number and name helpers.
 include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/commdat_fields.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/commdat_lines.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/commdat_network.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/commdat_trace.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/commdat_mask.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/commdat_eqt.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/commdat_frame.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_codec/commdat_fields.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_codec/commdat_lines.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_codec/commdat_network.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_codec/commdat_trace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_codec/commdat_mask.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_codec/commdat_eqt.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commdat_codec/commdat_frame.cpp)

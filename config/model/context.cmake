@@ -2,7 +2,7 @@
 # the library's own error-log entries and the current selection.
 include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/context.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/sharedops.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/msgformat.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/selection.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/context/context.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/context/sharedops.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/context/msgformat.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/context/selection.cpp)

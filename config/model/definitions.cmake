@@ -2,7 +2,7 @@
 # look-ups and the new-network dialog's card and protocol lists.
 include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/defrecords.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/definitions.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/definitions_env.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/prmfile.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/definitions/defrecords.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/definitions/definitions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/definitions/definitions_env.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/definitions/prmfile.cpp)

@@ -2,4 +2,4 @@
 # ClearConfiguration.
 include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/lifecycle.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/lifecycle/lifecycle.cpp)

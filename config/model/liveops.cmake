@@ -2,4 +2,4 @@
 # translation.
 include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/liveops.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/liveops/liveops.cpp)

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "config/model/commdat_eqt.h"
-#include "config/model/commdat_fields.h"
-#include "config/model/commdat_frame.h"
-#include "config/model/commdat_lines.h"
-#include "config/model/commdat_network.h"
-#include "config/model/commdat_trace.h"
-#include "config/model/context.h"
+#include "config/model/commdat_codec/commdat_eqt.h"
+#include "config/model/commdat_codec/commdat_fields.h"
+#include "config/model/commdat_codec/commdat_frame.h"
+#include "config/model/commdat_codec/commdat_lines.h"
+#include "config/model/commdat_codec/commdat_network.h"
+#include "config/model/commdat_codec/commdat_trace.h"
+#include "config/model/context/context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ComContext* context = [] {

@@ -7,9 +7,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "config/model/commdat_writer.h"
-#include "config/model/context.h"
-#include "config/model/lifecycle.h"
+#include "config/model/writer/commdat_writer.h"
+#include "config/model/context/context.h"
+#include "config/model/lifecycle/lifecycle.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/kernel.h"

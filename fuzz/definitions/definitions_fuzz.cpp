@@ -7,9 +7,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "config/model/context.h"
-#include "config/model/definitions.h"
-#include "config/model/defrecords.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/definitions.h"
+#include "config/model/definitions/defrecords.h"
 #include "host/qxkrnl/kernel.h"
 
 namespace {

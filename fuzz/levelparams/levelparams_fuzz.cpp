@@ -9,9 +9,9 @@
 
 #include "config/editor/fres.h"
 #include "config/editor/levelparams.h"
-#include "config/model/comwindow.h"
-#include "config/model/context.h"
-#include "config/model/elements.h"
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
+#include "config/model/tree/elements.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ComContext* context = [] {

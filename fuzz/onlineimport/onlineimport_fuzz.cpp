@@ -6,8 +6,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "config/model/lifecycle.h"
-#include "config/model/onlineimport.h"
+#include "config/model/lifecycle/lifecycle.h"
+#include "config/model/import/onlineimport.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"

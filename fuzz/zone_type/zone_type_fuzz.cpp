@@ -11,9 +11,9 @@
 
 #include "config/editor/fbase_adr.h"
 #include "config/editor/fbase_trame.h"
-#include "config/model/comwindow.h"
-#include "config/model/context.h"
-#include "config/model/defrecords.h"
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/defrecords.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/kernel.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "config/model/defrecords.h"
+#include "config/model/definitions/defrecords.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "tests/case_names.h"
 

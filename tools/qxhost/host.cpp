@@ -3,7 +3,7 @@
 #include <deque>
 #include <functional>
 
-#include "config/model/commdat_mask.h"
+#include "config/model/commdat_codec/commdat_mask.h"
 #include "host/journal/journal.h"
 #include "host/journal/testing.h"
 #include "host/mx32/testing_attributes.h"

@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "config/model/liveops.h"
+#include "config/model/liveops/liveops.h"
 
 CfgComRecord* CurCfgComRecord = nullptr;
 

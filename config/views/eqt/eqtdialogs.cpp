@@ -2,7 +2,7 @@
 // their route table that need more than one call of the form.
 #include "config/views/eqt/eqtdialogs.h"
 
-#include "config/model/sharedops.h"
+#include "config/model/context/sharedops.h"
 #include "config/views/eqt/eqtfragments.h"
 #include "config/views/formrows.h"
 

@@ -2,7 +2,7 @@
 // route table that need more than one call of the form.
 #include "config/views/res/resdialogs.h"
 
-#include "config/model/sharedops.h"
+#include "config/model/context/sharedops.h"
 #include "config/views/formrows.h"
 #include "config/views/res/netfragments.h"
 

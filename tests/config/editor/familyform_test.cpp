@@ -10,8 +10,8 @@
 
 #include "config/editor/familyform.h"
 #include "config/editor/registry.h"
-#include "config/model/context.h"
-#include "config/model/elements.h"
+#include "config/model/context/context.h"
+#include "config/model/tree/elements.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"

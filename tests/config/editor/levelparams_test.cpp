@@ -8,7 +8,7 @@
 
 #include "config/editor/levelparams.h"
 #include "config/editor/placeholderforms.h"
-#include "config/model/context.h"
+#include "config/model/context/context.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 #include "tests/case_names.h"

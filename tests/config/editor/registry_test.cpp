@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "config/editor/registry.h"
-#include "config/model/context.h"
-#include "config/model/elements.h"
+#include "config/model/context/context.h"
+#include "config/model/tree/elements.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 #include "tests/case_names.h"

@@ -10,8 +10,8 @@
 
 #include "config/editor/familyform.h"
 #include "config/editor/levelparams.h"
-#include "config/model/context.h"
-#include "config/model/elements.h"
+#include "config/model/context/context.h"
+#include "config/model/tree/elements.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "config/equipment/fbase_eqt.h"
-#include "config/model/comwindow.h"
-#include "config/model/context.h"
-#include "config/model/defrecords.h"
-#include "config/model/elements.h"
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/defrecords.h"
+#include "config/model/tree/elements.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"

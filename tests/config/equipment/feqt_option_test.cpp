@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/model/defrecords.h"
+#include "config/model/definitions/defrecords.h"
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 

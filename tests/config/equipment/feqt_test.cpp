@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "config/editor/registry.h"
-#include "config/model/context.h"
-#include "config/model/declarations.h"
-#include "config/model/elements.h"
-#include "config/model/comwindow.h"
+#include "config/model/context/context.h"
+#include "config/model/declarations/declarations.h"
+#include "config/model/tree/elements.h"
+#include "config/model/context/comwindow.h"
 #include "config/views/eqt/eqtops.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/testing.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/editor/levelparams.h"
-#include "config/model/commdat_eqt.h"
+#include "config/model/commdat_codec/commdat_eqt.h"
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 

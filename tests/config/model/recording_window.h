@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/model/comwindow.h"
-#include "config/model/context.h"
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
 
 class RecordingWindow : public ComWindow {
 public:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config/model/context.h"
-#include "config/model/liveops.h"
+#include "config/model/context/context.h"
+#include "config/model/liveops/liveops.h"
 #include "config/views/cfgcom/cfgcartedialogs.h"
 #include "config/views/cfgcom/cfgcomdialogs.h"
 #include "host/qxuiu/testing.h"

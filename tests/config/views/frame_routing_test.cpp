@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/model/context.h"
+#include "config/model/context/context.h"
 #include "config/views/trame/tramedialogs.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/model/context.h"
+#include "config/model/context/context.h"
 #include "config/views/level/leveldialogs.h"
 #include "config/views/res/resdialogs.h"
 #include "host/journal/testing.h"

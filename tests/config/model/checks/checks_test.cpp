@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/model/config_checks.h"
-#include "config/model/context.h"
+#include "config/model/checks/config_checks.h"
+#include "config/model/context/context.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "config/model/commdat_lines.h"
+#include "config/model/commdat_codec/commdat_lines.h"
 #include "host/journal/testing.h"
 
 namespace {

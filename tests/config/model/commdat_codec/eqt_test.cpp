@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "config/model/commdat_eqt.h"
+#include "config/model/commdat_codec/commdat_eqt.h"
 #include "host/journal/testing.h"
 #include "tests/case_names.h"
 

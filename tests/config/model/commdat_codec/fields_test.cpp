@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "config/model/commdat_fields.h"
+#include "config/model/commdat_codec/commdat_fields.h"
 #include "tests/case_names.h"
 
 namespace {

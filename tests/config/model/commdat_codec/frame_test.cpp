@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "config/model/commdat_frame.h"
+#include "config/model/commdat_codec/commdat_frame.h"
 #include "tests/case_names.h"
 
 namespace {

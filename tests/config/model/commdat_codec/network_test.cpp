@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "config/model/commdat_network.h"
-#include "config/model/context.h"
+#include "config/model/commdat_codec/commdat_network.h"
+#include "config/model/context/context.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 #include "tests/case_names.h"

@@ -1,7 +1,7 @@
 // The trace form of a line masks the protocol-302 password only.
 #include <gtest/gtest.h>
 
-#include "config/model/commdat_trace.h"
+#include "config/model/commdat_codec/commdat_trace.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "config/editor/placeholderforms.h"
-#include "config/model/comwindow.h"
-#include "config/model/context.h"
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
 #include "host/qxuiu/messages.h"
 #include "host/qxuiu/testing.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/model/msgformat.h"
+#include "config/model/context/msgformat.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "config/model/context.h"
-#include "config/model/sharedops.h"
+#include "config/model/context/context.h"
+#include "config/model/context/sharedops.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 #include "tests/case_names.h"

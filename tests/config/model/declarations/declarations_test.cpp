@@ -1,7 +1,7 @@
 // Declarations and deletions on a hand-built tree.
 #include <algorithm>
 
-#include "config/model/declarations.h"
+#include "config/model/declarations/declarations.h"
 #include "tests/config/model/declarations/fixture.h"
 
 namespace {

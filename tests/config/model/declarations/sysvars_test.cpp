@@ -1,7 +1,7 @@
 // System variables and the state feedback.
 #include <cstring>
 
-#include "config/model/sysvars.h"
+#include "config/model/declarations/sysvars.h"
 #include "host/qxkrnl2/qxkrnl2.h"
 #include "tests/case_names.h"
 #include "tests/config/model/declarations/fixture.h"

@@ -2,7 +2,7 @@
 // protocol lists, and the project's open and close.
 #include <cstring>
 
-#include "config/model/defrecords.h"
+#include "config/model/definitions/defrecords.h"
 #include "platform/base/file.h"
 #include "tests/case_names.h"
 #include "tests/config/model/definitions/fixture.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "config/model/prmoptions.h"
+#include "config/model/definitions/prmoptions.h"
 #include "tests/case_names.h"
 #include "tests/config/model/definitions/fixture.h"
 

@@ -2,7 +2,7 @@
 // place.
 #include <sys/stat.h>
 
-#include "config/model/cfgimport.h"
+#include "config/model/import/cfgimport.h"
 #include "tests/config/model/import/fixture.h"
 #include "tests/config/model/recording_window.h"
 

@@ -2,7 +2,7 @@
 // anything.
 #include <thread>
 
-#include "config/model/onlineimport.h"
+#include "config/model/import/onlineimport.h"
 #include "tests/config/model/import/fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "config/model/onlineimport.h"
+#include "config/model/import/onlineimport.h"
 #include "tests/case_names.h"
 #include "tests/config/model/import/fixture.h"
 

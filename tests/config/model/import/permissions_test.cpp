@@ -4,9 +4,9 @@
 #include <functional>
 #include <sys/stat.h>
 
-#include "config/model/cfgimport.h"
-#include "config/model/commdat_writer.h"
-#include "config/model/onlineimport.h"
+#include "config/model/import/cfgimport.h"
+#include "config/model/writer/commdat_writer.h"
+#include "config/model/import/onlineimport.h"
 #include "tests/case_names.h"
 #include "tests/config/model/import/fixture.h"
 

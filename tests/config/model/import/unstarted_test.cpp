@@ -4,10 +4,10 @@
 #include <functional>
 #include <sys/stat.h>
 
-#include "config/model/cfgimport.h"
-#include "config/model/liveops.h"
-#include "config/model/onlineimport.h"
-#include "config/model/sysvars.h"
+#include "config/model/import/cfgimport.h"
+#include "config/model/liveops/liveops.h"
+#include "config/model/import/onlineimport.h"
+#include "config/model/declarations/sysvars.h"
 #include "tests/case_names.h"
 #include "tests/config/model/import/fixture.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "config/editor/placeholderforms.h"
-#include "config/model/comwindow.h"
-#include "config/model/context.h"
-#include "config/model/lifecycle.h"
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
+#include "config/model/lifecycle/lifecycle.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"

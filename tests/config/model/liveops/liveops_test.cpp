@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "config/model/liveops.h"
+#include "config/model/liveops/liveops.h"
 #include "host/qxkrnl2/testing.h"
 #include "tests/case_names.h"
 #include "tests/config/model/liveops/fixture.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "config/model/comwindow.h"
-#include "config/model/context.h"
-#include "config/model/lifecycle.h"
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
+#include "config/model/lifecycle/lifecycle.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "config/model/commdat_loader.h"
-#include "config/model/declarations.h"
+#include "config/model/loader/commdat_loader.h"
+#include "config/model/declarations/declarations.h"
 #include "tests/case_names.h"
 #include "tests/config/model/loader/fixture.h"
 

@@ -2,7 +2,7 @@
 // lists for the frame's data type.
 #include <string>
 
-#include "config/model/defrecords.h"
+#include "config/model/definitions/defrecords.h"
 #include "tests/case_names.h"
 #include "tests/config/model/loader/fixture.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "config/model/elements.h"
-#include "config/model/initialisers.h"
+#include "config/model/tree/elements.h"
+#include "config/model/tree/initialisers.h"
 
 namespace {
 

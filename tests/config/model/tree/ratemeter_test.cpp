@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/model/elements.h"
+#include "config/model/tree/elements.h"
 #include "platform/base/testing.h"
 #include "tests/case_names.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config/model/commdat_writer.h"
-#include "config/model/declarations.h"
+#include "config/model/writer/commdat_writer.h"
+#include "config/model/declarations/declarations.h"
 #include "host/journal/journal.h"
 #include "tests/config/model/loader/fixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/editor/fresboard.h"
-#include "config/model/commdat_network.h"
+#include "config/model/commdat_codec/commdat_network.h"
 #include "tests/case_names.h"
 #include "tests/config/views/forms/fixture.h"
 

@@ -12,9 +12,9 @@
 
 #include "config/editor/fres.h"
 #include "config/editor/registry.h"
-#include "config/model/context.h"
-#include "config/model/definitions.h"
-#include "config/model/elements.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/definitions.h"
+#include "config/model/tree/elements.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/kernel.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "config/editor/freslink.h"
-#include "config/model/commdat_loader.h"
-#include "config/model/commdat_writer.h"
+#include "config/model/loader/commdat_loader.h"
+#include "config/model/writer/commdat_writer.h"
 #include "tests/case_names.h"
 #include "tests/config/views/forms/linkfixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/model/commdat_network.h"
+#include "config/model/commdat_codec/commdat_network.h"
 #include "tests/config/views/forms/fixture.h"
 
 namespace resforms {

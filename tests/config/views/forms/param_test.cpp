@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/editor/fresparam.h"
-#include "config/model/commdat_network.h"
+#include "config/model/commdat_codec/commdat_network.h"
 #include "tests/case_names.h"
 #include "tests/config/views/forms/fixture.h"
 

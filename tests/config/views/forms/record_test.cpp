@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "config/model/commdat_network.h"
-#include "config/model/initialisers.h"
-#include "config/model/names.h"
-#include "config/model/sharedops.h"
+#include "config/model/commdat_codec/commdat_network.h"
+#include "config/model/tree/initialisers.h"
+#include "config/model/tree/names.h"
+#include "config/model/context/sharedops.h"
 #include "tests/case_names.h"
 #include "tests/config/views/forms/fixture.h"
 

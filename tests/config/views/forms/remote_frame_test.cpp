@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/editor/placeholderforms.h"
-#include "config/model/sharedops.h"
+#include "config/model/context/sharedops.h"
 #include "config/views/trame/tramedialogs.h"
 #include "tests/case_names.h"
 #include "tests/config/views/forms/zone_fixture.h"

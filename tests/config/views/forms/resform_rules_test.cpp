@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/model/names.h"
+#include "config/model/tree/names.h"
 #include "tests/case_names.h"
 #include "tests/config/views/forms/fixture.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "config/model/commdat_network.h"
+#include "config/model/commdat_codec/commdat_network.h"
 
 #include "tests/config/views/forms/fixture.h"
 

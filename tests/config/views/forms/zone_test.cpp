@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/editor/fadr5.h"
-#include "config/model/commdat_fields.h"
+#include "config/model/commdat_codec/commdat_fields.h"
 #include "tests/case_names.h"
 #include "tests/config/views/forms/zone_fixture.h"
 

@@ -1,0 +1,175 @@
+#include "config/model/declarations/sysvars.h"
+
+#include <cfloat>
+#include <cstring>
+#include <string>
+
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
+#include "config/model/context/sharedops.h"
+#include "host/qxkrnl/kernel.h"
+#include "host/qxkrnl2/qxkrnl2.h"
+#include "platform/base/format.h"
+
+namespace {
+
+constexpr int kSettingSysVars = 19;
+constexpr int kNoSysVarsBit = 8;
+constexpr int kSuffixState = 43;
+constexpr int kSuffixStateComp = 44;
+
+SysVarDesc Describe(const char* text, double minimum, double maximum) {
+    SysVarDesc desc{};
+    // Both code pages are single-byte: a plain cut splits no character.
+    CopyField(desc.description, text, 40);
+    desc.minimum = minimum;
+    desc.maximum = maximum;
+    desc.type = 132;
+    desc.kind = 0;
+    return desc;
+}
+
+std::string Suffix(int setting) {
+    char suffix[257];
+    GetGblStr(setting, suffix, 32);
+    return suffix;
+}
+
+uint16_t Create(const std::string& digitalName, const char* description) {
+    if (GetGblInt(kSettingSysVars) & kNoSysVarsBit)
+        return 0;
+    CIVarSystem* vars = GetVarSysIntf();
+    SysVarDesc digital = Describe(description, -DBL_MAX, DBL_MAX);
+    vars->CreateDigitalVar(digitalName.c_str(), &digital);
+    SysVarDesc analog = Describe(description, 0.0, 65535.0);
+    vars->CreateAnalogVar((digitalName + "." + Suffix(kSuffixState)).c_str(), &analog);
+    vars->CreateAnalogVar((digitalName + "." + Suffix(kSuffixStateComp)).c_str(), &analog);
+    return 3;
+}
+
+std::string S(const char* text) {
+    return text ? text : "";
+}
+
+} // namespace
+
+uint16_t CreateSysVarsNetwork(const char* net, const char* description) {
+    return Create("@System." + S(net), description);
+}
+
+uint16_t CreateSysVarsEqt(const char* net, const char* eqt, const char* description) {
+    return Create("@System." + S(net) + "." + S(eqt), description);
+}
+
+uint16_t CreateSysVarsFrame(const char* net, const char* eqt, const char* frame,
+                            const char* description) {
+    return Create("@System." + S(net) + "." + S(eqt) + "." + S(frame), description);
+}
+
+void vekRcvAckWatchState(void* record) {
+    if (!LibraryStarted("vekRcvAckWatchState"))
+        return;
+    auto* ack = static_cast<ObjStateAck*>(record);
+    if (ack == nullptr)
+        return;
+    Arbre& tree = comContext->arbre->arbre;
+    // 1. The element of the name.
+    auto* element = dynamic_cast<Ecom*>(tree.Get(ack->name.c_str()));
+    if (element == nullptr)
+        return;
+    // 2. Keep the old words 0 and 1, take the new five.
+    const int32_t old0 = element->state[0];
+    const int32_t old1 = element->state[1];
+    std::memcpy(element->state, ack->words, sizeof(element->state));
+    const int32_t new0 = element->state[0];
+    // 3. The open main window, with the name's parts from the look-up.
+    ComWindow* window = comContext->cfgcom;
+    if (window != nullptr && window->mainWindowOpen)
+        window->UpdateNodeState(tree.GetPart(0), tree.GetPart(1), tree.GetPart(2), tree.GetPart(3));
+    // 4. The name without its environment.
+    const char* dot = std::strchr(ack->name.c_str(), '.');
+    if (dot == nullptr)
+        return;
+    char varName[300];
+    plat::FormatTo(varName, sizeof(varName), "System.%s", dot + 1);
+    const bool first = old0 == -1;
+    // 5. The digital variable's request.
+    bool newOn, oldOn;
+    if (ack->kind == 1 || ack->kind == 2) {
+        newOn = (new0 & 0x100) != 0;
+        oldOn = (old0 & 0x100) != 0;
+    } else {
+        newOn = new0 != 0;
+        oldOn = old0 != 0;
+    }
+    if (newOn != oldOn || first) {
+        VarHandle* handle = nullptr;
+        GetVarDBIntf()->FindVar(0, varName, &handle);
+        if (handle == nullptr)
+            return;
+        CIVarRequest* requests = GetVarRequestIntf();
+        if (newOn)
+            requests->PostSetRequest(5, "", GvTag(handle), 0, 0, 0, 0, 0);
+        else
+            requests->PostResetRequest(5, "", GvTag(handle), 0, 0, 0, 0, 0);
+    }
+    // 6. The digital value.
+    if ((new0 & 1) != (old0 & 1) || first)
+        varSetVarSysCom(varName, static_cast<unsigned char>(new0 & 1));
+    // 7, 8. The analog values, as unsigned 32-bit numbers.
+    if (element->hasStateVar && (new0 != old0 || first))
+        varSetAnaSys((std::string(varName) + "." + Suffix(kSuffixState)).c_str(),
+                     static_cast<double>(static_cast<uint32_t>(new0)));
+    if (element->hasWord1Var && (element->state[1] != old1 || first))
+        varSetAnaSys((std::string(varName) + "." + Suffix(kSuffixStateComp)).c_str(),
+                     static_cast<double>(static_cast<uint32_t>(element->state[1])));
+}
+
+namespace {
+
+void Unknown(Ecom* e) {
+    for (int32_t& word : e->state)
+        word = -1;
+}
+
+} // namespace
+
+void ResetNodeStates() {
+    if (comContext == nullptr)
+        return;
+    if (Eenv* env = FirstEnvironment()) {
+        EachChild<Eres>(*env, [](Eres& net) {
+            Unknown(&net);
+            EachChild<Eeqt>(net, [](Eeqt& eqt) {
+                Unknown(&eqt);
+                EachChild<Etrame>(eqt, [](Etrame& frame) { Unknown(&frame); });
+            });
+        });
+    }
+    ComWindow* window = comContext->cfgcom;
+    if (window != nullptr && window->mainWindowOpen)
+        window->RefreshStates();
+}
+
+namespace {
+
+bool HasTextParam(const Eres* network) {
+    return network != nullptr && (network->protocol == 10 || network->protocol == 13);
+}
+
+} // namespace
+
+void CopyNetworkTextParam(const char* text, Eres* network) {
+    if (HasTextParam(network))
+        CopyField(network->textParam, text, 260);
+}
+
+void CopyEqtTextParam(const char* text, Eres* network, Eeqt* equipment) {
+    if (HasTextParam(network) && equipment != nullptr)
+        CopyField(equipment->textParam, text, 260);
+}
+
+void CopyFrameTextParam(const char* text, Eres* network, Etrame* frame) {
+    if (HasTextParam(network) && frame != nullptr)
+        CopyField(frame->textParam, text, 260);
+}

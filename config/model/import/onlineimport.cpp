@@ -1,0 +1,212 @@
+#include "config/model/import/onlineimport.h"
+
+#include <string>
+#include <vector>
+
+#include "config/model/import/cfgimport.h"
+#include "config/model/declarations/commands.h"
+#include "config/model/checks/commdat_checks.h"
+#include "config/model/writer/commdat_copies.h"
+#include "config/model/commdat_codec/commdat_fields.h"
+#include "config/model/commdat_codec/commdat_lines.h"
+#include "config/model/definitions/definitions.h"
+#include "config/model/lifecycle/lifecycle.h"
+#include "config/model/context/sharedops.h"
+#include "host/qxShrdCfg/qxshrdcfg.h"
+#include "host/zeqxc/zeqxc.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
+
+namespace {
+
+constexpr const char* kOnlineImport = "MX_ONLINE_IMPORT";
+
+enum class Operation { None, SetNetwork, SetEquipment, SetFrame, RemoveNetwork, RemoveEquipment,
+                       RemoveFrame };
+
+// One configuration line of the message, in the file's code page (OEM): the
+// shared configuration holds that code page only, so that the copies it saves
+// never mix code pages.
+struct ImportLine {
+    Operation operation;
+    std::string text;
+};
+
+// The keyword of a line and what the line does. The second forms (NETWORK2,
+// EQT2, FRAME2) are applied as the line of the base keyword, which is what
+// the shared configuration holds and saves: the loader knows no other.
+Operation Classify(std::string& line, LineKind& kind) {
+    struct Keyword {
+        const char* word;
+        const char* base;
+        Operation operation;
+        LineKind kind;
+    };
+    static const Keyword kKeywords[] = {
+        {"NETWORK", nullptr, Operation::SetNetwork, LineKind::Network},
+        {"NETWORK2", "NETWORK", Operation::SetNetwork, LineKind::Network},
+        {"EQT", nullptr, Operation::SetEquipment, LineKind::Eqt},
+        {"EQT2", "EQT", Operation::SetEquipment, LineKind::Eqt},
+        {"FRAME", nullptr, Operation::SetFrame, LineKind::Frame},
+        {"FRAME2", "FRAME", Operation::SetFrame, LineKind::Frame},
+        {"DNETWORK", nullptr, Operation::RemoveNetwork, LineKind::Other},
+        {"DEQT", nullptr, Operation::RemoveEquipment, LineKind::Other},
+        {"DFRAME", nullptr, Operation::RemoveFrame, LineKind::Other},
+    };
+    for (const Keyword& k : kKeywords) {
+        if (!AdIsMark(line.c_str(), k.word))
+            continue;
+        if (k.base != nullptr)
+            line = k.base + line.substr(std::string(k.word).size());
+        kind = k.kind;
+        return k.operation;
+    }
+    kind = LineKind::Other;
+    return Operation::None;
+}
+
+// The lines after the command line, each without its line end (the last one
+// too). False, with an error-log entry, when one of them cannot be taken as it
+// stands: then none is.
+bool ReadLines(const CString& message, std::vector<ImportLine>& lines) {
+    const std::string text = message.str();
+    size_t start = text.find('\n');
+    int number = 1;
+    while (start != std::string::npos && start + 1 < text.size()) {
+        ++start;
+        ++number;
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        start = end;
+        ImportLine imported{Operation::None, plat::AnsiToOem(line)};
+        LineKind kind = LineKind::Other;
+        imported.operation = Classify(imported.text, kind);
+        if (imported.operation == Operation::None)
+            continue;
+        std::string fault;
+        if (!CheckCommDatLine(imported.text.c_str(), kind, fault)) {
+            RecordOwnError(FormatText("Import en ligne : ligne %d refus\xE9"
+                                      "e (%s)",
+                                      number, fault.c_str())
+                               .c_str(),
+                           kOnlineImport);
+            return false;
+        }
+        lines.push_back(std::move(imported));
+    }
+    return true;
+}
+
+void Apply(CMoxlineConfigurationAccess& access, const ImportLine& line) {
+    const char* text = line.text.c_str();
+    switch (line.operation) {
+    case Operation::SetNetwork:
+        access.SetNetwork(text);
+        break;
+    case Operation::SetEquipment:
+        access.SetEquipment(text);
+        break;
+    case Operation::SetFrame:
+        access.SetFrame(text);
+        break;
+    case Operation::RemoveNetwork:
+        access.RemoveNetworkFromAd(text);
+        break;
+    case Operation::RemoveEquipment:
+        access.RemoveEquipmentFromAd(text);
+        break;
+    case Operation::RemoveFrame:
+        access.RemoveFrameFromAd(text);
+        break;
+    case Operation::None:
+        break;
+    }
+}
+
+// The project copy holds a BOARD line: without one the reload would build
+// nothing of what the import brings.
+bool ProjectHasBoard(const std::string& project) {
+    std::string content;
+    if (!plat::ReadWholeFile(project, content))
+        return false;
+    for (const char* p = content.c_str(); p != nullptr; p = AdNext(p))
+        if (ClassifyLine(p) == LineKind::Board)
+            return true;
+    return false;
+}
+
+enum class Outcome { Refused, SharedChanged, Saved };
+
+// Applies the lines and saves both copies through the shared configuration,
+// both or neither.
+Outcome Import(CMoxlineConfigurationAccess& access, const CString& message) {
+    std::vector<ImportLine> lines;
+    if (!ReadLines(message, lines))
+        return Outcome::Refused;
+    const std::string second = CommDatPathIn(kDirSecondCopy);
+    const std::string project = CommDatPathIn(kDirProject);
+    if (second.empty() || project.empty()) {
+        RecordOwnError("Import en ligne : r\xE9pertoire de COMM.DAT absent", kCommDatName);
+        return Outcome::Refused;
+    }
+    if (!ProjectHasBoard(project)) {
+        RecordOwnError("Import en ligne : COMM.DAT sans ligne BOARD", project.c_str());
+        return Outcome::Refused;
+    }
+    if (access.mode != 2) {
+        RecordOwnError("Import en ligne : configuration partag\xE9"
+                       "e non verrouill\xE9"
+                       "e",
+                       "");
+        return Outcome::Refused;
+    }
+    for (const ImportLine& line : lines)
+        Apply(access, line);
+    const std::string secondTemp = second + kCopyTempSuffix;
+    const std::string projectTemp = project + kCopyTempSuffix;
+    if (!access.Save(CString(secondTemp.c_str()), false)) {
+        RecordOwnError("COMM.DAT : \xE9"
+                       "criture impossible",
+                       second.c_str());
+        plat::RemoveFile(secondTemp);
+        return Outcome::SharedChanged;
+    }
+    if (!access.Save(CString(projectTemp.c_str()), true)) {
+        RecordOwnError("COMM.DAT : \xE9"
+                       "criture impossible",
+                       project.c_str());
+        plat::RemoveFile(secondTemp);
+        plat::RemoveFile(projectTemp);
+        return Outcome::SharedChanged;
+    }
+    return PutCopiesInPlace(secondTemp, second, projectTemp, project) ? Outcome::Saved
+                                                                      : Outcome::SharedChanged;
+}
+
+} // namespace
+
+int DoVEKCommand(Message* message) {
+    Outcome outcome = Outcome::Refused;
+    {
+        // The writer lock is held from the first line to the second save, so
+        // the manager's side sees none or all of the message.
+        CMoxlineConfigurationAccess access(2);
+        if (message == nullptr || !AdIsMark(message->text, kOnlineImport))
+            return 0;
+        if (LibraryStarted("DoVEKCommand"))
+            outcome = Import(access, message->text);
+        access.Unlock();
+    }
+    if (outcome == Outcome::Saved) {
+        RebuildConfiguration(false);
+        SendToManager(kLineValidCfgComDyn);
+    } else if (outcome == Outcome::SharedChanged) {
+        // Neither copy changed: the shared configuration is filled again from
+        // the project copy. Nothing is declared, nothing sent as valid.
+        ReloadProject();
+    }
+    AdResp(message, outcome == Outcome::Saved ? "OK" : "ERROR");
+    return 1;
+}

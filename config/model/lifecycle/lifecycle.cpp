@@ -1,0 +1,221 @@
+#include "config/model/lifecycle/lifecycle.h"
+
+#include "config/model/loader/commdat_loader.h"
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/definitions.h"
+#include "config/model/context/sharedops.h"
+#include "host/qxShrdCfg/qxshrdcfg.h"
+#include "host/qxkrnl/kernel.h"
+#include "platform/base/file.h"
+
+namespace {
+
+CommDatLoader commDatLoader = nullptr;
+
+// The project folder is missing or cannot be written (WORK.DAT cannot be
+// created): the host learns it from its error log, and the trace names the
+// folder too. What can be read of the project still loads.
+void ReportProjectFolder() {
+    char folder[kMaxDirPath] = {};
+    qxGetDir(kDirProject, folder, 0);
+    RecordOwnError("Dossier du projet absent ou en lecture seule", folder);
+    Trace(kCommDatTraceMask, "Dossier du projet absent ou en lecture seule : %s", folder);
+}
+
+template <class T> T* As(EltList* e) {
+    return dynamic_cast<T*>(e);
+}
+
+} // namespace
+
+void SetCommDatLoader(CommDatLoader loader) {
+    commDatLoader = loader;
+}
+
+void OpenProject() {
+    if (comContext == nullptr)
+        return;
+    ComContext& c = *comContext;
+    c.interactive = 1;
+    SetDataFilePaths();
+    c.modified = 0;
+    c.boardLoaded = 0;
+    c.lastLienNumber = 0;
+    if (OpenDefinitions())
+        LoadProjectFile();
+}
+
+void LoadProjectFile() {
+    ComContext& c = *comContext;
+    c.workFile = aifopen(c.paths[kPathWorkDat], "wb");
+    if (c.workFile == nullptr)
+        ReportProjectFolder();
+    CloseProjectFile(c.workFile);
+    c.commFile = aifopen(c.paths[kPathCommDat], "rb");
+    if (c.commFile == nullptr && !plat::FileExists(c.paths[kPathCommDat])) {
+        // Created empty, readable and writable by its owner only, as every
+        // copy of COMM.DAT.
+        plat::File empty;
+        if (empty.OpenOwnerOnly(c.paths[kPathCommDat])) {
+            empty.Close();
+            c.commFile = aifopen(c.paths[kPathCommDat], "rb");
+        }
+    }
+    if (c.commFile == nullptr)
+        return;
+    if (commDatLoader != nullptr)
+        commDatLoader(c.commFile);
+    else
+        LoadCommDat();
+    CloseProjectFile(c.commFile);
+}
+
+void ReleaseEqtPaths(Eeqt* equipment) {
+    if (equipment != nullptr)
+        equipment->ReleasePaths();
+}
+
+void ReleaseNetworkPaths(Eres* network) {
+    if (network == nullptr)
+        return;
+    EachChild<Eeqt>(*network, [](Eeqt& equipment) { equipment.ReleasePaths(); });
+}
+
+void ReleaseTreePaths() {
+    if (comContext == nullptr || comContext->arbre == nullptr)
+        return;
+    BaseLinkList& envs = comContext->arbre->arbre.GetRoot();
+    for (EltList* env = envs.GetFirst(); env; env = envs.GetNext(env)) {
+        auto* node = As<Eenv>(env);
+        if (node == nullptr)
+            continue;
+        BaseLinkList& nets = node->GetChildren();
+        for (EltList* net = nets.GetFirst(); net; net = nets.GetNext(net))
+            ReleaseNetworkPaths(As<Eres>(net));
+    }
+}
+
+void ClearConfiguration() {
+    ComContext* c = comContext;
+    if (c == nullptr)
+        return;
+    ReleaseTreePaths();
+    c->arbre->arbre.DelAll();
+    if (c->cfgcom != nullptr) {
+        c->cfgcom->frameList = nullptr;
+        c->cfgcom->eqtList = nullptr;
+        c->cfgcom->netList = nullptr;
+        c->cfgcom->curEnv = nullptr;
+        c->cfgcom->curNet = nullptr;
+        c->cfgcom->curEqt = nullptr;
+        c->cfgcom->curFrame = nullptr;
+    }
+    c->lienMemLists->Purge();
+    for (LinkList* list :
+         {c->protList, c->cardList, c->boardLines, c->networkLines, c->eqtLines, c->frameLines})
+        list->Purge();
+    CloseProjectFiles();
+}
+
+int ReloadProject() {
+    CloseProjectFiles();
+    ClearConfiguration();
+    {
+        // The loader only sets elements: without this reset an element removed
+        // from the file would linger in the shared configuration.
+        CMoxlineConfigurationAccess access(2);
+        if (access.mode == 2)
+            access.Reset();
+        else
+            RecordOwnError("Configuration partag\xE9"
+                           "e absente : remise \xE0 z\xE9ro impossible",
+                           "");
+    }
+    OpenProject();
+    return 1;
+}
+
+void vekStaticInit() {
+    CreateSharedConfiguration(nullptr);
+    {
+        CMoxlineConfigurationAccess access(2);
+        if (access.mode == 2)
+            access.LoadConfLyn();
+        else
+            RecordOwnError("Configuration partag\xE9"
+                           "e absente : chargement impossible",
+                           "");
+        access.Unlock();
+    }
+    comContext = new ComContext;
+    if (comContext->cfgcom != nullptr)
+        comContext->cfgcom->envList = &comContext->arbre->arbre.GetRoot();
+}
+
+void vekStaticEnd() {
+    DeleteSharedConfiguration(nullptr, false);
+    if (comContext != nullptr) {
+        ClearConfiguration();
+        delete comContext;
+        comContext = nullptr;
+    }
+}
+
+void vekStartProject() {
+    if (!LibraryStarted("vekStartProject"))
+        return;
+    ReloadProject();
+    DeclareNetworks();
+    DeclareFrames();
+    CMoxlineConfigurationAccess::InvokeEqtCfg(0, 0, "VALIDCFGCOM\r\n");
+}
+
+void vekStopProject() {
+    if (!LibraryStarted("vekStopProject"))
+        return;
+    ClearConfiguration();
+}
+
+void vekConfigureEQT(HWND window) {
+    vekConfigureEQT(CWnd::FromHandle(window));
+}
+
+void vekConfigureEQT(CWnd* window) {
+    if (LibraryStarted("vekConfigureEQT") && comContext->cfgcom != nullptr)
+        comContext->cfgcom->Configure(window);
+}
+
+void vekUpdateFlowTuning() {
+    if (LibraryStarted("vekUpdateFlowTuning") && comContext->cfgcom != nullptr)
+        comContext->cfgcom->UpdateFlowTuning();
+}
+
+Arbre* vekGetArbreCom() {
+    return comContext != nullptr ? &comContext->arbre->arbre : nullptr;
+}
+
+namespace {
+
+// The frame's memory descriptor, or null for a null element, an element that
+// is not a frame, or a frame without one.
+const Emem* FrameMemory(Earbre* element) {
+    auto* frame = dynamic_cast<Etrame*>(element);
+    return frame != nullptr ? frame->memPtr : nullptr;
+}
+
+} // namespace
+
+int vekGetFrameDataType(Earbre* frame) {
+    const Emem* memory = FrameMemory(frame);
+    return memory ? memory->dataType : 0;
+}
+
+int vekGetFrameDataSize(Earbre* frame) {
+    const Emem* memory = FrameMemory(frame);
+    return memory ? 2 * memory->nbWords : 0;
+}
+
+unsigned int vekGetNbFrameFormat() {
+    return 6;
+}

@@ -1,0 +1,627 @@
+#include "config/model/loader/commdat_loader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <unordered_map>
+#include <vector>
+
+#include "config/model/checks/commdat_checks.h"
+#include "config/model/commdat_codec/commdat_eqt.h"
+#include "config/model/commdat_codec/commdat_fields.h"
+#include "config/model/commdat_codec/commdat_frame.h"
+#include "config/model/commdat_codec/commdat_lines.h"
+#include "config/model/commdat_codec/commdat_network.h"
+#include "config/model/commdat_codec/commdat_trace.h"
+#include "config/model/context/comwindow.h"
+#include "config/model/checks/config_checks.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/definitions.h"
+#include "config/model/definitions/defrecords.h"
+#include "config/model/context/formhooks.h"
+#include "config/model/tree/initialisers.h"
+#include "config/model/context/msgformat.h"
+#include "config/model/context/sharedops.h"
+#include "host/qxShrdCfg/qxshrdcfg.h"
+#include "host/qxkrnl/kernel.h"
+#include "host/qxuiu/messages.h"
+#include "host/zeqxc/zeqxc.h"
+
+int32_t eventFrameCount = 0;
+
+namespace {
+
+// Kernel setting that a new element's level flag takes.
+constexpr int kSettingLevelFlag = 166;
+
+// One kept line of the file: its list element (the line in the ANSI code
+// page) and, when the conversion changed it, the line exactly as read (OEM):
+// the shared configuration gets the line as read, so that it holds the
+// file's code page only.
+struct KeptLine {
+    CHAINE* chaine;
+    std::string asRead; // empty when the line reads the same in both code pages
+    LineKind kind;
+    int number; // in the file, from 1
+
+    const char* AsRead() const { return asRead.empty() ? chaine->text : asRead.c_str(); }
+};
+
+// Where the frames of one number stand in taking their descriptors: the
+// first FRAME line of that number whose link (memory) descriptor no frame has
+// taken yet, or -1.
+struct Claim {
+    int32_t nextLink;
+    int32_t nextMemory;
+};
+
+// What one load keeps between its steps. The lines are bucketed by their
+// network number (file order kept within a bucket), the descriptors are held
+// per FRAME line with a chain through the lines of each number, and the
+// equipment are indexed by number, so that no step passes over a whole list
+// for each element.
+struct LoadState {
+    std::vector<KeptLine> lines; // every kept line, in file order
+    std::vector<size_t> boards, networks, eqts, frames;
+    std::unordered_map<int32_t, std::vector<size_t>> eqtsByNetwork, framesByNetwork;
+    // Per FRAME line (in the order of `frames`): its descriptors (null when
+    // the list refused one) and the next FRAME line of the same number (-1).
+    std::vector<Elien*> links;
+    std::vector<Emem*> memories;
+    std::vector<int32_t> nextOfNumber;
+    std::unordered_map<int32_t, Claim> claims;
+    std::unordered_map<const Eres*, std::unordered_map<int32_t, Eeqt*>> eqtsByNumber;
+
+    void Clear() { *this = LoadState(); }
+    const char* Text(size_t index) const { return lines[index].chaine->text; }
+};
+
+LoadState& State() {
+    static LoadState state;
+    return state;
+}
+
+int16_t LineCount(size_t count) {
+    return static_cast<int16_t>(std::min<size_t>(count, INT16_MAX));
+}
+
+// Hands one line to the shared configuration under its own writer access.
+template <class Set> void HandOver(Set set) {
+    CMoxlineConfigurationAccess access(2);
+    if (access.mode == 2)
+        set(access);
+}
+
+// Longest line kept: far beyond any line the writer forms, so that only a
+// damaged file reaches it.
+constexpr size_t kMaxKeptLine = 1 << 20;
+
+// Reads one whole line, its line end included: a line is never cut, so that
+// every field the writer wrote comes back. A line longer than kMaxKeptLine is
+// read to its end and comes back empty, with `tooLong` set.
+bool ReadWholeLine(plat::File& file, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    char piece[4096];
+    bool any = false;
+    while (file.ReadLine(piece, sizeof(piece))) {
+        any = true;
+        size_t n = std::strlen(piece);
+        bool ends = n > 0 && piece[n - 1] == '\n';
+        if (!tooLong && line.size() + n > kMaxKeptLine) {
+            tooLong = true;
+            line.clear();
+            line.shrink_to_fit();
+        }
+        if (!tooLong)
+            line.append(piece, n);
+        if (ends)
+            return true;
+    }
+    return any;
+}
+
+// An error-log entry for a line of the file that is not loaded; the rest of
+// the file loads.
+void RefuseLine(int number, const char* fault) {
+    RecordOwnError(FormatText("COMM.DAT : ligne %d refus\xE9"
+                              "e (%s)",
+                              number, fault)
+                       .c_str(),
+                   comContext->paths[kPathCommDat]);
+}
+
+// An element whose name another of its list already has is not built: no
+// live operation could tell the two apart.
+bool NameTaken(Earbre& element, BaseLinkList* list, int number) {
+    if (list == nullptr || comContext->arbre->arbre.Get(element.eaName.c_str(), list) == nullptr)
+        return false;
+    RefuseLine(number, FormatText("nom %s en double", element.eaName.c_str()).c_str());
+    return true;
+}
+
+LinkList* ListOf(LineKind kind) {
+    ComContext& c = *comContext;
+    switch (kind) {
+    case LineKind::Board:
+        return c.boardLines;
+    case LineKind::Network:
+        return c.networkLines;
+    case LineKind::Eqt:
+        return c.eqtLines;
+    case LineKind::Frame:
+        return c.frameLines;
+    default:
+        return nullptr;
+    }
+}
+
+// A problem box over the main window: title 7060, a host text used as a
+// format with one number.
+void ShowNumberBox(int message, int value) {
+    MesBox(kMsgDefinitionFilesTitle, titleBuffer);
+    MesBox(message, formatBuffer);
+    FormatMessage(textBuffer, sizeof(textBuffer), formatBuffer, {value});
+    boitepb(titleBuffer, textBuffer, comContext->mainWnd);
+}
+
+// A problem box for a frame whose descriptor is missing; the text is the
+// library's own.
+void ShowMissingDescriptor(const char* format, int number) {
+    MesBox(kMsgDefinitionFilesTitle, titleBuffer);
+    FormatMessage(textBuffer, sizeof(textBuffer), format, {number});
+    boitepb(titleBuffer, textBuffer, comContext->mainWnd);
+}
+
+// The descriptor of the line at `cursor` or of a later line of its number,
+// taken: the cursor moves past it.
+template <class T>
+T* TakeNext(const std::vector<T*>& perLine, const std::vector<int32_t>& next, int32_t& cursor) {
+    while (cursor >= 0) {
+        T* d = perLine[static_cast<size_t>(cursor)];
+        cursor = next[static_cast<size_t>(cursor)];
+        if (d != nullptr)
+            return d;
+    }
+    return nullptr;
+}
+
+std::string WithoutBlanks(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p)
+        if (*p != ' ')
+            out += *p;
+    return out;
+}
+
+// The record's prefix equals the frame's kind name once blanks are removed,
+// or begins it.
+bool PrefixMatches(const char* prefix, const char* kindName) {
+    if (WithoutBlanks(prefix) == WithoutBlanks(kindName))
+        return true;
+    return std::strncmp(kindName, prefix, std::strlen(prefix)) == 0;
+}
+
+// The frame's zone offset lies within the record's offsets. The upper bound
+// is computed in floating point and kept to 16 bits, as the record's users do.
+bool OffsetMatches(const ZoneTypeFields& z, uint16_t zoneOffset) {
+    double bound = static_cast<double>(z.baseOffset) +
+                   static_cast<double>(z.offsetStep) *
+                       (static_cast<double>(z.lastAddress) - static_cast<double>(z.firstAddress));
+    auto upper = static_cast<uint16_t>(static_cast<long long>(bound) & 0xFFFF);
+    return zoneOffset >= z.baseOffset && zoneOffset <= upper;
+}
+
+void ShowNoZoneType(const Eres& net, const Eeqt& eqt, const Etrame& frame) {
+    char head[kMesBoxSize];
+    char tail[kMesBoxSize];
+    std::string format = MesBox(kMsgNoZoneTypeHead, head);
+    format += MesBox(kMsgNoZoneTypeTail, tail);
+    char text[512];
+    FormatMessage(text, sizeof(text), format.c_str(),
+                  {net.eaName.c_str(), eqt.eaName.c_str(), frame.eaName.c_str()});
+    ShowErrorText(text, comContext->interactive, comContext->mainWnd);
+}
+
+// Runs `f` on each network of the selection's list (made curNet) that has
+// lines in `buckets`, with those lines in file order.
+template <class F>
+void EachNetworkWithLines(const std::unordered_map<int32_t, std::vector<size_t>>& buckets, F f) {
+    ComWindow& sel = *comContext->cfgcom;
+    BaseLinkList& nets = *sel.netList;
+    for (EltList* e = nets.GetFirst(); e; e = nets.GetNext(e)) {
+        auto* net = dynamic_cast<Eres*>(e);
+        if (net == nullptr)
+            continue;
+        sel.curNet = net;
+        auto bucket = buckets.find(net->number);
+        if (bucket != buckets.end())
+            f(*net, bucket->second);
+    }
+}
+
+} // namespace
+
+void ReadCommDatLines() {
+    ComContext& c = *comContext;
+    LoadState& s = State();
+    if (c.commFile == nullptr || !c.commFile->IsOpen())
+        return;
+    std::string line;
+    bool tooLong = false;
+    int number = 0;
+    while (ReadWholeLine(*c.commFile, line, tooLong)) {
+        ++number;
+        if (tooLong) {
+            RecordOwnError("COMM.DAT : ligne trop longue ignor\xE9"
+                           "e",
+                           c.paths[kPathCommDat]);
+            continue;
+        }
+        std::string ansi = line;
+        ASCIItoANSI(ansi.data());
+        LineKind kind = ClassifyLine(ansi.c_str());
+        LinkList* list = ListOf(kind);
+        if (list == nullptr)
+            continue;
+        if (std::string fault; !CheckCommDatLine(ansi.c_str(), kind, fault)) {
+            RefuseLine(number, fault.c_str());
+            continue;
+        }
+        auto* chaine = new CHAINE(ansi.c_str());
+        if (!list->LinkEnd(chaine)) {
+            delete chaine; // a list past its maximum count
+            continue;
+        }
+        size_t index = s.lines.size();
+        s.lines.push_back({chaine, line == ansi ? std::string() : line, kind, number});
+        switch (kind) {
+        case LineKind::Board:
+            s.boards.push_back(index);
+            break;
+        case LineKind::Network:
+            s.networks.push_back(index);
+            break;
+        case LineKind::Eqt:
+            s.eqts.push_back(index);
+            s.eqtsByNetwork[AdGetI(chaine->text, 2)].push_back(index);
+            break;
+        default:
+            s.frames.push_back(index);
+            s.framesByNetwork[AdGetI(chaine->text, 2)].push_back(index);
+            break;
+        }
+    }
+    // The traces, in file order, once every line is read: an EQT line's
+    // password is masked by its network's protocol.
+    std::unordered_map<int32_t, uint16_t> protocolOf;
+    for (size_t index : s.networks)
+        protocolOf.emplace(AdGetI(s.Text(index), 2),
+                           static_cast<uint16_t>(AdGetI(s.Text(index), 4)));
+    for (const KeptLine& kept : s.lines) {
+        uint16_t protocol = 0;
+        if (kept.kind == LineKind::Eqt) {
+            auto it = protocolOf.find(AdGetI(kept.chaine->text, 2));
+            if (it != protocolOf.end())
+                protocol = it->second;
+        }
+        Trace(kCommDatTraceMask, "Read COMM.DAT %s",
+              TraceFormOfLine(kept.chaine->text, protocol).c_str());
+    }
+}
+
+void LoadEnvironment() {
+    ComContext& c = *comContext;
+    LoadState& s = State();
+    ComWindow& sel = *c.cfgcom;
+    auto* env = new Eenv;
+    sel.curEnv = env;
+    env->levelFlag = GetGblInt(kSettingLevelFlag);
+    env->cardCode = 0;
+    if (!s.boards.empty())
+        ParseBoardLine(s.Text(s.boards.front()), *env); // only the first BOARD line counts
+    eventFrameCount = 0;
+    auto drop = [&] {
+        c.boardLoaded = 0;
+        delete env;
+        sel.curEnv = nullptr;
+        sel.netList = nullptr;
+    };
+    if (env->cardCode == 0) {
+        drop();
+        return;
+    }
+    c.boardLoaded = 1;
+    ReadDefinitionRecord(0, c.headerRecord);
+    if (FindDefinitionRecord(env->cardCode, c.scanRecord) < 0) {
+        ShowNumberBox(kMsgUnknownCard, env->cardCode);
+        drop();
+        return;
+    }
+    env->cardRecord = c.scanRecord;
+    env->eaName = env->envName.text;
+    if (!c.arbre->arbre.LinkEltEnd(env, &c.arbre->arbre.GetRoot())) {
+        drop();
+        return;
+    }
+    sel.netList = &env->GetChildren();
+}
+
+void LoadNetworks() {
+    ComContext& c = *comContext;
+    LoadState& s = State();
+    ComWindow& sel = *c.cfgcom;
+    Eenv* env = sel.curEnv;
+    if (env == nullptr || sel.netList == nullptr)
+        return;
+    for (size_t index : s.networks) {
+        const char* line = s.Text(index);
+        auto* net = new Eres;
+        sel.curNet = net;
+        ReadNetworkFlags(line, *net);
+        ReadNetworkIdentity(line, *net);
+        if (!FindProtocolRecordByCode(env->cardRecord, net->protocol)) {
+            ShowNumberBox(kMsgUnknownProtocol, net->protocol);
+            delete net;
+            sel.curNet = nullptr;
+            continue;
+        }
+        DefinitionRecord protocol = c.CurProtRecord();
+        net->protRecord = protocol;
+        if (formHooks.networkLoaded != nullptr)
+            formHooks.networkLoaded(c);
+        InitNetworkElement(*net, protocol);
+        ReadNetworkProtName(line, *net);
+        FindNetworkTypeRecord(env->cardRecord, net->protName.text);
+        net->protClass = c.curTypeRecord.Code();
+        net->protDefRecord = c.curTypeRecord;
+        ReadNetworkSerial(line, *net);
+        ParseNetworkLine(line, *net);
+        net->eaName = net->netName.text;
+        if (NameTaken(*net, sel.netList, s.lines[index].number) ||
+            !c.arbre->arbre.LinkEltEnd(net, sel.netList)) {
+            delete net;
+            sel.curNet = nullptr;
+            continue;
+        }
+        env->eaNameNext = net->eaName;
+        HandOver([&](CMoxlineConfigurationAccess& a) { a.SetNetwork(s.lines[index].AsRead()); });
+    }
+}
+
+void LoadLinks() {
+    ComContext& c = *comContext;
+    LoadState& s = State();
+    s.links.assign(s.frames.size(), nullptr);
+    s.nextOfNumber.assign(s.frames.size(), -1);
+    for (size_t k = 0; k < s.frames.size(); ++k) {
+        const char* line = s.Text(s.frames[k]);
+        auto* link = new Elien;
+        c.curLien = link;
+        link->number = AdGetI(line, 4);
+        char name[21];
+        ReadFrameLinkName(line, name);
+        link->lienName.Set(name);
+        if (!c.lienMemLists->lienList->LinkEnd(link)) {
+            delete link;
+            c.curLien = nullptr;
+            continue;
+        }
+        s.links[k] = link;
+    }
+    // The chain of each number, built from the end so that it runs in file order.
+    for (size_t k = s.frames.size(); k-- > 0;) {
+        int32_t number = AdGetI(s.Text(s.frames[k]), 4);
+        auto [claim, fresh] = s.claims.try_emplace(number, Claim{-1, -1});
+        s.nextOfNumber[k] = fresh ? -1 : claim->second.nextLink;
+        claim->second.nextLink = claim->second.nextMemory = static_cast<int32_t>(k);
+    }
+}
+
+void LoadMemories() {
+    ComContext& c = *comContext;
+    LoadState& s = State();
+    s.memories.assign(s.frames.size(), nullptr);
+    for (size_t k = 0; k < s.frames.size(); ++k) {
+        auto* memory = new Emem;
+        c.curMem = memory;
+        memory->number = AdGetI(s.Text(s.frames[k]), 4);
+        if (!c.lienMemLists->memList->LinkEnd(memory)) {
+            delete memory;
+            c.curMem = nullptr;
+            continue;
+        }
+        s.memories[k] = memory;
+    }
+}
+
+void LoadEquipments() {
+    ComContext& c = *comContext;
+    LoadState& s = State();
+    ComWindow& sel = *c.cfgcom;
+    c.nbEqtLines = LineCount(s.eqts.size());
+    if (s.eqts.empty() || sel.netList == nullptr || sel.curEnv == nullptr)
+        return;
+    Eenv* env = sel.curEnv;
+    EachNetworkWithLines(s.eqtsByNetwork, [&](Eres& netRef, const std::vector<size_t>& lines) {
+        Eres* net = &netRef;
+        std::unordered_map<int32_t, Eeqt*>& byNumber = s.eqtsByNumber[net];
+        ProtocolPart protocol = DecodeProtocol(net->protRecord);
+        for (size_t index : lines) {
+            const char* line = s.Text(index);
+            auto* eqt = new Eeqt;
+            sel.curEqt = eqt;
+            ReadEqtLevelFlag(line, *eqt);
+            SetNodeDefaults(*eqt);
+            ReadEqtColumns(line, *eqt);
+            // The equipment type by name, ignoring case; when none matches
+            // the record holds the last one read.
+            for (uint32_t k = 0; k < protocol.eqtTypeRecordCount; ++k) {
+                ReadDefinitionRecord(static_cast<uint16_t>(protocol.firstEqtTypeRecord + k),
+                                     eqt->eqtDefRecord);
+                char name[kDefNameSize + 1];
+                eqt->eqtDefRecord.Name(name);
+                if (strcasecmp(name, eqt->eqtTypeName.text) == 0)
+                    break;
+            }
+            ParseEqtLine(line, env->cardCode, *net, *eqt);
+            sel.eqtList = &net->GetChildren();
+            eqt->eaName = eqt->eqtName.text;
+            if (NameTaken(*eqt, sel.eqtList, s.lines[index].number) ||
+                !c.arbre->arbre.LinkEltEnd(eqt, sel.eqtList)) {
+                delete eqt;
+                sel.curEqt = nullptr;
+                continue;
+            }
+            net->eaNameNext = eqt->eaName;
+            byNumber.emplace(eqt->number, eqt); // the first of a number is the one found
+            HandOver(
+                [&](CMoxlineConfigurationAccess& a) { a.SetEquipment(s.lines[index].AsRead()); });
+        }
+    });
+}
+
+void LoadFrames() {
+    ComContext& c = *comContext;
+    LoadState& s = State();
+    ComWindow& sel = *c.cfgcom;
+    c.nbFrameLines = LineCount(s.frames.size());
+    if (s.frames.empty() || sel.netList == nullptr)
+        return;
+    Etrame* lastBuilt = nullptr;
+    auto drop = [&](Etrame* frame) {
+        delete frame;
+        sel.curFrame = lastBuilt; // never left on the deleted frame
+    };
+    EachNetworkWithLines(s.framesByNetwork, [&](Eres& netRef, const std::vector<size_t>& lines) {
+        Eres* net = &netRef;
+        std::unordered_map<int32_t, Eeqt*>& eqtsByNumber = s.eqtsByNumber[net];
+        for (size_t index : lines) {
+            const char* line = s.Text(index);
+            auto* frame = new Etrame;
+            sel.curFrame = frame;
+            int32_t eqtNumber = 0;
+            ReadFrameHead(line, *frame, eqtNumber);
+            frame->netProtocol = net->protocol;
+            // Each frame takes the first descriptors of its number that no
+            // frame has taken yet: two frames never share one.
+            auto found = s.claims.find(frame->number);
+            Claim* claim = found != s.claims.end() ? &found->second : nullptr;
+            Elien* link = claim ? TakeNext(s.links, s.nextOfNumber, claim->nextLink) : nullptr;
+            if (link == nullptr) {
+                ShowMissingDescriptor("Le deslien no %d associe au despag n'existe pas",
+                                      frame->number);
+                drop(frame);
+                continue;
+            }
+            c.curLien = link;
+            frame->eaName = link->lienName.text;
+            frame->lienPtr = link;
+            Emem* memory = TakeNext(s.memories, s.nextOfNumber, claim->nextMemory);
+            if (memory == nullptr) {
+                ShowMissingDescriptor("Le desmem no %d associe au despag n'existe pas",
+                                      frame->number);
+                drop(frame);
+                continue;
+            }
+            c.curMem = memory;
+            frame->memPtr = memory;
+            char frameName[21];
+            ReadFrameLinkName(line, frameName);
+            const uint16_t idtype =
+                formHooks.frameLoaded != nullptr ? formHooks.frameLoaded(c, frameName) : 0;
+            InitFrameElement(*frame, *link, *memory, frameName, idtype, c.lastLienNumber);
+            auto owner = eqtsByNumber.find(eqtNumber);
+            if (owner == eqtsByNumber.end()) {
+                drop(frame);
+                continue;
+            }
+            Eeqt* eqt = owner->second;
+            sel.curEqt = eqt;
+            sel.eqtList = &net->GetChildren();
+            frame->eqtTypeCode = eqt->eqtType;
+            sel.frameList = &eqt->GetChildren();
+            if (NameTaken(*frame, sel.frameList, s.lines[index].number) ||
+                !c.arbre->arbre.LinkEltEnd(frame, sel.frameList)) {
+                drop(frame);
+                continue;
+            }
+            eqt->eaNameNext = frame->eaName;
+            ReadFrameColumns(line, *frame, *link, *memory);
+            SelectFrameZoneRecord();
+            uint16_t lienNumber =
+                ParseFrameLine(line, *net, FrameLayoutContext{eqt->eqtType, &eventFrameCount},
+                               *frame, *link, *memory);
+            if (lienNumber != 0)
+                c.lastLienNumber = static_cast<int16_t>(
+                    std::max<int>(c.lastLienNumber - 1, static_cast<int>(lienNumber)));
+            lastBuilt = frame;
+            HandOver([&](CMoxlineConfigurationAccess& a) { a.SetFrame(s.lines[index].AsRead()); });
+        }
+    });
+    CheckFrameNumbers();
+}
+
+void SelectFrameZoneRecord() {
+    ComContext& c = *comContext;
+    ComWindow& sel = *c.cfgcom;
+    Etrame* frame = sel.curFrame;
+    if (frame == nullptr || frame->memPtr == nullptr || sel.curEqt == nullptr)
+        return;
+    const Emem& memory = *frame->memPtr;
+    EqtTypePart type = DecodeEqtType(sel.curEqt->eqtDefRecord);
+    const ZoneTriple* triple = nullptr;
+    for (int k = 0; k < type.zoneTripleCount && triple == nullptr; ++k)
+        if (type.zoneTriples[k].frameKind == memory.dataType)
+            triple = &type.zoneTriples[k];
+    if (triple == nullptr) {
+        if (sel.curNet != nullptr)
+            ShowNoZoneType(*sel.curNet, *sel.curEqt, *frame);
+        return;
+    }
+    uint16_t mask = 0xFFFF;
+    if (frame->readAccess == 1 && frame->writeAccess == 1)
+        mask = 3;
+    else if (frame->readAccess == 1)
+        mask = 1;
+    else if (frame->writeAccess == 1)
+        mask = 2;
+    for (uint32_t k = 0; k < triple->zoneRecordCount; ++k) {
+        ZoneTypeRecord record;
+        ReadDefinitionRecord(static_cast<uint16_t>(triple->firstZoneRecord + k), record.bytes);
+        // Every record read is kept, so that when none is taken the frame
+        // holds the last one read.
+        frame->trameDefRecord = record;
+        ZoneTypeFields z = DecodeZoneType(record);
+        if (z.zoneCode != frame->zoneType || (z.direction & mask) != mask)
+            continue;
+        if (!PrefixMatches(z.prefix, frame->kindName.text))
+            continue;
+        if (z.anyOffset == 0 && !OffsetMatches(z, frame->zoneOffset))
+            continue;
+        break;
+    }
+}
+
+void LoadCommDat() {
+    if (comContext == nullptr || comContext->cfgcom == nullptr)
+        return;
+    LoadState& s = State();
+    s.Clear();
+    ReadCommDatLines();
+    if (s.boards.empty() || s.networks.empty()) {
+        s.Clear();
+        return;
+    }
+    LoadEnvironment();
+    if (comContext->boardLoaded == 1) {
+        LoadNetworks();
+        LoadLinks();
+        LoadMemories();
+        LoadEquipments();
+        LoadFrames();
+    }
+    CheckAddressOverlap(0, nullptr);
+    s.Clear();
+}

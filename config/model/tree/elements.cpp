@@ -1,0 +1,70 @@
+#include "config/model/tree/elements.h"
+
+#include <cstring>
+
+#include "host/qxpapi/qxpapi.h"
+
+float RateMeter::Update(uint32_t n) {
+    uint32_t now = sysGetAccurateTime();
+    if (!started) {
+        started = true;
+        lastTime = now;
+        lastCount = n;
+        return rate;
+    }
+    uint32_t elapsed = now - lastTime;
+    if (elapsed > 1000) {
+        rate = static_cast<float>(n - lastCount) * 1000.0f / static_cast<float>(elapsed);
+        lastTime = now;
+        lastCount = n;
+    }
+    return rate;
+}
+
+Ecom::Ecom() : Earbre(kTreeNameWidth) {}
+
+Ecom::~Ecom() {
+    delete rateMeterA;
+    rateMeterA = nullptr;
+    delete rateMeterB;
+    rateMeterB = nullptr;
+}
+
+Eeqt::~Eeqt() {
+    ReleasePaths();
+}
+
+void Eeqt::ReleasePaths() {
+    delete[] redPaths;
+    redPaths = nullptr;
+    nbRedPaths = 0;
+}
+
+CHAINE::CHAINE(const char* line) {
+    size_t n = line ? std::strlen(line) : 0;
+    text = new char[n + 1];
+    std::memcpy(text, line ? line : "", n);
+    text[n] = '\0';
+}
+
+CHAINE::~CHAINE() {
+    delete[] text;
+    text = nullptr;
+}
+
+LienMemLists::LienMemLists()
+    : lienList(new LinkList(kMaxListCount)), memList(new LinkList(kMaxListCount)) {}
+
+LienMemLists::~LienMemLists() {
+    Purge();
+    delete memList;
+    memList = nullptr;
+    delete lienList;
+    lienList = nullptr;
+}
+
+int LienMemLists::Purge() {
+    lienList->Purge();
+    memList->Purge();
+    return 1;
+}

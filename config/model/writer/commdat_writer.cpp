@@ -1,0 +1,243 @@
+#include "config/model/writer/commdat_writer.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "config/model/commdat_codec/commdat_eqt.h"
+#include "config/model/commdat_codec/commdat_frame.h"
+#include "config/model/commdat_codec/commdat_lines.h"
+#include "config/model/writer/commdat_copies.h"
+#include "config/model/loader/commdat_loader.h"
+#include "config/model/commdat_codec/commdat_network.h"
+#include "config/model/commdat_codec/commdat_trace.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/definitions.h"
+#include "config/model/context/sharedops.h"
+#include "host/qxShrdCfg/qxshrdcfg.h"
+#include "host/qxkrnl/kernel.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
+
+namespace {
+
+// Room for one line: far more than any element's columns can take.
+constexpr size_t kLineRoom = 32768;
+
+void CloseFile(plat::File*& file) {
+    if (file != nullptr)
+        aifclose(file);
+    file = nullptr;
+}
+
+// The first environment among the root's elements, or null.
+Eenv* FirstEnvironmentOf(BaseLinkList& root) {
+    for (EltList* e = root.GetFirst(); e != nullptr; e = root.GetNext(e))
+        if (auto* env = dynamic_cast<Eenv*>(e))
+            return env;
+    return nullptr;
+}
+
+// A temporary of a copy, opened for writing by its owner only (the file
+// holds passwords in clear), or null.
+plat::File* OpenOwnerOnly(const std::string& path) {
+    auto* file = new plat::File;
+    if (!file->OpenOwnerOnly(path)) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+void SaveFailed(const char* what, const std::string& path) {
+    RecordOwnError(what, path.c_str());
+}
+
+// Writes the lines of one write to the two open copies.
+class LineWriter {
+public:
+    explicit LineWriter(ComContext& c) : c_(c), line_(kLineRoom) {}
+
+    bool ok = true;
+    char* Buffer() { return line_.data(); }
+    size_t Size() const { return line_.size(); }
+
+    // The line formed in the buffer, in the file's code page.
+    const std::string& Converted() {
+        converted_ = plat::AnsiToOem(std::string(line_.data()));
+        return converted_;
+    }
+    // Writes the converted line: traced and in the second copy only when the
+    // element's level flag is 0, in the project copy always.
+    void Write(int levelFlag, uint16_t eqtProtocol = 0) {
+        if (levelFlag == 0) {
+            Trace(kCommDatTraceMask, "Write COMM.DAT %s",
+                  TraceFormOfLine(converted_.c_str(), eqtProtocol).c_str());
+            ok = c_.commFile->Write(converted_) && ok;
+        }
+        if (c_.commCopyFile != nullptr)
+            ok = c_.commCopyFile->Write(converted_) && ok;
+    }
+
+private:
+    ComContext& c_;
+    std::vector<char> line_;
+    std::string converted_;
+};
+
+} // namespace
+
+void RenumberTree() {
+    ComContext& c = *comContext;
+    int envPosition = 0;
+    BaseLinkList& root = c.arbre->arbre.GetRoot();
+    for (EltList* e = root.GetFirst(); e; e = root.GetNext(e)) {
+        auto* env = dynamic_cast<Eenv*>(e);
+        if (env == nullptr)
+            continue;
+        env->index = env->number = envPosition++;
+        int netPosition = 0;
+        int eqtCount = 0;
+        int frameCount = 0;
+        EachChild<Eres>(*env, [&](Eres& net) {
+            net.index = net.number = netPosition++;
+            int eqtPosition = 0;
+            int netFrames = 0;
+            EachChild<Eeqt>(net, [&](Eeqt& eqt) {
+                eqt.index = eqtPosition++;
+                eqt.number = eqtCount++;
+                EachChild<Etrame>(eqt, [&](Etrame& frame) {
+                    frame.index = netFrames++;
+                    frame.number = frameCount++;
+                });
+            });
+        });
+    }
+    int position = 0;
+    LinkList& links = *c.lienMemLists->lienList;
+    for (c.curLien = static_cast<Elien*>(links.GetFirst()); c.curLien != nullptr;
+         c.curLien = static_cast<Elien*>(links.GetNext(c.curLien)))
+        c.curLien->number = position++;
+    position = 0;
+    LinkList& memories = *c.lienMemLists->memList;
+    for (c.curMem = static_cast<Emem*>(memories.GetFirst()); c.curMem != nullptr;
+         c.curMem = static_cast<Emem*>(memories.GetNext(c.curMem)))
+        c.curMem->number = position++;
+}
+
+bool WriteCommDat(BaseLinkList& root) {
+    ComContext& c = *comContext;
+    if (c.commFile == nullptr)
+        return false;
+    // One writer access from the reset to the last line: other threads see
+    // the shared configuration before the reset or after the whole tree.
+    CMoxlineConfigurationAccess access(2);
+    bool shared = access.mode == 2;
+    if (shared)
+        access.Reset();
+    LineWriter out(c);
+    out.ok = c.commFile->Write(plat::AnsiToOem(std::string(kVersionLine)));
+    Eenv* env = FirstEnvironmentOf(root);
+    if (env == nullptr)
+        return out.ok;
+    if (FormatBoardLine(*env, out.Buffer(), out.Size())) {
+        out.Converted();
+        out.Write(env->levelFlag);
+    } else {
+        out.ok = false;
+    }
+    EachChild<Eres>(*env, [&](Eres& net) {
+        if (!FormatNetworkLine(net, env->number, out.Buffer(), out.Size())) {
+            out.ok = false;
+        } else {
+            const std::string& line = out.Converted();
+            if (shared)
+                access.SetNetwork(line.c_str());
+            out.Write(net.levelFlag);
+        }
+        EachChild<Eeqt>(net, [&](Eeqt& eqt) {
+            if (!FormatEqtLine(env->number, env->cardCode, net, eqt, out.Buffer(), out.Size())) {
+                out.ok = false;
+            } else {
+                const std::string& line = out.Converted();
+                if (shared)
+                    access.SetEquipment(line.c_str());
+                out.Write(eqt.levelFlag, net.protocol);
+            }
+            EachChild<Etrame>(eqt, [&](Etrame& frame) {
+                if (!FormatFrameLine(env->number, net, eqt, frame, out.Buffer(), out.Size())) {
+                    out.ok = false;
+                    return;
+                }
+                const std::string& line = out.Converted();
+                if (shared)
+                    access.SetFrame(line.c_str());
+                out.Write(frame.levelFlag);
+            });
+        });
+    });
+    return out.ok;
+}
+
+bool SaveCommDat() {
+    if (comContext == nullptr)
+        return false;
+    ComContext& c = *comContext;
+    SetDataFilePaths();
+    std::string project = c.paths[kPathCommDatCopy];
+    BaseLinkList& root = c.arbre->arbre.GetRoot();
+    Eenv* env = FirstEnvironmentOf(root);
+    if (project.empty()) {
+        SaveFailed("COMM.DAT : chemin trop long", kCommDatName);
+        return false;
+    }
+    if (env == nullptr) {
+        // An empty tree removes the project copy; the second copy stays.
+        if (!plat::FileExists(project) || plat::RemoveFile(project))
+            return true;
+        SaveFailed("COMM.DAT : suppression impossible", project);
+        return false;
+    }
+    CloseFile(c.commFile);
+    RenumberTree();
+    std::string second = CommDatPathIn(kDirSecondCopy);
+    if (second.empty()) {
+        // Without its directory the second copy would land in the working one.
+        SaveFailed("COMM.DAT : r\xE9pertoire de la copie absent", kCommDatName);
+        return false;
+    }
+    std::string secondTemp = second + kCopyTempSuffix;
+    std::string projectTemp = project + kCopyTempSuffix;
+    c.commFile = OpenOwnerOnly(secondTemp);
+    if (c.commFile == nullptr) {
+        // Nothing written, and the shared configuration is not reset.
+        SaveFailed("COMM.DAT : cr\xE9"
+                   "ation impossible",
+                   second);
+        return false;
+    }
+    c.commCopyFile = OpenOwnerOnly(projectTemp);
+    if (c.commCopyFile == nullptr) {
+        CloseFile(c.commFile);
+        plat::RemoveFile(secondTemp);
+        SaveFailed("COMM.DAT : cr\xE9"
+                   "ation impossible",
+                   project);
+        return false;
+    }
+    bool formed = WriteCommDat(root);
+    // A stream's error flag tells which copy failed to take its lines.
+    bool secondOk = c.commFile->Flush() && std::ferror(c.commFile->Handle()) == 0;
+    bool projectOk = c.commCopyFile->Flush() && std::ferror(c.commCopyFile->Handle()) == 0;
+    CloseFile(c.commFile);
+    CloseFile(c.commCopyFile);
+    if (!formed || !secondOk || !projectOk) {
+        plat::RemoveFile(secondTemp);
+        plat::RemoveFile(projectTemp);
+        SaveFailed("COMM.DAT : \xE9"
+                   "criture impossible",
+                   secondOk ? project : second);
+        return false;
+    }
+    return PutCopiesInPlace(secondTemp, second, projectTemp, project);
+}
