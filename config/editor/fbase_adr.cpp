@@ -470,20 +470,32 @@ int FBASE_ADR::ComputeZone() {
     return 0;
 }
 
+namespace {
+
+// A count computed in floating point, held in 32 bits: a value past the top
+// is the top, so that a zone type with an extreme ratio cannot overflow it.
+uint32_t ClampedCount(double value) {
+    if (!(value < 4294967295.0))
+        return 4294967295u;
+    return value <= 0 ? 0u : static_cast<uint32_t>(value);
+}
+
+} // namespace
+
 uint64_t FBASE_ADR::ComputeSizes() {
     const uint32_t requested = static_cast<uint32_t>(record->nbinfo);
     const float per = zone.itemsPerAddress;
     if (per >= 1) {
-        const uint64_t n = static_cast<uint64_t>(per);
+        const uint64_t n = ClampedCount(per);
         addresses = static_cast<uint32_t>((requested + n - 1) / n);
     } else {
-        addresses = static_cast<uint32_t>(static_cast<float>(requested) / per);
+        addresses = ClampedCount(static_cast<float>(requested) / per);
     }
     const uint32_t granularity = OneIfZero(zone.granularity);
     const uint32_t rest = addresses % granularity;
     pad = rest != 0 ? granularity - rest : 0;
     paddedAddresses = addresses + pad;
-    coveredItems = static_cast<uint32_t>(static_cast<float>(paddedAddresses) * per);
+    coveredItems = ClampedCount(static_cast<float>(paddedAddresses) * per);
     if (per < 1) {
         const float inverse = 1.0f / per;
         if (inverse != std::floor(inverse))
