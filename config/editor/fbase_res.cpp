@@ -121,6 +121,21 @@ Edit* FBASE_RES::FieldEdit(const void* field) const {
     return dialog != nullptr ? dialog->EDwnd(dialog->GetNumED(field)) : nullptr;
 }
 
+formkit::Ui FBASE_RES::KitUi(int interactive, bool focusSilently) {
+    BOX* box = dialog;
+    return {[box, interactive](int m) { ShowMessageId(m, interactive, box); },
+            [this, interactive, focusSilently](const void* field) {
+                if (!focusSilently && interactive != 1)
+                    return;
+                if (Edit* edit = FieldEdit(field))
+                    edit->SetFocus();
+            },
+            [box] {
+                if (box != nullptr)
+                    box->s_to_box(0);
+            }};
+}
+
 int FBASE_RES::NetworkTypeCount() const {
     if (comContext == nullptr || comContext->cfgcom == nullptr ||
         comContext->cfgcom->curEnv == nullptr)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "config/editor/formkit.h"
 #include "config/editor/formroot.h"
 #include "config/editor/projectmessages.h"
 #include "config/model/tree/records.h"
@@ -127,6 +128,10 @@ protected:
     virtual bool StoresTurnaround() const { return false; }
     // The dialog's edit bound to `field` (enable, disable, focus), or null.
     Edit* FieldEdit(const void* field) const;
+    // The form kit's view of the dialog: messages over it with `interactive`,
+    // the focus on a field's edit, the dialog refreshed from the record. With
+    // `focusSilently` off, a check that is not interactive takes no focus.
+    formkit::Ui KitUi(int interactive, bool focusSilently = true);
     // Shows, hides, enables or disables the three time-out edits.
     void EnableTimeout(bool enable);
     // The time-out check of a validation: 10128 when it comes to 0 ticks, 10218

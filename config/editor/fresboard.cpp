@@ -391,14 +391,8 @@ int FRES8::CheckSettings() {
             ++secondBoardFields;
         if (pair.first == record.adr_seg1) {
             // A segment above FFFF would be cut to 16 bits: refused.
-            formkit::Ui ui{[&](int m) { ShowMessageId(m, interactive, dialog); },
-                           [&](const void* field) {
-                               if (interactive == 1)
-                                   if (Edit* edit = FieldEdit(field))
-                                       edit->SetFocus();
-                           },
-                           nullptr};
-            if (!formkit::WordsFit<ResRecord, Eres>(kSegmentRows, record, ui))
+            if (!formkit::WordsFit<ResRecord, Eres>(kSegmentRows, record,
+                                                    KitUi(interactive, false)))
                 return 0;
         }
     }

@@ -166,17 +166,7 @@ int FBASE_LINK::RefuseField(const void* field, int message, int interactive) {
 }
 
 int FBASE_LINK::CheckRows(std::span<const Bounds> rows, int interactive) {
-    BOX* box = dialog;
-    formkit::Ui ui{[box, interactive](int m) { ShowMessageId(m, interactive, box); },
-                   [this](const void* field) {
-                       if (Edit* edit = FieldEdit(field))
-                           edit->SetFocus();
-                   },
-                   [box] {
-                       if (box != nullptr)
-                           box->s_to_box(0);
-                   }};
-    return formkit::Check<ResRecord>(rows, record, record, interactive, ui);
+    return formkit::Check<ResRecord>(rows, record, record, interactive, KitUi(interactive));
 }
 
 int FBASE_LINK::RefuseSeparators(std::initializer_list<char*> texts, int interactive) {

@@ -88,16 +88,7 @@ int FRES11::Validate(int interactive) {
     static const BoundsRow<ResRecord> withConflict[] = {
         {.field = &ResRecord::LastInDataBase, .low = 1024, .high = 32767,
          .message = kMsgLastInDataBaseConflict, .policy = Policy::E}};
-    BOX* box = dialog;
-    formkit::Ui ui{[box, interactive](int m) { ShowMessageId(m, interactive, box); },
-                   [this](const void* field) {
-                       if (Edit* edit = FieldEdit(field))
-                           edit->SetFocus();
-                   },
-                   [box] {
-                       if (box != nullptr)
-                           box->s_to_box(0);
-                   }};
+    const formkit::Ui ui = KitUi(interactive);
     return formkit::Check<ResRecord>(record.BoolAPPLICOMConflict == 1
                                          ? std::span<const BoundsRow<ResRecord>>(withConflict)
                                          : std::span<const BoundsRow<ResRecord>>(withoutConflict),

@@ -91,14 +91,8 @@ void FRES13::SetDefaults() {
 int FRES13::Validate(int interactive) {
     if (FRES::Validate(interactive) != 1)
         return 0;
-    formkit::Ui ui{[this, interactive](int m) { ShowMessageId(m, interactive, dialog); },
-                   [this, interactive](const void* field) {
-                       if (interactive == 1)
-                           if (Edit* edit = FieldEdit(field))
-                               edit->SetFocus();
-                   },
-                   nullptr};
-    return formkit::WordsFit<ResRecord, Eres>(kAddressRows, record, ui) ? 1 : 0;
+    return formkit::WordsFit<ResRecord, Eres>(kAddressRows, record, KitUi(interactive, false)) ? 1
+                                                                                               : 0;
 }
 
 void FRES13::StoreToNode() {

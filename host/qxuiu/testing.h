@@ -138,6 +138,10 @@ struct ModalRun {
 };
 QX_EXPORT std::vector<ModalRun> ModalRuns();
 
+// The boxes shown since the last look, the modal runs left out; the journal
+// is cleared, so the next look sees only what comes after.
+QX_EXPORT std::vector<std::string> TakeShownBoxes();
+
 // One line per control: id, kind, name, group, state, value. Secret edits
 // show "******".
 QX_EXPORT std::string Dump(const BOX& box);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/journal/journal.h"
+#include "host/journal/testing.h"
 #include "host/qxcvmfc/filedialog.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/failure.h"
@@ -163,6 +164,16 @@ size_t PendingHandlers() {
 
 std::vector<ModalRun> ModalRuns() {
     return GetScript().runs;
+}
+
+std::vector<std::string> TakeShownBoxes() {
+    std::vector<std::string> boxes = journal::testing::Texts("box");
+    journal::testing::Clear();
+    std::vector<std::string> shown;
+    for (const std::string& b : boxes)
+        if (b.rfind("modal ", 0) != 0)
+            shown.push_back(b);
+    return shown;
 }
 
 void expectFile(const std::string& path) {

@@ -176,15 +176,7 @@ protected:
     FBASE_EQT* Form() { return GetEqtForm(context->cfgcom->curNet->protocol); }
 
     // The boxes shown since the last look (the modal runs left out).
-    std::vector<std::string> Boxes() {
-        std::vector<std::string> boxes = journal::testing::Texts("box");
-        journal::testing::Clear();
-        std::vector<std::string> shown;
-        for (const std::string& b : boxes)
-            if (b.rfind("modal ", 0) != 0)
-                shown.push_back(b);
-        return shown;
-    }
+    std::vector<std::string> Boxes() { return qxuiu::testing::TakeShownBoxes(); }
     // The error boxes shown since the last look, by their texts.
     std::vector<std::string> Errors() {
         std::vector<std::string> errors;

@@ -294,15 +294,7 @@ protected:
     FRES& Fres() { return *dynamic_cast<FRES*>(context->resForms[0]); }
     FRES2& Fres2() { return *dynamic_cast<FRES2*>(context->resForms[2]); }
 
-    std::vector<std::string> Boxes() {
-        std::vector<std::string> boxes = journal::testing::Texts("box");
-        journal::testing::Clear();
-        std::vector<std::string> shown;
-        for (const std::string& b : boxes)
-            if (b.rfind("modal ", 0) != 0)
-                shown.push_back(b);
-        return shown;
-    }
+    std::vector<std::string> Boxes() { return qxuiu::testing::TakeShownBoxes(); }
 
     // The error boxes shown since the last look, by their texts.
     std::vector<std::string> Errors() {
