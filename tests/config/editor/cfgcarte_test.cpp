@@ -3,7 +3,13 @@
 // card, each ending in the network form the chosen protocol opens.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
 #include "config/editor/cfgcarte.h"
+#include "tests/case_names.h"
 #include "tests/config/editor/mainwindow_fixture.h"
 
 namespace mainwindow {
@@ -33,6 +39,23 @@ protected:
             if (std::strcmp(static_cast<Eprot*>(e)->protoName, name) == 0)
                 return static_cast<Eprot*>(e);
         return nullptr;
+    }
+    // Builds the definition file again from the example's text with each
+    // `from` line replaced by its `to`.
+    void RebuildDefinitions(const std::vector<std::pair<std::string, std::string>>& edits) {
+        std::ifstream in(std::string(QX_EXAMPLE_PROJECT) + "/conflyn.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string defs = text.str();
+        for (const auto& [from, to] : edits) {
+            const size_t at = defs.find(from + "\n");
+            ASSERT_NE(std::string::npos, at) << from;
+            defs.replace(at, from.size(), to);
+        }
+        const std::string source = project.File("edited.txt");
+        std::ofstream(source) << defs;
+        std::string error;
+        ASSERT_TRUE(defbuilder::BuildFile(source, project.File("CONFLYN.DAT"), error)) << error;
     }
     Ecarte* Card(const char* name) {
         for (EltList* e = comContext->cardList->GetFirst(); e; e = comContext->cardList->GetNext(e))
@@ -229,6 +252,79 @@ TEST_F(NewNetworkTest, AChangeOfCardWithNoIndexChangedTouchesNothing) {
     EXPECT_EQ(0, comContext->modified);
     EXPECT_EQ(0, std::memcmp(before.bytes, jbus->protRecord.bytes, sizeof before.bytes));
     EXPECT_STREQ("RS232", jbus->protName.text);
+}
+
+// The first board's parameter word follows the protocol the first network is
+// made with.
+struct FirstBoardCase {
+    const char* protocol;
+    const char* form;
+    int boardParam;
+};
+
+void PrintTo(const FirstBoardCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "protocol", c.protocol, "form", c.form, "boardParam", c.boardParam);
+}
+
+class FirstBoardTest : public NewNetworkTest,
+                       public ::testing::WithParamInterface<FirstBoardCase> {};
+
+TEST_P(FirstBoardTest, TakesTheBoardParameterOfTheProtocol) {
+    RebuildDefinitions({{"defName = SERIE16", "defName = SINEC L1 SOFT"}});
+    Start(false);
+    const FirstBoardCase& c = GetParam();
+    qxuiu::testing::expect(c.form, [](User& form) { EXPECT_TRUE(form.close()); });
+    Run(0, [&](User& u) {
+        EXPECT_TRUE(u.pick("idprot", c.protocol));
+        EXPECT_TRUE(u.press(kOk));
+    });
+    ASSERT_NE(nullptr, Environment());
+    EXPECT_EQ(c.boardParam, Environment()->boardParam[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, FirstBoardTest,
+                         ::testing::Values(FirstBoardCase{"SINEC L1 SOFT", "302D", 1},
+                                           FirstBoardCase{"JBUS", "302", 0}),
+                         [](const auto& info) { return qxtest::CaseName(info.param.protocol); });
+
+TEST_F(NewNetworkTest, ASecondDhKtNetworkIsRefused) {
+    RebuildDefinitions({{"defName = UNITE", "defName = DH+_KT"}});
+    Start(true);
+    // The first one is made (B302E: apply 120, close 121).
+    qxuiu::testing::expect("302E", [](User& form) {
+        EXPECT_TRUE(form.type("idnomres", "DH1"));
+        EXPECT_TRUE(form.press(120));
+        EXPECT_TRUE(form.press(121));
+    });
+    Run(0, [&](User& u) {
+        EXPECT_TRUE(u.pick("idprot", "DH+_KT"));
+        EXPECT_TRUE(u.press(kOk));
+    });
+    ASSERT_NE(nullptr, Element<Eres>("1.DH1"));
+    // The second is refused with its message, and no form opens.
+    journal::testing::Clear();
+    EXPECT_EQ(0, Run(0, [&](User& u) {
+                  EXPECT_TRUE(u.pick("idprot", "DH+_KT"));
+                  EXPECT_TRUE(u.press(kOk));
+                  EXPECT_EQ(Lines{"\"M10304\""}, Errors());
+                  EXPECT_TRUE(u.close());
+              }));
+}
+
+// A change of card sets the board parameter word from the new protocol's
+// code: 1 for code 7, else 0.
+TEST_F(NewNetworkTest, AChangeOfCardSetsTheBoardParameterFromProtocolCodeSeven) {
+    RebuildDefinitions({{"protKeyWord0 = 218", "protKeyWord0 = 7"}});
+    Start(true);
+    Eres* jbus = Element<Eres>("1.JBUS1");
+    Window().curNet = jbus;
+    qxuiu::testing::expect("302", [](User& form) { EXPECT_TRUE(form.close()); });
+    EXPECT_EQ(0, Run(1, [&](User& u) {
+                  EXPECT_TRUE(u.pick("idprot", "UNITE"));
+                  EXPECT_TRUE(u.press(kOk));
+              }));
+    EXPECT_EQ(7, jbus->protocol);
+    EXPECT_EQ(1, Environment()->boardParam[0]);
 }
 
 TEST_F(NewNetworkTest, TheMainWindowsNewEntryRunsTheChooserBeforeTheForm) {

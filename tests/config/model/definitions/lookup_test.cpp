@@ -234,6 +234,56 @@ TEST_F(LookupTest, FindsInTheCardsRangesIgnoringCase) {
     EXPECT_EQ(0, FindNetworkTypeRecord("RS232"));
 }
 
+// A range searched record by record: it stops at the first match, keeps the
+// last record read when none matches, ends with the file when its count runs
+// past it, and leaves the buffer alone when it holds no record at all.
+struct RangeCase {
+    const char* label;
+    uint16_t first;
+    uint16_t count;
+    char wanted; // the first letter of the name searched for
+    int result;
+    char inBuffer; // the first letter of the name left in the buffer; 0: untouched
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "first", c.first, "count", c.count, "wanted",
+                        c.wanted, "result", c.result, "inBuffer", c.inBuffer);
+}
+
+class RangeSearchTest : public DefinitionsFixture,
+                        public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RangeSearchTest, ReadsOnlyRecordsOfTheFile) {
+    const RangeCase& c = GetParam();
+    OpenDefinitions(kTwoCards);
+    uint8_t buffer[kDefinitionRecordSize];
+    std::memset(buffer, 0xAA, sizeof buffer);
+    int seen = 0;
+    const int result =
+        SearchDefinitionRange(c.first, c.count, buffer, [&](const DefinitionRecord& r) {
+            ++seen;
+            return static_cast<char>(r.bytes[2]) == c.wanted;
+        });
+    EXPECT_EQ(c.result, result);
+    if (c.inBuffer == 0)
+        EXPECT_EQ(0xAA, buffer[2]);
+    else
+        EXPECT_EQ(c.inBuffer, NameOf(buffer));
+    // The file holds records 0 to 9: no search looks at more than it has.
+    EXPECT_LE(seen, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RangeSearchTest,
+                         ::testing::Values(RangeCase{"MatchInside", 3, 3, 'M', 1, 'M'},
+                                           RangeCase{"NoMatchKeepsTheLastRead", 3, 3, 'A', 0, 'M'},
+                                           RangeCase{"CountRunsPastTheEnd", 6, 65535, 'Z', 0, 'R'},
+                                           RangeCase{"MatchInALongRange", 7, 65535, 'R', 1, 'R'},
+                                           RangeCase{"FirstPastTheEnd", 60000, 10, 'A', -1, 0},
+                                           RangeCase{"LastRecordNumber", 65535, 65535, 'A', -1, 0},
+                                           RangeCase{"EmptyRange", 3, 0, 'J', -1, 0}),
+                         [](const auto& info) { return qxtest::CaseName(info.param.label); });
+
 TEST_F(LookupTest, AShortFileEndsItsRecords) {
     std::vector<uint8_t> bytes = Definitions(kTwoCards);
     bytes.resize(80 * 6 + 40); // count says 9; records 1..5 and half of 6 remain
