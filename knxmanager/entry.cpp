@@ -1,5 +1,6 @@
 // The plug-in's entry: the two binding exports and the objects they hand out.
 #include "host/mgrhost/mgrhost.h"
+#include "knxmanager/changes.h"
 #include "knxmanager/task.h"
 #include "platform/base/export.h"
 
@@ -52,14 +53,14 @@ public:
     int32_t Slot24(A, A, A) override { return 0; }
     int32_t Slot25(A, A, A) override { return 0; }
     int32_t OnConfigChange(int32_t kind, const char* name) override {
-        Operations().OnConfigChange(kind, name);
+        knx::OnConfigChange(kind, name);
         return 0;
     }
     int32_t Slot27(A, A) override { return 0; }
     int32_t OnDataChange(int32_t count, void* const* cookies, const int32_t* codes,
-                         const void* items, const void* timeStamps,
+                         const void* items, const void* /*timeStamps*/,
                          const int32_t* qualities) override {
-        Operations().OnDataChange(count, cookies, codes, items, timeStamps, qualities);
+        knx::OnDataChange(count, cookies, codes, static_cast<const void* const*>(items), qualities);
         return 1;
     }
     int32_t Slot29(A, A, A, A, A, A) override { return 0; }

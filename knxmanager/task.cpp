@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "host/mgrhost/records.h"
-#include "knxmanager/changes.h"
 #include "knxmanager/dispatcher.h"
 #include "knxmanager/posted.h"
 #include "knxmanager/settings.h"
@@ -13,9 +12,6 @@
 
 namespace knx {
 namespace {
-
-TaskOperations builtIn;
-TaskOperations* current = &builtIn;
 
 // GetPath's buffer is read with its bound: a folder that fills it without a
 // terminator is taken up to the bound.
@@ -28,69 +24,6 @@ std::string SettingsPath() {
 
 } // namespace
 
-TaskOperations::~TaskOperations() = default;
-void TaskOperations::ReadTaskParameters() {
-    knx::ReadTaskParameters();
-}
-bool TaskOperations::KillFalconStack() {
-    return knx::KillFalconStack();
-}
-void TaskOperations::CreateDispatcher() {
-    knx::CreateDispatcher();
-}
-void TaskOperations::InitializeInterfaces() {
-    knx::InitializeInterfaces();
-}
-bool TaskOperations::HasPolledVariable(const std::string& interfaceName) {
-    CVariableDispatcher* d = Dispatcher();
-    return d ? d->HasPolledVariable(interfaceName) : true;
-}
-void TaskOperations::InitialReadPass() {
-    if (CVariableDispatcher* d = Dispatcher())
-        d->InitialReadPass();
-}
-void TaskOperations::PollingStep() {
-    if (CVariableDispatcher* d = Dispatcher())
-        d->PollingStep();
-}
-void TaskOperations::TimeoutAndReconnectStep() {
-    if (CVariableDispatcher* d = Dispatcher())
-        d->TimeoutAndReconnectStep();
-}
-void TaskOperations::RemoveAllVariables() {
-    if (CVariableDispatcher* d = Dispatcher())
-        d->RemoveAllVariables();
-}
-void TaskOperations::DeleteDispatcher() {
-    knx::DeleteDispatcher();
-}
-int32_t TaskOperations::DispatcherKeyCount() {
-    CVariableDispatcher* d = Dispatcher();
-    return d ? d->KeyCount() : 0;
-}
-void TaskOperations::DispatchVariable(void* record) {
-    DispatchRecord(static_cast<GroupDataEventRecord*>(static_cast<CPostedRecord*>(record)));
-}
-// An interface that has just connected reads every variable of its own, those
-// that got a value through an earlier interface of that name included.
-void TaskOperations::InitialReadInterface(const std::string& interfaceName) {
-    if (CVariableDispatcher* d = Dispatcher())
-        d->InitialReadInterface(interfaceName, true);
-}
-void* TaskOperations::CreateAssociationVariable(const std::string& name) {
-    return new CVariable(name, 1);
-}
-void TaskOperations::DeleteAssociationVariable(void* variable) {
-    delete static_cast<CVariable*>(variable);
-}
-void TaskOperations::OnConfigChange(int32_t kind, const char* name) {
-    knx::OnConfigChange(kind, name);
-}
-void TaskOperations::OnDataChange(int32_t count, void* const* cookies, const int32_t* codes,
-                                  const void* items, const void*, const int32_t* qualities) {
-    knx::OnDataChange(count, cookies, codes, static_cast<const void* const*>(items), qualities);
-}
-
 TaskState& Task() {
     static TaskState state;
     return state;
@@ -98,14 +31,6 @@ TaskState& Task() {
 
 IQXMgrHost* Host() {
     return Task().host;
-}
-
-TaskOperations& Operations() {
-    return *current;
-}
-
-void SetOperations(TaskOperations* ops) {
-    current = ops ? ops : &builtIn;
 }
 
 void TaskInit() {
@@ -128,13 +53,13 @@ void TaskStart() {
     task.settingsPath = SettingsPath();
     if (auto time = plat::FileModificationTime(task.settingsPath))
         task.referenceTime = *time;
-    Operations().ReadTaskParameters();
-    if (!Operations().KillFalconStack()) {
+    ReadTaskParameters();
+    if (!KillFalconStack()) {
         Host()->HostTrace(kTraceError, kTraceKind,
                           "FalconKNX - Failed to kill %s. Try againg in 2 seconds",
                           task.falconProcessName.c_str());
         plat::Sleep(2000);
-        if (!Operations().KillFalconStack())
+        if (!KillFalconStack())
             Host()->HostTrace(kTraceError, kTraceKind,
                               "FalconKNX - Failed to kill %s. PLease try manually",
                               task.falconProcessName.c_str());
@@ -145,18 +70,18 @@ void TaskStart() {
                           task.attributeIndex + 3);
         return;
     }
-    Operations().CreateDispatcher();
-    Operations().InitializeInterfaces();
+    CreateDispatcher();
+    InitializeInterfaces();
+    CVariableDispatcher* dispatcher = Dispatcher();
     for (const auto& entry : task.interfaces)
-        Operations().HasPolledVariable(entry.first);
+        dispatcher->HasPolledVariable(entry.first);
     if (!task.associationName.empty()) {
-        task.associationVariable = Operations().CreateAssociationVariable(task.associationName);
-        if (task.associationVariable)
-            Host()->AdviseVariable(task.associationName.c_str(), task.associationVariable);
+        task.associationVariable = new CVariable(task.associationName, 1);
+        Host()->AdviseVariable(task.associationName.c_str(), task.associationVariable);
     }
     Host()->NotifyStarted();
     Host()->HostTrace(kTraceInfo, kTraceKind, "FalconKNX - Number of KNX variable: %d\n",
-                      Operations().DispatcherKeyCount());
+                      dispatcher->KeyCount());
     task.tickCounter = 0;
     task.timerId = task.nextTimerId;
     task.nextTimerId = (task.nextTimerId + 1) & 0x7FFFFFFF;
@@ -172,14 +97,15 @@ void TaskStop() {
             Host()->HostTrace(kTraceError, kTraceKind,
                               "FalconKNX - Unadvise failed with variable %s\n",
                               task.associationName.c_str());
-        Operations().DeleteAssociationVariable(task.associationVariable);
+        delete static_cast<CVariable*>(task.associationVariable);
         task.associationVariable = nullptr;
     }
-    Operations().RemoveAllVariables();
+    if (CVariableDispatcher* dispatcher = Dispatcher())
+        dispatcher->RemoveAllVariables();
     // Each deletion stops the interface's worker thread.
     while (!task.interfaces.empty())
         task.interfaces.erase(task.interfaces.begin());
-    Operations().DeleteDispatcher();
+    DeleteDispatcher();
     task.running = false;
 }
 
@@ -187,24 +113,25 @@ void TaskOnTimer(int32_t id) {
     TaskState& task = Task();
     if (!task.running || id != task.timerId)
         return;
-    if (task.active) {
+    CVariableDispatcher* dispatcher = Dispatcher();
+    if (task.active && dispatcher != nullptr) {
         uint64_t limit = static_cast<uint64_t>(static_cast<int64_t>(task.timeOutInSec)) * 30;
         if (task.tickCounter > limit) {
             task.tickCounter = 0;
-            Operations().InitialReadPass();
+            dispatcher->InitialReadPass();
         } else {
             ++task.tickCounter;
         }
-        Operations().PollingStep();
+        dispatcher->PollingStep();
         auto time = plat::FileModificationTime(task.settingsPath);
         if (time && *time != task.referenceTime) {
             Host()->HostTrace(kTraceInfo, kTraceKind,
                               "FalconKNX - %s has been modified. Automatic reload\n",
                               task.settingsPath.c_str());
             task.referenceTime = *time;
-            Operations().InitializeInterfaces();
+            InitializeInterfaces();
         }
-        Operations().TimeoutAndReconnectStep();
+        dispatcher->TimeoutAndReconnectStep();
     }
     Host()->SetTaskTimer(1000, task.timerId);
 }
@@ -217,11 +144,14 @@ void TaskOnPostedEvent(void* object) {
         // The interface may have been deleted or re-created meanwhile.
         uint32_t id = static_cast<InitialReadRecord*>(record)->interfaceId;
         delete record;
-        if (CFalconInterface* iface = CFalconInterface::FromId(id))
-            Operations().InitialReadInterface(iface->GetName());
+        // Every variable of the interface is read, also those that got a value
+        // through an earlier interface of that name.
+        CFalconInterface* iface = CFalconInterface::FromId(id);
+        if (iface != nullptr && Dispatcher() != nullptr)
+            Dispatcher()->InitialReadInterface(iface->GetName(), true);
         return;
     }
-    Operations().DispatchVariable(record);
+    DispatchRecord(static_cast<GroupDataEventRecord*>(record));
 }
 
 } // namespace knx

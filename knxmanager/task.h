@@ -12,37 +12,6 @@
 
 namespace knx {
 
-// The operations of the variable registry, the settings file and the value
-// changes that the life cycle calls. The built-in bodies call those parts;
-// the life-cycle tests install their own.
-class TaskOperations {
-public:
-    virtual ~TaskOperations();
-    virtual void ReadTaskParameters();
-    virtual bool KillFalconStack();
-    virtual void CreateDispatcher();
-    virtual void InitializeInterfaces();
-    virtual bool HasPolledVariable(const std::string& interfaceName);
-    virtual void InitialReadPass();
-    virtual void PollingStep();
-    virtual void TimeoutAndReconnectStep();
-    virtual void RemoveAllVariables();
-    virtual void DeleteDispatcher();
-    virtual int32_t DispatcherKeyCount();
-    // Frees the posted group-data record (the posted-event handler has taken
-    // the initial-read records out).
-    virtual void DispatchVariable(void* record);
-    // Queues the reads of an interface that has just connected: every
-    // variable of its own, also those that hold a value already.
-    virtual void InitialReadInterface(const std::string& interfaceName);
-    // Creates the association variable; gives its cookie (null: none).
-    virtual void* CreateAssociationVariable(const std::string& name);
-    virtual void DeleteAssociationVariable(void* variable);
-    virtual void OnConfigChange(int32_t kind, const char* name);
-    virtual void OnDataChange(int32_t count, void* const* cookies, const int32_t* codes,
-                              const void* items, const void* timeStamps, const int32_t* qualities);
-};
-
 struct TaskState {
     IQXMgrHost* host = nullptr;
     IQXPrivateMgrHost* privateHost = nullptr;
@@ -78,9 +47,6 @@ constexpr uint32_t kTraceWrite = mgrhost::kTraceMaskWrite;
 
 TaskState& Task();
 IQXMgrHost* Host();
-TaskOperations& Operations();
-// Installs `ops` (not owned); nullptr restores the built-in operations.
-void SetOperations(TaskOperations* ops);
 
 // The life cycle, as the IQXMgr slots call it.
 void TaskInit();

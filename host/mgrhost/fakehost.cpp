@@ -207,6 +207,11 @@ int FakeMgrHost::DeliverPosted() {
     }
 }
 
+std::vector<void*> FakeMgrHost::Posted() const {
+    std::lock_guard<std::mutex> guard(postMutex_);
+    return posted_;
+}
+
 size_t FakeMgrHost::PostedCount() const {
     std::lock_guard<std::mutex> guard(postMutex_);
     return posted_.size();

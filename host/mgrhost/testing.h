@@ -89,6 +89,9 @@ public:
     // Hands every posted object back through OnPostedEvent, in posting order.
     int DeliverPosted();
     size_t PostedCount() const;
+    // The objects waiting to be handed back, in posting order (still owned by
+    // the queue: DeliverPosted hands them over).
+    std::vector<void*> Posted() const;
     // Waits until at least `count` objects are waiting to be handed back.
     void AwaitPosted(size_t count);
     // Hands posted objects back until the plug-in is idle: every apartment is

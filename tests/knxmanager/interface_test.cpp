@@ -39,17 +39,6 @@ namespace {
 const char* kIf1 = "Name='If1';IpAddr='192.0.2.10';Port='3671';NAT='0'";
 const char* kGateway = "192.0.2.10:3671";
 
-class Recording : public TaskOperations {
-public:
-    void InitialReadInterface(const std::string& name) override { initialReads.push_back(name); }
-    void DispatchVariable(void* record) override {
-        records.emplace_back(
-            static_cast<GroupDataEventRecord*>(static_cast<CPostedRecord*>(record)));
-    }
-    std::vector<std::string> initialReads;
-    std::vector<std::unique_ptr<GroupDataEventRecord>> records;
-};
-
 // A host that can stop the next status-register write where it stands: the
 // publishing thread then waits inside its state change, under the interface's
 // state lock, until the test lets it go. It keeps every value written, in order.
@@ -119,7 +108,6 @@ protected:
         knx::testing::ResetAndBind(control, host);
         if (HasFatalFailure())
             return;
-        SetOperations(&ops);
         settings.varStatus = "KNX.Status";
         settings.sleepInterval = 100;
     }
@@ -129,7 +117,6 @@ protected:
         EXPECT_EQ(control->OverReleases(), 0u);
         EXPECT_EQ(control->Violations(), 0u);
         host.DeliverPosted();
-        SetOperations(nullptr);
         Task() = TaskState{};
     }
     // Creates the interface and waits until its start is over: ended early, or
@@ -149,7 +136,6 @@ protected:
     plat::testing::ManualClock clock;
     plat::testing::ScopedClock scoped{clock};
     HoldingHost host;
-    Recording ops;
     InterfaceSettings settings;
     std::unique_ptr<CFalconInterface> iface;
 };
@@ -226,8 +212,12 @@ TEST_F(InterfaceTest, GoodOpenRunsAndPostsTheInitialRead) {
     EXPECT_EQ(calls[0].text, "SetMode 5");
     EXPECT_EQ(calls[1].text, "Open {13BEC8E3-969D-4604-83F4-5EBF418E54F6} " + std::string(kIf1));
     EXPECT_EQ(calls[2].text, "SetUserId " + std::to_string(iface->GetId()));
+    const std::vector<void*> posted = host.Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    const auto* record = static_cast<CPostedRecord*>(posted[0]);
+    ASSERT_EQ(record->postedKind, CPostedRecord::Kind::InitialRead);
+    EXPECT_EQ(static_cast<const InitialReadRecord*>(record)->interfaceId, iface->GetId());
     EXPECT_EQ(host.DeliverPosted(), 1);
-    EXPECT_EQ(ops.initialReads, std::vector<std::string>{"If1"});
 
     // The first SetConnected(true) publishes, the second does not.
     iface->SetConnected(true);
@@ -296,8 +286,11 @@ TEST_F(InterfaceTest, InitialReadOfADeletedInterfaceDoesNothing) {
     StartInterface();
     ASSERT_TRUE(Running());
     iface.reset();
+    const size_t traces = host.TraceTexts().size();
+    // The record names the interface by id: the deleted one is not found, and
+    // the record is freed without a trace.
     EXPECT_EQ(host.DeliverPosted(), 1);
-    EXPECT_TRUE(ops.initialReads.empty());
+    EXPECT_EQ(host.TraceTexts().size(), traces);
 }
 
 TEST_F(InterfaceTest, ReadsWritesAndPacing) {
@@ -409,10 +402,11 @@ TEST_F(InterfaceTest, SinkPostsOneRecordPerEventWithTheInterfaceId) {
         control->Inject(kind, kGateway, 0x0903, 6, kind - 1, data);
     com::VariantClear(&data); // the records hold their own copies
     host.AwaitPosted(6);
-    EXPECT_EQ(host.DeliverPosted(), 6);
-    ASSERT_EQ(ops.records.size(), 6u);
+    const std::vector<void*> posted = host.Posted();
+    ASSERT_EQ(posted.size(), 6u);
     for (int kind = 1; kind <= 6; ++kind) {
-        const auto& r = *ops.records[kind - 1];
+        const auto& r = *static_cast<GroupDataEventRecord*>(
+            static_cast<CPostedRecord*>(posted[static_cast<size_t>(kind - 1)]));
         EXPECT_EQ(r.kind, kind);
         EXPECT_EQ(r.interfaceId, iface->GetId());
         EXPECT_EQ(r.groupAddress, 0x0903);
@@ -421,6 +415,7 @@ TEST_F(InterfaceTest, SinkPostsOneRecordPerEventWithTheInterfaceId) {
         ASSERT_EQ(r.data.vt, com::VT_ARRAY | com::VT_UI1);
         EXPECT_EQ(static_cast<uint8_t*>(r.data.parray->pvData)[1], 0x33);
     }
+    EXPECT_EQ(host.DeliverPosted(), 6);
 }
 
 TEST_F(InterfaceTest, DestroyingAfterAnEarlyEndFreesQueuedCommands) {

@@ -1,120 +1,123 @@
-// The task's life cycle with its operations replaced by a recording stand-in.
+// The task's life cycle as the host drives it, over its real parts: the
+// settings file in the host's folder, the variable registry, the interfaces on
+// the simulated Falcon library and a fake process table, on the manual clock.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "host/mgrhost/testing.h"
+#include "knxmanager/dispatcher.h"
 #include "knxmanager/posted.h"
+#include "knxmanager/settings.h"
 #include "knxmanager/task.h"
+#include "knxmanager/uniqueid.h"
 #include "platform/base/file.h"
 #include "platform/base/filetime.h"
 #include "platform/base/testing.h"
+#include "platform/com/testing.h"
 #include "tests/case_names.h"
-
-extern "C" int qxmgr_ordinal_2(IQXMgr** out, IQXMgrHost* host);
-extern "C" int qxmgr_ordinal_5(IQXPrivateMgr** out, IQXPrivateMgrHost* host);
+#include "tests/knxmanager/falconsim.h"
 
 using namespace knx;
-using mgrhost::testing::FakeMgrHost;
 
 namespace {
 
-class RecordingOperations : public TaskOperations {
-public:
-    void ReadTaskParameters() override {
-        calls.push_back("ReadTaskParameters");
-        Task().attributeIndex = attributeNumber - 3;
-        Task().timeOutInSec = timeOutInSec;
-        Task().active = active;
-        Task().falconProcessName = "Falcon.exe";
-        Task().associationName = association;
-    }
-    bool KillFalconStack() override {
-        calls.push_back("KillFalconStack");
-        return killResults.empty() ? true : Take(killResults);
-    }
-    void CreateDispatcher() override { calls.push_back("CreateDispatcher"); }
-    void InitializeInterfaces() override {
-        calls.push_back("InitializeInterfaces");
-        for (const std::string& name : interfacesToCreate)
-            Task().interfaces[name] =
-                std::make_unique<CFalconInterface>(name, CFalconInterface::NoWorker{});
-        interfacesToCreate.clear();
-    }
-    bool HasPolledVariable(const std::string& name) override {
-        calls.push_back("HasPolledVariable " + name);
-        return false;
-    }
-    void InitialReadPass() override { calls.push_back("InitialReadPass"); }
-    void PollingStep() override { calls.push_back("PollingStep"); }
-    void TimeoutAndReconnectStep() override { calls.push_back("TimeoutAndReconnectStep"); }
-    void RemoveAllVariables() override {
-        calls.push_back("RemoveAllVariables interfaces=" +
-                        std::to_string(Task().interfaces.size()));
-    }
-    void DeleteDispatcher() override {
-        calls.push_back("DeleteDispatcher interfaces=" + std::to_string(Task().interfaces.size()));
-    }
-    int32_t DispatcherKeyCount() override { return 7; }
-    void DispatchVariable(void* record) override {
-        calls.push_back("DispatchVariable");
-        delete static_cast<CPostedRecord*>(record);
-    }
-    void* CreateAssociationVariable(const std::string& name) override {
-        calls.push_back("CreateAssociationVariable " + name);
-        return &associationCookie;
-    }
-    void DeleteAssociationVariable(void*) override { calls.push_back("DeleteAssociationVariable"); }
-
-    static bool Take(std::vector<bool>& list) {
-        bool v = list.front();
-        list.erase(list.begin());
-        return v;
-    }
-    int Count(const std::string& call) const {
-        int n = 0;
-        for (const auto& c : calls)
-            n += c == call;
-        return n;
-    }
-
-    std::vector<std::string> calls;
-    std::vector<bool> killResults;
-    std::vector<std::string> interfacesToCreate;
-    int attributeNumber = 4;
-    int32_t timeOutInSec = 5;
-    uint8_t active = 1;
+// The settings file's task section and its interfaces (one gateway each).
+struct Settings {
+    std::string attributeNumber = "16";
+    int timeOutInSec = 5;
     std::string association;
-    int associationCookie = 0;
+    std::string process = "Falcon.exe";
+    std::vector<std::string> interfaces;
+
+    std::string Text() const {
+        std::string text = "[TaskParameters]\nAttributeNumber=" + attributeNumber +
+                           "\nTimeOutInSec=" + std::to_string(timeOutInSec) +
+                           "\nFalconProcessName=" + process + "\nAssociationName=" + association +
+                           "\nNbInterfaces=" + std::to_string(interfaces.size()) + "\n";
+        for (size_t n = 0; n < interfaces.size(); ++n)
+            text += "[Interface" + std::to_string(n + 1) + "]\nName=" + interfaces[n] +
+                    "\nIpAddress=192.0.2." + std::to_string(10 + n) + "\nSleepInterval=0\n";
+        return text;
+    }
 };
 
-class TaskTest : public ::testing::Test {
+// A table whose terminations fail a given number of times before they pass.
+class FlakyProcessTable : public plat::testing::FakeProcessTable {
+public:
+    bool Terminate(int pid) override {
+        if (failures > 0) {
+            --failures;
+            return false;
+        }
+        return FakeProcessTable::Terminate(pid);
+    }
+    int failures = 0;
+};
+
+class TaskTest : public knx::testing::SimTest {
 protected:
     void SetUp() override {
-        SetOperations(&ops);
+        SimTest::SetUp();
+        if (HasFatalFailure())
+            return;
         host.SetPath(dir.Path());
-        ASSERT_TRUE(host.Bind(qxmgr_ordinal_2, qxmgr_ordinal_5));
+        SetProcessTable(&table);
         mgr = host.Mgr();
     }
     void TearDown() override {
         if (Task().running)
             mgr->Stop();
-        SetOperations(nullptr);
-        Task() = TaskState{};
+        SetProcessTable(nullptr);
+        SimTest::TearDown();
+        EXPECT_EQ(com::testing::LiveApartments(), 0u);
     }
-    // Advances to the next due timer and runs it.
+    void Write(const Settings& s) { ASSERT_TRUE(plat::ReplaceWhole(SettingsFile(), s.Text())); }
+    std::string SettingsFile() { return dir.File("KNXInterfaces.ini"); }
+    void Start() {
+        mgr->Start();
+        host.SettleIdle();
+    }
+    // Advances to the next due timer, runs it and lets the workers settle.
     void Tick(uint32_t ms = 1000) {
         clock.Advance(ms);
         host.RunDueTimers();
+        host.SettleIdle();
     }
     std::vector<std::string> Texts() { return host.TraceTexts(); }
+    int Count(const std::string& text) {
+        const auto t = Texts();
+        return static_cast<int>(std::count(t.begin(), t.end(), text));
+    }
+    // The traces among `wanted`, in the order they were made.
+    std::vector<std::string> Among(const std::vector<std::string>& wanted) {
+        std::vector<std::string> out;
+        for (const std::string& t : Texts())
+            if (std::find(wanted.begin(), wanted.end(), t) != wanted.end())
+                out.push_back(t);
+        return out;
+    }
+    std::set<std::string> InterfaceNames() {
+        std::set<std::string> names;
+        for (const auto& entry : Task().interfaces)
+            names.insert(entry.first);
+        return names;
+    }
+    // A host variable on group 1/1/3 of `interfaceName`.
+    void AddKnxVariable(const std::string& name, const std::string& interfaceName) {
+        mgrhost::testing::HostVariable v;
+        v.name = name;
+        v.attributes[15] = "KNX#" + interfaceName + "#1/1/3#F16#W";
+        host.AddVariable(v);
+    }
 
-    plat::testing::ManualClock clock;
-    plat::testing::ScopedClock scoped{clock};
+    static constexpr const char* kInitialize = "FalconKNX - InitializeInterfaces";
     plat::testing::TempDir dir;
-    FakeMgrHost host;
-    RecordingOperations ops;
+    FlakyProcessTable table;
     IQXMgr* mgr = nullptr;
 };
 
@@ -129,7 +132,7 @@ TEST_F(TaskTest, FixedAnswersInEveryState) {
     EXPECT_EQ(host.LastTaskInfo().Word(1), 1);
     EXPECT_EQ(host.LastTaskInfo().Word(2), 1);
     EXPECT_EQ(host.LastTaskInfo().Word(3), 0);
-    mgr->Start();
+    Start();
     EXPECT_EQ(mgr->Version(), 120000);
     EXPECT_EQ(host.PrivateMgr()->PrivateVersion(), 110);
     EXPECT_EQ(mgr->OnDataChange(0, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
@@ -139,47 +142,76 @@ TEST_F(TaskTest, FixedAnswersInEveryState) {
     EXPECT_EQ(host.PrivateMgr()->PrivateVersion(), 110);
 }
 
-class InvalidAttribute : public TaskTest, public ::testing::WithParamInterface<int> {};
+struct AttributeCase {
+    const char* text; // as the settings file holds it
+    int shown;        // as the trace gives it back
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "shown", c.shown);
+}
+
+class InvalidAttribute : public TaskTest, public ::testing::WithParamInterface<AttributeCase> {};
 
 TEST_P(InvalidAttribute, IsTracedAndDisablesTheTask) {
-    ops.attributeNumber = GetParam();
-    mgr->Start();
+    Settings s;
+    s.attributeNumber = GetParam().text;
+    s.interfaces = {"If1"};
+    Write(s);
+    Start();
     EXPECT_EQ(Texts().back(), "FalconKNX - Task disable. Invalid attribute number specified (" +
-                                  std::to_string(GetParam()) + ")");
+                                  std::to_string(GetParam().shown) + ")");
     EXPECT_EQ(host.NotifyStartedCount(), 0);
     EXPECT_EQ(host.ArmedTimers(), 0u);
-    EXPECT_EQ(ops.Count("CreateDispatcher"), 0);
+    EXPECT_EQ(Dispatcher(), nullptr);
+    EXPECT_TRUE(Task().interfaces.empty());
     EXPECT_TRUE(Task().running);
 }
 
-// 0 stands for an attribute number text that is not a number.
-INSTANTIATE_TEST_SUITE_P(Numbers, InvalidAttribute, ::testing::Values(2, 17, 0),
-                         [](const auto& info) { return qxtest::CaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Numbers, InvalidAttribute,
+                         ::testing::Values(AttributeCase{"2", 2}, AttributeCase{"17", 17},
+                                           AttributeCase{"abc", 0}),
+                         [](const auto& info) { return qxtest::CaseName(info.param.text); });
 
 TEST_F(TaskTest, ValidStartRunsItsStepsAndArmsTheFirstTick) {
-    ops.interfacesToCreate = {"IfB", "IfA"};
-    ops.association = "SYSTEM.ST1.LocalHost";
-    mgr->Start();
-    EXPECT_EQ(ops.calls,
-              (std::vector<std::string>{"ReadTaskParameters", "KillFalconStack", "CreateDispatcher",
-                                        "InitializeInterfaces", "HasPolledVariable IfA",
-                                        "HasPolledVariable IfB",
-                                        "CreateAssociationVariable SYSTEM.ST1.LocalHost"}));
-    EXPECT_EQ(host.Advised().count(&ops.associationCookie), 0u); // the host knows no such variable
+    Settings s;
+    s.association = "ST1";
+    s.interfaces = {"IfB", "IfA"};
+    Write(s);
+    AddKnxVariable("ROOM.TEMP", "IfA");
+    Start();
+    EXPECT_EQ(Among({"FalconKNX - AssociationName = SYSTEM.ST1.LocalHost; Unknown association "
+                     "name, the task is forced active",
+                     "FalconKNX - KillFalconStack Falcon.exe\n", kInitialize,
+                     "FalconKNX - Number of KNX variable: 1\n"}),
+              (std::vector<std::string>{"FalconKNX - AssociationName = SYSTEM.ST1.LocalHost; "
+                                        "Unknown association name, the task is forced active",
+                                        "FalconKNX - KillFalconStack Falcon.exe\n", kInitialize,
+                                        "FalconKNX - Number of KNX variable: 1\n"}));
+    ASSERT_NE(Dispatcher(), nullptr);
+    EXPECT_EQ(InterfaceNames(), (std::set<std::string>{"IfA", "IfB"}));
+    EXPECT_EQ(Task().associationName, "SYSTEM.ST1.LocalHost");
+    EXPECT_NE(Task().associationVariable, nullptr);
+    // The host knows no such variable: only the KNX variable is advised.
+    EXPECT_EQ(host.Advised().count(Task().associationVariable), 0u);
+    EXPECT_EQ(host.Advised().size(), 1u);
     EXPECT_EQ(host.NotifyStartedCount(), 1);
-    EXPECT_EQ(Texts().back(), "FalconKNX - Number of KNX variable: 7\n");
+    EXPECT_EQ(Task().active, 1);
     ASSERT_EQ(host.TimerArms().size(), 1u);
     EXPECT_EQ(host.TimerArms()[0].milliseconds, 10000u);
-    EXPECT_EQ(Task().settingsPath, dir.Path() + "/KNXInterfaces.ini");
+    EXPECT_EQ(Task().settingsPath, SettingsFile());
 }
 
 TEST_F(TaskTest, EachTickRearmsOneSecondActiveOrPassiveAndNotAfterStop) {
-    mgr->Start();
+    Settings s;
+    s.interfaces = {"If1"};
+    Write(s);
+    Start();
     Tick(10000);
-    EXPECT_EQ(ops.Count("PollingStep"), 1);
+    EXPECT_EQ(Task().tickCounter, 1u);
     Task().active = 0;
     Tick();
-    EXPECT_EQ(ops.Count("PollingStep"), 1); // passive: nothing but the re-arm
+    EXPECT_EQ(Task().tickCounter, 1u); // passive: nothing but the re-arm
     auto arms = host.TimerArms();
     ASSERT_EQ(arms.size(), 3u);
     EXPECT_EQ(arms[1].milliseconds, 1000u);
@@ -203,15 +235,20 @@ void PrintTo(const ScheduleCase& c, std::ostream* os) {
 
 class InitialReadSchedule : public TaskTest, public ::testing::WithParamInterface<ScheduleCase> {};
 
+// A pass starts the tick count again, so the ticks that leave it at 0 are the
+// ticks that ran one.
 TEST_P(InitialReadSchedule, RunsOnTheExpectedTicks) {
-    ops.timeOutInSec = GetParam().timeOutInSec;
-    mgr->Start();
+    Settings s;
+    s.timeOutInSec = GetParam().timeOutInSec;
+    s.interfaces = {"If1"};
+    Write(s);
+    Start();
     std::vector<int> passes;
     clock.Advance(static_cast<uint32_t>(GetParam().timeOutInSec) * 2000);
     for (int t = 1; t <= GetParam().ticks; ++t) {
-        int before = ops.Count("InitialReadPass");
         host.RunDueTimers();
-        if (ops.Count("InitialReadPass") > before)
+        host.SettleIdle();
+        if (Task().tickCounter == 0)
             passes.push_back(t);
         clock.Advance(1000);
     }
@@ -227,100 +264,136 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitialReadSchedule,
                          });
 
 TEST_F(TaskTest, FailedKillIsRetriedOnceAfterTwoSeconds) {
-    ops.killResults = {false, false};
-    mgr->Start();
-    auto texts = Texts();
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "FalconKNX - Failed to kill Falcon.exe. Try againg in 2 seconds");
-    EXPECT_EQ(texts[1], "FalconKNX - Failed to kill Falcon.exe. PLease try manually");
+    const std::vector<std::string> kill = {
+        "FalconKNX - Failed to kill Falcon.exe. Try againg in 2 seconds",
+        "FalconKNX - Failed to kill Falcon.exe. PLease try manually",
+        "FalconKNX - Number of KNX variable: 0\n"};
+    Write(Settings{}); // no interface: no worker sleeps on the clock
+    table.Add(100, 1, static_cast<uint32_t>(getuid()), "Falcon.exe");
+    table.failures = 2;
+    Start();
+    EXPECT_EQ(Among(kill), kill);
     EXPECT_EQ(clock.SleptMilliseconds(), 2000u);
     EXPECT_EQ(host.NotifyStartedCount(), 1); // the start goes on
+    EXPECT_TRUE(table.Terminated().empty());
 
     mgr->Stop();
     host.ClearTraces();
-    ops.killResults = {false, true};
-    mgr->Start();
-    EXPECT_EQ(Texts()[0], "FalconKNX - Failed to kill Falcon.exe. Try againg in 2 seconds");
-    EXPECT_EQ(Texts()[1], "FalconKNX - Number of KNX variable: 7\n");
+    table.failures = 1;
+    Start();
+    EXPECT_EQ(Among(kill), (std::vector<std::string>{kill[0], kill[2]}));
+    EXPECT_EQ(table.Terminated(), std::vector<int>{100});
 }
 
 TEST_F(TaskTest, ModifiedSettingsFileIsReloadedWhileActive) {
-    std::string path = dir.File("KNXInterfaces.ini");
-    mgr->Start(); // no file yet: reference time stays 0
+    const std::string path = SettingsFile();
+    Start(); // no file yet: reference time stays 0
     Tick(10000);
-    EXPECT_EQ(ops.Count("InitializeInterfaces"), 1);
+    EXPECT_EQ(Count(kInitialize), 1);
 
-    ASSERT_TRUE(plat::ReplaceWhole(path, "[General]\n"));
+    Settings s;
+    s.interfaces = {"If1"};
+    Write(s);
     ASSERT_TRUE(plat::SetFileModificationTime(path, 1000000000LL));
     Tick();
-    EXPECT_EQ(ops.Count("InitializeInterfaces"), 2); // created after the start: loaded
-    EXPECT_EQ(Texts().back(), "FalconKNX - " + path + " has been modified. Automatic reload\n");
+    EXPECT_EQ(Count(kInitialize), 2); // created after the start: loaded
+    EXPECT_EQ(Count("FalconKNX - " + path + " has been modified. Automatic reload\n"), 1);
+    EXPECT_EQ(InterfaceNames(), std::set<std::string>{"If1"});
     Tick();
-    EXPECT_EQ(ops.Count("InitializeInterfaces"), 2);
+    EXPECT_EQ(Count(kInitialize), 2);
 
+    s.interfaces = {"If1", "If2"};
+    Write(s);
     Task().active = 0;
     ASSERT_TRUE(plat::SetFileModificationTime(path, 2000000000LL));
     Tick();
-    EXPECT_EQ(ops.Count("InitializeInterfaces"), 2); // passive: nothing
+    EXPECT_EQ(Count(kInitialize), 2); // passive: nothing
     Task().active = 1;
     Tick();
-    EXPECT_EQ(ops.Count("InitializeInterfaces"), 3);
-    EXPECT_EQ(ops.Count("ReadTaskParameters"), 1);
+    EXPECT_EQ(Count(kInitialize), 3);
+    EXPECT_EQ(InterfaceNames(), (std::set<std::string>{"If1", "If2"}));
+    // The task parameters are read at the start only.
+    EXPECT_EQ(Count("FalconKNX - AssociationName = [empty]; The task is forced active"), 1);
 }
 
-TEST_F(TaskTest, StopRunsItsStepsInOrderAndStartStopsFirst) {
-    host.AddVariable({"SYSTEM.ST1.LocalHost", 1, {}, 0, 0});
-    ops.association = "SYSTEM.ST1.LocalHost";
-    ops.interfacesToCreate = {"If1"};
-    mgr->Start();
-    EXPECT_EQ(host.Advised().size(), 1u);
+TEST_F(TaskTest, StopReleasesEverythingAndStartStopsFirst) {
+    mgrhost::testing::HostVariable association;
+    association.name = "SYSTEM.ST1.LocalHost";
+    host.AddVariable(association);
+    AddKnxVariable("ROOM.TEMP", "If1");
+    Settings s;
+    s.association = "ST1";
+    s.interfaces = {"If1"};
+    Write(s);
+    Start();
+    EXPECT_EQ(Task().active, 0); // the association is known: a multistation set-up
+    EXPECT_EQ(host.Advised().size(), 2u);
     host.FailUnadvise(true);
-    ops.calls.clear();
     mgr->Stop();
+    host.SettleIdle();
     EXPECT_EQ(host.NotifyStoppingCount(), 1);
-    EXPECT_EQ(Texts().back(), "FalconKNX - Unadvise failed with variable SYSTEM.ST1.LocalHost\n");
-    EXPECT_EQ(ops.calls, (std::vector<std::string>{"DeleteAssociationVariable",
-                                                   "RemoveAllVariables interfaces=1",
-                                                   "DeleteDispatcher interfaces=0"}));
+    EXPECT_EQ(Count("FalconKNX - Unadvise failed with variable SYSTEM.ST1.LocalHost\n"), 1);
     EXPECT_FALSE(Task().running);
+    EXPECT_EQ(Task().associationVariable, nullptr);
+    EXPECT_EQ(Dispatcher(), nullptr);
+    EXPECT_TRUE(Task().interfaces.empty());
     EXPECT_EQ(InterfaceRegistry().Count(), 0);
+    EXPECT_EQ(control->LiveObjects(), 0u);
 
     host.FailUnadvise(false);
-    ops.interfacesToCreate = {"If1"};
-    mgr->Start();
-    ops.calls.clear();
-    ops.interfacesToCreate = {"If2"};
-    mgr->Start(); // running: stops first
+    Start();
+    s.interfaces = {"If2"};
+    Write(s);
+    Start(); // running: stops first
     EXPECT_EQ(host.NotifyStoppingCount(), 2);
-    EXPECT_EQ(ops.calls[0], "DeleteAssociationVariable");
-    EXPECT_EQ(ops.calls[1], "RemoveAllVariables interfaces=1");
-    EXPECT_EQ(Task().interfaces.size(), 1u);
-    EXPECT_EQ(Task().interfaces.count("If2"), 1u);
+    EXPECT_EQ(InterfaceNames(), std::set<std::string>{"If2"});
+    EXPECT_NE(Dispatcher(), nullptr);
 }
 
-TEST_F(TaskTest, PostedObjectsGoToTheDispatcher) {
-    mgr->Start();
-    static_cast<IQXMgrHost&>(host).PostObject(
-        static_cast<CPostedRecord*>(new GroupDataEventRecord));
-    EXPECT_EQ(host.DeliverPosted(), 1);
-    EXPECT_EQ(ops.Count("DispatchVariable"), 1);
+TEST_F(TaskTest, PostedGroupDataReachesTheVariableOfItsAddress) {
+    Settings s;
+    s.interfaces = {"If1"};
+    Write(s);
+    AddKnxVariable("ROOM.TEMP", "If1");
+    Start();
+    ASSERT_EQ(Task().interfaces.count("If1"), 1u);
+    Pushes();
+    const uint8_t octets[] = {0x0C, 0x33};
+    auto* record = new GroupDataEventRecord;
+    record->interfaceId = Task().interfaces["If1"]->GetId();
+    record->kind = kIndicationWrite;
+    record->groupAddress = 2307; // 1/1/3
+    com::VariantSetOctets(&record->data, octets, 2);
+    static_cast<IQXMgrHost&>(host).PostObject(static_cast<CPostedRecord*>(record));
+    auto* stray = new GroupDataEventRecord;
+    stray->interfaceId = 0xFFFFu; // no such interface
+    static_cast<IQXMgrHost&>(host).PostObject(static_cast<CPostedRecord*>(stray));
+    EXPECT_EQ(host.DeliverPosted(), 2);
+    const auto pushes = Pushes();
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].first, "ROOM.TEMP");
+    EXPECT_EQ(Count("FalconKNX \x96 CVariableDispatcher::DispatchVariable Invalid interface id"),
+              1);
 }
 
 // A quick Stop and Start leaves the previous run's tick armed; it must not
 // start a second chain beside the new run's.
-TEST_F(TaskTest, QuickStopStartCyclesKeepOnePollPerSecond) {
-    ops.timeOutInSec = 0; // the first tick of a run comes at once
-    mgr->Start();
+TEST_F(TaskTest, QuickStopStartCyclesKeepOneTickPerSecond) {
+    Settings s;
+    s.timeOutInSec = 0; // the first tick of a run comes at once
+    s.interfaces = {"If1"};
+    Write(s);
+    Start();
     Tick(0);
     for (int cycle = 0; cycle < 3; ++cycle) {
         Tick(); // the chain runs and re-arms a 1000 ms tick
         mgr->Stop();
-        mgr->Start(); // the old tick is still armed
+        Start(); // the old tick is still armed
         Tick(0);
     }
-    const int before = ops.Count("PollingStep");
+    const size_t before = host.TimerArms().size();
     for (int second = 0; second < 10; ++second)
         Tick();
-    EXPECT_EQ(ops.Count("PollingStep") - before, 10);
+    EXPECT_EQ(host.TimerArms().size() - before, 10u);
     EXPECT_EQ(host.ArmedTimers(), 1u);
 }
