@@ -7,8 +7,12 @@
 
 namespace views::adr {
 
-void ZoneListHead(DialogBuilder& b) {
+void ZoneList(DialogBuilder& b) {
     b.Text("").Text("").List(FLD(TrameRecord, idadr), "", {&FillZoneList, &ShowRanges}, 600);
+}
+
+void ZoneListHead(DialogBuilder& b) {
+    ZoneList(b);
     b.GroupBox("");
 }
 
@@ -31,6 +35,13 @@ void ZoneCoding(DialogBuilder& b) {
 
 void ZoneButtons(DialogBuilder& b) {
     b.Button("", Role::Ok, &ApplyZone, kDefaultButton).Button("", Role::Cancel, &CloseForm);
+}
+
+void PlainZone(DialogBuilder& b) {
+    ZoneListHead(b);
+    ZoneCount(b, true);
+    ZoneStart(b);
+    ZoneCoding(b);
 }
 
 } // namespace views::adr

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/views/adr/adrdialogs.h"
 #include "config/views/dialogs.h"
 #include "config/views/res/resdialogs.h"
 #include "config/views/trame/tramedialogs.h"
@@ -378,6 +379,44 @@ DialogFacts FactsB305() {
     return f;
 }
 
+// Zone dialogs: the data-block dialog, the local start, the station zone and
+// the address coding.
+DialogFacts ZoneFacts(const char* className, int templateNumber, int initSwitch, int lastId,
+                      const int (&counts)[14], int lastCallback,
+                      std::vector<std::pair<std::string, int>> labels,
+                      std::vector<int> blankTexts = {}) {
+    DialogFacts f;
+    f.className = className;
+    f.templateNumber = templateNumber;
+    f.shortName = className + 1;
+    f.initSwitch = initSwitch;
+    f.lastId = lastId;
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = lastCallback;
+    f.closeButton = lastId;
+    f.labels = std::move(labels);
+    f.blankTexts = std::move(blankTexts);
+    return f;
+}
+
+std::vector<DialogFacts> FactsZoneFormDialogs() {
+    const int a[14] = {0, 4, 0, 1, 0, 1, 10, 2, 1, 0, 0, 0, 0, 1};
+    const int b[14] = {0, 1, 0, 1, 0, 1, 4, 2, 0, 0, 0, 0, 0, 0};
+    const int c[14] = {5, 6, 0, 0, 0, 1, 10, 2, 0, 0, 0, 0, 0, 1};
+    const int f[14] = {1, 2, 0, 1, 0, 2, 10, 2, 2, 0, 0, 0, 0, 1};
+    return {ZoneFacts("B305A", 2520, 0, 121, a, 9,
+                      {{"fantome", 1}, {"db", 2}, {"nbinfo", 3}, {"adrdeb", 7}}, {110}),
+            ZoneFacts("B305B", 2522, 1, 108, b, 5, {{"adrdeb_loc", 2}}),
+            ZoneFacts("B305C", 2524, 1, 124, c, 10,
+                      {{"rep_station", 0},
+                       {"nbinfo", 3},
+                       {"rep_autom", 5},
+                       {"per_min", 7},
+                       {"per_sec", 8},
+                       {"per_ms", 9}}),
+            ZoneFacts("B305F", 2530, 0, 124, f, 7, {{"nbinfo", 2}, {"adrdeb", 6}}, {107})};
+}
+
 // The facts of every declared dialog, by class name.
 const std::vector<DialogFacts>& AllFacts() {
     static const std::vector<DialogFacts> facts = {FactsB301(),
@@ -405,6 +444,8 @@ const std::vector<DialogFacts>& AllFacts() {
     static const std::vector<DialogFacts> all = [] {
         std::vector<DialogFacts> v = facts;
         for (const DialogFacts& f : FactsLinkDialogs())
+            v.push_back(f);
+        for (const DialogFacts& f : FactsZoneFormDialogs())
             v.push_back(f);
         return v;
     }();
@@ -559,6 +600,45 @@ TEST(ValidatorRefuses, APasswordEditThatIsNotSecret) {
     EXPECT_TRUE(CheckDialog(PasswordDecl(true), facts).empty());
     EXPECT_EQ((std::vector<std::string>{"edit sPassword: a password edit not declared secret"}),
               CheckDialog(PasswordDecl(false), facts));
+}
+
+TEST(DeclaredDialogs, GroupTheRemoteAndCodingControlsAndRouteTheZoneFormsOwnCallbacks) {
+    const DialogDecl& station = DeclB305C();
+    std::vector<int> remote;
+    for (const ControlDecl& c : station.controls)
+        if (c.group == "distant")
+            remote.push_back(c.id);
+    std::vector<int> due;
+    for (int id = 110; id <= 122; ++id)
+        due.push_back(id);
+    EXPECT_EQ(due, remote);
+    EXPECT_EQ("distant", station.controls[9].name);
+    EXPECT_EQ(&adr::SetCodingTexts, station.enable);
+    EXPECT_EQ(&adr::RefreshPeriodFields, station.FindSlot(5)->route);
+    EXPECT_EQ(&adr::CheckMinutes, station.FindSlot(6)->route);
+    EXPECT_EQ(&adr::CheckSeconds, station.FindSlot(7)->route);
+    EXPECT_EQ(&adr::CheckMilliseconds, station.FindSlot(8)->route);
+    EXPECT_EQ(2, station.lookupArg);
+    const DialogDecl& local = DeclB305B();
+    EXPECT_EQ(&adr::SetCodingTexts, local.enable);
+    EXPECT_EQ(1, local.lookupArg);
+    const DialogDecl& coding = DeclB305F();
+    std::vector<std::string> grouped;
+    for (const ControlDecl& c : coding.controls)
+        if (c.group == "gb_codage") {
+            grouped.push_back(c.name);
+            EXPECT_EQ(nullptr, c.slots[0].route) << c.name;
+        }
+    EXPECT_EQ((std::vector<std::string>{"codage_addresse", "codage_inversion"}), grouped);
+    EXPECT_EQ("gb_codage", coding.controls[15].name);
+    EXPECT_EQ(117, coding.controls[15].id);
+    std::vector<int32_t> values;
+    for (const ControlDecl& c : coding.controls)
+        if (c.name == "codage_addresse")
+            for (const RadioButtonDecl& b : c.buttons)
+                values.push_back(b.value);
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), values);
+    EXPECT_EQ(nullptr, DeclB305A().enable);
 }
 
 } // namespace

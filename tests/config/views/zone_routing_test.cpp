@@ -3,9 +3,11 @@
 // on the form's answer.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "config/model/context/context.h"
 #include "config/views/adr/adrdialogs.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
@@ -30,6 +32,9 @@ public:
         calls.push_back("CloseForm");
         return closeAnswer;
     }
+    void SetCodingTexts() override { calls.push_back("SetCodingTexts"); }
+    void RefreshPeriodFields() override { calls.push_back("RefreshPeriodFields"); }
+    CWnd* FormDialog() override { return nullptr; }
 
     V calls;
     int applyAnswer = 1;
@@ -146,6 +151,153 @@ TEST_F(ZoneRouting, TheUserReachesTheListAndTheCodingThroughTheDialog) {
     EXPECT_EQ(2, record.codage_info);
     EXPECT_EQ(12, record.nbinfo);
     EXPECT_EQ(0, box.Result());
+}
+
+// The zone dialogs of the forms with their own fields, every callback.
+std::unique_ptr<DeclaredBox> MakeZoneDialog(const std::string& name) {
+    if (name == "B305A")
+        return std::make_unique<B305A>(nullptr);
+    if (name == "B305B")
+        return std::make_unique<B305B>(nullptr);
+    if (name == "B305C")
+        return std::make_unique<B305C>(nullptr);
+    return std::make_unique<B305F>(nullptr);
+}
+
+struct FormDialogRoute {
+    const char* dialog;
+    int callback;
+    V calls;
+};
+
+void PrintTo(const FormDialogRoute& c, std::ostream* os) {
+    qxtest::PrintFields(os, "dialog", c.dialog, "callback", c.callback, "calls", c.calls);
+}
+
+class EveryFormDialogCallback : public ZoneRouting,
+                                public ::testing::WithParamInterface<FormDialogRoute> {};
+
+TEST_P(EveryFormDialogCallback, ReachesItsOperation) {
+    std::unique_ptr<DeclaredBox> box = MakeZoneDialog(GetParam().dialog);
+    ops.calls.clear();
+    box->Action(GetParam().callback);
+    EXPECT_EQ(GetParam().calls, ops.calls);
+}
+
+const V kFill{"FillZoneList"}, kShow{"ShowRanges"}, kCoding{"CheckCoding"}, kApply{"ApplyZone"},
+    kClose{"CloseForm"}, kEnable{"SetCodingTexts"}, kNone{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, EveryFormDialogCallback,
+    ::testing::Values(
+        FormDialogRoute{"B305A", 1, kFill}, FormDialogRoute{"B305A", 2, kShow},
+        FormDialogRoute{"B305A", 3, kNone}, FormDialogRoute{"B305A", 4, kNone},
+        FormDialogRoute{"B305A", 5, kNone}, FormDialogRoute{"B305A", 6, kNone},
+        FormDialogRoute{"B305A", 7, kCoding}, FormDialogRoute{"B305A", 8, kApply},
+        FormDialogRoute{"B305A", 9, kClose}, FormDialogRoute{"B305A", 10, kNone},
+        FormDialogRoute{"B305B", 1, kEnable}, FormDialogRoute{"B305B", 2, kFill},
+        FormDialogRoute{"B305B", 3, kNone}, FormDialogRoute{"B305B", 4, kApply},
+        FormDialogRoute{"B305B", 5, kClose}, FormDialogRoute{"B305B", 6, kNone},
+        FormDialogRoute{"B305C", 1, kEnable}, FormDialogRoute{"B305C", 2, kNone},
+        FormDialogRoute{"B305C", 3, kNone}, FormDialogRoute{"B305C", 4, kNone},
+        FormDialogRoute{"B305C", 5, {"RefreshPeriodFields"}},
+        FormDialogRoute{"B305C", 9, kApply}, FormDialogRoute{"B305C", 10, kClose},
+        FormDialogRoute{"B305C", 11, kNone}, FormDialogRoute{"B305F", 1, kFill},
+        FormDialogRoute{"B305F", 2, kShow}, FormDialogRoute{"B305F", 3, kNone},
+        FormDialogRoute{"B305F", 4, kNone}, FormDialogRoute{"B305F", 5, kCoding},
+        FormDialogRoute{"B305F", 6, kApply}, FormDialogRoute{"B305F", 7, kClose},
+        FormDialogRoute{"B305F", 8, kNone}),
+    [](const ::testing::TestParamInfo<FormDialogRoute>& info) {
+        return std::string(info.param.dialog) + "_" + std::to_string(info.param.callback);
+    });
+
+struct LookupCase {
+    const char* dialog;
+    int flag;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "dialog", c.dialog, "flag", c.flag);
+}
+
+class ZoneDialogLookups : public ZoneRouting, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(ZoneDialogLookups, PassTheFlagOfTheirForm) {
+    std::unique_ptr<DeclaredBox> box = MakeZoneDialog(GetParam().dialog);
+    lookedUpWith = -1;
+    box->Action(1);
+    EXPECT_EQ(GetParam().flag, lookedUpWith);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ZoneDialogLookups,
+                         ::testing::Values(LookupCase{"B305A", 2}, LookupCase{"B305B", 1},
+                                           LookupCase{"B305C", 2}, LookupCase{"B305F", 2}),
+                         [](const ::testing::TestParamInfo<LookupCase>& info) {
+                             return std::string(info.param.dialog);
+                         });
+
+struct PeriodCheckCase {
+    const char* field;
+    const char* typed;
+    const char* shown; // empty: no warning
+};
+
+void PrintTo(const PeriodCheckCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "field", c.field, "typed", c.typed, "shown", c.shown);
+}
+
+class StationPeriodChecks : public ZoneRouting,
+                            public ::testing::WithParamInterface<PeriodCheckCase> {};
+
+TEST_P(StationPeriodChecks, WarnWithTheRecordsValue) {
+    ComContext context;
+    comContext = &context;
+    context.interactive = 1;
+    qxuiu::testing::SetMessage(10214, "minutes");
+    qxuiu::testing::SetMessage(10216, "secondes");
+    qxuiu::testing::SetMessage(10218, "millisecondes");
+    qxuiu::testing::SetMessage(7060, "Erreur");
+    record.emis_period = 1;
+    B305C box(nullptr);
+    qxuiu::testing::expect("305C", [&](qxuiu::testing::User& u) {
+        EXPECT_TRUE(u.type(GetParam().field, GetParam().typed));
+        u.Box().EndDlg(0);
+    });
+    box.Show();
+    comContext = nullptr;
+    V boxes;
+    for (const std::string& t : journal::testing::Texts("box"))
+        if (t.rfind("pb ", 0) == 0)
+            boxes.push_back(t);
+    V due;
+    if (*GetParam().shown != '\0')
+        due.push_back(std::string("pb \"Erreur\" \"") + GetParam().shown + "\"");
+    EXPECT_EQ(due, boxes);
+    EXPECT_TRUE(ops.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, StationPeriodChecks,
+                         ::testing::Values(PeriodCheckCase{"per_min", "55", "minutes"},
+                                           PeriodCheckCase{"per_min", "54", ""},
+                                           PeriodCheckCase{"per_sec", "60", "secondes"},
+                                           PeriodCheckCase{"per_ms", "975", "millisecondes"},
+                                           PeriodCheckCase{"per_ms", "950", ""}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.field, c.typed, c.shown);
+                         });
+
+TEST_F(ZoneRouting, TheLocalZonesListHasNoSelectCallback) {
+    B305B box(nullptr);
+    qxuiu::testing::expect("305B", [](qxuiu::testing::User& u) {
+        u.Box().LBwnd(0)->AddString("  0");
+        EXPECT_TRUE(u.pick("idadr", 0));
+        EXPECT_TRUE(u.close());
+    });
+    box.initialiser();
+    box.Show();
+    // The fill, the enable pass and Cancel: choosing the line called nothing.
+    EXPECT_EQ((V{"FillZoneList", "SetCodingTexts", "CloseForm"}), ops.calls);
 }
 
 } // namespace
