@@ -265,4 +265,67 @@ INSTANTIATE_TEST_SUITE_P(
                 "mode", 127}),
     [](const ::testing::TestParamInfo<Variant>& info) { return info.param.name; });
 
+// The IP equipment dialogs' routing, typed from their tables by operation:
+// where each dialog places the virtual check box (B303Z only), the todr and
+// time-out checks and the button row; every other number, the protocol
+// fields' included, reaches nothing.
+struct IpRoutes {
+    const char* name;
+    V (*fire)(Spy& ops, int number);
+    int virtualBox; // 0: no virtual check box
+    int todr;       // the todrmin check; todrsec and todrms follow
+    int timeout;    // the tomin check; tosec and toms follow
+    int params;     // the level-parameter button; the six others follow
+};
+
+void PrintTo(const IpRoutes& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "virtualBox", c.virtualBox, "todr", c.todr, "timeout",
+                        c.timeout, "params", c.params);
+}
+
+template <class Box> V FireOn(Spy& ops, int number) {
+    Box box(nullptr);
+    ops.calls.clear();
+    box.Action(number);
+    return ops.calls;
+}
+
+V ExpectedIpCalls(const IpRoutes& r, int n) {
+    const V head[] = {{"EnableControls"}, {"FillNameCombo"}, {"SelectByName"}, {},
+                      {"FillTypeCombo"},  {"SelectType"}};
+    const V row[] = {{"RunParamBox 2"}, {"SelectPrevious"}, {"SelectNext"}, {"DeleteElement"},
+                     {"Apply"},         {"CloseForm"},      {"NewElement"}};
+    if (n >= 1 && n <= 6)
+        return head[n - 1];
+    if (r.virtualBox != 0 && n == r.virtualBox)
+        return {"UpdateConnectionGroup"};
+    if ((n >= r.todr && n < r.todr + 3) || (n >= r.timeout && n < r.timeout + 3))
+        return kTime;
+    if (n >= r.params && n < r.params + 7)
+        return row[n - r.params];
+    return {};
+}
+
+class IpDialogCallbacks : public EqtRouting, public ::testing::WithParamInterface<IpRoutes> {};
+
+TEST_P(IpDialogCallbacks, ReachTheirOperationsOnlyAndTheProtocolFieldsNothing) {
+    const IpRoutes& r = GetParam();
+    for (int n = -1; n <= r.params + 8; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(ExpectedIpCalls(r, n), r.fire(ops, n));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, IpDialogCallbacks,
+                         ::testing::Values(IpRoutes{"B303U", &FireOn<B303U>, 0, 7, 18, 21},
+                                           IpRoutes{"B303X", &FireOn<B303X>, 0, 7, 17, 20},
+                                           IpRoutes{"B303Y", &FireOn<B303Y>, 0, 7, 18, 22},
+                                           IpRoutes{"B303Z", &FireOn<B303Z>, 7, 8, 16, 19},
+                                           IpRoutes{"B303AA", &FireOn<B303AA>, 0, 7, 16, 20},
+                                           IpRoutes{"B303AB", &FireOn<B303AB>, 0, 7, 14, 17},
+                                           IpRoutes{"B303AC", &FireOn<B303AC>, 0, 7, 19, 23}),
+                         [](const ::testing::TestParamInfo<IpRoutes>& info) {
+                             return info.param.name;
+                         });
+
 } // namespace

@@ -246,6 +246,98 @@ std::vector<DialogFacts> FactsLinkDialogs() {
     };
 }
 
+// The IP equipment dialogs: B303U and B303X to B303AC, each with its head,
+// connexion group, mode group and button row.
+std::vector<DialogFacts> FactsIpEqtDialogs() {
+    using Labels = std::vector<std::pair<std::string, int>>;
+    const Labels todr = {{"Eqt_Comment", 2}, {"todrmin", 5}, {"todrsec", 6}, {"todrms", 7}};
+    auto with = [&todr](Labels more) {
+        Labels all = todr;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    return {
+        NetFacts("B303U", 3442, 145, {1, 15, 0, 0, 0, 4, 14, 7, 0, 2, 0, 0, 0, 3}, 27, 144,
+                 with({{"tcpip_1", 8},
+                       {"tcpip_2", 8},
+                       {"tcpip_3", 8},
+                       {"adresse", 8},
+                       {"wCnx2_TCP1", 9},
+                       {"wCnx2_TCP2", 9},
+                       {"wCnx2_TCP3", 9},
+                       {"wCnx2_TCP4", 9},
+                       {"tomin", 11},
+                       {"tosec", 12},
+                       {"toms", 13}})),
+        NetFacts("B303X", 3448, 144, {1, 14, 0, 0, 0, 4, 14, 7, 0, 2, 0, 0, 0, 3}, 26, 143,
+                 with({{"routage1", 8},
+                       {"routage2", 8},
+                       {"routage3", 8},
+                       {"routage4", 8},
+                       {"adresse", 8},
+                       {"routage5", 8},
+                       {"noport", 9},
+                       {"tomin", 11},
+                       {"tosec", 12},
+                       {"toms", 13}})),
+        NetFacts("B303Y", 3450, 151, {1, 16, 0, 0, 0, 4, 19, 7, 0, 2, 0, 0, 0, 3}, 28, 150,
+                 with({{"tcpip_1", 8},
+                       {"tcpip_2", 8},
+                       {"tcpip_3", 8},
+                       {"tcpip_4", 8},
+                       {"noslot", 10},
+                       {"norack", 11},
+                       {"adresse", 12},
+                       {"noport", 13},
+                       {"tomin", 15},
+                       {"tosec", 16},
+                       {"toms", 17},
+                       {"wReconnectPeriod", 18}})),
+        NetFacts("B303Z", 3452, 142, {2, 12, 0, 0, 0, 4, 13, 7, 0, 2, 0, 0, 0, 3}, 25, 141,
+                 with({{"tcpip_1", 8},
+                       {"tcpip_2", 8},
+                       {"tcpip_3", 8},
+                       {"tcpip_4", 8},
+                       {"adresse", 8},
+                       {"tomin", 10},
+                       {"tosec", 11},
+                       {"toms", 12}})),
+        NetFacts("B303AA", 3454, 147, {2, 14, 0, 0, 0, 4, 16, 7, 0, 2, 0, 0, 0, 3}, 26, 146,
+                 with({{"tcpip_1", 8},
+                       {"tcpip_2", 8},
+                       {"tcpip_3", 8},
+                       {"tcpip_4", 8},
+                       {"noport", 9},
+                       {"adresse", 10},
+                       {"tomin", 12},
+                       {"tosec", 13},
+                       {"toms", 14},
+                       {"wReconnectPeriod", 15}})),
+        NetFacts("B303AB", 3456, 143, {1, 11, 0, 0, 0, 4, 15, 7, 0, 2, 0, 0, 0, 4}, 23, 142,
+                 with({{"adresse", 7},
+                       {"voie", 8},
+                       {"UnitAddr", 9},
+                       {"SubAddress", 10},
+                       {"tomin", 12},
+                       {"tosec", 13},
+                       {"toms", 14}})),
+        NetFacts("B303AC", 3458, 152, {1, 17, 0, 0, 0, 4, 19, 7, 0, 2, 0, 0, 0, 3}, 29, 151,
+                 with({{"tcpip_1", 8},
+                       {"tcpip_2", 8},
+                       {"tcpip_3", 8},
+                       {"tcpip_4", 8},
+                       {"noport", 9},
+                       {"routage1", 10},
+                       {"routage3", 11},
+                       {"routage2", 12},
+                       {"adresse", 13},
+                       {"tomin", 15},
+                       {"tosec", 16},
+                       {"toms", 17},
+                       {"wReconnectPeriod", 18}})),
+    };
+}
+
 DialogFacts FactsB310() {
     DialogFacts f;
     f.className = "B310";
@@ -446,6 +538,8 @@ const std::vector<DialogFacts>& AllFacts() {
         for (const DialogFacts& f : FactsLinkDialogs())
             v.push_back(f);
         for (const DialogFacts& f : FactsZoneFormDialogs())
+            v.push_back(f);
+        for (const DialogFacts& f : FactsIpEqtDialogs())
             v.push_back(f);
         return v;
     }();
