@@ -88,6 +88,65 @@ DialogDecl BuildB303M() {
     return b.Done();
 }
 
+// The IP address forms' dialog: the four address bytes and the port, the
+// form's caption as the fourth bound text, and the gateway check box with the
+// gateway address and network. Only the check box has an operation; the
+// edits are checked by the apply.
+DialogDecl BuildB303H() {
+    DialogBuilder b("B303H", 3416, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_2), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_3), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_4), k, 3, &kNothing)
+        .Bound(FLD(EqtRecord, ft3_H), k)
+        .Number(FLD(EqtRecord, noport), k, 5, &kNothing)
+        .Check(FLD(EqtRecord, bridge), k, &UpdateGatewayFields)
+        .Text(k)
+        .Number(FLD(EqtRecord, adrbridge), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, netbridge), k, 3, &kNothing);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
+// The data-table form's dialog: port and address, the four table numbers
+// with the initial memory state, and the watchdog first in the mode group.
+// No control has an operation of its own.
+DialogDecl BuildB303J() {
+    DialogBuilder b("B303J", 3420, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, noport), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing);
+    const char* m = "GBMemoire";
+    b.GroupBox(m)
+        .Text(m)
+        .Number(FLD(EqtRecord, CoilStatus), m, 5, &kNothing)
+        .Text(m)
+        .Number(FLD(EqtRecord, InputStatus), m, 5, &kNothing)
+        .Text(m)
+        .Number(FLD(EqtRecord, HoldingRegister), m, 5, &kNothing)
+        .Text(m)
+        .Number(FLD(EqtRecord, InputRegister), m, 5, &kNothing)
+        .Text(m)
+        .Radio(FLD(EqtRecord, InitialMemoryState), m, {1, 2, 3});
+    const char* g = "mode";
+    b.GroupBox(g).Text(g).Text(g).Number(FLD(EqtRecord, TCPWatchDog), g, 5, &kNothing);
+    EqtModeTimeout(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
 } // namespace
 
 QX_VIEW_FAMILY_DIALOGS(eqt, QX_EQT_DIALOGS)

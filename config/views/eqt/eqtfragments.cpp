@@ -47,6 +47,11 @@ void EqtMode(DialogBuilder& b, const IntField* lead) {
     b.GroupBox(g);
     if (lead != nullptr)
         b.Check(*lead, g);
+    EqtModeTimeout(b);
+}
+
+void EqtModeTimeout(DialogBuilder& b) {
+    const char* g = "mode";
     b.Text(g)
         .Text(g)
         .Number(FLD(EqtRecord, tomin), g, 2, &CheckMinutes)

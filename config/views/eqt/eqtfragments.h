@@ -19,6 +19,9 @@ void EqtTodr(DialogBuilder& b, const char* group);
 // (each with its check) and the active check box. A `lead` check box, when
 // given, comes right after the group box, before the title; it has no callback.
 void EqtMode(DialogBuilder& b, const IntField* lead = nullptr);
+// What follows the group box (and lead) in EqtMode: the title, the time-out
+// and the active check box, for a dialog whose mode group holds more first.
+void EqtModeTimeout(DialogBuilder& b);
 
 // What a dialog's button row holds beyond the seven common buttons.
 enum class RowKind {

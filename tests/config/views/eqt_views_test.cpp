@@ -161,6 +161,63 @@ TEST_P(OneOptionCallback, ReachesItsOperationOnlyOnBothDialogs) {
 INSTANTIATE_TEST_SUITE_P(Views, OneOptionCallback, ::testing::ValuesIn(kOneOptionCallbacks),
                          CallbackName);
 
+// An equipment dialog's cases: the common head (1 to 10), then `middle`, then
+// the three time-out checks from `firstTime` and the button row after them,
+// one number past the row and the numbers below 1.
+std::vector<Callback> EqtCases(const std::vector<Callback>& middle, int firstTime) {
+    std::vector<Callback> cases = {
+        Callback{1, {"EnableControls"}}, Callback{2, {"FillNameCombo"}},
+        Callback{3, {"SelectByName"}},   Callback{4, {}},
+        Callback{5, {"FillTypeCombo"}},  Callback{6, {"SelectType"}},
+        Callback{7, {"UpdateConnectionGroup"}}, Callback{8, kTime},
+        Callback{9, kTime},              Callback{10, kTime}};
+    cases.insert(cases.end(), middle.begin(), middle.end());
+    const V row[] = {{"RunParamBox 2"}, {"SelectPrevious"}, {"SelectNext"}, {"DeleteElement"},
+                     {"Apply"},         {"CloseForm"},      {"NewElement"}};
+    int n = firstTime;
+    for (int k = 0; k < 3; ++k)
+        cases.push_back(Callback{n++, kTime});
+    for (const V& calls : row)
+        cases.push_back(Callback{n++, calls});
+    cases.push_back(Callback{n, {}});
+    cases.push_back(Callback{0, {}});
+    cases.push_back(Callback{-1, {}});
+    return cases;
+}
+
+class B303HCallback : public OneOptionCallback {};
+
+// The address, port and gateway edits call nothing; the gateway check box
+// updates the gateway fields.
+TEST_P(B303HCallback, ReachesItsOperationOnly) {
+    EXPECT_EQ(GetParam().calls, Calls<B303H>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, B303HCallback,
+                         ::testing::ValuesIn(EqtCases(
+                             {Callback{11, {}}, Callback{12, {}}, Callback{13, {}},
+                              Callback{14, {}}, Callback{15, {}},
+                              Callback{16, {"UpdateGatewayFields"}}, Callback{17, {}},
+                              Callback{18, {}}},
+                             19)),
+                         CallbackName);
+
+class B303JCallback : public OneOptionCallback {};
+
+// Port, address, the four tables and the watchdog call nothing; the radio
+// group has no callback.
+TEST_P(B303JCallback, ReachesItsOperationOnly) {
+    EXPECT_EQ(GetParam().calls, Calls<B303J>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, B303JCallback,
+                         ::testing::ValuesIn(EqtCases(
+                             {Callback{11, {}}, Callback{12, {}}, Callback{13, {}},
+                              Callback{14, {}}, Callback{15, {}}, Callback{16, {}},
+                              Callback{17, {}}},
+                             18)),
+                         CallbackName);
+
 TEST_F(EqtRouting, TheNameComboIsLimitedTo12AndCloseEndsOnlyWhenTheFormAgrees) {
     const DialogDecl& decl = DeclB303();
     const Slot* limit = decl.FindSlot(4);

@@ -9,6 +9,7 @@
 
 #include "config/views/adr/adrdialogs.h"
 #include "config/views/dialogs.h"
+#include "config/views/eqt/eqtdialogs.h"
 #include "config/views/res/resdialogs.h"
 #include "config/views/trame/tramedialogs.h"
 #include "config/views/validator.h"
@@ -438,6 +439,47 @@ DialogFacts FactsOneOption(const char* className, int templateNumber, const char
     return f;
 }
 
+// B303H: the four address bytes and the port share ft8, the caption is the
+// fourth bound text, then the gateway's address (ft9) and network (ft10).
+DialogFacts FactsB303H() {
+    DialogFacts f;
+    f.className = "B303H";
+    f.templateNumber = 3416;
+    f.shortName = "303H";
+    f.initSwitch = 1;
+    f.lastId = 148;
+    const int counts[14] = {3, 14, 0, 0, 0, 4, 15, 7, 0, 2, 0, 0, 0, 4};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 28;
+    f.closeButton = 147;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5},   {"todrsec", 6},  {"todrms", 7},
+                {"adresse", 8},     {"tcpip_2", 8},   {"tcpip_3", 8},  {"tcpip_4", 8},
+                {"noport", 8},      {"adrbridge", 9}, {"netbridge", 10}, {"tomin", 12},
+                {"tosec", 13},      {"toms", 14}};
+    return f;
+}
+
+// B303J: port and address, the four tables with the three-button radio
+// group, and the watchdog before the time-out in the mode group.
+DialogFacts FactsB303J() {
+    DialogFacts f;
+    f.className = "B303J";
+    f.templateNumber = 3420;
+    f.shortName = "303J";
+    f.initSwitch = 1;
+    f.lastId = 156;
+    const int counts[14] = {2, 14, 0, 0, 0, 5, 21, 7, 1, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 27;
+    f.closeButton = 155;
+    f.labels = {{"Eqt_Comment", 2},      {"todrmin", 5},       {"todrsec", 6},
+                {"todrms", 7},           {"noport", 8},        {"adresse", 9},
+                {"CoilStatus", 10},      {"InputStatus", 11},  {"HoldingRegister", 12},
+                {"InputRegister", 13},   {"TCPWatchDog", 16},  {"tomin", 18},
+                {"tosec", 19},           {"toms", 20}};
+    return f;
+}
+
 DialogFacts FactsB304() {
     DialogFacts f;
     f.className = "B304";
@@ -530,6 +572,8 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB303(),
                                                    FactsOneOption("B303D", 3408, "303D"),
                                                    FactsOneOption("B303M", 3426, "303M"),
+                                                   FactsB303H(),
+                                                   FactsB303J(),
                                                    FactsB304(),
                                                    FactsB305(),
                                                    FactsB310()};
@@ -603,6 +647,42 @@ TEST(DeclaredDialogs, PlaceTheCyclicRadioAndTheZoneCallbackOfTheFrameDialog) {
     EXPECT_EQ(&trame::ClearZoneConfirmed, decl.FindSlot(8)->route);
     EXPECT_EQ(3, decl.FindSlot(10)->arg);
     EXPECT_EQ(20, decl.FindSlot(4)->arg);
+}
+
+TEST(DeclaredDialogs, PlaceTheCaptionOfTheIpDialogAndTheMemoryRadioOfTheDataTableDialog) {
+    const DialogDecl& ip = DeclB303H();
+    const ControlDecl* caption = nullptr;
+    for (const ControlDecl& c : ip.controls)
+        if (c.kind == CtlKind::BoundText && c.name == "ft3")
+            caption = &c;
+    ASSERT_NE(nullptr, caption);
+    EXPECT_EQ(126, caption->id);
+    EXPECT_EQ("connexion", caption->group);
+    EXPECT_STREQ("ft3_H", caption->field.name);
+    EXPECT_EQ('c', caption->type);
+
+    const DialogDecl& table = DeclB303J();
+    std::vector<RadioButtonDecl> buttons;
+    const ControlDecl* radio = nullptr;
+    const ControlDecl* watchdog = nullptr;
+    for (const ControlDecl& c : table.controls) {
+        if (c.kind == CtlKind::RadioGroup)
+            radio = &c;
+        if (c.name == "TCPWatchDog")
+            watchdog = &c;
+    }
+    ASSERT_NE(nullptr, radio);
+    EXPECT_EQ("GBMemoire", radio->group);
+    EXPECT_EQ(0, radio->slots[0].number);
+    ASSERT_EQ(3u, radio->buttons.size());
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(135 + k, radio->buttons[k].id);
+        EXPECT_EQ(1 + k, radio->buttons[k].value);
+    }
+    ASSERT_NE(nullptr, watchdog);
+    EXPECT_EQ(141, watchdog->id);
+    EXPECT_EQ("mode", watchdog->group);
+    EXPECT_EQ(17, watchdog->slots[0].number);
 }
 
 // A test declaration that holds the facts: the short network dialog.
