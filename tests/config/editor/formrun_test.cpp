@@ -105,16 +105,17 @@ TEST_F(FormRunTest, ReentryReloadsInPlaceWithoutASecondDialog) {
 }
 
 TEST_F(FormRunTest, EndingWithThreeOpensTheFormOfTheCurrentNetwork) {
-    // An equipment-level form, so that the form opened is one still shown by
-    // a placeholder: protocol 309's equipment form.
+    // An equipment-level form: protocol 309's equipment form shows its own
+    // dialog, which the user closes.
     form.level = 2;
     net->protocol = 309;
     qxuiu::testing::expect("T0", [&](User& u) {
         form.result = 1;
         u.Box().EndDlg(3);
     });
+    qxuiu::testing::expect("303AC", [](User& u) { EXPECT_TRUE(u.close()); });
     EXPECT_EQ(1, form.Run(&parent, 0));
-    EXPECT_EQ(std::vector<std::string>{"FEQT37 1"}, placeholderRuns);
+    EXPECT_TRUE(placeholderRuns.empty());
     EXPECT_EQ(nullptr, form.dialog);
 }
 
