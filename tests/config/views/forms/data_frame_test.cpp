@@ -330,6 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "D2-3", "D2-4", -1},
         LoadCase{"P287Channels", 287, "304G", 0, kHex, 0x1F, 1, Channel(2, 3, 5), 0, 0, 0,
                  "H2/5-2F", "H2/5-2F", -1},
+        LoadCase{"P287LongPrefix", 287, "304G", 4, kLongPrefix, 0xFFF0, 16, Channel(2, 3, 5), 0,
+                 0, 0, "ABCDEFGHIJKLM2/5-FFF0", "ABCDEFGHIJKLM2/5-FFFF", -1},
         LoadCase{"P287ZoneType129", 287, "304G", 129, kDecimal, 3, 2, Channel(2, 3, 5), 0, 0, 0,
                  "D003", "D004", -1},
         // The time-stamp forms without own address texts.
@@ -552,15 +554,23 @@ TEST_F(DataFrames, AMnemonicIsStoredTrimmedInUpperCaseAndReadsBackFromItsLine) {
     OpenLevelForm(3, &parent, 1, net->protocol);
 }
 
-TEST_F(DataFrames, AMnemonicLoadsAtMost32Characters) {
+// A node's frame text loads as the mnemonic, 32 characters at most; an apply
+// of another comment writes the mnemonic back in upper case.
+TEST_F(DataFrames, AStoredMnemonicLoadsAtMost32CharactersAndGoesBackInUpperCase) {
     Open(284);
     Etrame* frame = AddFrameNode(1, kDecimal, 0, 1);
-    frame->trameText = std::string(40, 'M').c_str();
+    frame->trameText = (std::string(39, 'm') + "9").c_str();
     qxuiu::testing::expect("304G", [this](User& u) {
-        EXPECT_EQ(std::string(32, 'M'), Form().record.mnemonic);
+        EXPECT_EQ(std::string(32, 'm'), Form().record.mnemonic);
+        journal::testing::Clear();
+        EXPECT_TRUE(u.type("Frame_Comment", "autre"));
+        EXPECT_TRUE(u.press(kPlainApply));
+        EXPECT_TRUE(journal::testing::Texts("varmgr").empty());
         EXPECT_TRUE(u.press(kPlainClose));
     });
     OpenLevelForm(3, &parent, 1, net->protocol);
+    EXPECT_STREQ("autre", frame->comment);
+    EXPECT_EQ(std::string(32, 'M'), frame->trameText.str());
 }
 
 }  // namespace
