@@ -31,7 +31,7 @@ constexpr int kPlainApply = 138, kPlainClose = 139;
 constexpr int kStampedApply = 139, kStampedClose = 140;
 
 // A zone type: items one per address, granularity and offset step 1.
-struct ZoneSpec {
+struct ZoneShape {
     const char* prefix;
     uint16_t radix;  // 1 decimal, 2 hexadecimal
     uint16_t firstAddress;
@@ -39,7 +39,7 @@ struct ZoneSpec {
     uint16_t zoneCode;
 };
 
-ZoneTypeRecord ZoneTypeOf(const ZoneSpec& z) {
+ZoneTypeRecord ZoneTypeOf(const ZoneShape& z) {
     using namespace defoffsets;
     ZoneTypeRecord r{};
     auto word = [&](size_t at, uint16_t v) {
@@ -74,7 +74,7 @@ class QueuedZoneForm final : public FBASE_ADR {
 public:
     struct Zone {
         uint16_t zoneType;
-        ZoneSpec spec;
+        ZoneShape shape;
     };
     const char* ClassName() const override { return "QueuedZoneForm"; }
     int RunZone(CWnd*, FBASE_TRAME* frame, int) override {
@@ -82,7 +82,7 @@ public:
         if (!zones.empty())
             zones.pop_front();
         last = zone;
-        *frame->zoneTypeRecord = ZoneTypeOf(zone.spec);
+        *frame->zoneTypeRecord = ZoneTypeOf(zone.shape);
         frame->zoneType = zone.zoneType;
         frame->zoneStart = 10;
         frame->zoneWords = 3;
@@ -133,7 +133,7 @@ protected:
             }
     }
     // A frame TR1 built by code, made the current frame.
-    Etrame* AddFrameNode(uint16_t zoneType, const ZoneSpec& spec, uint16_t offset, uint16_t count) {
+    Etrame* AddFrameNode(uint16_t zoneType, const ZoneShape& shape, uint16_t offset, uint16_t count) {
         auto* frame = new Etrame;
         frame->eaName = "TR1";
         frame->lienPtr = new Elien;
@@ -144,7 +144,7 @@ protected:
         frame->memPtr->nbWords = count;
         context->lienMemLists->lienList->LinkEnd(frame->lienPtr);
         context->lienMemLists->memList->LinkEnd(frame->memPtr);
-        frame->trameDefRecord = ZoneTypeOf(spec);
+        frame->trameDefRecord = ZoneTypeOf(shape);
         frame->zoneType = zoneType;
         frame->zoneOffset = offset;
         frame->readAccess = 1;
@@ -205,7 +205,7 @@ struct LoadCase {
     uint16_t protocol;
     const char* dialog;
     uint16_t zoneType;
-    ZoneSpec zone;
+    ZoneShape zone;
     uint16_t offset, count;
     OwnFields own;
     uint16_t stampWord;   // the node word of the mark (niv2_3, or niv2_1 for 17 to 19)
@@ -268,11 +268,11 @@ TEST_P(NodeLoads, IntoTheRecordAndBackUnchanged) {
     EXPECT_EQ(before, Words(*frame));
 }
 
-const ZoneSpec kDecimal{"D", 1, 0, 999, 1};
-const ZoneSpec kHex{"H", 2, 0x10, 0xFFF, 5};
-const ZoneSpec kOtherCode{"D", 1, 0, 999, 7};
+const ZoneShape kDecimal{"D", 1, 0, 999, 1};
+const ZoneShape kHex{"H", 2, 0x10, 0xFFF, 5};
+const ZoneShape kOtherCode{"D", 1, 0, 999, 7};
 // A prefix of 15 characters: a special text pushes into it from the right.
-const ZoneSpec kLongPrefix{"ABCDEFGHIJKLMNO", 2, 0, 0xFFFF, 11};
+const ZoneShape kLongPrefix{"ABCDEFGHIJKLMNO", 2, 0, 0xFFFF, 11};
 
 OwnFields DataNumber(uint16_t n) {
     OwnFields f;
