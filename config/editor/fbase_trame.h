@@ -57,6 +57,8 @@ public:
     void CyclicChanged() override;
     void RemoteChanged() override {}
     void PriorityChanged() override {}
+    // The time-stamp mark changes nothing but its own field here.
+    void BoolTimeStampChanged() override {}
     virtual void ShowPeriodFields();
     virtual void HidePeriodFields();
     void EventChanged() override {}

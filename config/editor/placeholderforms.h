@@ -13,6 +13,7 @@
 #include "config/editor/fres.h"
 #include "config/editor/ftrame.h"
 #include "config/editor/ftrame_remote.h"
+#include "config/editor/ftrame_data.h"
 #include "config/editor/fadr.h"
 #include "config/editor/fadr5.h"
 #include "config/equipment/feqt.h"
@@ -75,16 +76,6 @@ QX_PLACEHOLDER_FORM(FTRAME2, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME5, FTRAME);
 QX_PLACEHOLDER_FORM(FTRAME7, FTRAME);
 QX_PLACEHOLDER_FORM(FTRAME8, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME9, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME10, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME11, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME12, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME13, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME14, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME16, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME17, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME18, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME19, FBASE_TRAME);
 
 // A placeholder zone form: the real base, with a zone run that opens nothing.
 #define QX_PLACEHOLDER_ZONE_FORM(name)                                                             \

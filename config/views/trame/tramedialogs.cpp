@@ -52,6 +52,47 @@ DialogDecl BuildB304() {
     return b.Done();
 }
 
+// The mode group of the dialogs without remote and event marks: priority, an
+// optional time-stamp mark, cyclic with its mode.
+void PlainFrameMode(DialogBuilder& b, bool timeStamp) {
+    const char* g = "mode";
+    b.GroupBox(g).Check(FLD(TrameRecord, prioritaire), g, &PriorityChanged);
+    if (timeStamp)
+        b.Check(FLD(TrameRecord, BoolenHorodate), g, &BoolTimeStampChanged);
+    b.Check(FLD(TrameRecord, cyclique), g, &CyclicChanged)
+        .Radio(FLD(TrameRecord, lec_cyclique), g, {1, 0});
+}
+
+// B304D and B304G (data-number, point and channel frames), and B304E, B304F
+// and B304H, which add the time-stamp mark.
+DialogDecl BuildPlainFrame(const char* className, int templateNumber, bool timeStamp) {
+    DialogBuilder b(className, templateNumber, 1, kFamily);
+    b.OnEnable(EnableControls);
+    FrameIdentity(b);
+    FrameAccess(b);
+    FrameZone(b);
+    PlainFrameMode(b, timeStamp);
+    FramePeriod(b);
+    FrameButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB304D() {
+    return BuildPlainFrame("B304D", 2508, false);
+}
+DialogDecl BuildB304E() {
+    return BuildPlainFrame("B304E", 2510, true);
+}
+DialogDecl BuildB304F() {
+    return BuildPlainFrame("B304F", 2512, true);
+}
+DialogDecl BuildB304G() {
+    return BuildPlainFrame("B304G", 2514, false);
+}
+DialogDecl BuildB304H() {
+    return BuildPlainFrame("B304H", 2516, true);
+}
+
 } // namespace
 
 QX_VIEW_FAMILY_DIALOGS(trame, QX_TRAME_DIALOGS)

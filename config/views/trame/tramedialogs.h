@@ -3,6 +3,12 @@
 #include "config/views/trame/trameops.h"
 #include "config/views/viewclass.h"
 
-#define QX_TRAME_DIALOGS(X) X(B304)
+#define QX_TRAME_DIALOGS(X)                                                                        \
+    X(B304)                                                                                        \
+    X(B304D)                                                                                       \
+    X(B304E)                                                                                       \
+    X(B304F)                                                                                       \
+    X(B304G)                                                                                       \
+    X(B304H)
 
 QX_VIEW_DIALOG_CLASSES(QX_TRAME_DIALOGS)

@@ -26,6 +26,8 @@ public:
     virtual void EventChanged() = 0;
     virtual void CyclicChanged() = 0;
     virtual void RemoteChanged() = 0;
+    // The time-stamp mark changed.
+    virtual void BoolTimeStampChanged() = 0;
     virtual void SelectPrevious() = 0;
     virtual void SelectNext() = 0;
     virtual void DeleteElement() = 0;
@@ -66,6 +68,8 @@ inline constexpr Route PriorityChanged = Call<&ITrameViewOps::PriorityChanged>("
 inline constexpr Route EventChanged = Call<&ITrameViewOps::EventChanged>("EventChanged");
 inline constexpr Route CyclicChanged = Call<&ITrameViewOps::CyclicChanged>("CyclicChanged");
 inline constexpr Route RemoteChanged = Call<&ITrameViewOps::RemoteChanged>("RemoteChanged");
+inline constexpr Route BoolTimeStampChanged =
+    Call<&ITrameViewOps::BoolTimeStampChanged>("BoolTimeStampChanged");
 inline constexpr Route CheckMinutes{"CheckMinutes", &RunCheckMinutes};
 inline constexpr Route CheckSeconds{"CheckSeconds", &RunCheckSeconds};
 inline constexpr Route CheckMilliseconds{"CheckMilliseconds", &RunCheckMilliseconds};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
     void EventChanged() override { calls.push_back("EventChanged"); }
     void CyclicChanged() override { calls.push_back("CyclicChanged"); }
     void RemoteChanged() override { calls.push_back("RemoteChanged"); }
+    void BoolTimeStampChanged() override { calls.push_back("BoolTimeStampChanged"); }
     void SelectPrevious() override { calls.push_back("SelectPrevious"); }
     void SelectNext() override { calls.push_back("SelectNext"); }
     void DeleteElement() override { calls.push_back("DeleteElement"); }
@@ -126,6 +128,103 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FrameRoute>& info) {
         return "B304_" + std::to_string(info.param.callback);
     });
+
+// The dialogs of the data-number, point and time-stamped frames: B304D and
+// B304G share one layout, B304E, B304F and B304H another with the time-stamp
+// mark at 12.
+struct PlainFrameRoute {
+    const char* dialog;
+    int callback;
+    V calls;
+};
+
+void PrintTo(const PlainFrameRoute& c, std::ostream* os) {
+    qxtest::PrintFields(os, "dialog", c.dialog, "callback", c.callback, "calls", c.calls);
+}
+
+std::unique_ptr<BOX> MakePlainFrameDialog(const std::string& name) {
+    if (name == "B304D")
+        return std::make_unique<B304D>(nullptr);
+    if (name == "B304E")
+        return std::make_unique<B304E>(nullptr);
+    if (name == "B304F")
+        return std::make_unique<B304F>(nullptr);
+    if (name == "B304G")
+        return std::make_unique<B304G>(nullptr);
+    return std::make_unique<B304H>(nullptr);
+}
+
+const char* const kPlainDialogs[] = {"B304D", "B304G"};
+const char* const kStampedDialogs[] = {"B304E", "B304F", "B304H"};
+
+std::vector<PlainFrameRoute> PlainFrameRoutes() {
+    const V head[] = {{"EnableControls"}, {"FillNameCombo"},     {"SelectByName"},
+                      {},                 {"FillKindCombo"},     {"SelectKind"},
+                      {"ClearZoneConfirmed"}, {"ClearZoneConfirmed"}, {"EditZone"},
+                      {"RunParamBox 3"},  {"PriorityChanged"}};
+    const V tail[] = {kTime,           kTime,   kTime,       {"SelectPrevious"},
+                      {"SelectNext"},  {"DeleteElement"},    {"Apply"},
+                      {"CloseForm"},   {"NewElement"},       {}};
+    std::vector<PlainFrameRoute> rows;
+    auto layout = [&](const char* dialog, const std::vector<V>& mode) {
+        int n = 0;
+        rows.push_back({dialog, n++, {}});
+        for (const V& calls : head)
+            rows.push_back({dialog, n++, calls});
+        for (const V& calls : mode)
+            rows.push_back({dialog, n++, calls});
+        for (const V& calls : tail)
+            rows.push_back({dialog, n++, calls});
+    };
+    for (const char* dialog : kPlainDialogs)
+        layout(dialog, {{"CyclicChanged"}});
+    for (const char* dialog : kStampedDialogs)
+        layout(dialog, {{"BoolTimeStampChanged"}, {"CyclicChanged"}});
+    return rows;
+}
+
+class EveryPlainFrameCallback : public FrameRouting,
+                                public ::testing::WithParamInterface<PlainFrameRoute> {};
+
+TEST_P(EveryPlainFrameCallback, ReachesItsOperation) {
+    std::unique_ptr<BOX> box = MakePlainFrameDialog(GetParam().dialog);
+    ops.calls.clear();
+    box->Action(GetParam().callback);
+    EXPECT_EQ(GetParam().calls, ops.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, EveryPlainFrameCallback, ::testing::ValuesIn(PlainFrameRoutes()),
+                         [](const ::testing::TestParamInfo<PlainFrameRoute>& info) {
+                             return std::string(info.param.dialog) + "_" +
+                                    std::to_string(info.param.callback);
+                         });
+
+TEST_F(FrameRouting, ThePlainFrameDialogsDoNothingWithoutAForm) {
+    FrameLookups::Install(&NoFrame);
+    for (const char* name : {"B304D", "B304E", "B304F", "B304G", "B304H"}) {
+        std::unique_ptr<BOX> box = MakePlainFrameDialog(name);
+        box->EndDlg(7);
+        for (int n = 0; n <= 24; ++n)
+            box->Action(n);
+        EXPECT_EQ(7, box->Result()) << name;
+    }
+    EXPECT_TRUE(ops.calls.empty());
+}
+
+TEST_F(FrameRouting, ThePlainFrameDialogsPlaceTheirCyclicRadio) {
+    for (const auto& [name, first] : {std::pair{"B304D", 126}, {"B304G", 126}, {"B304E", 127},
+                                      {"B304F", 127}, {"B304H", 127}}) {
+        std::unique_ptr<BOX> box = MakePlainFrameDialog(name);
+        qxuiu::testing::expect(name + 1, [&](User& u) {
+            EXPECT_TRUE(u.choose(first + 1));
+            EXPECT_EQ(0, record.lec_cyclique) << name;
+            EXPECT_TRUE(u.choose(first));
+            EXPECT_EQ(1, record.lec_cyclique) << name;
+            u.Box().EndDlg(0);
+        });
+        box->Show();
+    }
+}
 
 TEST_F(FrameRouting, ANullLookUpDoesNothing) {
     FrameLookups::Install(&NoFrame);

@@ -497,6 +497,24 @@ DialogFacts FactsB304() {
     return f;
 }
 
+// B304D and B304G: the frame dialog without remote, event and threshold
+// controls; B304E, B304F and B304H add the time-stamp mark to it.
+DialogFacts FactsPlainFrame(const char* className, int templateNumber, bool timeStamp) {
+    DialogFacts f;
+    f.className = className;
+    f.templateNumber = templateNumber;
+    f.shortName = className + 1;
+    f.initSwitch = 1;
+    f.lastId = timeStamp ? 141 : 140;
+    const int counts[14] = {timeStamp ? 5 : 4, 6, 0, 0, 0, 3, 13, 7, 1, 2, 0, 0, 0, 4};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = timeStamp ? 22 : 21;
+    f.closeButton = timeStamp ? 140 : 139;
+    f.labels = {{"idnomuser", 2}, {"Frame_Comment", 3}, {"idtype", 4}, {"libadrdeb", 7},
+                {"libadrfin", 8}, {"pmin", 10},         {"psec", 11},  {"pms", 12}};
+    return f;
+}
+
 DialogFacts FactsB305() {
     DialogFacts f;
     f.className = "B305";
@@ -575,6 +593,11 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB303H(),
                                                    FactsB303J(),
                                                    FactsB304(),
+                                                   FactsPlainFrame("B304D", 2508, false),
+                                                   FactsPlainFrame("B304E", 2510, true),
+                                                   FactsPlainFrame("B304F", 2512, true),
+                                                   FactsPlainFrame("B304G", 2514, false),
+                                                   FactsPlainFrame("B304H", 2516, true),
                                                    FactsB305(),
                                                    FactsB310()};
     static const std::vector<DialogFacts> all = [] {
