@@ -16,6 +16,9 @@
 #include "config/editor/ftrame_data.h"
 #include "config/editor/fadr.h"
 #include "config/editor/fadr5.h"
+#include "config/editor/fadr1.h"
+#include "config/editor/fadr2.h"
+#include "config/editor/fadr10.h"
 #include "config/equipment/feqt.h"
 #include "config/equipment/feqt_option.h"
 #include "config/equipment/feqt_ip.h"
@@ -88,14 +91,9 @@ QX_PLACEHOLDER_FORM(FTRAME8, FBASE_TRAME);
         }                                                                                          \
     }
 
-QX_PLACEHOLDER_ZONE_FORM(FADR1);
-QX_PLACEHOLDER_ZONE_FORM(FADR2);
-QX_PLACEHOLDER_ZONE_FORM(FADR3);
-QX_PLACEHOLDER_ZONE_FORM(FADR4);
 QX_PLACEHOLDER_ZONE_FORM(FADR7);
 QX_PLACEHOLDER_ZONE_FORM(FADR8);
 QX_PLACEHOLDER_ZONE_FORM(FADR9);
-QX_PLACEHOLDER_ZONE_FORM(FADR10);
 QX_PLACEHOLDER_ZONE_FORM(FADR11);
 QX_PLACEHOLDER_ZONE_FORM(FADR12);
 QX_PLACEHOLDER_ZONE_FORM(FADR13);

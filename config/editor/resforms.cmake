@@ -10,6 +10,9 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fbase_adr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fadr1.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fadr2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fadr10.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fresboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fresparam.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fresserial.cpp
