@@ -284,6 +284,24 @@ void FEQT34::EnableControls() {
 int FEQT34::CheckAddressRange() {
     if (FEQT_TABLE::CheckAddressRange() == 0)
         return 0;
+    // The four bytes against each real equipment's, the edited one passed
+    // over; a clash clears nothing.
+    const Eeqt* self = editMode != 0 ? CurrentEquipment() : nullptr;
+    BaseLinkList* list = EquipmentList();
+    for (EltList* e = list != nullptr ? list->GetFirst() : nullptr; e != nullptr;
+         e = list->GetNext(e)) {
+        const Eeqt* eqt = dynamic_cast<const Eeqt*>(e);
+        if (eqt == nullptr || eqt == self || eqt->eqt_virtuel == 1)
+            continue;
+        if (eqt->niv2_1 == static_cast<uint16_t>(record.tcpip_1) &&
+            eqt->niv2_2 == static_cast<uint16_t>(record.tcpip_2) &&
+            eqt->niv2_3 == static_cast<uint16_t>(record.tcpip_3) &&
+            eqt->niv2_4 == static_cast<uint16_t>(record.tcpip_4)) {
+            ShowMessageId(kMsgAddressInUse, comContext != nullptr ? comContext->interactive : 0,
+                          dialog);
+            return 0;
+        }
+    }
     return 1;
 }
 
