@@ -4,7 +4,6 @@
 // FEQT34's unique IP address, FEQT35's ecr_n bit and FEQT36's node/address
 // model by type code.
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,22 +53,16 @@ class IpForm : public EqtFormTest {
 protected:
     void SetUp() override {
         EqtFormTest::SetUp();
+        for (int n : {10272, 10700, 90700})
+            qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
+    }
+    std::string ProjectDefinitions() override {
         std::string text = Definitions();
         const char* names[] = {"Noeud", "Adresse", "Grande", "Quatorze", "Quinze", "Fige"};
         for (int i = 0; i < 6; ++i)
             text += std::string("[eqttype]\ndefName = ") + names[i] +
                     "\ndefCode = " + std::to_string(11 + i) + "\n";
-        defbuilder::Result r = defbuilder::Build(text);
-        ASSERT_TRUE(r.ok) << r.error;
-        aifclose(context->defFile);
-        std::ofstream out(dir.File("CONFLYN.DAT"), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(r.bytes.data()),
-                  static_cast<std::streamsize>(r.bytes.size()));
-        out.close();
-        context->defFile = aifopen(context->paths[kPathDefinitions], "rb");
-        ASSERT_NE(nullptr, context->defFile);
-        for (int n : {10272, 10700, 90700})
-            qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
+        return text;
     }
 
     // A network of `protocol`; 308's types are Automate (code 1), Capteur
