@@ -1,17 +1,18 @@
 #include "config/equipment/feqt_ip.h"
 
 #include <cstdio>
-#include <iterator>
+#include <span>
 
 #include "config/editor/freslink.h"
+#include "config/equipment/fbase_eqt.h"
 #include "config/model/context/context.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {
 
-using Row = FEQT_TABLE::Row;
-using Bound = FEQT_TABLE::Bound;
+using Row = eqtkit::MapRow;
+using Bound = eqtkit::BoundsRow;
 using formkit::Policy;
 using R = EqtRecord;
 using E = Eeqt;
@@ -26,7 +27,6 @@ const Row kSecondConnection[] = {
     {.field = &R::tcpip_1, .word = &E::niv2_1, .message = kMsgAddressByte},
     {.field = &R::tcpip_2, .word = &E::niv2_2, .message = kMsgAddressByte},
     {.field = &R::tcpip_3, .word = &E::niv2_3, .message = kMsgAddressByte},
-    {.field = &R::adresse, .word = &E::adresse, .message = kMsgAddressByte},
     {.field = &R::wCnx2_TCP1, .word = &E::niv2_4, .message = kMsgAddressByte},
     {.field = &R::wCnx2_TCP2, .word = &E::niv2_5, .message = kMsgAddressByte},
     {.field = &R::wCnx2_TCP3, .word = &E::eqtParam11, .message = kMsgAddressByte},
@@ -47,7 +47,7 @@ const Bound kSecondConnectionBounds[] = {
     Octet(&R::wCnx2_TCP1), Octet(&R::wCnx2_TCP2), Octet(&R::wCnx2_TCP3), Octet(&R::wCnx2_TCP4),
 };
 
-// The bounds of the 3.123 forms: a refused field's edit is emptied and
+// The bounds of FEQT32 to FEQT37: a refused field's edit is emptied and
 // focused, interactive or not.
 constexpr Bound Range(formkit::Field<R> field, int32_t low, int32_t high,
                       int message = kMsgAddressByte) {
@@ -90,7 +90,6 @@ const Row kSlotRack[] = {
     {.field = &R::wReconnectPeriod, .word = &E::hasConnOptions, .def = 10},
     {.field = &R::noslot, .word = &E::eqtFlags},
     {.field = &R::norack, .word = &E::extraFlags},
-    {.field = &R::adresse, .word = &E::adresse, .message = kMsgAddressByte},
 };
 // The IP address from its first octet 1, then the address; the last octet
 // and the port close the list.
@@ -106,7 +105,6 @@ const Row kUniqueIp[] = {
     {.field = &R::tcpip_2, .word = &E::niv2_2, .message = kMsgAddressByte},
     {.field = &R::tcpip_3, .word = &E::niv2_3, .message = kMsgAddressByte},
     {.field = &R::tcpip_4, .word = &E::niv2_4, .message = kMsgAddressByte},
-    {.field = &R::adresse, .word = &E::adresse},
 };
 const Bound kUniqueIpBounds[] = {
     Range(&R::tcpip_1, 0, kByte),
@@ -115,7 +113,7 @@ const Bound kUniqueIpBounds[] = {
     Range(&R::tcpip_4, 0, kByte),
 };
 // The address edit is hidden; its label also labels the IP address and stays.
-const formkit::HideRow<R> kHiddenAddress[] = {{.field = &R::adresse, .withLabel = false}};
+const eqtkit::HideRow kHiddenAddress[] = {{.field = &R::adresse, .withLabel = false}};
 
 // --- FEQT35 ---
 
@@ -137,7 +135,6 @@ const Bound kWriteFlagBounds[] = {
 // --- FEQT36 ---
 
 const Row kNode[] = {
-    {.field = &R::adresse, .word = &E::adresse, .message = kMsgAddressOutOfRange},
     {.field = &R::voie, .word = &E::niv2_1, .message = kMsgAddressOutOfRange},
     {.field = &R::UnitAddr, .word = &E::niv2_2, .message = kMsgAddressOutOfRange},
     {.field = &R::SubAddress, .word = &E::niv2_3, .message = kMsgAddressOutOfRange},
@@ -189,7 +186,6 @@ const Row kRoutedIp[] = {
     {.field = &R::routage1, .word = &E::niv1_1, .message = kMsgAddressByte},
     {.field = &R::routage2, .word = &E::niv1_2, .message = kMsgAddressByte},
     {.field = &R::routage3, .word = &E::niv1_3, .message = kMsgAddressByte},
-    {.field = &R::adresse, .word = &E::adresse, .message = kMsgAddressByte},
 };
 // The address twice: above 255 before the port and the routes, 255 after them.
 const Bound kRoutedIpBounds[] = {
@@ -198,51 +194,52 @@ const Bound kRoutedIpBounds[] = {
     Range(&R::routage2, 0, 254),  Range(&R::routage3, 0, 127),  Range(&R::adresse, 0, 254),
 };
 
+// The four bytes that no two real equipment of a network may share.
+const eqtkit::KeyField kIpKey[] = {
+    {.field = &R::tcpip_1, .word = &E::niv2_1},
+    {.field = &R::tcpip_2, .word = &E::niv2_2},
+    {.field = &R::tcpip_3, .word = &E::niv2_3},
+    {.field = &R::tcpip_4, .word = &E::niv2_4},
+};
+
+// The forms' descriptors. The base loads and stores the address field; a row
+// lists it only for a default or a second word.
+eqtkit::Descriptor Described(std::span<const Row> map, std::span<const Bound> bounds) {
+    eqtkit::Descriptor d;
+    d.map = map;
+    d.bounds = bounds;
+    return d;
+}
+
+const eqtkit::Descriptor kSecondConnectionForm = [] {
+    eqtkit::Descriptor d = Described(kSecondConnection, kSecondConnectionBounds);
+    // Its dialog has no virtual check box: a virtual equipment is checked too.
+    d.variant.virtualShortcut = false;
+    return d;
+}();
+const eqtkit::Descriptor kRoutesForm = Described(kRoutes, kRoutesBounds);
+const eqtkit::Descriptor kSlotRackForm = Described(kSlotRack, kSlotRackBounds);
+const eqtkit::Descriptor kUniqueIpForm = [] {
+    eqtkit::Descriptor d = Described(kUniqueIp, kUniqueIpBounds);
+    d.hide = kHiddenAddress;
+    // Hidden after the base's EnableControls too, virtual or not.
+    d.showAgain = true;
+    return d;
+}();
+const eqtkit::Descriptor kWriteFlagForm = Described(kWriteFlag, kWriteFlagBounds);
+const eqtkit::Descriptor kNodeForm = [] {
+    eqtkit::Descriptor d = Described(kNode, {});
+    // Any type may be chosen: SelectType only reads it and lays out the address.
+    d.variant.typeCheck = false;
+    return d;
+}();
+const eqtkit::Descriptor kRoutedIpForm = Described(kRoutedIp, kRoutedIpBounds);
+
 } // namespace
-
-// --- FEQT_TABLE ---
-
-void FEQT_TABLE::SetDefaults() {
-    FBASE_EQT::SetDefaults();
-    formkit::Defaults(rows_, record);
-}
-
-formkit::Ui FEQT_TABLE::KitUi() const {
-    BOX* box = dialog;
-    const int interactive = comContext != nullptr ? comContext->interactive : 0;
-    return {[box, interactive](int m) { ShowMessageId(m, interactive, box); },
-            [this](const void* field) {
-                if (Edit* edit = FieldEdit(field))
-                    edit->SetFocus();
-            },
-            [box] {
-                if (box != nullptr)
-                    box->s_to_box(0);
-            }};
-}
-
-int FEQT_TABLE::CheckStoredWords() {
-    // Virtual or not: the words are stored either way.
-    return formkit::WordsFit(rows_, record, KitUi()) ? 1 : 0;
-}
-
-int FEQT_TABLE::CheckProtocolFields() {
-    if (variant.virtualShortcut && record.eqt_virtuel != 0)
-        return 1;
-    return CheckAddressRange() != 0 ? 1 : 0;
-}
-
-int FEQT_TABLE::CheckAddressRange() {
-    const int interactive = comContext != nullptr ? comContext->interactive : 0;
-    return formkit::Check(Bounds(), record, record, interactive, KitUi());
-}
 
 // --- FEQT29 ---
 
-FEQT29::FEQT29() : FEQT_TABLE(kSecondConnection, kSecondConnectionBounds) {
-    // Its dialog has no virtual check box: a virtual equipment is checked too.
-    variant.virtualShortcut = false;
-}
+FEQT29::FEQT29() : FEQT_KIT(kSecondConnectionForm) {}
 
 void FEQT29::CreateBox(CWnd* parent) {
     CreateBoxOf<B303U>(parent);
@@ -250,7 +247,7 @@ void FEQT29::CreateBox(CWnd* parent) {
 
 // --- FEQT32 ---
 
-FEQT32::FEQT32() : FEQT_TABLE(kRoutes, kRoutesBounds) {}
+FEQT32::FEQT32() : FEQT_KIT(kRoutesForm) {}
 
 void FEQT32::CreateBox(CWnd* parent) {
     CreateBoxOf<B303X>(parent);
@@ -258,7 +255,7 @@ void FEQT32::CreateBox(CWnd* parent) {
 
 // --- FEQT33 ---
 
-FEQT33::FEQT33() : FEQT_TABLE(kSlotRack, kSlotRackBounds) {}
+FEQT33::FEQT33() : FEQT_KIT(kSlotRackForm) {}
 
 void FEQT33::CreateBox(CWnd* parent) {
     CreateBoxOf<B303Y>(parent);
@@ -266,60 +263,62 @@ void FEQT33::CreateBox(CWnd* parent) {
 
 // --- FEQT34 ---
 
-FEQT34::FEQT34() : FEQT_TABLE(kUniqueIp, kUniqueIpBounds) {}
+FEQT34::FEQT34() : FEQT_KIT(kUniqueIpForm) {}
 
 void FEQT34::CreateBox(CWnd* parent) {
     CreateBoxOf<B303Z>(parent);
 }
 
-void FEQT34::EnableControls() {
-    FBASE_EQT::EnableControls();
-    formkit::ShowList<R>(kHiddenAddress, record, false,
-                         {[this](const void* field, bool show, bool withLabel) {
-                              ShowField(field, show, withLabel);
-                          },
-                          [this](int n, bool show) { ShowText(n, show); }});
-}
-
-int FEQT34::CheckAddressRange() {
-    if (FEQT_TABLE::CheckAddressRange() == 0)
+int FEQT34::CheckProtocolFields() {
+    if (FEQT_KIT::CheckProtocolFields() == 0)
         return 0;
-    return 1;
+    if (record.eqt_virtuel != 0)
+        return 1;
+    // The edited equipment is passed over and the scan goes on past it; a
+    // clash clears nothing.
+    const Eeqt* self = editMode != 0 ? CurrentEquipment() : nullptr;
+    const Eeqt* clash = FindClash(EquipmentList(), true, self, [this](const Eeqt& other) {
+        for (const eqtkit::KeyField& part : kIpKey)
+            if (other.*part.word != static_cast<uint16_t>(record.*part.field))
+                return false;
+        return true;
+    });
+    if (clash == nullptr)
+        return 1;
+    ShowMessageId(kMsgAddressInUse, comContext != nullptr ? comContext->interactive : 0, dialog);
+    return 0;
 }
 
 // --- FEQT35 ---
 
-FEQT35::FEQT35() : FEQT_TABLE(kWriteFlag, kWriteFlagBounds) {}
+FEQT35::FEQT35() : FEQT_KIT(kWriteFlagForm) {}
 
 void FEQT35::CreateBox(CWnd* parent) {
     CreateBoxOf<B303AA>(parent);
 }
 
 void FEQT35::LoadFromNode() {
-    FEQT_TABLE::LoadFromNode();
+    FEQT_KIT::LoadFromNode();
     if (const Eeqt* eqt = CurrentEquipment())
         record.ecr_n = (eqt->eqtFlags & 1u) != 0 ? 1 : 0;
 }
 
 void FEQT35::StoreToNode() {
-    FEQT_TABLE::StoreToNode();
+    FEQT_KIT::StoreToNode();
     if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && typeDef != nullptr)
         eqt->eqtFlags = record.ecr_n == 1 ? 1 : 0;
 }
 
 // --- FEQT36 ---
 
-FEQT36::FEQT36() : FEQT_TABLE(kNode, {}) {
-    // Any type may be chosen: SelectType only reads it and lays out the address.
-    variant.typeCheck = false;
-}
+FEQT36::FEQT36() : FEQT_KIT(kNodeForm) {}
 
 void FEQT36::CreateBox(CWnd* parent) {
     CreateBoxOf<B303AB>(parent);
 }
 
 void FEQT36::EnableControls() {
-    FBASE_EQT::EnableControls();
+    FEQT_KIT::EnableControls();
     UpdateAddressField();
 }
 
@@ -358,14 +357,16 @@ int FEQT36::UpdateAddressField() {
     return 1;
 }
 
-std::span<const Bound> FEQT36::Bounds() const {
+int FEQT36::CheckProtocolFields() {
+    if (record.eqt_virtuel != 0)
+        return 1;
     const AddressLayout* layout = LayoutOf(TypeCode());
-    return layout != nullptr ? layout->bounds : std::span<const Bound>{};
+    return layout != nullptr ? CheckBounds(layout->bounds) : 1;
 }
 
 // --- FEQT37 ---
 
-FEQT37::FEQT37() : FEQT_TABLE(kRoutedIp, kRoutedIpBounds) {}
+FEQT37::FEQT37() : FEQT_KIT(kRoutedIpForm) {}
 
 void FEQT37::CreateBox(CWnd* parent) {
     CreateBoxOf<B303AC>(parent);

@@ -5,47 +5,15 @@
 // Each keeps its protocol fields in element words that the base gives no
 // meaning (the level parameters and the protocol words), listed in a mapping
 // table with their defaults, and replaces the base's address checks by an
-// ordered list of bounds; the rules that are no table stay code.
-#include <cstdint>
-#include <span>
-
-#include "config/editor/formkit.h"
-#include "config/equipment/feqt_option.h"
-#include "config/model/tree/elements.h"
-
-// A form of mapping rows (loaded and stored after the base's fields, their
-// defaults set after the base's) and of bounds rows that replace the base's
-// address checks. A virtual equipment skips the bounds unless the variant
-// says otherwise. Before any check, every mapped field must fit its 16-bit
-// word (its own range message, or the kit's).
-class FEQT_TABLE : public FEQT_OPTION {
-public:
-    using Row = formkit::MapRow<EqtRecord, Eeqt>;
-    using Bound = formkit::BoundsRow<EqtRecord>;
-    FEQT_TABLE(std::span<const Row> rows, std::span<const Bound> bounds)
-        : FEQT_OPTION(rows), rows_(rows), bounds_(bounds) {}
-
-    void SetDefaults() override;
-    int CheckProtocolFields() override;
-    // The bounds rows in order, the first failure stopping.
-    int CheckAddressRange() override;
-
-protected:
-    int CheckStoredWords() override;
-    // The bounds in force; the form's list unless a form chooses by type.
-    virtual std::span<const Bound> Bounds() const { return bounds_; }
-    // Messages over the dialog, focus on the field's edit, refresh from the record.
-    formkit::Ui KitUi() const;
-
-private:
-    std::span<const Row> rows_;
-    std::span<const Bound> bounds_;
-};
+// ordered list of bounds (eqtkit::Descriptor over FEQT_KIT); the rules that
+// are no table stay code. A virtual equipment skips the bounds, except on
+// FEQT29, whose dialog has no virtual check box.
+#include "config/equipment/eqtkit.h"
 
 // Protocol 298: the first address's three octets with the address as its
 // fourth, and the second connection's four octets; each 0..255, checked for a
 // virtual equipment too, a refused octet set to 0.
-class FEQT29 : public FEQT_TABLE {
+class FEQT29 : public FEQT_KIT {
 public:
     FEQT29();
     const char* ClassName() const override { return "FEQT29"; }
@@ -54,7 +22,7 @@ public:
 
 // Protocol 303: four route bytes, the address (kept in niv2_5 too), a fifth
 // route byte and the port.
-class FEQT32 : public FEQT_TABLE {
+class FEQT32 : public FEQT_KIT {
 public:
     FEQT32();
     const char* ClassName() const override { return "FEQT32"; }
@@ -62,7 +30,7 @@ public:
 };
 
 // Protocol 299: the IP address, port, reconnection period, slot and rack.
-class FEQT33 : public FEQT_TABLE {
+class FEQT33 : public FEQT_KIT {
 public:
     FEQT33();
     const char* ClassName() const override { return "FEQT33"; }
@@ -71,19 +39,18 @@ public:
 
 // Protocol 305: the IP address, unique among the network's real equipment;
 // the address edit is hidden.
-class FEQT34 : public FEQT_TABLE {
+class FEQT34 : public FEQT_KIT {
 public:
     FEQT34();
     const char* ClassName() const override { return "FEQT34"; }
     void CreateBox(CWnd* parent) override;
-    void EnableControls() override;
-    // The bounds, then the IP address against the other equipment's.
-    int CheckAddressRange() override;
+    // The bounds, then the IP address against the other real equipment's.
+    int CheckProtocolFields() override;
 };
 
 // Protocol 307: the IP address, port, address, reconnection period and the
 // ecr_n flag in bit 0 of a word whose other bits are written 0.
-class FEQT35 : public FEQT_TABLE {
+class FEQT35 : public FEQT_KIT {
 public:
     FEQT35();
     const char* ClassName() const override { return "FEQT35"; }
@@ -94,7 +61,7 @@ public:
 
 // Protocol 308: the type code makes the address a node with three sub-fields
 // or a plain address, with the caption, layout and bounds of that model.
-class FEQT36 : public FEQT_TABLE {
+class FEQT36 : public FEQT_KIT {
 public:
     FEQT36();
     const char* ClassName() const override { return "FEQT36"; }
@@ -102,14 +69,13 @@ public:
     void EnableControls() override;
     // The type code's layout; never enables and never changes a number.
     int UpdateAddressField() override;
-
-protected:
-    std::span<const Bound> Bounds() const override;
+    // The bounds of the type code, none for a virtual equipment.
+    int CheckProtocolFields() override;
 };
 
 // Protocol 309: the IP address, port, three route bytes, address and
 // reconnection period; the address is checked twice.
-class FEQT37 : public FEQT_TABLE {
+class FEQT37 : public FEQT_KIT {
 public:
     FEQT37();
     const char* ClassName() const override { return "FEQT37"; }

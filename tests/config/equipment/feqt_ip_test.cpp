@@ -4,7 +4,6 @@
 // FEQT34's unique IP address, FEQT35's ecr_n bit and FEQT36's node/address
 // model by type code.
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,22 +53,16 @@ class IpForm : public EqtFormTest {
 protected:
     void SetUp() override {
         EqtFormTest::SetUp();
+        for (int n : {10272, 10700, 90700})
+            qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
+    }
+    std::string ProjectDefinitions() override {
         std::string text = Definitions();
         const char* names[] = {"Noeud", "Adresse", "Grande", "Quatorze", "Quinze", "Fige"};
         for (int i = 0; i < 6; ++i)
             text += std::string("[eqttype]\ndefName = ") + names[i] +
                     "\ndefCode = " + std::to_string(11 + i) + "\n";
-        defbuilder::Result r = defbuilder::Build(text);
-        ASSERT_TRUE(r.ok) << r.error;
-        aifclose(context->defFile);
-        std::ofstream out(dir.File("CONFLYN.DAT"), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(r.bytes.data()),
-                  static_cast<std::streamsize>(r.bytes.size()));
-        out.close();
-        context->defFile = aifopen(context->paths[kPathDefinitions], "rb");
-        ASSERT_NE(nullptr, context->defFile);
-        for (int n : {10272, 10700, 90700})
-            qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
+        return text;
     }
 
     // A network of `protocol`; 308's types are Automate (code 1), Capteur
@@ -394,6 +387,356 @@ INSTANTIATE_TEST_SUITE_P(
         VirtualCase{"Feqt36AddressAboveAWord", kNodeAddress, &R::adresse, 65536, {"M10134"}},
         VirtualCase{"Feqt37AdresseOf255", kRoutedIp, &R::adresse, 255, {}}),
     [](const ::testing::TestParamInfo<VirtualCase>& info) { return info.param.name; });
+
+// --- FEQT34: the IP address unique among the real equipment ---
+
+struct Bytes {
+    uint16_t b1, b2, b3, b4;
+};
+
+struct UniqueCase {
+    const char* name;
+    bool modify;  // E1 edited, else a new equipment
+    Bytes e1, e2; // E2 comes after E1
+    bool e2Virtual;
+    Bytes typed;
+    bool selfVirtual;
+    Lines errors;
+};
+
+void PrintTo(const UniqueCase& c, std::ostream* os) {
+    auto text = [](const Bytes& b) {
+        return std::to_string(b.b1) + "." + std::to_string(b.b2) + "." + std::to_string(b.b3) +
+               "." + std::to_string(b.b4);
+    };
+    qxtest::PrintFields(os, "name", c.name, "modify", c.modify, "e1", text(c.e1), "e2", text(c.e2),
+                        "e2Virtual", c.e2Virtual, "typed", text(c.typed), "selfVirtual",
+                        c.selfVirtual, "errors", c.errors);
+}
+
+class UniqueIp : public IpForm, public ::testing::WithParamInterface<UniqueCase> {};
+
+TEST_P(UniqueIp, ADuplicateOfTheFourBytesIsRefusedWithNothingCleared) {
+    const UniqueCase& c = GetParam();
+    Network(kUniqueIp);
+    auto add = [&](const char* name, uint16_t address, const Bytes& b) {
+        Eeqt* eqt = AddEqt(name, address);
+        eqt->niv2_1 = b.b1, eqt->niv2_2 = b.b2, eqt->niv2_3 = b.b3, eqt->niv2_4 = b.b4;
+        return eqt;
+    };
+    Eeqt* first = add("E1", 1, c.e1);
+    add("E2", 2, c.e2)->eqt_virtuel = c.e2Virtual ? 1 : 0;
+    FBASE_EQT& form = *Form();
+    form.editMode = c.modify ? 1 : 0;
+    context->cfgcom->curEqt = c.modify ? first : nullptr;
+    form.InitRecord();
+    form.record.tcpip_1 = c.typed.b1, form.record.tcpip_2 = c.typed.b2;
+    form.record.tcpip_3 = c.typed.b3, form.record.tcpip_4 = c.typed.b4;
+    form.record.eqt_virtuel = c.selfVirtual ? 1 : 0;
+    const EqtRecord typed = form.record;
+    EXPECT_EQ(c.errors.empty() ? 1 : 0, form.CheckProtocolFields());
+    EXPECT_EQ(c.errors, Errors());
+    EXPECT_EQ(0, std::memcmp(&typed, &form.record, sizeof typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, UniqueIp,
+    ::testing::Values(
+        UniqueCase{"NewDuplicate",
+                   false,
+                   {10, 0, 0, 1},
+                   {10, 0, 0, 2},
+                   false,
+                   {10, 0, 0, 1},
+                   false,
+                   {"M10136"}},
+        UniqueCase{"DuplicateAfterTheEditedOne",
+                   true,
+                   {10, 0, 0, 1},
+                   {10, 0, 0, 2},
+                   false,
+                   {10, 0, 0, 2},
+                   false,
+                   {"M10136"}},
+        UniqueCase{"ModifiedWithItsOwnAddress",
+                   true,
+                   {10, 0, 0, 1},
+                   {10, 0, 0, 2},
+                   false,
+                   {10, 0, 0, 1},
+                   false,
+                   {}},
+        UniqueCase{
+            "OtherLastByte", false, {10, 0, 0, 1}, {10, 0, 0, 2}, false, {10, 0, 0, 3}, false, {}},
+        UniqueCase{"VirtualEquipmentDoesNotBlock",
+                   false,
+                   {10, 0, 0, 1},
+                   {10, 0, 0, 2},
+                   true,
+                   {10, 0, 0, 2},
+                   false,
+                   {}},
+        UniqueCase{"VirtualEquipmentIsNotChecked",
+                   false,
+                   {10, 0, 0, 1},
+                   {10, 0, 0, 2},
+                   false,
+                   {10, 0, 0, 1},
+                   true,
+                   {}}),
+    [](const ::testing::TestParamInfo<UniqueCase>& info) { return info.param.name; });
+
+// --- FEQT35: ecr_n is bit 0 of its word, the other bits written 0 ---
+
+struct FlagCase {
+    const char* name;
+    uint16_t held;
+    int32_t loaded;
+    int32_t typed;
+    uint16_t stored;
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "held", c.held, "loaded", c.loaded, "typed", c.typed,
+                        "stored", c.stored);
+}
+
+class WriteFlag : public IpForm, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(WriteFlag, LoadsBit0AndStoresExactly0Or1) {
+    const FlagCase& c = GetParam();
+    FBASE_EQT& form = Prepare(kWriteFlag, true);
+    e1->eqtFlags = c.held;
+    form.InitRecord();
+    EXPECT_EQ(c.loaded, form.record.ecr_n);
+    form.record.ecr_n = c.typed;
+    form.StoreToNode();
+    EXPECT_EQ(c.stored, e1->eqtFlags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Equipment, WriteFlag,
+                         ::testing::Values(FlagCase{"OnOverOtherBits", 0xFFFE, 0, 1, 1},
+                                           FlagCase{"OffOverAllBits", 0xFFFF, 1, 0, 0},
+                                           FlagCase{"KeptOnDropsBit1", 0x0003, 1, 1, 1},
+                                           FlagCase{"Bit1AloneIsOff", 0x0002, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<FlagCase>& info) {
+                             return info.param.name;
+                         });
+
+// --- FEQT36: the node/address model by type code ---
+
+struct LayoutCase {
+    const char* name;
+    int typeRecord;
+    const char* caption; // "": the record's specific text
+    bool addressEnabled;
+    bool subFieldsShown, subFieldsEnabled, labelsShown;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "typeRecord", c.typeRecord, "caption", c.caption,
+                        "addressEnabled", c.addressEnabled, "subFieldsShown", c.subFieldsShown,
+                        "subFieldsEnabled", c.subFieldsEnabled, "labelsShown", c.labelsShown);
+}
+
+class NodeLayout : public IpForm, public ::testing::WithParamInterface<LayoutCase> {};
+
+// The caption display of B303AB.
+constexpr int kCaption = 120;
+
+TEST_P(NodeLayout, FollowsTheTypeCode) {
+    const LayoutCase& c = GetParam();
+    Prepare(kNodeAddress, true, c.typeRecord);
+    OpenOn(kNodeAddress, 1, [&](User& u) {
+        EXPECT_STREQ("FEQT36", Form()->ClassName());
+        EXPECT_EQ(c.caption[0] != '\0' ? std::string(c.caption) : Form()->record.Spec_Att,
+                  u.text(kCaption));
+        EXPECT_TRUE(u.visible(kCaption));
+        EXPECT_TRUE(u.visible("adresse"));
+        EXPECT_EQ(c.addressEnabled, u.enabled("adresse"));
+        for (const char* field : {"voie", "UnitAddr", "SubAddress"}) {
+            EXPECT_EQ(c.subFieldsShown, u.visible(field)) << field;
+            EXPECT_EQ(c.subFieldsEnabled, u.enabled(field)) << field;
+        }
+        for (const char* label : {"ft8", "ft9", "ft10"})
+            EXPECT_EQ(c.labelsShown, u.visible(label)) << label;
+        EXPECT_TRUE(u.press(Dialog(kNodeAddress).close));
+    });
+    EXPECT_EQ(0u, qxuiu::testing::UnansweredQuestions());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, NodeLayout,
+    ::testing::Values(LayoutCase{"Code11", kTypeCode11, "Node", true, true, true, true},
+                      LayoutCase{"Code12", kTypeCode12, "Address", true, false, true, false},
+                      LayoutCase{"Code13", kTypeCode13, "Address", true, false, true, false},
+                      LayoutCase{"Code14", kTypeCode14, "Address", true, false, true, false},
+                      LayoutCase{"Code15", kTypeCode15, "Address", true, false, true, false},
+                      LayoutCase{"Code16", kTypeCode16, "Node", false, true, false, true},
+                      LayoutCase{"OtherCode", kAutomate, "", true, true, true, true}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+struct NodeBoundsCase {
+    const char* name;
+    int typeRecord;
+    int32_t adresse, voie, unit, sub;
+    Lines errors;
+};
+
+void PrintTo(const NodeBoundsCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "typeRecord", c.typeRecord, "adresse", c.adresse,
+                        "voie", c.voie, "unit", c.unit, "sub", c.sub, "errors", c.errors);
+}
+
+class NodeBounds : public IpForm, public ::testing::WithParamInterface<NodeBoundsCase> {};
+
+// The words are loaded from the project: a hidden sub-field is checked too.
+TEST_P(NodeBounds, FollowTheTypeCode) {
+    const NodeBoundsCase& c = GetParam();
+    Network(kNodeAddress);
+    e1 = AddEqt("E1", static_cast<uint16_t>(c.adresse), c.typeRecord);
+    e1->niv2_1 = static_cast<uint16_t>(c.voie);
+    e1->niv2_2 = static_cast<uint16_t>(c.unit);
+    e1->niv2_3 = static_cast<uint16_t>(c.sub);
+    FBASE_EQT& form = *Form();
+    form.editMode = 1;
+    form.InitRecord();
+    EXPECT_EQ(c.errors.empty() ? 1 : 0, form.CheckProtocolFields());
+    EXPECT_EQ(c.errors, Errors());
+}
+
+const Lines kOutOfRange = {"M10134"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, NodeBounds,
+    ::testing::Values(NodeBoundsCase{"Code13Address0", kTypeCode13, 0, 0, 0, 0, kOutOfRange},
+                      NodeBoundsCase{"Code13Address65535", kTypeCode13, 65535, 999, 0, 0, {}},
+                      NodeBoundsCase{"Code11Address256", kTypeCode11, 256, 0, 0, 0, kOutOfRange},
+                      NodeBoundsCase{"Code11AllInRange", kTypeCode11, 255, 255, 255, 255, {}},
+                      NodeBoundsCase{"Code12HiddenVoie300", kTypeCode12, 1, 300, 0, 0, kOutOfRange},
+                      NodeBoundsCase{"Code14SubAddress256", kTypeCode14, 1, 0, 0, 256, kOutOfRange},
+                      NodeBoundsCase{"Code15UnitAddr256", kTypeCode15, 1, 0, 256, 0, kOutOfRange},
+                      NodeBoundsCase{"Code16AnyValues", kTypeCode16, 0, 999, 9999, 999, {}},
+                      NodeBoundsCase{"OtherCodeAnyValues", kAutomate, 0, 999, 9999, 999, {}}),
+    [](const ::testing::TestParamInfo<NodeBoundsCase>& info) { return info.param.name; });
+
+// The caption is the record's text: a refresh from the record keeps it, it
+// is no change to ask about, and protocol 308 stores no text parameter.
+TEST_F(IpForm, Feqt36CaptionSurvivesARefreshAndIsNeverStored) {
+    Network(kNodeAddress);
+    context->cfgcom->curEqt = nullptr;
+    const DialogOf& d = Dialog(kNodeAddress);
+    OpenOn(kNodeAddress, 0, [&](User& u) {
+        EXPECT_TRUE(u.type("idnomuser", "E1"));
+        EXPECT_TRUE(u.pick("idnomeqt", "Adresse"));
+        EXPECT_EQ("Address", u.text(kCaption));
+        EXPECT_FALSE(u.visible("voie"));
+        EXPECT_TRUE(u.pick("idnomeqt", "Noeud"));
+        EXPECT_EQ("Node", u.text(kCaption));
+        EXPECT_TRUE(u.visible("voie"));
+        // Refused: the record is shown again.
+        EXPECT_TRUE(u.type("adresse", "0"));
+        EXPECT_TRUE(u.press(d.apply));
+        EXPECT_EQ(kOutOfRange, Errors());
+        EXPECT_TRUE(u.focused("adresse"));
+        EXPECT_EQ("Node", u.text(kCaption));
+        EXPECT_TRUE(u.type("adresse", "5"));
+        EXPECT_TRUE(u.type("voie", "6"));
+        EXPECT_TRUE(u.press(d.apply));
+        EXPECT_EQ("Node", u.text(kCaption));
+        EXPECT_TRUE(u.press(d.close));
+    });
+    EXPECT_EQ(0u, qxuiu::testing::UnansweredQuestions());
+    Eeqt* eqt = Eqt("ENV.N1.E1");
+    ASSERT_NE(nullptr, eqt);
+    EXPECT_EQ(5, eqt->adresse);
+    EXPECT_EQ(6, eqt->niv2_1);
+    EXPECT_STREQ("", eqt->textParam);
+}
+
+// --- end to end ---
+
+struct EndToEndCase {
+    const char* name;
+    uint16_t protocol;
+    std::vector<std::pair<const char*, const char*>> created;
+    uint16_t E::*word;
+    const char* field; // typed on modify
+    uint16_t modified;
+};
+
+void PrintTo(const EndToEndCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "field", c.field, "modified",
+                        c.modified);
+}
+
+class EndToEnd : public IpForm, public ::testing::WithParamInterface<EndToEndCase> {};
+
+TEST_P(EndToEnd, CreatesInMode0AndModifiesInMode1) {
+    const EndToEndCase& c = GetParam();
+    Network(c.protocol);
+    context->cfgcom->curEqt = nullptr;
+    const DialogOf& d = Dialog(c.protocol);
+    OpenOn(c.protocol, 0, [&](User& u) {
+        EXPECT_TRUE(u.type("idnomuser", "E1"));
+        EXPECT_TRUE(u.pick("idnomeqt", "Automate"));
+        if (c.protocol == kUniqueIp) {
+            EXPECT_FALSE(u.visible("adresse"));
+            EXPECT_TRUE(u.visible("ft8"));
+        }
+        for (const auto& [field, text] : c.created)
+            EXPECT_TRUE(u.type(field, text)) << field;
+        EXPECT_TRUE(u.press(d.apply));
+        EXPECT_TRUE(u.press(d.close));
+    });
+    EXPECT_EQ(1u, ManagerLines().size());
+    EXPECT_EQ(Lines{}, Errors());
+    Eeqt* eqt = Eqt("ENV.N1.E1");
+    ASSERT_NE(nullptr, eqt);
+    journal::testing::Clear();
+    context->cfgcom->curEqt = eqt;
+    OpenOn(c.protocol, 1, [&](User& u) {
+        EXPECT_TRUE(u.type(c.field, std::to_string(c.modified)));
+        EXPECT_TRUE(u.press(d.apply));
+        EXPECT_TRUE(u.press(d.close));
+    });
+    EXPECT_EQ(0u, ManagerLines().size());
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_EQ(c.modified, eqt->*c.word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, EndToEnd,
+    ::testing::Values(
+        EndToEndCase{"Feqt29",
+                     kSecondConnection,
+                     {{"tcpip_1", "10"}, {"adresse", "1"}},
+                     &E::eqtParam12,
+                     "wCnx2_TCP4",
+                     9},
+        EndToEndCase{
+            "Feqt32", kRoutes, {{"routage1", "1"}, {"adresse", "1"}}, &E::eqtFlags, "noport", 802},
+        EndToEndCase{"Feqt33",
+                     kSlotRack,
+                     {{"tcpip_1", "10"}, {"adresse", "1"}},
+                     &E::extraFlags,
+                     "norack",
+                     4},
+        EndToEndCase{"Feqt34", kUniqueIp, {{"tcpip_1", "10"}}, &E::niv2_4, "tcpip_4", 7},
+        EndToEndCase{"Feqt35",
+                     kWriteFlag,
+                     {{"tcpip_1", "10"}, {"adresse", "1"}},
+                     &E::extraFlags,
+                     "wReconnectPeriod",
+                     30},
+        EndToEndCase{"Feqt36", kNodeAddress, {{"adresse", "1"}}, &E::niv2_2, "UnitAddr", 300},
+        EndToEndCase{"Feqt37",
+                     kRoutedIp,
+                     {{"tcpip_1", "10"}, {"adresse", "1"}},
+                     &E::niv1_3,
+                     "routage3",
+                     127}),
+    [](const ::testing::TestParamInfo<EndToEndCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace eqtforms

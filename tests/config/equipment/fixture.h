@@ -91,7 +91,7 @@ protected:
         context = new ComContext;
         comContext = context;
         SetDataFilePaths();
-        defbuilder::Result r = defbuilder::Build(Definitions());
+        defbuilder::Result r = defbuilder::Build(ProjectDefinitions());
         ASSERT_TRUE(r.ok) << r.error;
         std::ofstream out(dir.File("CONFLYN.DAT"), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(r.bytes.data()),
@@ -120,6 +120,9 @@ protected:
     }
 
     Arbre& Tree() { return context->arbre->arbre; }
+
+    // The definition text the project is built from; a fixture may add records.
+    virtual std::string ProjectDefinitions() { return Definitions(); }
 
     // A network of the protocol named `protocol`, made current with no equipment.
     Eres* AddNetwork(const char* name, const char* protocol) {
