@@ -8,8 +8,8 @@
 
 namespace {
 
-using Row = FEQT_IP::Row;
-using Bounds = formkit::BoundsRow<EqtRecord>;
+using eqtkit::BoundsRow;
+using eqtkit::MapRow;
 using formkit::Policy;
 
 constexpr int kMsgIpByte = 10272;
@@ -20,8 +20,9 @@ constexpr int kMsgCaptionGateway = 7164;
 // The type whose equipment have no gateway network.
 constexpr uint16_t kTypeWithoutGatewayNetwork = 1;
 
-// Both forms' rows: FEQT17 takes the first five, the address and the port.
-const Row kRows[] = {
+// Both forms' rows; FEQT17 takes the first five, the address and the port.
+// The first byte is the base's address and is kept in niv2_1 as well.
+const MapRow kRows[] = {
     {.field = &EqtRecord::adresse, .word = &Eeqt::niv2_1, .message = kMsgIpByte},
     {.field = &EqtRecord::tcpip_2, .word = &Eeqt::niv2_2, .message = kMsgIpByte},
     {.field = &EqtRecord::tcpip_3, .word = &Eeqt::niv2_3, .message = kMsgIpByte},
@@ -32,9 +33,8 @@ const Row kRows[] = {
     {.field = &EqtRecord::netbridge, .word = &Eeqt::niv1_1}};
 constexpr size_t kIpRowCount = 5;
 
-// The bytes in order, then the port: the port is compared as typed, before
-// its cut to the 16 bits it is stored in.
-const Bounds kIpBounds[] = {
+// The bytes in order, then the port, each compared as typed.
+const BoundsRow kIpBounds[] = {
     {.field = &EqtRecord::adresse, .high = 255, .message = kMsgIpByte, .policy = Policy::E},
     {.field = &EqtRecord::tcpip_2, .high = 255, .message = kMsgIpByte, .policy = Policy::E},
     {.field = &EqtRecord::tcpip_3, .high = 255, .message = kMsgIpByte, .policy = Policy::E},
@@ -42,14 +42,19 @@ const Bounds kIpBounds[] = {
     {.field = &EqtRecord::noport, .high = 65535, .message = kMsgIpPort, .policy = Policy::E}};
 
 // With a gateway only.
-const Bounds kGatewayAddress[] = {{.field = &EqtRecord::adrbridge,
-                                   .low = 1,
-                                   .high = 64,
-                                   .message = kMsgAddressOutOfRange,
-                                   .policy = Policy::T,
-                                   .text = "1"}};
+const BoundsRow kGatewayAddress[] = {{.field = &EqtRecord::adrbridge,
+                                      .low = 1,
+                                      .high = 64,
+                                      .message = kMsgAddressOutOfRange,
+                                      .policy = Policy::T,
+                                      .text = "1"}};
 
-const formkit::HideRow<EqtRecord> kGatewayNetwork[] = {{.field = &EqtRecord::netbridge}};
+const eqtkit::HideRow kGatewayNetwork[] = {{.field = &EqtRecord::netbridge}};
+
+const eqtkit::Descriptor kFeqt17 = {.map = std::span(kRows).first(kIpRowCount),
+                                    .bounds = kIpBounds};
+// The address rule is the gateway's own (CheckAddressRange).
+const eqtkit::Descriptor kFeqt15 = {.map = kRows, .bounds = kIpBounds, .addressRange = true};
 
 int Interactive() {
     return comContext != nullptr ? comContext->interactive : 0;
@@ -63,53 +68,12 @@ void FEQT_IP::CreateBox(CWnd* parent) {
     CreateBoxOf<B303H>(parent);
 }
 
-void FEQT_IP::LoadFromNode() {
-    FBASE_EQT::LoadFromNode();
-    if (const Eeqt* eqt = CurrentEquipment())
-        formkit::Load(rows_, record, *eqt);
-}
-
-void FEQT_IP::StoreToNode() {
-    FBASE_EQT::StoreToNode();
-    if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && typeDef != nullptr)
-        formkit::Store(rows_, record, *eqt);
-}
-
-formkit::Ui FEQT_IP::KitUi() {
-    BOX* box = dialog;
-    return {[box](int m) { ShowMessageId(m, Interactive(), box); },
-            [this](const void* field) {
-                if (Edit* edit = FieldEdit(field))
-                    edit->SetFocus();
-            },
-            [box] {
-                if (box != nullptr)
-                    box->s_to_box(0);
-            }};
-}
-
-int FEQT_IP::CheckStoredWords() {
-    // Every word the rows fill, virtual equipment or not, then the base's
-    // address (the first byte, already within a word here).
-    for (const Bounds& row : kIpBounds)
-        if (!IsWord(record.*row.field.number))
-            return formkit::Check<EqtRecord>(std::span(&row, 1), record, record, Interactive(),
-                                             KitUi());
-    if (!formkit::WordsFit(rows_, record, KitUi()))
-        return 0;
-    return FBASE_EQT::CheckStoredWords();
-}
-
-int FEQT_IP::CheckAddressRange() {
-    return formkit::Check<EqtRecord>(kIpBounds, record, record, Interactive(), KitUi());
-}
-
 void FEQT_IP::EnableControls() {
     // Before the base takes the backups: the caption is then part of both, so
     // it neither counts as a change nor vanishes when the dialog is refreshed
     // from the record.
     ShowCaption();
-    FBASE_EQT::EnableControls();
+    FEQT_KIT::EnableControls();
 }
 
 void FEQT_IP::ShowCaption() {
@@ -123,11 +87,11 @@ void FEQT_IP::ShowCaption() {
 
 // --- FEQT17 ---
 
-FEQT17::FEQT17() : FEQT_IP(std::span(kRows).first(kIpRowCount), kMsgCaptionIp) {}
+FEQT17::FEQT17() : FEQT_IP(kFeqt17, kMsgCaptionIp) {}
 
 // --- FEQT15 ---
 
-FEQT15::FEQT15() : FEQT_IP(kRows, kMsgCaptionGateway) {}
+FEQT15::FEQT15() : FEQT_IP(kFeqt15, kMsgCaptionGateway) {}
 
 void FEQT15::EnableControls() {
     FEQT_IP::EnableControls();
@@ -143,11 +107,7 @@ void FEQT15::SelectType() {
 }
 
 void FEQT15::ShowGatewayNetwork() {
-    const bool show = TypeCode() != kTypeWithoutGatewayNetwork;
-    formkit::ShowList<EqtRecord>(
-        kGatewayNetwork, record, show,
-        {[this](const void* field, bool on, bool withLabel) { ShowField(field, on, withLabel); },
-         [this](int text, bool on) { ShowText(text, on); }});
+    ShowControls(kGatewayNetwork, TypeCode() != kTypeWithoutGatewayNetwork);
 }
 
 void FEQT15::UpdateGatewayFields() {
@@ -175,34 +135,32 @@ void FEQT15::UpdateGatewayFields() {
         }
 }
 
-int FEQT15::CheckAddressRange() {
-    if (FEQT_IP::CheckAddressRange() == 0)
-        return 0;
-    // Equipment behind a gateway is not tested for uniqueness.
-    if (record.bridge == 1)
-        return formkit::Check<EqtRecord>(kGatewayAddress, record, record, Interactive(), KitUi());
-    return CheckIpAddressUnique();
-}
-
 int FEQT15::CheckStoredWords() {
     // A gateway address no word holds is refused as one outside 1 to 64.
     if (record.bridge == 1 && !IsWord(record.adrbridge))
-        return formkit::Check<EqtRecord>(kGatewayAddress, record, record, Interactive(), KitUi());
+        return CheckBounds(kGatewayAddress);
     return FEQT_IP::CheckStoredWords();
+}
+
+int FEQT15::CheckAddressRange() {
+    // Equipment behind a gateway is not tested for uniqueness.
+    if (record.bridge == 1)
+        return CheckBounds(kGatewayAddress);
+    return CheckIpAddressUnique();
 }
 
 int FEQT15::CheckIpAddressUnique() {
     const Eeqt* self = editMode == 1 ? CurrentEquipment() : nullptr;
     const EqtRecord& r = record;
-    auto sameBytes = [&r](const Eeqt& e) {
+    const Eeqt* clash = FindClash(EquipmentList(), true, self, [&r](const Eeqt& e) {
         return e.niv2_1 == static_cast<uint16_t>(r.adresse) &&
                e.niv2_2 == static_cast<uint16_t>(r.tcpip_2) &&
                e.niv2_3 == static_cast<uint16_t>(r.tcpip_3) &&
                e.niv2_4 == static_cast<uint16_t>(r.tcpip_4);
-    };
-    if (FindClash(EquipmentList(), static_cast<uint16_t>(r.adresse), true, self, sameBytes) ==
-        nullptr)
+    });
+    if (clash == nullptr)
         return 1;
+    // The message only: no field is put back, no edit takes the focus.
     ShowMessageId(kMsgAddressInUse, Interactive(), dialog);
     return 0;
 }

@@ -9,38 +9,21 @@
 // the gateway flag in paraspe, its address in routage and its network in
 // niv1_1. adresse, the first byte, is also the equipment's address. Neither
 // form checks the address against the network's range.
-#include <span>
+#include "config/equipment/eqtkit.h"
 
-#include "config/editor/formkit.h"
-#include "config/equipment/fbase_eqt.h"
-#include "config/model/tree/elements.h"
-
-// What both IP forms share: the mapping rows, loaded after the base's fields
-// and stored after the base's words (so that they win over the level
-// parameter texts of the same words), the byte and port checks, and the
+// What both IP forms share: their dialog, the byte and port bounds, and the
 // caption of the address, a message of the host's.
-class FEQT_IP : public FBASE_EQT {
+class FEQT_IP : public FEQT_KIT {
 public:
-    using Row = formkit::MapRow<EqtRecord, Eeqt>;
-    FEQT_IP(std::span<const Row> rows, int caption) : rows_(rows), caption_(caption) {}
+    FEQT_IP(const eqtkit::Descriptor& descriptor, int caption)
+        : FEQT_KIT(descriptor), caption_(caption) {}
     void CreateBox(CWnd* parent) override;
-    void LoadFromNode() override;
-    void StoreToNode() override;
     void EnableControls() override;
-    // The four bytes within 0 to 255 (10272), then the port within 0 to
-    // 65535 (10700); a refused field is emptied and takes the focus.
-    int CheckAddressRange() override;
-
-protected:
-    int CheckStoredWords() override;
-    // How the kit's checks show their refusals on this form's dialog.
-    formkit::Ui KitUi();
 
 private:
     // The caption into its bound field and its control, cut to the field.
     void ShowCaption();
 
-    std::span<const Row> rows_;
     int caption_;
 };
 
@@ -59,8 +42,8 @@ public:
     const char* ClassName() const override { return "FEQT15"; }
     void EnableControls() override;
     void SelectType() override;
-    // The byte and port checks, then the gateway address within 1 to 64 with
-    // a gateway (10134, the edit set to 1), else the address unique.
+    // After the byte and port bounds: with a gateway, its address within 1
+    // to 64 (10134, the edit set to 1); without, the address unique.
     int CheckAddressRange() override;
     // The gateway's edits enabled with the gateway, else disabled and at 0;
     // a gateway address of 0 is preset to 1.
