@@ -1,6 +1,5 @@
 #include "config/equipment/feqt_datatable.h"
 
-#include "config/model/context/context.h"
 #include "config/views/eqt/eqtdialogs.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "config/equipment/feqt_gateway.h"
 
-#include "config/model/context/context.h"
 #include "config/model/tree/names.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
@@ -55,10 +54,6 @@ const eqtkit::Descriptor kFeqt17 = {.map = std::span(kRows).first(kIpRowCount),
                                     .bounds = kIpBounds};
 // The address rule is the gateway's own (CheckAddressRange).
 const eqtkit::Descriptor kFeqt15 = {.map = kRows, .bounds = kIpBounds, .addressRange = true};
-
-int Interactive() {
-    return comContext != nullptr ? comContext->interactive : 0;
-}
 
 } // namespace
 
@@ -161,6 +156,6 @@ int FEQT15::CheckIpAddressUnique() {
     if (clash == nullptr)
         return 1;
     // The message only: no field is put back, no edit takes the focus.
-    ShowMessageId(kMsgAddressInUse, Interactive(), dialog);
+    KitUi().message(kMsgAddressInUse);
     return 0;
 }

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/model/commdat_codec/commdat_eqt.h"
-#include "tests/case_names.h"
-#include "tests/config/equipment/fixture.h"
+#include "tests/config/equipment/ownbox.h"
 
 namespace eqtforms {
 namespace {
@@ -20,18 +18,16 @@ constexpr int kTableApply = 154, kTableClose = 155;
 constexpr int kMemoryState2 = 136;
 constexpr uint16_t kTableProtocol = 264;
 
-class TableForm : public EqtFormTest {
+class TableForm : public OwnDialogTest {
 protected:
     void SetUp() override {
-        EqtFormTest::SetUp();
+        OwnDialogTest::SetUp();
         for (int n : {10700, 10702, 10712, 10714, 10716, 90700})
             qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
-        net = AddNetwork("N1", "Blank");
-        net->protocol = kTableProtocol;
+        net = Network(kTableProtocol);
     }
     int OpenTable(int mode, qxuiu::testing::Handler handler) {
-        qxuiu::testing::expect("303J", std::move(handler));
-        return OpenLevelForm(2, &parent, mode, LevelFormKey(2));
+        return OpenOn("303J", mode, std::move(handler));
     }
     // An equipment at `address` on `port`, as the form stores it.
     Eeqt* AddTable(const char* name, uint16_t address, uint16_t port) {
@@ -39,14 +35,6 @@ protected:
         eqt->niv2_5 = port;
         return eqt;
     }
-    FBASE_EQT& Loaded(int mode) {
-        FBASE_EQT& form = *Form();
-        form.editMode = mode;
-        form.InitRecord();
-        context->interactive = 1;
-        return form;
-    }
-    Eeqt* Eqt(const char* path) { return dynamic_cast<Eeqt*>(Tree().Get(path)); }
 
     Eres* net = nullptr;
 };
@@ -82,17 +70,7 @@ TEST_F(TableForm, ANewEquipmentShowsTheDefaultsAndIsStoredWithThemThroughTheSave
                                          e1->hasConnOptions, e1->extraFlags};
     EXPECT_EQ((std::vector<uint16_t>{7, 65000, 0, 65000, 12, 502, 2, 3600}), words);
 
-    char line[4096];
-    ASSERT_TRUE(FormatEqtLine(0, env->cardCode, *net, *e1, line, sizeof line));
-    SCOPED_TRACE(line);
-    Eeqt* back = new Eeqt;
-    ReadEqtLevelFlag(line, *back);
-    SetNodeDefaults(*back);
-    ReadEqtColumns(line, *back);
-    ParseEqtLine(line, env->cardCode, *net, *back);
-    back->eaName = "E2";
-    ASSERT_EQ(1, Tree().LinkEltEnd(back, &net->GetChildren()));
-    context->cfgcom->curEqt = back;
+    Reloaded(*e1, "E2");
     const EqtRecord& r = Loaded(1).record;
     EXPECT_EQ((std::vector<int32_t>{7, 65000, 0, 65000, 12, 502, 2, 3600}),
               (std::vector<int32_t>{r.adresse, r.CoilStatus, r.InputStatus, r.HoldingRegister,
@@ -133,42 +111,14 @@ TEST_F(TableForm, ItsWordsWinOverTheLevelParameterTexts) {
 
 // --- the bounds, in order ---
 
-struct BoundsCase {
-    const char* name;
-    const char* field;
-    const char* value;
-    int32_t virtualEqt;
-    const char* refusal; // empty: accepted
-};
-
-void PrintTo(const BoundsCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "field", c.field, "value", c.value, "virtualEqt",
-                        c.virtualEqt, "refusal", c.refusal);
-}
-
-class TableBounds : public TableForm, public ::testing::WithParamInterface<BoundsCase> {};
+class TableBounds : public TableForm, public ::testing::WithParamInterface<TypedField> {};
 
 // A new equipment at address 1 with the defaults and one field typed over: a
 // refused field is emptied and takes the focus.
 TEST_P(TableBounds, RefuseEachFieldAtItsBoundWithItsMessage) {
-    const BoundsCase& c = GetParam();
+    const TypedField& c = GetParam();
     OpenTable(0, [&](User& u) {
-        EXPECT_TRUE(u.type("idnomuser", "E1"));
-        EXPECT_TRUE(u.pick("idnomeqt", "Capteur"));
-        EXPECT_TRUE(u.type("adresse", "1"));
-        // The connection group is off once the equipment is virtual.
-        EXPECT_TRUE(u.type(c.field, c.value));
-        if (c.virtualEqt == 1) {
-            EXPECT_TRUE(u.tick("eqt_virtuel"));
-        }
-        EXPECT_TRUE(u.press(kTableApply));
-        if (c.refusal[0] != '\0') {
-            EXPECT_EQ("0", u.text(c.field));
-            EXPECT_TRUE(u.focused(c.field));
-            // The close asks before the refused edit is lost.
-            qxuiu::testing::QueueAnswers({true});
-        }
-        EXPECT_TRUE(u.press(kTableClose));
+        TypeOverAndApply(u, c, {{"adresse", "1"}}, kTableApply, kTableClose);
     });
     EXPECT_EQ(c.refusal[0] == '\0' ? Lines{} : Lines{c.refusal}, Errors());
     EXPECT_EQ(c.refusal[0] == '\0', Eqt("ENV.N1.E1") != nullptr);
@@ -176,24 +126,24 @@ TEST_P(TableBounds, RefuseEachFieldAtItsBoundWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Equipment, TableBounds,
-    ::testing::Values(BoundsCase{"Port65535", "noport", "65535", 0, ""},
-                      BoundsCase{"Port0", "noport", "0", 0, ""},
-                      BoundsCase{"Port65536", "noport", "65536", 0, "M10700"},
-                      BoundsCase{"CoilStatus65001", "CoilStatus", "65001", 0, "M10702"},
-                      BoundsCase{"InputStatus65001", "InputStatus", "65001", 0, "M10702"},
-                      BoundsCase{"HoldingRegister65001", "HoldingRegister", "65001", 0, "M10702"},
-                      BoundsCase{"InputRegister65001", "InputRegister", "65001", 0, "M10702"},
-                      BoundsCase{"InputRegisterAboveAWord", "InputRegister", "70000", 0, "M10702"},
-                      BoundsCase{"HoldingRegister0", "HoldingRegister", "0", 0, ""},
-                      BoundsCase{"Watchdog3600", "TCPWatchDog", "3600", 0, ""},
-                      BoundsCase{"Watchdog3601", "TCPWatchDog", "3601", 0, "M10716"},
-                      BoundsCase{"WatchdogAboveAWord", "TCPWatchDog", "70000", 0, "M10716"},
-                      BoundsCase{"Address0", "adresse", "0", 0, "M10712"},
-                      BoundsCase{"VirtualAddress0", "adresse", "0", 1, ""},
-                      BoundsCase{"VirtualWatchdog3601", "TCPWatchDog", "3601", 1, ""},
+    ::testing::Values(TypedField{"Port65535", "noport", "65535", 0, ""},
+                      TypedField{"Port0", "noport", "0", 0, ""},
+                      TypedField{"Port65536", "noport", "65536", 0, "M10700"},
+                      TypedField{"CoilStatus65001", "CoilStatus", "65001", 0, "M10702"},
+                      TypedField{"InputStatus65001", "InputStatus", "65001", 0, "M10702"},
+                      TypedField{"HoldingRegister65001", "HoldingRegister", "65001", 0, "M10702"},
+                      TypedField{"InputRegister65001", "InputRegister", "65001", 0, "M10702"},
+                      TypedField{"InputRegisterAboveAWord", "InputRegister", "70000", 0, "M10702"},
+                      TypedField{"HoldingRegister0", "HoldingRegister", "0", 0, ""},
+                      TypedField{"Watchdog3600", "TCPWatchDog", "3600", 0, ""},
+                      TypedField{"Watchdog3601", "TCPWatchDog", "3601", 0, "M10716"},
+                      TypedField{"WatchdogAboveAWord", "TCPWatchDog", "70000", 0, "M10716"},
+                      TypedField{"Address0", "adresse", "0", 0, "M10712"},
+                      TypedField{"VirtualAddress0", "adresse", "0", 1, ""},
+                      TypedField{"VirtualWatchdog3601", "TCPWatchDog", "3601", 1, ""},
                       // No word can hold it, virtual or not.
-                      BoundsCase{"VirtualWatchdogAboveAWord", "TCPWatchDog", "70000", 1, "M10716"}),
-    [](const ::testing::TestParamInfo<BoundsCase>& info) { return info.param.name; });
+                      TypedField{"VirtualWatchdogAboveAWord", "TCPWatchDog", "70000", 1, "M10716"}),
+    [](const ::testing::TestParamInfo<TypedField>& info) { return info.param.name; });
 
 // The port is checked before the tables, the tables before the watchdog and
 // the address, all before the pair and the count.

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/model/commdat_codec/commdat_eqt.h"
-#include "tests/case_names.h"
-#include "tests/config/equipment/fixture.h"
+#include "tests/config/equipment/ownbox.h"
 
 namespace eqtforms {
 namespace {
@@ -21,23 +19,17 @@ constexpr int kCaption = 126;
 constexpr int kIpApply = 146, kIpClose = 147;
 constexpr uint16_t kGateway258 = 258, kGateway265 = 265, kPlainIp = 262;
 
-class IpForm : public EqtFormTest {
+class IpForm : public OwnDialogTest {
 protected:
     void SetUp() override {
-        EqtFormTest::SetUp();
+        OwnDialogTest::SetUp();
         for (int n : {10272, 10700, 90700})
             qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
         qxuiu::testing::SetMessage(7158, "Adresse IP");
         qxuiu::testing::SetMessage(7164, "Passerelle");
     }
-    Eres* Network(uint16_t protocol) {
-        Eres* net = AddNetwork("N1", "Blank");
-        net->protocol = protocol;
-        return net;
-    }
     int OpenIp(int mode, qxuiu::testing::Handler handler) {
-        qxuiu::testing::expect("303H", std::move(handler));
-        return OpenLevelForm(2, &parent, mode, LevelFormKey(2));
+        return OpenOn("303H", mode, std::move(handler));
     }
     // An equipment at a.b.c.d as the form stores it.
     Eeqt* AddIp(const char* name, uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
@@ -48,16 +40,6 @@ protected:
         eqt->niv2_4 = d;
         return eqt;
     }
-    // The form on the current equipment (mode 1) or on a new one (mode 0),
-    // its record loaded as the dialog would hold it.
-    FBASE_EQT& Loaded(int mode) {
-        FBASE_EQT& form = *Form();
-        form.editMode = mode;
-        form.InitRecord();
-        context->interactive = 1;
-        return form;
-    }
-    Eeqt* Eqt(const char* path) { return dynamic_cast<Eeqt*>(Tree().Get(path)); }
 };
 
 // --- the words, stored, saved and loaded ---
@@ -79,7 +61,7 @@ class IpWords : public IpForm, public ::testing::WithParamInterface<WordsCase> {
 
 TEST_P(IpWords, ComeBackThroughTheStoreTheSavedLineAndTheLoad) {
     const WordsCase& c = GetParam();
-    Eres* net = Network(c.protocol);
+    Network(c.protocol);
     OpenIp(0, [&](User& u) {
         EXPECT_STREQ(c.form, Form()->ClassName());
         EXPECT_TRUE(u.type("idnomuser", "E1"));
@@ -107,17 +89,7 @@ TEST_P(IpWords, ComeBackThroughTheStoreTheSavedLineAndTheLoad) {
     EXPECT_EQ(c.gateway ? 64 : 0, e1->routage);
     EXPECT_EQ(c.gateway ? 3 : 0, e1->niv1_1);
 
-    char line[4096];
-    ASSERT_TRUE(FormatEqtLine(0, env->cardCode, *net, *e1, line, sizeof line));
-    SCOPED_TRACE(line);
-    Eeqt* back = new Eeqt;
-    ReadEqtLevelFlag(line, *back);
-    SetNodeDefaults(*back);
-    ReadEqtColumns(line, *back);
-    ParseEqtLine(line, env->cardCode, *net, *back);
-    back->eaName = "E2";
-    ASSERT_EQ(1, Tree().LinkEltEnd(back, &net->GetChildren()));
-    context->cfgcom->curEqt = back;
+    Reloaded(*e1, "E2");
     FBASE_EQT& form = Loaded(1);
     const EqtRecord& r = form.record;
     EXPECT_EQ((std::vector<int32_t>{192, 168, 1, 255, 65535}),
@@ -159,21 +131,8 @@ TEST_F(IpForm, Feqt15WordsWinOverTheLevelParameterTexts) {
 
 // --- the byte and port checks ---
 
-struct FieldCase {
-    const char* name;
-    const char* field;
-    const char* value;
-    int32_t virtualEqt;
-    const char* refusal; // empty: accepted
-};
-
-void PrintTo(const FieldCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "field", c.field, "value", c.value, "virtualEqt",
-                        c.virtualEqt, "refusal", c.refusal);
-}
-
 struct FieldOnForm {
-    FieldCase field;
+    TypedField field;
     uint16_t protocol;
 };
 
@@ -187,38 +146,19 @@ class IpFieldCheck : public IpForm, public ::testing::WithParamInterface<FieldOn
 // A new equipment at 10.0.0.1 port 502 with one field typed over; a refused
 // field's edit is emptied and takes the focus.
 TEST_P(IpFieldCheck, RefusesOutOfRangeEmptyingTheField) {
-    const FieldCase& c = GetParam().field;
+    const TypedField& c = GetParam().field;
     Network(GetParam().protocol);
     OpenIp(0, [&](User& u) {
-        EXPECT_TRUE(u.type("idnomuser", "E1"));
-        EXPECT_TRUE(u.pick("idnomeqt", "Capteur"));
-        for (auto [field, value] : {std::pair{"adresse", "10"}, {"tcpip_2", "0"},
-                                    {"tcpip_3", "0"}, {"tcpip_4", "1"}, {"noport", "502"}})
-            EXPECT_TRUE(u.type(field, value));
-        // The connection group is off once the equipment is virtual.
-        EXPECT_TRUE(u.type(c.field, c.value));
-        if (c.virtualEqt == 1) {
-            EXPECT_TRUE(u.tick("eqt_virtuel"));
-        }
-        EXPECT_TRUE(u.press(kIpApply));
-        if (c.refusal[0] != '\0') {
-            EXPECT_EQ("0", u.text(c.field));
-            EXPECT_TRUE(u.focused(c.field));
-            // The close asks before the refused edit is lost.
-            qxuiu::testing::QueueAnswers({true});
-        }
-        EXPECT_TRUE(u.press(kIpClose));
+        TypeOverAndApply(u, c,
+                         {{"adresse", "10"}, {"tcpip_2", "0"}, {"tcpip_3", "0"},
+                          {"tcpip_4", "1"}, {"noport", "502"}},
+                         kIpApply, kIpClose);
     });
-    if (c.refusal[0] == '\0') {
-        EXPECT_EQ(Lines{}, Errors());
-        EXPECT_NE(nullptr, Eqt("ENV.N1.E1"));
-    } else {
-        EXPECT_EQ(Lines{c.refusal}, Errors());
-        EXPECT_EQ(nullptr, Eqt("ENV.N1.E1"));
-    }
+    EXPECT_EQ(c.refusal[0] == '\0' ? Lines{} : Lines{c.refusal}, Errors());
+    EXPECT_EQ(c.refusal[0] == '\0', Eqt("ENV.N1.E1") != nullptr);
 }
 
-const FieldCase kFieldCases[] = {
+const TypedField kFieldCases[] = {
     {"LastByte300", "tcpip_4", "300", 0, "M10272"},
     {"FirstByte256", "adresse", "256", 0, "M10272"},
     {"FirstByteAboveAWord", "adresse", "70000", 0, "M10272"},
@@ -235,7 +175,7 @@ const FieldCase kFieldCases[] = {
 std::vector<FieldOnForm> OnBothForms() {
     std::vector<FieldOnForm> all;
     for (uint16_t protocol : {kGateway258, kPlainIp})
-        for (const FieldCase& c : kFieldCases)
+        for (const TypedField& c : kFieldCases)
             all.push_back({c, protocol});
     return all;
 }
