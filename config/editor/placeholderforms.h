@@ -22,6 +22,8 @@
 #include "config/equipment/feqt.h"
 #include "config/equipment/feqt_option.h"
 #include "config/equipment/feqt_ip.h"
+#include "config/equipment/feqt_gateway.h"
+#include "config/equipment/feqt_datatable.h"
 #include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
@@ -58,10 +60,7 @@ QX_PLACEHOLDER_FORM(FEQT10, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT11, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT13, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT14, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT15, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT16, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT17, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT18, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT19, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT20, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT22, FBASE_EQT);

@@ -5,4 +5,6 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/eqtkit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_option.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/feqt_ip.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_ip.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_gateway.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_datatable.cpp)
