@@ -19,7 +19,7 @@ constexpr int kCaption = 126;
 constexpr int kIpApply = 146, kIpClose = 147;
 constexpr uint16_t kGateway258 = 258, kGateway265 = 265, kPlainIp = 262;
 
-class IpForm : public OwnDialogTest {
+class GatewayForm : public OwnDialogTest {
 protected:
     void SetUp() override {
         OwnDialogTest::SetUp();
@@ -57,7 +57,7 @@ void PrintTo(const WordsCase& c, std::ostream* os) {
                         c.gateway, "networkInColumn", c.networkInColumn);
 }
 
-class IpWords : public IpForm, public ::testing::WithParamInterface<WordsCase> {};
+class IpWords : public GatewayForm, public ::testing::WithParamInterface<WordsCase> {};
 
 TEST_P(IpWords, ComeBackThroughTheStoreTheSavedLineAndTheLoad) {
     const WordsCase& c = GetParam();
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Equipment, IpWords,
                          });
 
 // The gateway words win over the level-parameter texts of the same words.
-TEST_F(IpForm, Feqt15WordsWinOverTheLevelParameterTexts) {
+TEST_F(GatewayForm, Feqt15WordsWinOverTheLevelParameterTexts) {
     Network(kGateway258);
     Eeqt* e1 = AddIp("E1", 10, 0, 0, 1);
     FBASE_EQT& form = Loaded(1);
@@ -141,7 +141,7 @@ void PrintTo(const FieldOnForm& c, std::ostream* os) {
     qxtest::PrintFields(os, "protocol", c.protocol);
 }
 
-class IpFieldCheck : public IpForm, public ::testing::WithParamInterface<FieldOnForm> {};
+class IpFieldCheck : public GatewayForm, public ::testing::WithParamInterface<FieldOnForm> {};
 
 // A new equipment at 10.0.0.1 port 502 with one field typed over; a refused
 // field's edit is emptied and takes the focus.
@@ -201,7 +201,7 @@ void PrintTo(const GatewayCase& c, std::ostream* os) {
                         c.shown);
 }
 
-class GatewayAddress : public IpForm, public ::testing::WithParamInterface<GatewayCase> {};
+class GatewayAddress : public GatewayForm, public ::testing::WithParamInterface<GatewayCase> {};
 
 // A new equipment behind a gateway, at the address of E0: the gateway address
 // is bounded, the IP address is not tested.
@@ -248,7 +248,7 @@ void PrintTo(const PresetCase& c, std::ostream* os) {
     qxtest::PrintFields(os, "name", c.name, "activeqt", c.activeqt, "stored", c.stored);
 }
 
-class GatewayFields : public IpForm, public ::testing::WithParamInterface<PresetCase> {};
+class GatewayFields : public GatewayForm, public ::testing::WithParamInterface<PresetCase> {};
 
 // Ticking the box enables both edits and presets the address to 1, whatever
 // the active flag; clearing it disables them and shows 0 in both.
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Equipment, GatewayFields,
                              return info.param.name;
                          });
 
-TEST_F(IpForm, Feqt15HidesTheGatewayNetworkForTypeCode1OnOpenAndAfterATypeChange) {
+TEST_F(GatewayForm, Feqt15HidesTheGatewayNetworkForTypeCode1OnOpenAndAfterATypeChange) {
     Network(kGateway258);
     Eeqt* e1 = AddIp("E1", 10, 0, 0, 1);
     ReadDefinitionRecord(kAutomate, e1->eqtDefRecord);
@@ -312,7 +312,7 @@ TEST_F(IpForm, Feqt15HidesTheGatewayNetworkForTypeCode1OnOpenAndAfterATypeChange
     });
 }
 
-TEST_F(IpForm, Feqt17LeavesTheGatewayControlsAloneAndStoresNone) {
+TEST_F(GatewayForm, Feqt17LeavesTheGatewayControlsAloneAndStoresNone) {
     Network(kPlainIp);
     Eeqt* e1 = AddIp("E1", 10, 0, 0, 1);
     e1->paraspe = 1;
@@ -353,7 +353,7 @@ void PrintTo(const UniqueCase& c, std::ostream* os) {
                         c.bridge, "refused", c.refused);
 }
 
-class IpUnique : public IpForm, public ::testing::WithParamInterface<UniqueCase> {};
+class IpUnique : public GatewayForm, public ::testing::WithParamInterface<UniqueCase> {};
 
 // E1 is 10.0.0.1; after New the editor still holds E1.
 TEST_P(IpUnique, RefusesAnotherRealEquipmentsAddressUnlessBridged) {
@@ -405,7 +405,7 @@ void PrintTo(const CaptionCase& c, std::ostream* os) {
                         c.text, "shown", c.shown);
 }
 
-class IpCaption : public IpForm, public ::testing::WithParamInterface<CaptionCase> {};
+class IpCaption : public GatewayForm, public ::testing::WithParamInterface<CaptionCase> {};
 
 // Shown on open, kept through a refresh from the record (a virtual equipment
 // refreshes the dialog), and no change: a modify without an edit is silent.
