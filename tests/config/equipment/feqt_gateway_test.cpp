@@ -283,7 +283,9 @@ TEST_P(GatewayFields, FollowTheBoxAndPresetTheAddressWhenItIs0) {
         EXPECT_TRUE(u.press(kIpApply));
         EXPECT_TRUE(u.press(kIpClose));
     });
-    EXPECT_EQ(Lines{}, Errors());
+    // A modification: confirmed, with no line to the manager.
+    EXPECT_EQ(0u, ManagerLines().size());
+    EXPECT_EQ((Lines{"ok \"M7066\" \"Equipement E1 modifie\""}), Boxes());
     EXPECT_EQ(1, e1->paraspe);
     EXPECT_EQ(9, e1->routage);
     EXPECT_EQ(0, e1->niv1_1);
@@ -333,7 +335,9 @@ TEST_F(IpForm, Feqt17LeavesTheGatewayControlsAloneAndStoresNone) {
         EXPECT_TRUE(u.press(kIpApply));
         EXPECT_TRUE(u.press(kIpClose));
     });
-    EXPECT_EQ(Lines{}, Errors());
+    // A modification: confirmed, with no line to the manager.
+    EXPECT_EQ(0u, ManagerLines().size());
+    EXPECT_EQ((Lines{"ok \"M7066\" \"Equipement E1 modifie\""}), Boxes());
     EXPECT_EQ(1, e1->paraspe);
     EXPECT_EQ(9, e1->routage);
 }
