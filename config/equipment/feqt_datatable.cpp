@@ -21,34 +21,33 @@ constexpr uint16_t kPortDefault = 502;
 constexpr uint16_t kMemoryStateDefault = 1;
 constexpr uint16_t kWatchdogDefault = 60;
 
-const MapRow kRows[] = {
-    {.field = &EqtRecord::CoilStatus,
-     .word = &Eeqt::niv2_1,
-     .def = kTableDefault,
-     .message = kMsgTableRange},
-    {.field = &EqtRecord::InputStatus,
-     .word = &Eeqt::niv2_2,
-     .def = kTableDefault,
-     .message = kMsgTableRange},
-    {.field = &EqtRecord::HoldingRegister,
-     .word = &Eeqt::niv2_3,
-     .def = kTableDefault,
-     .message = kMsgTableRange},
-    {.field = &EqtRecord::InputRegister,
-     .word = &Eeqt::niv2_4,
-     .def = kTableDefault,
-     .message = kMsgTableRange},
-    {.field = &EqtRecord::noport,
-     .word = &Eeqt::niv2_5,
-     .def = kPortDefault,
-     .message = kMsgPortRange},
-    {.field = &EqtRecord::InitialMemoryState,
-     .word = &Eeqt::hasConnOptions,
-     .def = kMemoryStateDefault},
-    {.field = &EqtRecord::TCPWatchDog,
-     .word = &Eeqt::extraFlags,
-     .def = kWatchdogDefault,
-     .message = kMsgWatchdogRange}};
+const MapRow kRows[] = {{.field = &EqtRecord::CoilStatus,
+                         .word = &Eeqt::niv2_1,
+                         .def = kTableDefault,
+                         .message = kMsgTableRange},
+                        {.field = &EqtRecord::InputStatus,
+                         .word = &Eeqt::niv2_2,
+                         .def = kTableDefault,
+                         .message = kMsgTableRange},
+                        {.field = &EqtRecord::HoldingRegister,
+                         .word = &Eeqt::niv2_3,
+                         .def = kTableDefault,
+                         .message = kMsgTableRange},
+                        {.field = &EqtRecord::InputRegister,
+                         .word = &Eeqt::niv2_4,
+                         .def = kTableDefault,
+                         .message = kMsgTableRange},
+                        {.field = &EqtRecord::noport,
+                         .word = &Eeqt::niv2_5,
+                         .def = kPortDefault,
+                         .message = kMsgPortRange},
+                        {.field = &EqtRecord::InitialMemoryState,
+                         .word = &Eeqt::hasConnOptions,
+                         .def = kMemoryStateDefault},
+                        {.field = &EqtRecord::TCPWatchDog,
+                         .word = &Eeqt::extraFlags,
+                         .def = kWatchdogDefault,
+                         .message = kMsgWatchdogRange}};
 
 // In this order, each compared as typed; a refused field is emptied.
 const BoundsRow kBounds[] = {
@@ -82,9 +81,9 @@ const BoundsRow kBounds[] = {
 
 // A new element's words, before the store writes the record's over them.
 const eqtkit::NodeDefault kNodeDefaults[] = {
-    {&Eeqt::niv2_1, kTableDefault},         {&Eeqt::niv2_2, kTableDefault},
-    {&Eeqt::niv2_3, kTableDefault},         {&Eeqt::niv2_4, kTableDefault},
-    {&Eeqt::niv2_5, kPortDefault},          {&Eeqt::hasConnOptions, kMemoryStateDefault},
+    {&Eeqt::niv2_1, kTableDefault},       {&Eeqt::niv2_2, kTableDefault},
+    {&Eeqt::niv2_3, kTableDefault},       {&Eeqt::niv2_4, kTableDefault},
+    {&Eeqt::niv2_5, kPortDefault},        {&Eeqt::hasConnOptions, kMemoryStateDefault},
     {&Eeqt::extraFlags, kWatchdogDefault}};
 
 // The address rule is the pair and the count (CheckAddressRange).

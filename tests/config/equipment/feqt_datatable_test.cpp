@@ -65,17 +65,17 @@ TEST_F(TableForm, ANewEquipmentShowsTheDefaultsAndIsStoredWithThemThroughTheSave
     EXPECT_EQ((Lines{"ok \"M7066\" \"Equipement E1 cree\""}), Boxes());
     Eeqt* e1 = Eqt("ENV.N1.E1");
     ASSERT_NE(nullptr, e1);
-    const std::vector<uint16_t> words = {e1->adresse, e1->niv2_1,         e1->niv2_2,
-                                         e1->niv2_3,  e1->niv2_4,         e1->niv2_5,
+    const std::vector<uint16_t> words = {e1->adresse,        e1->niv2_1,    e1->niv2_2,
+                                         e1->niv2_3,         e1->niv2_4,    e1->niv2_5,
                                          e1->hasConnOptions, e1->extraFlags};
     EXPECT_EQ((std::vector<uint16_t>{7, 65000, 0, 65000, 12, 502, 2, 3600}), words);
 
     Reloaded(*e1, "E2");
     const EqtRecord& r = Loaded(1).record;
-    EXPECT_EQ((std::vector<int32_t>{7, 65000, 0, 65000, 12, 502, 2, 3600}),
-              (std::vector<int32_t>{r.adresse, r.CoilStatus, r.InputStatus, r.HoldingRegister,
-                                    r.InputRegister, r.noport, r.InitialMemoryState,
-                                    r.TCPWatchDog}));
+    EXPECT_EQ(
+        (std::vector<int32_t>{7, 65000, 0, 65000, 12, 502, 2, 3600}),
+        (std::vector<int32_t>{r.adresse, r.CoilStatus, r.InputStatus, r.HoldingRegister,
+                              r.InputRegister, r.noport, r.InitialMemoryState, r.TCPWatchDog}));
 }
 
 // The node defaults go to the element, never to the record: the loader's
@@ -87,9 +87,8 @@ TEST_F(TableForm, NodeDefaultsAreWrittenToTheElementOnly) {
     const EqtRecord before = form.record;
     form.SetNodeDefaults();
     EXPECT_EQ(0, std::memcmp(&before, &form.record, sizeof before));
-    const std::vector<uint16_t> words = {e1->niv2_1, e1->niv2_2,         e1->niv2_3,
-                                         e1->niv2_4, e1->niv2_5,         e1->hasConnOptions,
-                                         e1->extraFlags};
+    const std::vector<uint16_t> words = {e1->niv2_1, e1->niv2_2,         e1->niv2_3,    e1->niv2_4,
+                                         e1->niv2_5, e1->hasConnOptions, e1->extraFlags};
     EXPECT_EQ((std::vector<uint16_t>{65000, 65000, 65000, 65000, 502, 1, 60}), words);
     // And the base's preset words.
     EXPECT_EQ(5, e1->presetWord1);
@@ -179,10 +178,10 @@ TEST_F(TableForm, TheFirstFailingStepInOrderIsTheOneRefused) {
 
 struct PairCase {
     const char* name;
-    int mode;            // 0 new, 1 modifying E1
-    uint16_t e0Port;     // E0 is at 1, first in the list
+    int mode;        // 0 new, 1 modifying E1
+    uint16_t e0Port; // E0 is at 1, first in the list
     uint16_t e0Virtual;
-    uint16_t e2Address;  // E2 is on port 502, after E1
+    uint16_t e2Address; // E2 is on port 502, after E1
     int32_t typedAddress;
     int32_t typedPort;
     bool refused;
@@ -234,8 +233,8 @@ struct CountCase {
 };
 
 void PrintTo(const CountCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "existing", c.existing, "virtualCount",
-                        c.virtualCount, "mode", c.mode, "refused", c.refused);
+    qxtest::PrintFields(os, "name", c.name, "existing", c.existing, "virtualCount", c.virtualCount,
+                        "mode", c.mode, "refused", c.refused);
 }
 
 class TableCount : public TableForm, public ::testing::WithParamInterface<CountCase> {};

@@ -99,14 +99,13 @@ TEST_P(IpWords, ComeBackThroughTheStoreTheSavedLineAndTheLoad) {
     EXPECT_EQ(c.gateway && c.networkInColumn ? 3 : 0, r.netbridge);
 }
 
-INSTANTIATE_TEST_SUITE_P(Equipment, IpWords,
-                         ::testing::Values(WordsCase{"Feqt15On258", kGateway258, "FEQT15", true, true},
-                                           // 265's line has no gateway network column.
-                                           WordsCase{"Feqt15On265", kGateway265, "FEQT15", true, false},
-                                           WordsCase{"Feqt17On262", kPlainIp, "FEQT17", false, false}),
-                         [](const ::testing::TestParamInfo<WordsCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, IpWords,
+    ::testing::Values(WordsCase{"Feqt15On258", kGateway258, "FEQT15", true, true},
+                      // 265's line has no gateway network column.
+                      WordsCase{"Feqt15On265", kGateway265, "FEQT15", true, false},
+                      WordsCase{"Feqt17On262", kPlainIp, "FEQT17", false, false}),
+    [](const ::testing::TestParamInfo<WordsCase>& info) { return info.param.name; });
 
 // The gateway words win over the level-parameter texts of the same words.
 TEST_F(GatewayForm, Feqt15WordsWinOverTheLevelParameterTexts) {
@@ -150,8 +149,11 @@ TEST_P(IpFieldCheck, RefusesOutOfRangeEmptyingTheField) {
     Network(GetParam().protocol);
     OpenIp(0, [&](User& u) {
         TypeOverAndApply(u, c,
-                         {{"adresse", "10"}, {"tcpip_2", "0"}, {"tcpip_3", "0"},
-                          {"tcpip_4", "1"}, {"noport", "502"}},
+                         {{"adresse", "10"},
+                          {"tcpip_2", "0"},
+                          {"tcpip_3", "0"},
+                          {"tcpip_4", "1"},
+                          {"noport", "502"}},
                          kIpApply, kIpClose);
     });
     EXPECT_EQ(c.refusal[0] == '\0' ? Lines{} : Lines{c.refusal}, Errors());
@@ -231,12 +233,15 @@ TEST_P(GatewayAddress, IsBoundedAndExemptsFromTheIpCheck) {
     EXPECT_EQ(c.refusal[0] == '\0', Eqt("ENV.N1.E1") != nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Equipment, GatewayAddress,
-    ::testing::Values(GatewayCase{"Preset1", nullptr, "", "1"}, GatewayCase{"At64", "64", "", "64"},
-                      GatewayCase{"At0", "0", "M10134", "1"}, GatewayCase{"At65", "65", "M10134", "1"},
-                      GatewayCase{"AboveAWord", "70000", "M10134", "1"}),
-    [](const ::testing::TestParamInfo<GatewayCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Equipment, GatewayAddress,
+                         ::testing::Values(GatewayCase{"Preset1", nullptr, "", "1"},
+                                           GatewayCase{"At64", "64", "", "64"},
+                                           GatewayCase{"At0", "0", "M10134", "1"},
+                                           GatewayCase{"At65", "65", "M10134", "1"},
+                                           GatewayCase{"AboveAWord", "70000", "M10134", "1"}),
+                         [](const ::testing::TestParamInfo<GatewayCase>& info) {
+                             return info.param.name;
+                         });
 
 struct PresetCase {
     const char* name;
@@ -278,15 +283,16 @@ TEST_P(GatewayFields, FollowTheBoxAndPresetTheAddressWhenItIs0) {
         EXPECT_TRUE(u.press(kIpApply));
         EXPECT_TRUE(u.press(kIpClose));
     });
-    EXPECT_EQ(Lines{}, Errors());
+    // A modification: confirmed, with no line to the manager.
+    EXPECT_EQ(0u, ManagerLines().size());
+    EXPECT_EQ((Lines{"ok \"M7066\" \"Equipement E1 modifie\""}), Boxes());
     EXPECT_EQ(1, e1->paraspe);
     EXPECT_EQ(9, e1->routage);
     EXPECT_EQ(0, e1->niv1_1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Equipment, GatewayFields,
-                         ::testing::Values(PresetCase{"Active", 1, 0},
-                                           PresetCase{"Inactive", 0, 0},
+                         ::testing::Values(PresetCase{"Active", 1, 0}, PresetCase{"Inactive", 0, 0},
                                            // Loaded, then put to 0 by the cleared box.
                                            PresetCase{"InactiveStored7", 0, 7}),
                          [](const ::testing::TestParamInfo<PresetCase>& info) {
@@ -329,7 +335,9 @@ TEST_F(GatewayForm, Feqt17LeavesTheGatewayControlsAloneAndStoresNone) {
         EXPECT_TRUE(u.press(kIpApply));
         EXPECT_TRUE(u.press(kIpClose));
     });
-    EXPECT_EQ(Lines{}, Errors());
+    // A modification: confirmed, with no line to the manager.
+    EXPECT_EQ(0u, ManagerLines().size());
+    EXPECT_EQ((Lines{"ok \"M7066\" \"Equipement E1 modifie\""}), Boxes());
     EXPECT_EQ(1, e1->paraspe);
     EXPECT_EQ(9, e1->routage);
 }
@@ -338,9 +346,9 @@ TEST_F(GatewayForm, Feqt17LeavesTheGatewayControlsAloneAndStoresNone) {
 
 struct UniqueCase {
     const char* name;
-    int mode;         // 0 new, 1 modifying E1
-    uint16_t e0Last;  // E0 is 10.0.0.<e0Last>, first in the list
-    uint16_t e2Last;  // E2 is 10.0.0.<e2Last>, after E1
+    int mode;        // 0 new, 1 modifying E1
+    uint16_t e0Last; // E0 is 10.0.0.<e0Last>, first in the list
+    uint16_t e2Last; // E2 is 10.0.0.<e2Last>, after E1
     uint16_t e0Virtual;
     uint16_t typedLast; // the record's address is 10.0.0.<typedLast>
     int32_t bridge;
@@ -348,9 +356,9 @@ struct UniqueCase {
 };
 
 void PrintTo(const UniqueCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "mode", c.mode, "e0Last", c.e0Last, "e2Last",
-                        c.e2Last, "e0Virtual", c.e0Virtual, "typedLast", c.typedLast, "bridge",
-                        c.bridge, "refused", c.refused);
+    qxtest::PrintFields(os, "name", c.name, "mode", c.mode, "e0Last", c.e0Last, "e2Last", c.e2Last,
+                        "e0Virtual", c.e0Virtual, "typedLast", c.typedLast, "bridge", c.bridge,
+                        "refused", c.refused);
 }
 
 class IpUnique : public GatewayForm, public ::testing::WithParamInterface<UniqueCase> {};
@@ -379,15 +387,14 @@ TEST_P(IpUnique, RefusesAnotherRealEquipmentsAddressUnlessBridged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Equipment, IpUnique,
-    ::testing::Values(
-        UniqueCase{"NewOnAFree", 0, 5, 6, 0, 7, 0, false},
-        UniqueCase{"NewOnTheFirstOnesAnotherPort", 0, 5, 6, 0, 5, 0, true},
-        UniqueCase{"NewOnTheOneShownBeforeNew", 0, 5, 6, 0, 1, 0, true},
-        UniqueCase{"NewOnAVirtuals", 0, 5, 6, 1, 5, 0, false},
-        UniqueCase{"NewBridgedOnTheFirstOnes", 0, 5, 6, 0, 5, 1, false},
-        UniqueCase{"ModifyKeepingItsOwn", 1, 5, 6, 0, 1, 0, false},
-        UniqueCase{"ModifyOntoOneAfterIt", 1, 5, 6, 0, 6, 0, true},
-        UniqueCase{"ModifyOntoOneBeforeIt", 1, 5, 6, 0, 5, 0, true}),
+    ::testing::Values(UniqueCase{"NewOnAFree", 0, 5, 6, 0, 7, 0, false},
+                      UniqueCase{"NewOnTheFirstOnesAnotherPort", 0, 5, 6, 0, 5, 0, true},
+                      UniqueCase{"NewOnTheOneShownBeforeNew", 0, 5, 6, 0, 1, 0, true},
+                      UniqueCase{"NewOnAVirtuals", 0, 5, 6, 1, 5, 0, false},
+                      UniqueCase{"NewBridgedOnTheFirstOnes", 0, 5, 6, 0, 5, 1, false},
+                      UniqueCase{"ModifyKeepingItsOwn", 1, 5, 6, 0, 1, 0, false},
+                      UniqueCase{"ModifyOntoOneAfterIt", 1, 5, 6, 0, 6, 0, true},
+                      UniqueCase{"ModifyOntoOneBeforeIt", 1, 5, 6, 0, 5, 0, true}),
     [](const ::testing::TestParamInfo<UniqueCase>& info) { return info.param.name; });
 
 // --- the caption ---
