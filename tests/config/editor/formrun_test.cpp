@@ -106,15 +106,15 @@ TEST_F(FormRunTest, ReentryReloadsInPlaceWithoutASecondDialog) {
 
 TEST_F(FormRunTest, EndingWithThreeOpensTheFormOfTheCurrentNetwork) {
     // An equipment-level form, so that the form opened is one still shown by
-    // a placeholder: protocol 309's equipment form.
+    // a placeholder: protocol 302's equipment form.
     form.level = 2;
-    net->protocol = 309;
+    net->protocol = 302;
     qxuiu::testing::expect("T0", [&](User& u) {
         form.result = 1;
         u.Box().EndDlg(3);
     });
     EXPECT_EQ(1, form.Run(&parent, 0));
-    EXPECT_EQ(std::vector<std::string>{"FEQT37 1"}, placeholderRuns);
+    EXPECT_EQ(std::vector<std::string>{"FEQT31 1"}, placeholderRuns);
     EXPECT_EQ(nullptr, form.dialog);
 }
 
