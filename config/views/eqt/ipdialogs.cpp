@@ -29,10 +29,15 @@ void Field(DialogBuilder& b, IntField field, int max, const char* group = kConne
     b.Number(field, group, max, &kNothing);
 }
 
+// A protocol field of the connexion group under a label of its own.
+void Labelled(DialogBuilder& b, IntField field, int max) {
+    b.Text(kConnexion);
+    Field(b, field, max);
+}
+
 // The four octets of an address under one label.
 void FourOctets(DialogBuilder& b) {
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, tcpip_1), 3);
+    Labelled(b, FLD(EqtRecord, tcpip_1), 3);
     Field(b, FLD(EqtRecord, tcpip_2), 3);
     Field(b, FLD(EqtRecord, tcpip_3), 3);
     Field(b, FLD(EqtRecord, tcpip_4), 3);
@@ -55,8 +60,7 @@ DialogDecl BuildB303U() {
     Field(b, FLD(EqtRecord, tcpip_2), 3);
     Field(b, FLD(EqtRecord, tcpip_3), 3);
     Field(b, FLD(EqtRecord, adresse), 5);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, wCnx2_TCP1), 3);
+    Labelled(b, FLD(EqtRecord, wCnx2_TCP1), 3);
     Field(b, FLD(EqtRecord, wCnx2_TCP2), 3);
     Field(b, FLD(EqtRecord, wCnx2_TCP3), 3);
     Field(b, FLD(EqtRecord, wCnx2_TCP4), 3);
@@ -75,8 +79,7 @@ DialogDecl BuildB303X() {
     Field(b, FLD(EqtRecord, routage4), 3);
     Field(b, FLD(EqtRecord, adresse), 5);
     Field(b, FLD(EqtRecord, routage5), 3);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, noport), 5);
+    Labelled(b, FLD(EqtRecord, noport), 5);
     EqtMode(b);
     EqtButtons(b);
     return b.Done();
@@ -90,12 +93,9 @@ DialogDecl BuildB303Y() {
     FourOctets(b);
     b.Text(kConnexion).Text(kConnexion);
     Field(b, FLD(EqtRecord, noslot), 2);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, norack), 2);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, adresse), 5);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, noport), 5);
+    Labelled(b, FLD(EqtRecord, norack), 2);
+    Labelled(b, FLD(EqtRecord, adresse), 5);
+    Labelled(b, FLD(EqtRecord, noport), 5);
     EqtMode(b);
     ReconnectPeriod(b);
     EqtButtons(b);
@@ -122,10 +122,8 @@ DialogDecl BuildB303AA() {
     DialogBuilder b = ShortHeadWithTodr("B303AA", 3454);
     b.GroupBox(kConnexion);
     FourOctets(b);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, noport), 5);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, adresse), 5);
+    Labelled(b, FLD(EqtRecord, noport), 5);
+    Labelled(b, FLD(EqtRecord, adresse), 5);
     const IntField option = FLD(EqtRecord, ecr_n);
     EqtMode(b, &option);
     ReconnectPeriod(b);
@@ -139,12 +137,9 @@ DialogDecl BuildB303AB() {
     DialogBuilder b = ShortHeadWithTodr("B303AB", 3456);
     b.GroupBox(kConnexion).Bound(FLD(EqtRecord, Spec_Att), kConnexion);
     Field(b, FLD(EqtRecord, adresse), 5);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, voie), 3);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, UnitAddr), 5);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, SubAddress), 3);
+    Labelled(b, FLD(EqtRecord, voie), 3);
+    Labelled(b, FLD(EqtRecord, UnitAddr), 5);
+    Labelled(b, FLD(EqtRecord, SubAddress), 3);
     EqtMode(b);
     EqtButtons(b);
     return b.Done();
@@ -156,16 +151,11 @@ DialogDecl BuildB303AC() {
     DialogBuilder b = ShortHeadWithTodr("B303AC", 3458);
     b.GroupBox(kConnexion);
     FourOctets(b);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, noport), 5);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, routage1), 3);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, routage3), 3);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, routage2), 3);
-    b.Text(kConnexion);
-    Field(b, FLD(EqtRecord, adresse), 5);
+    Labelled(b, FLD(EqtRecord, noport), 5);
+    Labelled(b, FLD(EqtRecord, routage1), 3);
+    Labelled(b, FLD(EqtRecord, routage3), 3);
+    Labelled(b, FLD(EqtRecord, routage2), 3);
+    Labelled(b, FLD(EqtRecord, adresse), 5);
     EqtMode(b);
     ReconnectPeriod(b);
     EqtButtons(b, RowKind::AllInMode);
