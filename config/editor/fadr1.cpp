@@ -82,9 +82,13 @@ void FBASE_ADR_DB::BlockNames() {
     });
 }
 
-void FBASE_ADR_DB::ResetBlock(int32_t value) {
-    record->db = value;
+int FBASE_ADR_DB::CheckBlockRange(int32_t low, int32_t high, int message, int32_t fresh) {
+    if (record->db >= low && record->db <= high)
+        return 1;
+    ShowMessageId(message, Interactive(), MessageWindow());
+    record->db = editMode == 1 ? StoredBlock() : fresh;
     ShowAndFocus(&record->db);
+    return 0;
 }
 
 // FADR1
@@ -206,11 +210,7 @@ int FADR1::CheckBlock() {
     int32_t limit = 256;
     if (NetProtocol() == 211 && EqtType() == 3 && (zone.zoneCode == 15 || zone.zoneCode == 18))
         limit = record->idtype == 0 ? 8192 : 32768;
-    if (record->db >= 1 && record->db < limit)
-        return 1;
-    ShowMessageId(kMsgBlockInvalid, Interactive(), MessageWindow());
-    ResetBlock(editMode == 1 ? StoredBlock() : 1);
-    return 0;
+    return CheckBlockRange(1, limit - 1, kMsgBlockInvalid, 1);
 }
 
 int FADR1::Validate(int interactive) {
@@ -276,11 +276,7 @@ void FADR4::SetCodingTexts() {
 int FADR4::CheckBlock() {
     if (record == nullptr)
         return 0;
-    if (record->db >= 0 && record->db <= 999)
-        return 1;
-    ShowMessageId(kMsgBlock999Invalid, Interactive(), MessageWindow());
-    ResetBlock(editMode == 1 ? StoredBlock() : 0);
-    return 0;
+    return CheckBlockRange(0, 999, kMsgBlock999Invalid, 0);
 }
 
 int FADR4::Validate(int interactive) {
