@@ -25,21 +25,6 @@ constexpr int kMsgBlockCaption = 7152;
 constexpr int64_t kLongStartEnd = 368000;
 constexpr uint16_t kLongZoneCode = 21;
 
-bool IsOneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
-    for (uint16_t c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
-
-// The value of a start text read as decimal (-1: empty or invalid).
-int DecimalOf(const char* field, size_t size) {
-    char text[16] = {};
-    std::memcpy(text, field, size < sizeof text ? size : sizeof text - 1);
-    text[sizeof text - 1] = '\0';
-    return ParseNumber(text, kRadixDecimal);
-}
-
 } // namespace
 
 // The block forms' common part.
@@ -97,16 +82,20 @@ void FBASE_ADR_DB::BlockNames() {
     });
 }
 
-void FBASE_ADR_DB::ResetBlock(int32_t value) {
-    record->db = value;
+int FBASE_ADR_DB::CheckBlockRange(int32_t low, int32_t high, int message, int32_t fresh) {
+    if (record->db >= low && record->db <= high)
+        return 1;
+    ShowMessageId(message, Interactive(), MessageWindow());
+    record->db = editMode == 1 ? StoredBlock() : fresh;
     ShowAndFocus(&record->db);
+    return 0;
 }
 
 // FADR1
 
 bool FADR1::BlockZoneOf211() const {
     return NetProtocol() == 211 && EqtType() == 3 &&
-           IsOneOf(zone.zoneCode, {1, 5, 14, 15, 16, 17, 18});
+           OneOf(zone.zoneCode, {1, 5, 14, 15, 16, 17, 18});
 }
 
 bool FADR1::ShowsBlock() const {
@@ -163,7 +152,7 @@ int FADR1::LineCategory(const ZoneTypeFields& z) const {
     if (protocol != 211)
         return 0;
     if (EqtType() == 3) {
-        if (IsOneOf(z.zoneCode, {1, 5, 14, 16, 17}))
+        if (OneOf(z.zoneCode, {1, 5, 14, 16, 17}))
             return 1;
         if (z.zoneCode == 15 || z.zoneCode == 18)
             return record != nullptr && record->idtype == 0 ? 3 : 4;
@@ -221,11 +210,7 @@ int FADR1::CheckBlock() {
     int32_t limit = 256;
     if (NetProtocol() == 211 && EqtType() == 3 && (zone.zoneCode == 15 || zone.zoneCode == 18))
         limit = record->idtype == 0 ? 8192 : 32768;
-    if (record->db >= 1 && record->db < limit)
-        return 1;
-    ShowMessageId(kMsgBlockInvalid, Interactive(), MessageWindow());
-    ResetBlock(editMode == 1 ? StoredBlock() : 1);
-    return 0;
+    return CheckBlockRange(1, limit - 1, kMsgBlockInvalid, 1);
 }
 
 int FADR1::Validate(int interactive) {
@@ -245,7 +230,7 @@ int FADR1::ComputeZone() {
     // store never takes those of an earlier computation. An empty or invalid
     // start (-1) is refused, and the bound is signed: a count above it
     // refuses every start.
-    const int parsed = DecimalOf(record->adrdeb, sizeof record->adrdeb);
+    const int parsed = ParseField(record->adrdeb, sizeof record->adrdeb, kRadixDecimal);
     ComputeSizes();
     const int64_t last = kLongStartEnd + 1 - static_cast<int64_t>(record->nbinfo);
     if (parsed >= 0 && parsed < kLongStartEnd && parsed <= last) {
@@ -291,11 +276,7 @@ void FADR4::SetCodingTexts() {
 int FADR4::CheckBlock() {
     if (record == nullptr)
         return 0;
-    if (record->db >= 0 && record->db <= 999)
-        return 1;
-    ShowMessageId(kMsgBlock999Invalid, Interactive(), MessageWindow());
-    ResetBlock(editMode == 1 ? StoredBlock() : 0);
-    return 0;
+    return CheckBlockRange(0, 999, kMsgBlock999Invalid, 0);
 }
 
 int FADR4::Validate(int interactive) {
@@ -307,10 +288,7 @@ int FADR4::Validate(int interactive) {
 int FADR4::ComputeZone() {
     if (record == nullptr)
         return 0;
-    char text[sizeof record->adrdeb];
-    std::memcpy(text, record->adrdeb, sizeof text);
-    text[sizeof text - 1] = '\0';
-    const int parsed = ParseNumber(text, zone.radix);
+    const int parsed = ParseField(record->adrdeb, sizeof record->adrdeb, zone.radix);
     ComputeSizes();
     // The zone type's own last address, raised by 15000 for bit frames; the
     // last valid start in 16 bits.

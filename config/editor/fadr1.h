@@ -31,8 +31,9 @@ protected:
     int32_t StoredBlock() const;
     // The names "<db>-<address>" of the shared pattern.
     void BlockNames();
-    // Puts `value` into db, in its control with the focus when interactive.
-    void ResetBlock(int32_t value);
+    // 1 when db lies in low..high; else `message`, and db is put back (the
+    // stored block in modify mode, else `fresh`) with the focus on it.
+    int CheckBlockRange(int32_t low, int32_t high, int message, int32_t fresh);
     int Interactive() const;
 
     Edit* blockEdit = nullptr;

@@ -93,10 +93,7 @@ uint32_t FADR2::MaxLocalAddress() {
 int FADR2::ComputeZone() {
     if (record == nullptr)
         return 0;
-    char text[sizeof record->adrdeb_loc];
-    std::memcpy(text, record->adrdeb_loc, sizeof text);
-    text[sizeof text - 1] = '\0';
-    const int64_t a = ParseNumber(text, kRadixDecimal);
+    const int64_t a = ParseField(record->adrdeb_loc, sizeof record->adrdeb_loc, kRadixDecimal);
     // The frame's size in words, in 64 bits like the bounds below.
     const int64_t items = record->nbinfo;
     int64_t words = items;
@@ -116,7 +113,8 @@ int FADR2::ComputeZone() {
     const int64_t most = MaxLocalAddress();
     if (a >= 0 && a <= most && a <= most - words + 1) {
         std::memset(record->libadrdeb_loc, 0, sizeof record->libadrdeb_loc);
-        std::memcpy(record->libadrdeb_loc, text, std::strlen(text));
+        std::memcpy(record->libadrdeb_loc, record->adrdeb_loc,
+                    strnlen(record->adrdeb_loc, sizeof record->adrdeb_loc));
         if (record->nbinfo != 0)
             plat::FormatTo(record->libadrfin_loc, sizeof record->libadrfin_loc, "%lld",
                            static_cast<long long>(a + words - 1));

@@ -76,10 +76,7 @@ int FADR5::ComputeZone() {
         return 0;
     if (!IsChannelZone(zone))
         return FBASE_ADR::ComputeZone();
-    char text[sizeof record->rang];
-    std::memcpy(text, record->rang, sizeof text);
-    text[sizeof text - 1] = '\0';
-    const int parsed = ParseNumber(text, zone.radix);
+    const int parsed = ParseField(record->rang, sizeof record->rang, zone.radix);
     ComputeSizes();
     const int interactive = comContext != nullptr ? comContext->interactive : 0;
     if (record->rack < 0 || record->rack > 5) {

@@ -496,10 +496,7 @@ int FBASE_ADR::CheckCount() {
 int FBASE_ADR::ComputeZone() {
     if (record == nullptr)
         return 0;
-    char text[sizeof record->adrdeb];
-    std::memcpy(text, record->adrdeb, sizeof text);
-    text[sizeof text - 1] = '\0';
-    const int parsed = ParseNumber(text, zone.radix);
+    const int parsed = ParseField(record->adrdeb, sizeof record->adrdeb, zone.radix);
     const uint64_t highest = ComputeSizes();
     // In 64 bits: an empty or invalid start (-1) and a zone that passes the
     // highest address never pass through a wrap.
@@ -509,6 +506,13 @@ int FBASE_ADR::ComputeZone() {
         return 1;
     }
     return RefuseStart();
+}
+
+int FBASE_ADR::ParseField(const char* field, size_t size, int radixCode) {
+    char text[32] = {};
+    std::memcpy(text, field, size < sizeof text ? size : sizeof text - 1);
+    text[sizeof text - 1] = '\0';
+    return ParseNumber(text, radixCode);
 }
 
 int FBASE_ADR::RefuseStart() {

@@ -148,6 +148,9 @@ protected:
     // The zone's sizes for the typed count (addresses, padding, covered
     // items, last valid start); returns the zone type's highest address.
     uint64_t ComputeSizes();
+    // The value of the text field `field` of `size` bytes in radix code
+    // `radixCode` (-1: empty or invalid); the field itself is left as it is.
+    static int ParseField(const char* field, size_t size, int radixCode);
     // A start refused with 10110: put back (the first address when new, the
     // stored start otherwise) with the focus on it; returns 0.
     int RefuseStart();

@@ -159,11 +159,32 @@ protected:
         ZoneFormTest::TearDown();
     }
     bool Restored() const { return std::memcmp(&before, &after, sizeof before) == 0; }
+    // `form` ready on the frame form's record of a new frame, silent, as the
+    // frame form's check makes it.
+    FBASE_ADR& Ready(FBASE_ADR& form) {
+        form.record = &Frame().record;
+        form.frameForm = &Frame();
+        form.editMode = 0;
+        Frame().zoneTypeRecord = &context->curZoneTypeRecord;
+        context->interactive = 0;
+        return form;
+    }
+    // The same with the zone type of record `zoneRecord` current.
+    FBASE_ADR& ReadyOn(FBASE_ADR& form, int zoneRecord) {
+        Ready(form);
+        ReadDefinitionRecord(static_cast<uint16_t>(zoneRecord), element.zoneRecord.bytes);
+        form.currentZoneType = &element;
+        ZoneTypeRecord r;
+        std::memcpy(r.bytes, element.zoneRecord.bytes, sizeof r.bytes);
+        form.zone = DecodeZoneType(r);
+        return form;
+    }
 
     views::Controller<views::ITrameViewOps>::Lookup frameLookup = nullptr;
 
     TrameRecord before = {};
     TrameRecord after = {};
+    Eadr element;
 };
 
 // FADR1 on protocol 211 with equipment type 3: the block ranges in the list,
@@ -227,6 +248,20 @@ TEST_F(ZoneForms, EquipmentOfType10AddressesByBlockOnly) {
     EXPECT_EQ(Padded("DB7-2"), std::string(after.libadrfin));
 }
 
+TEST_F(ZoneForms, ARefusedBlockShowsItsOwnValueAgainInTheDialog) {
+    Use(211, kType3);
+    OpenZone(2, "305A", [](User& u) {
+        EXPECT_TRUE(u.type("db", "300"));
+        EXPECT_TRUE(u.type("nbinfo", "5"));
+        EXPECT_TRUE(u.press(kOkA));
+        EXPECT_EQ("1", u.text("db"));
+        EXPECT_TRUE(u.focused("db"));
+        EXPECT_TRUE(u.press(kCancelA));
+    });
+    EXPECT_EQ(Lines{"M10100"}, Refused());
+    EXPECT_TRUE(Restored());
+}
+
 struct CategoryCase {
     const char* name;
     uint16_t protocol;
@@ -288,11 +323,7 @@ class DataBlockLimits : public ZoneForms, public ::testing::WithParamInterface<B
 TEST_P(DataBlockLimits, AreThoseOfTheZone) {
     const BlockCase& c = GetParam();
     Use(c.protocol, kType3);
-    FBASE_ADR& z = ReadyZone();
-    FBASE_ADR& form = *context->adrForms[1];
-    form.record = z.record;
-    form.frameForm = z.frameForm;
-    form.editMode = 0;
+    FBASE_ADR& form = Ready(*context->adrForms[1]);
     form.zone = {};
     form.zone.zoneCode = c.code;
     Frame().record.idtype = c.kind;
@@ -334,21 +365,9 @@ protected:
     // FADR1 of protocol 11 ready on the long zone (zone type 35).
     FBASE_ADR& LongZone() {
         Use(11, kType3);
-        FBASE_ADR& form = *context->adrForms[1];
-        form.record = &Frame().record;
-        form.frameForm = &Frame();
-        form.editMode = 0;
-        Frame().zoneTypeRecord = &context->curZoneTypeRecord;
         Frame().record.idtype = 2;
-        context->interactive = 0;
-        ReadDefinitionRecord(35, element.zoneRecord.bytes);
-        form.currentZoneType = &element;
-        ZoneTypeRecord r;
-        std::memcpy(r.bytes, element.zoneRecord.bytes, sizeof r.bytes);
-        form.zone = DecodeZoneType(r);
-        return form;
+        return ReadyOn(*context->adrForms[1], 35);
     }
-    Eadr element;
 };
 
 TEST_P(LongZoneStarts, AreBoundedInSigned64Bits) {
@@ -419,10 +438,7 @@ TEST_P(LocalStarts, StayInsideTheLocalRange) {
     Use(211, kType3);
     net->niv2_1 = c.conflict;
     net->niv2_2 = 500;
-    FBASE_ADR& form = Form(1);
-    form.record = &Frame().record;
-    form.frameForm = &Frame();
-    form.editMode = 0;
+    FBASE_ADR& form = Ready(Form(1));
     Frame().record.idtype = c.kind;
     Frame().record.nbinfo = c.count;
     SetField(Frame().record.adrdeb_loc, c.typed);
@@ -496,8 +512,7 @@ class StationMaxItems : public ZoneForms, public ::testing::WithParamInterface<S
 
 TEST_P(StationMaxItems, DependOnTheKindOnly) {
     Use(16, kType2);
-    FBASE_ADR& form = Form();
-    form.record = &Frame().record;
+    FBASE_ADR& form = Ready(Form());
     Frame().record.idtype = GetParam().kind;
     EXPECT_EQ(GetParam().items, form.MaxItems());
 }
@@ -536,10 +551,7 @@ class StationRules : public ZoneForms, public ::testing::WithParamInterface<Stat
 TEST_P(StationRules, CheckStationStampAutomatonAndPeriod) {
     const StationCase& c = GetParam();
     Use(16, c.typeRecord);
-    FBASE_ADR& form = Form();
-    form.record = &Frame().record;
-    form.frameForm = &Frame();
-    form.editMode = 0;
+    FBASE_ADR& form = Ready(Form());
     TrameRecord& r = Frame().record;
     r.idtype = c.kind;
     r.nbinfo = c.count;
@@ -584,10 +596,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ZoneForms, ATooLongEmissionPeriodIsPutBack) {
     Use(16, kType2);
-    FBASE_ADR& form = Form();
-    form.record = &Frame().record;
-    form.frameForm = &Frame();
-    form.editMode = 0;
+    FBASE_ADR& form = Ready(Form());
     TrameRecord& r = Frame().record;
     r.idtype = 2;
     r.nbinfo = 10;
@@ -664,19 +673,8 @@ class Block999Zones : public ZoneForms, public ::testing::WithParamInterface<Blo
 TEST_P(Block999Zones, CheckBlockAndStart) {
     const Block999Case& c = GetParam();
     Use(214, kType4);
-    FBASE_ADR& form = Form();
+    FBASE_ADR& form = ReadyOn(Form(), 36);
     ASSERT_STREQ("FADR4", form.ClassName());
-    form.record = &Frame().record;
-    form.frameForm = &Frame();
-    form.editMode = 0;
-    Frame().zoneTypeRecord = &context->curZoneTypeRecord;
-    context->interactive = 0;
-    Eadr element;
-    ReadDefinitionRecord(36, element.zoneRecord.bytes);
-    form.currentZoneType = &element;
-    ZoneTypeRecord r;
-    std::memcpy(r.bytes, element.zoneRecord.bytes, sizeof r.bytes);
-    form.zone = DecodeZoneType(r);
     Frame().record.idtype = c.kind;
     Frame().record.db = c.db;
     Frame().record.nbinfo = c.count;
