@@ -15,6 +15,9 @@
 #include "config/editor/ftrame_remote.h"
 #include "config/editor/fadr.h"
 #include "config/editor/fadr5.h"
+#include "config/editor/fadr8.h"
+#include "config/editor/fadr_data.h"
+#include "config/editor/fadr_point.h"
 #include "config/equipment/feqt.h"
 #include "config/equipment/feqt_option.h"
 #include "config/model/context/comwindow.h"
@@ -107,15 +110,5 @@ QX_PLACEHOLDER_ZONE_FORM(FADR1);
 QX_PLACEHOLDER_ZONE_FORM(FADR2);
 QX_PLACEHOLDER_ZONE_FORM(FADR3);
 QX_PLACEHOLDER_ZONE_FORM(FADR4);
-QX_PLACEHOLDER_ZONE_FORM(FADR7);
-QX_PLACEHOLDER_ZONE_FORM(FADR8);
-QX_PLACEHOLDER_ZONE_FORM(FADR9);
 QX_PLACEHOLDER_ZONE_FORM(FADR10);
-QX_PLACEHOLDER_ZONE_FORM(FADR11);
-QX_PLACEHOLDER_ZONE_FORM(FADR12);
-QX_PLACEHOLDER_ZONE_FORM(FADR13);
-QX_PLACEHOLDER_ZONE_FORM(FADR14);
-QX_PLACEHOLDER_ZONE_FORM(FADR15);
-QX_PLACEHOLDER_ZONE_FORM(FADR16);
-QX_PLACEHOLDER_ZONE_FORM(FADR17);
 

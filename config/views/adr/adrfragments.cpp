@@ -29,6 +29,17 @@ void ZoneCoding(DialogBuilder& b) {
     b.Text("").Radio(FLD(TrameRecord, codage_info), "", {1, 2, 4}, &CheckCoding);
 }
 
+void BlankUnitZone(DialogBuilder& b) {
+    ZoneCount(b, true);
+    ZoneStart(b);
+    ZoneCoding(b);
+}
+
+void B305EHead(DialogBuilder& b) {
+    ZoneListHead(b);
+    BlankUnitZone(b);
+}
+
 void ZoneButtons(DialogBuilder& b) {
     b.Button("", Role::Ok, &ApplyZone, kDefaultButton).Button("", Role::Cancel, &CloseForm);
 }

@@ -18,6 +18,12 @@ void ZoneCount(DialogBuilder& b, bool blankUnit);
 void ZoneStart(DialogBuilder& b);
 // A fixed text and the coding radio group codage_info = 1, 2, 4.
 void ZoneCoding(DialogBuilder& b);
+// The count with a blank maximum unit, the start and the coding, after the
+// zone list head and the dialog's own fields.
+void BlankUnitZone(DialogBuilder& b);
+// The zone list head, then BlankUnitZone: controls 100 to 116 of B305E, which
+// B305F shares before its own.
+void B305EHead(DialogBuilder& b);
 // OK (the default button) and Cancel.
 void ZoneButtons(DialogBuilder& b);
 

@@ -20,6 +20,9 @@ public:
     virtual int ApplyZone() = 0;
     // Cancel: non-zero when the form may close.
     virtual int CloseForm() = 0;
+    // The user chose a point type (B305M): the slot or block fields follow it.
+    // Only the form of that dialog has such fields.
+    virtual void CheckTypeFields() {}
 
 protected:
     ~IAdrViewOps() = default;
@@ -40,6 +43,7 @@ inline constexpr Route ShowRanges = Call<&IAdrViewOps::ShowRanges>("ShowRanges")
 inline constexpr Route CheckCoding = Call<&IAdrViewOps::CheckCoding>("CheckCoding");
 inline constexpr Route ApplyZone{"ApplyZone", &RunApplyZone};
 inline constexpr Route CloseForm{"CloseForm", &RunCloseForm};
+inline constexpr Route CheckTypeFields = Call<&IAdrViewOps::CheckTypeFields>("CheckTypeFields");
 
 } // namespace adr
 } // namespace views

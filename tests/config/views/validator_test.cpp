@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "config/views/dialogs.h"
@@ -378,6 +379,51 @@ DialogFacts FactsB305() {
     return f;
 }
 
+// The address-zone dialogs with a blank maximum unit: counts of check boxes,
+// edits, fixed texts (the blank among them), radio groups and bound texts.
+DialogFacts FactsZone(const char* className, int templateNumber, const char* shortName,
+                      int lastId, int edits, int texts, int radios, int bounds, int lastCallback,
+                      int blank, std::vector<std::pair<std::string, int>> labels) {
+    DialogFacts f;
+    f.className = className;
+    f.templateNumber = templateNumber;
+    f.shortName = shortName;
+    f.initSwitch = 0;
+    f.lastId = lastId;
+    const int counts[14] = {0, edits, 0, 1, 0, 1, texts, 2, radios, 0, 0, 0, 0, bounds};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = lastCallback;
+    f.closeButton = lastId;
+    f.blankTexts = {blank};
+    f.labels = std::move(labels);
+    return f;
+}
+
+std::vector<DialogFacts> FactsZoneDialogs() {
+    std::vector<DialogFacts> facts;
+    for (auto [name, number, shortName] :
+         {std::tuple{"B305D", 2526, "305D"}, {"B305G", 2532, "305G"}, {"B305L", 2542, "305L"}})
+        facts.push_back(FactsZone(name, number, shortName, 120, 3, 9, 1, 2, 8, 109,
+                                  {{"datanumber", 1}, {"nbinfo", 2}, {"adrdeb", 6}}));
+    facts.push_back(FactsZone("B305E", 2528, "305E", 118, 2, 9, 1, 1, 7, 107,
+                              {{"nbinfo", 2}, {"adrdeb", 6}}));
+    facts.push_back(FactsZone("B305H", 2534, "305H", 120, 3, 10, 1, 1, 8, 109,
+                              {{"mnemonic", 2}, {"nbinfo", 3}, {"adrdeb", 7}}));
+    facts.push_back(FactsZone("B305I", 2536, "305I", 125, 4, 12, 2, 1, 9, 114,
+                              {{"ucPointType", 2}, {"ucPointOffset", 3}, {"nbinfo", 5},
+                               {"adrdeb", 9}}));
+    facts.push_back(FactsZone("B305J", 2538, "305J", 122, 5, 10, 1, 1, 10, 111,
+                              {{"usChannelNumber", 2},
+                               {"usNumberOfChannel", 2},
+                               {"usDepth", 2},
+                               {"nbinfo", 3},
+                               {"adrdeb", 7}}));
+    facts.push_back(FactsZone("B305M", 2544, "305M", 126, 4, 12, 2, 1, 10, 115,
+                              {{"ucSlotNumber", 3}, {"ucBlockNumber", 4}, {"nbinfo", 5},
+                               {"adrdeb", 9}}));
+    return facts;
+}
+
 // The facts of every declared dialog, by class name.
 const std::vector<DialogFacts>& AllFacts() {
     static const std::vector<DialogFacts> facts = {FactsB301(),
@@ -405,6 +451,8 @@ const std::vector<DialogFacts>& AllFacts() {
     static const std::vector<DialogFacts> all = [] {
         std::vector<DialogFacts> v = facts;
         for (const DialogFacts& f : FactsLinkDialogs())
+            v.push_back(f);
+        for (const DialogFacts& f : FactsZoneDialogs())
             v.push_back(f);
         return v;
     }();

@@ -30,6 +30,7 @@ public:
         calls.push_back("CloseForm");
         return closeAnswer;
     }
+    void CheckTypeFields() override { calls.push_back("CheckTypeFields"); }
 
     V calls;
     int applyAnswer = 1;
@@ -147,5 +148,74 @@ TEST_F(ZoneRouting, TheUserReachesTheListAndTheCodingThroughTheDialog) {
     EXPECT_EQ(12, record.nbinfo);
     EXPECT_EQ(0, box.Result());
 }
+
+// The other zone dialogs: the numbers of their coding, OK and Cancel follow
+// their own fields; B305M's point type has a callback of its own.
+struct ZoneDialogRoute {
+    const char* dialog;
+    const DialogDecl& (*decl)();
+    int callback;
+    V calls;
+};
+
+void PrintTo(const ZoneDialogRoute& c, std::ostream* os) {
+    qxtest::PrintFields(os, "dialog", c.dialog, "callback", c.callback, "calls", c.calls);
+}
+
+// Every callback of `dialog` from 0 to one past Cancel: 1 and 2 the list,
+// `coding` the coding, OK and Cancel after it, `extra` at 3, the rest nothing.
+std::vector<ZoneDialogRoute> RoutesOf(const char* dialog, const DialogDecl& (*decl)(), int coding,
+                                      const char* extra = nullptr) {
+    std::vector<ZoneDialogRoute> routes;
+    for (int n = 0; n <= coding + 3; ++n) {
+        V calls;
+        if (n == 1)
+            calls = {"FillZoneList"};
+        else if (n == 2)
+            calls = {"ShowRanges"};
+        else if (n == 3 && extra != nullptr)
+            calls = {extra};
+        else if (n == coding)
+            calls = {"CheckCoding"};
+        else if (n == coding + 1)
+            calls = {"ApplyZone"};
+        else if (n == coding + 2)
+            calls = {"CloseForm"};
+        routes.push_back({dialog, decl, n, calls});
+    }
+    return routes;
+}
+
+std::vector<ZoneDialogRoute> OtherZoneRoutes() {
+    std::vector<ZoneDialogRoute> all;
+    for (const std::vector<ZoneDialogRoute>& routes :
+         {RoutesOf("B305D", &DeclB305D, 6), RoutesOf("B305G", &DeclB305G, 6),
+          RoutesOf("B305L", &DeclB305L, 6), RoutesOf("B305H", &DeclB305H, 6),
+          RoutesOf("B305E", &DeclB305E, 5), RoutesOf("B305I", &DeclB305I, 7),
+          RoutesOf("B305J", &DeclB305J, 8), RoutesOf("B305M", &DeclB305M, 8, "CheckTypeFields")})
+        all.insert(all.end(), routes.begin(), routes.end());
+    return all;
+}
+
+class EveryOtherZoneCallback : public ZoneRouting,
+                               public ::testing::WithParamInterface<ZoneDialogRoute> {};
+
+TEST_P(EveryOtherZoneCallback, ReachesItsOperation) {
+    const ZoneDialogRoute& c = GetParam();
+    DeclaredBox box(nullptr, c.decl());
+    ops.calls.clear();
+    lookedUpWith = -1;
+    box.Action(c.callback);
+    EXPECT_EQ(c.calls, ops.calls);
+    if (!c.calls.empty()) {
+        EXPECT_EQ(2, lookedUpWith);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, EveryOtherZoneCallback, ::testing::ValuesIn(OtherZoneRoutes()),
+                         [](const ::testing::TestParamInfo<ZoneDialogRoute>& info) {
+                             return std::string(info.param.dialog) + "_" +
+                                    std::to_string(info.param.callback);
+                         });
 
 } // namespace
