@@ -31,8 +31,7 @@ int FADR8::IsKindAllowed(const Eadr& element) {
         return GetGblInt(kSettingAdvancedMode) != 0 ? 1 : 0;
     if (code >= 32 && code <= 34) {
         ComWindow* sel = comContext != nullptr ? comContext->cfgcom : nullptr;
-        return sel != nullptr && sel->curEqt != nullptr && sel->curEqt->hasConnOptions != 0 ? 1
-                                                                                             : 0;
+        return sel != nullptr && sel->curEqt != nullptr && sel->curEqt->hasConnOptions != 0 ? 1 : 0;
     }
     return 1;
 }

@@ -62,8 +62,9 @@ int32_t DataNumberForm::PutBackValue() const {
     return table_.resetValue;
 }
 
-void DataNumberForm::ResetOwnFields() {
-    record->datanumber = table_.resetValue;
+void DataNumberForm::ShowRanges() {
+    if (record != nullptr)
+        ShowRangesWith(&record->datanumber, table_.resetValue, [this] { ShowOwnFields(); });
 }
 
 void DataNumberForm::ShowOwnFields() {
@@ -85,6 +86,14 @@ void DataNumberForm::ShowDataNumber() {
 }
 
 void DataNumberForm::ShowDataNumber(int32_t value, const char* text) {
+    SetDataNumber(value, text, true);
+}
+
+void DataNumberForm::HideDataNumber() {
+    SetDataNumber(0, "", false);
+}
+
+void DataNumberForm::SetDataNumber(int32_t value, const char* text, bool shown) {
     if (record == nullptr)
         return;
     plat::FormatTo(record->zoneInfoText, sizeof record->zoneInfoText, "%s", text);
@@ -93,27 +102,16 @@ void DataNumberForm::ShowDataNumber(int32_t value, const char* text) {
         return;
     if (FixedText* info = dialog->TEwnd(dialog->GetNumTE(record->zoneInfoText))) {
         info->SetText(record->zoneInfoText);
-        info->Show();
-        info->Enable();
+        if (shown) {
+            info->Show();
+            info->Enable();
+        } else {
+            info->Disable();
+            info->Hide();
+        }
     }
-    PutNumber(&record->datanumber);
-    SetEdit(&record->datanumber, true, true);
-}
-
-void DataNumberForm::HideDataNumber() {
-    if (record == nullptr)
-        return;
-    record->zoneInfoText[0] = '\0';
-    record->datanumber = 0;
-    if (dialog == nullptr)
-        return;
-    if (FixedText* info = dialog->TEwnd(dialog->GetNumTE(record->zoneInfoText))) {
-        info->SetText("");
-        info->Disable();
-        info->Hide();
-    }
-    PutNumber(&record->datanumber);
-    SetEdit(&record->datanumber, false, false);
+    ShowField(&record->datanumber);
+    SetEdit(&record->datanumber, shown, shown);
 }
 
 int DataNumberForm::CheckExtraFields() {
@@ -126,8 +124,7 @@ int DataNumberForm::CheckExtraFields() {
             return 1;
         ShowMessageId(row->message, InteractiveFlag(), MessageWindow());
         record->datanumber = PutBackValue();
-        PutNumber(&record->datanumber);
-        Focus(&record->datanumber);
+        ShowAndFocus(&record->datanumber);
         return 0;
     }
     if (table_.multipleOf16 && currentZoneType != nullptr && record->ecr == 1 &&
@@ -149,13 +146,8 @@ int DataNumberForm::IsKindAllowed(const Eadr& element) {
     return sel != nullptr && sel->curEqt != nullptr && sel->curEqt->eqtFlags != 0 ? 1 : 0;
 }
 
-bool DataNumberForm::OwnName(uint32_t address, char* text, size_t size) {
-    if (CurrentRow() == nullptr)
-        return false;
-    char number[16];
-    AddressName(address, number, sizeof number);
-    plat::FormatTo(text, size, "%d-%s", static_cast<int>(record->datanumber), number);
-    return true;
+void DataNumberForm::OwnName(const char* address, char* text, size_t size) {
+    plat::FormatTo(text, size, "%d-%s", static_cast<int>(record->datanumber), address);
 }
 
 FADR7::FADR7() : DataNumberForm(kTable262) {}

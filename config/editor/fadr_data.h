@@ -50,6 +50,9 @@ public:
     // The current zone code's row, or null when it carries no data number.
     const DataNumberRow* CurrentRow() const;
 
+    // The shared zone choice; a reset sets the data number to the table's
+    // reset value.
+    void ShowRanges() override;
     int CheckExtraFields() override;
     int IsKindAllowed(const Eadr& element) override;
     // The row's label and value (stored in modify mode, else the reset
@@ -62,11 +65,15 @@ public:
     void HideDataNumber() override;
 
 protected:
-    void ResetOwnFields() override;
     void ShowOwnFields() override;
-    bool OwnName(uint32_t address, char* text, size_t size) override;
+    bool HasOwnNames() const override { return CurrentRow() != nullptr; }
+    void OwnName(const char* address, char* text, size_t size) override;
+    uint32_t BaseNameWidth() const override { return HighestAddress(); }
 
 private:
+    // The pair's text and value, with their controls shown and enabled, or
+    // hidden and disabled.
+    void SetDataNumber(int32_t value, const char* text, bool shown);
     // The value a refused data number goes back to.
     int32_t PutBackValue() const;
     bool FixedOne() const;

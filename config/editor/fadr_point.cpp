@@ -36,17 +36,18 @@ void FADR12::ShowOwnFields() {
         record->mnemonic[0] = '\0';
         SetEdit(record->mnemonic, true, false);
     }
-    PutText(record->mnemonic);
+    ShowField(record->mnemonic);
 }
 
 int FADR12::CheckExtraFields() {
     if (record == nullptr)
         return 0;
-    const std::string_view text(record->mnemonic, strnlen(record->mnemonic, sizeof record->mnemonic));
+    const std::string_view text(record->mnemonic,
+                                strnlen(record->mnemonic, sizeof record->mnemonic));
     if (text.find_first_of(kMnemonicRefused) == std::string_view::npos)
         return 1;
     ShowMessageId(kMsgMnemonicRefused, InteractiveFlag(), MessageWindow());
-    Focus(record->mnemonic);
+    ShowAndFocus(record->mnemonic);
     return 0;
 }
 
@@ -84,18 +85,17 @@ int FADR13::CheckExtraFields() {
     if (!HasPoint() || (record->ucPointOffset >= 0 && record->ucPointOffset <= kByteTop))
         return 1;
     ShowMessageId(kMsgPointOffsetAboveByte, InteractiveFlag(), MessageWindow());
-    Focus(&record->ucPointOffset);
+    ShowAndFocus(&record->ucPointOffset);
     return 0;
 }
 
-bool FADR13::OwnName(uint32_t address, char* text, size_t size) {
-    if (currentZoneType == nullptr || zone.zoneCode < 2 || zone.zoneCode > 6)
-        return false;
-    char number[16];
-    AddressName(address, number, sizeof number);
+bool FADR13::HasOwnNames() const {
+    return HasPoint() && zone.zoneCode >= 2;
+}
+
+void FADR13::OwnName(const char* address, char* text, size_t size) {
     plat::FormatTo(text, size, "%d-%d %s", static_cast<int>(record->ucPointType),
-                   static_cast<int>(record->ucPointOffset), number);
-    return true;
+                   static_cast<int>(record->ucPointOffset), address);
 }
 
 void FADR14::CreateBox(CWnd* parent) {
@@ -121,22 +121,17 @@ int FADR14::CheckBeforeStore() {
     if (!HasChannels() || record->usChannelNumber <= kChannelTop)
         return 1;
     ShowMessageId(kMsgChannelAbove999, InteractiveFlag(), MessageWindow());
-    Focus(&record->usChannelNumber);
+    ShowAndFocus(&record->usChannelNumber);
     return 0;
 }
 
-bool FADR14::OwnName(uint32_t address, char* text, size_t size) {
-    if (!HasChannels())
-        return false;
-    char number[16];
-    AddressName(address, number, sizeof number);
+void FADR14::OwnName(const char* address, char* text, size_t size) {
     const int channel = static_cast<int>(record->usChannelNumber);
     if (record->usNumberOfChannel == 0)
-        plat::FormatTo(text, size, "%d-%s", channel, number);
+        plat::FormatTo(text, size, "%d-%s", channel, address);
     else
         plat::FormatTo(text, size, "%d/%d-%s", channel,
-                       channel + static_cast<int>(record->usNumberOfChannel), number);
-    return true;
+                       channel + static_cast<int>(record->usNumberOfChannel), address);
 }
 
 void FADR17::CreateBox(CWnd* parent) {

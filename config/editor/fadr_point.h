@@ -32,7 +32,9 @@ public:
 
 protected:
     void ShowOwnFields() override;
-    bool OwnName(uint32_t address, char* text, size_t size) override;
+    // Zone codes 2 to 6.
+    bool HasOwnNames() const override;
+    void OwnName(const char* address, char* text, size_t size) override;
 
 private:
     bool HasPoint() const;
@@ -49,7 +51,8 @@ public:
 
 protected:
     void ShowOwnFields() override;
-    bool OwnName(uint32_t address, char* text, size_t size) override;
+    bool HasOwnNames() const override { return HasChannels(); }
+    void OwnName(const char* address, char* text, size_t size) override;
     // A channel number above 999 is refused before anything is stored.
     int CheckBeforeStore() override;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "config/editor/fbase_trame.h"
 #include "config/editor/levelparams.h"
@@ -79,16 +80,12 @@ Edit* FBASE_ADR::FieldEdit(const void* field) const {
 }
 
 void FBASE_ADR::ShowAndFocus(const void* field) {
-    if (comContext == nullptr || comContext->interactive != 1)
+    if (comContext == nullptr || comContext->interactive != 1 || dialog == nullptr)
         return;
-    if (Edit* edit = FieldEdit(field)) {
-        if (field == &record->nbinfo) {
-            char text[16];
-            plat::FormatTo(text, sizeof text, "%d", record->nbinfo);
-            edit->SetText(text);
-        } else {
-            edit->SetText(record->adrdeb);
-        }
+    // The edit shows its own field's value, a text or a number.
+    const int i = dialog->GetNumED(field);
+    if (Edit* edit = dialog->EDwnd(i)) {
+        dialog->ReadEdit(i);
         edit->SetFocus();
     }
 }
@@ -160,6 +157,28 @@ void FBASE_ADR::BindControls() {
     radixText = startCaption >= 0 ? dialog->FTwnd(startCaption + 1) : nullptr;
     maxUnitText = startCaption >= 1 ? dialog->FTwnd(startCaption - 1) : nullptr;
     countUnitText = countCaption >= 0 ? dialog->FTwnd(countCaption + 1) : nullptr;
+}
+
+void FBASE_ADR::HideGroup(const char* name) {
+    if (dialog == nullptr)
+        return;
+    dialog->AnimationGB(name, 0);
+    const std::string group = name;
+    for (int i = 0; BLOCGB* b = dialog->GB(i); ++i)
+        if (b->name == group || b->group == group)
+            b->wnd.Hide();
+    for (int i = 0; BLOCFT* b = dialog->FT(i); ++i)
+        if (b->group == group)
+            b->wnd.Hide();
+    for (int i = 0; BLOCED* b = dialog->ED(i); ++i)
+        if (b->group == group)
+            b->wnd.Hide();
+    for (int i = 0; BLOCCB* b = dialog->CB(i); ++i)
+        if (b->group == group)
+            b->wnd.Hide();
+    for (int i = 0; BLOCRB* b = dialog->RB(i); ++i)
+        if (std::strncmp(b->group, name, sizeof b->group) == 0)
+            dialog->RBhide(i);
 }
 
 void FBASE_ADR::SetListFont() {
@@ -283,8 +302,9 @@ int FBASE_ADR::LoadZoneTypes() {
         if (!std::isfinite(f.itemsPerAddress) || !(f.itemsPerAddress > 0))
             continue;
         if ((f.direction & wanted) != wanted ||
-            IsZoneForFrameKind(NetProtocol(), EqtType(), eqt->niv1_1,
-                               static_cast<uint16_t>(record->idtype), f.zoneCode) == 0)
+            (FiltersZones() &&
+             IsZoneForFrameKind(NetProtocol(), EqtType(), eqt->niv1_1,
+                                static_cast<uint16_t>(record->idtype), f.zoneCode) == 0))
             continue;
         auto* element = new Eadr;
         std::memcpy(element->zoneRecord.bytes, z.bytes, sizeof z.bytes);
@@ -321,23 +341,13 @@ void FBASE_ADR::FillZoneList() {
             continue;
         const ZoneTypeFields z = Decode(*element);
         zone = z;
-        const uint32_t highest = HighestAddress();
+        const uint32_t highest = ListedHighest();
         const bool shown = IsKindAllowed(*element) != 0;
         if (shown)
             lineElements.push_back(position);
         if (interactive && shown && zoneList != nullptr) {
-            const int base = BaseOf(z.radix);
-            char first[36];
-            char last[36];
-            FormatNumberName(z.prefix, z.firstAddress, base, highest, first, 21);
-            FormatNumberName(z.prefix, highest, base, highest, last, 21);
-            char to[kMesBoxSize];
-            char direction[kMesBoxSize] = "???";
-            if (z.direction >= 1 && z.direction <= 3)
-                MesBox(kMsgDirectionRead + 2 * (z.direction - 1), direction);
             char line[160];
-            plat::FormatTo(line, sizeof line, "%s  %s  %s  %.*s", first, MesBox(kMsgListTo, to),
-                           last, kDirectionLabelLength, direction);
+            ZoneLine(z, highest, line, sizeof line);
             zoneList->AddString(line);
         }
         if (matched || !findStored)
@@ -370,9 +380,38 @@ void FBASE_ADR::FillZoneList() {
     }
 }
 
+void FBASE_ADR::ZoneLine(const ZoneTypeFields& z, uint32_t highest, char* line, size_t size) {
+    const int base = BaseOf(z.radix);
+    char first[36];
+    char last[36];
+    FormatNumberName(z.prefix, z.firstAddress, base, highest, first, 21);
+    FormatNumberName(z.prefix, highest, base, highest, last, 21);
+    ComposeLine(first, last, z.direction, line, size);
+}
+
+void FBASE_ADR::ComposeLine(const char* first, const char* last, uint16_t direction, char* line,
+                            size_t size) {
+    char to[kMesBoxSize];
+    char label[kMesBoxSize] = "???";
+    if (direction >= 1 && direction <= 3)
+        MesBox(kMsgDirectionRead + 2 * (direction - 1), label);
+    plat::FormatTo(line, size, "%s  %s  %s  %.*s", first, MesBox(kMsgListTo, to), last,
+                   kDirectionLabelLength, label);
+}
+
 void FBASE_ADR::ShowRanges() {
+    ChooseRanges(false, nullptr, 0, {});
+}
+
+bool FBASE_ADR::ShowRangesWith(int32_t* resetField, int32_t resetValue,
+                               const std::function<void()>& showFields) {
+    return ChooseRanges(true, resetField, resetValue, showFields);
+}
+
+bool FBASE_ADR::ChooseRanges(bool shared, int32_t* resetField, int32_t resetValue,
+                             const std::function<void()>& showFields) {
     if (record == nullptr || comContext == nullptr)
-        return;
+        return false;
     int position = matchedPosition_;
     if (filling == 0) {
         const int line = record->idadr;
@@ -381,22 +420,33 @@ void FBASE_ADR::ShowRanges() {
                        : -1;
     }
     if (ZoneTypeAt(position) == nullptr)
-        return;
+        return false;
     ChooseZoneType(position);
-    record->zoneMax = static_cast<uint16_t>(MaxItems());
+    const uint32_t most = MaxItems();
+    record->zoneMax = static_cast<uint16_t>(most);
     const bool keepStored =
         filling != 0 && (editMode != 0 || (frameForm != nullptr && frameForm->zoneEdited != 0));
     if (!keepStored) {
         start = zone.firstAddress;
-        AddressText(start, zone.radix, record->adrdeb, sizeof record->adrdeb);
-        record->nbinfo = static_cast<uint16_t>(AdjustCount(MaxItems()));
+        // The shared pattern prints any radix but the decimal one in hexadecimal.
+        AddressText(start, shared && zone.radix != 1 ? 2 : zone.radix, record->adrdeb,
+                    sizeof record->adrdeb);
+        record->nbinfo = static_cast<uint16_t>(AdjustCount(most));
+        if (shared && resetField != nullptr)
+            *resetField = resetValue;
+    } else if (shared && record->nbinfo >= 0 && static_cast<uint32_t>(record->nbinfo) > most) {
+        // A stored count the zone type no longer holds is lowered to its maximum.
+        record->nbinfo = static_cast<int32_t>(most);
     }
     if (comContext->interactive == 1) {
+        if (showFields)
+            showFields();
         UpdateCodingChoice();
         if (dialog != nullptr)
             dialog->s_to_box(0);
         SetCodingTexts();
     }
+    return true;
 }
 
 uint32_t FBASE_ADR::MaxItems() {
@@ -458,6 +508,10 @@ int FBASE_ADR::ComputeZone() {
         start = static_cast<uint32_t>(parsed);
         return 1;
     }
+    return RefuseStart();
+}
+
+int FBASE_ADR::RefuseStart() {
     ShowMessageId(kMsgZoneStartInvalid, comContext != nullptr ? comContext->interactive : 0,
                   MessageWindow());
     if (editMode == 0) {
@@ -515,30 +569,57 @@ int FBASE_ADR::Validate(int interactive) {
 }
 
 int FBASE_ADR::ApplyZone() {
+    return StoreZone({});
+}
+
+int FBASE_ADR::StoreZone(const std::function<void()>& names) {
     if (record == nullptr || frameForm == nullptr || currentZoneType == nullptr ||
         Validate(1) != 1)
         return 0;
     frameForm->zoneType = zone.zoneCode;
-    const int base = BaseOf(zone.radix);
-    const uint32_t highest = HighestAddress();
-    FormatNumberName(zone.prefix, start, base, highest, record->libadrdeb, 21);
-    end = start + paddedAddresses - 1;
-    FormatNumberName(zone.prefix, end, base, highest, record->libadrfin, 21);
+    if (names)
+        names();
+    else
+        BaseNames(HighestAddress());
     frameForm->zoneStart = static_cast<uint32_t>(
         zone.baseOffset + static_cast<uint64_t>(start - zone.firstAddress) *
                               OneIfZero(zone.offsetStep));
-    const int kind = record->idtype;
-    const uint32_t bits = kind >= 0 && kind < 6 ? comContext->itemBits[kind] : 0;
-    totalBits = coveredItems * bits;
-    lastWordBits = totalBits % 16;
-    frameForm->zoneFreeBits = static_cast<int16_t>(lastWordBits > 0 ? 16 - lastWordBits : 0);
-    frameForm->zoneWords =
-        static_cast<int16_t>(static_cast<uint16_t>(totalBits / 16) + (lastWordBits > 0 ? 1 : 0));
+    StoreSizes(coveredItems);
     if (frameForm->zoneTypeRecord != nullptr)
         std::memcpy(frameForm->zoneTypeRecord->bytes, currentZoneType->zoneRecord.bytes,
                     sizeof frameForm->zoneTypeRecord->bytes);
     result = 1;
     return 1;
+}
+
+void FBASE_ADR::BaseNames(uint32_t largest) {
+    const int base = BaseOf(zone.radix);
+    FormatNumberName(zone.prefix, start, base, largest, record->libadrdeb, 21);
+    end = start + paddedAddresses - 1;
+    FormatNumberName(zone.prefix, end, base, largest, record->libadrfin, 21);
+}
+
+void FBASE_ADR::PatternNames(
+    const std::function<void(const char* address, char* text, size_t size)>& pattern) {
+    char address[16];
+    char text[64];
+    AddressText(start, zone.radix, address, sizeof address);
+    pattern(address, text, sizeof text);
+    AppendName(zone.prefix, text, record->libadrdeb);
+    end = start + static_cast<uint16_t>(paddedAddresses - 1);
+    AddressText(end, zone.radix, address, sizeof address);
+    pattern(address, text, sizeof text);
+    AppendName(zone.prefix, text, record->libadrfin);
+}
+
+void FBASE_ADR::StoreSizes(uint32_t items) {
+    const int kind = record->idtype;
+    const uint32_t bits = kind >= 0 && kind < 6 && comContext != nullptr ? comContext->itemBits[kind] : 0;
+    totalBits = items * bits;
+    lastWordBits = totalBits % 16;
+    frameForm->zoneFreeBits = static_cast<int16_t>(lastWordBits > 0 ? 16 - lastWordBits : 0);
+    frameForm->zoneWords =
+        static_cast<int16_t>(static_cast<uint16_t>(totalBits / 16) + (lastWordBits > 0 ? 1 : 0));
 }
 
 void FBASE_ADR::SetCodingTexts() {

@@ -10,6 +10,7 @@
 // (SilentCheck). The per-protocol forms override the slots below.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "config/editor/formroot.h"
@@ -49,14 +50,14 @@ public:
     // The zone slots, in order.
     // Builds the zone-type list: 0, or -1 when no zone type is offered.
     virtual int LoadZoneTypes();
-    virtual void SetCodingTexts();
+    void SetCodingTexts() override;
     void FillZoneList() override;
     void ShowRanges() override;
     virtual int CheckCount();
     virtual uint32_t MaxItems();
     virtual uint32_t MaxLocalAddress() { return 0; }
     virtual int ComputeZone();
-    virtual void RefreshPeriodFields() {}
+    void RefreshPeriodFields() override {}
     virtual void ShowPeriodFields() {}
     virtual void HidePeriodFields() {}
     virtual int CheckBlock() { return 0; }
@@ -90,6 +91,7 @@ public:
     void SetListFont();
     // Cancel: the dialog always closes, with the result 0.
     int CloseForm() override { return 1; }
+    CWnd* FormDialog() override { return dialog; }
 
     const char* ClassName() const override { return "FBASE_ADR"; }
 
@@ -146,10 +148,58 @@ protected:
     // The zone's sizes for the typed count (addresses, padding, covered
     // items, last valid start); returns the zone type's highest address.
     uint64_t ComputeSizes();
+    // A start refused with 10110: put back (the first address when new, the
+    // stored start otherwise) with the focus on it; returns 0.
+    int RefuseStart();
     // Empties the context's zone-type list, deleting its elements.
     void EmptyZoneTypes();
 
+    // The zone choice the forms with fields of their own share: the base's,
+    // except that a kept count is lowered to MaxItems and that a reset also
+    // puts `resetValue` into `*resetField` (none when null). Then, when
+    // interactive, `showFields` shows or hides the form's own fields (none
+    // when empty) before the coding, the view and the texts are refreshed.
+    // False when the selected line has no zone type: nothing changed.
+    bool ShowRangesWith(int32_t* resetField, int32_t resetValue,
+                        const std::function<void()>& showFields);
+    // The store: Validate with 1, the zone type's code, the two address
+    // names by `names` (the base's when empty), the zone offset, the sizes
+    // and the zone-type record; 1 when stored, 0 when a check refused.
+    int StoreZone(const std::function<void()>& names);
+    // The base names of the first and last address, the number as wide as
+    // `largest` has digits.
+    void BaseNames(uint32_t largest);
+    // The names of the forms' own patterns: `pattern` writes into `text`
+    // (of `size` bytes) the form's pattern around `address`, the address in
+    // the zone's radix (lower-case hexadecimal); each goes after the prefix
+    // within 21 characters. The last address is the start plus the padded
+    // count less one, held to 16 bits.
+    void PatternNames(
+        const std::function<void(const char* address, char* text, size_t size)>& pattern);
+    // zoneFreeBits and zoneWords of the frame form for `items` items of the
+    // frame's kind (total bits kept in totalBits).
+    void StoreSizes(uint32_t items);
+    // The list's line of the zone type `z` (the current fields while the
+    // list is filled), whose highest address is `highest`.
+    virtual void ZoneLine(const ZoneTypeFields& z, uint32_t highest, char* line, size_t size);
+    // The highest address of the current zone type as the list shows it and
+    // the stored zone is looked for up to.
+    virtual uint32_t ListedHighest() const { return HighestAddress(); }
+    // A list line from its first and last address names and the zone's
+    // direction label.
+    static void ComposeLine(const char* first, const char* last, uint16_t direction, char* line,
+                            size_t size);
+    // Whether LoadZoneTypes applies the zone filter of protocols 215 and 224.
+    virtual bool FiltersZones() const { return true; }
+    // Hides the dialog's group box named `name` and every control of that
+    // group, and makes the group inactive.
+    void HideGroup(const char* name);
+
 private:
+    // The zone choice of the base (`shared` false) or of the shared pattern.
+    bool ChooseRanges(bool shared, int32_t* resetField, int32_t resetValue,
+                      const std::function<void()>& showFields);
+
     // The element position the form's own selection chose (FillZoneList).
     int matchedPosition_ = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // SCAFFOLDING. The form family bases and form classes not built yet, until
-// the equipment, frame and address-zone parts land: each
+// the equipment and frame parts land: each
 // replaces its classes here with the real ones and, once none is left, deletes
 // this file and placeholderforms.cpp.
 #include <cstdint>
@@ -18,6 +18,9 @@
 #include "config/editor/fadr8.h"
 #include "config/editor/fadr_data.h"
 #include "config/editor/fadr_point.h"
+#include "config/editor/fadr1.h"
+#include "config/editor/fadr2.h"
+#include "config/editor/fadr10.h"
 #include "config/equipment/feqt.h"
 #include "config/equipment/feqt_option.h"
 #include "config/model/context/comwindow.h"
@@ -33,10 +36,6 @@ extern std::vector<std::string> placeholderRuns;
 // A placeholder's Run opens no dialog: it records "<class> <mode>" in
 // placeholderRuns and returns 0.
 int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
-
-// A placeholder zone form's run opens no dialog: it records
-// "<class> zone <mode>" in placeholderRuns and returns 0.
-int RunPlaceholderZone(FBASE_COM& form, int mode);
 
 // A placeholder form class: derives from its family base and answers its name.
 #define QX_PLACEHOLDER_FORM(name, base)                                                            \
@@ -94,21 +93,3 @@ QX_PLACEHOLDER_FORM(FTRAME16, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME17, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME18, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME19, FBASE_TRAME);
-
-// A placeholder zone form: the real base, with a zone run that opens nothing.
-#define QX_PLACEHOLDER_ZONE_FORM(name)                                                             \
-    class name : public FBASE_ADR {                                                                \
-    public:                                                                                        \
-        const char* ClassName() const override { return #name; }                                   \
-        int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
-        int RunZone(CWnd*, FBASE_TRAME*, int mode) override {                                      \
-            return RunPlaceholderZone(*this, mode);                                                \
-        }                                                                                          \
-    }
-
-QX_PLACEHOLDER_ZONE_FORM(FADR1);
-QX_PLACEHOLDER_ZONE_FORM(FADR2);
-QX_PLACEHOLDER_ZONE_FORM(FADR3);
-QX_PLACEHOLDER_ZONE_FORM(FADR4);
-QX_PLACEHOLDER_ZONE_FORM(FADR10);
-

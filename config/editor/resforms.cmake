@@ -13,6 +13,9 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fadr_data.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr8.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr_point.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fadr1.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fadr2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fadr10.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fresboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fresparam.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fresserial.cpp

@@ -5,8 +5,12 @@
 
 #define QX_ADR_DIALOGS(X)                                                                          \
     X(B305)                                                                                        \
+    X(B305A)                                                                                       \
+    X(B305B)                                                                                       \
+    X(B305C)                                                                                       \
     X(B305D)                                                                                       \
     X(B305E)                                                                                       \
+    X(B305F)                                                                                       \
     X(B305G)                                                                                       \
     X(B305H)                                                                                       \
     X(B305I)                                                                                       \

@@ -7,8 +7,12 @@
 
 namespace views::adr {
 
-void ZoneListHead(DialogBuilder& b) {
+void ZoneList(DialogBuilder& b) {
     b.Text("").Text("").List(FLD(TrameRecord, idadr), "", {&FillZoneList, &ShowRanges}, 600);
+}
+
+void ZoneListHead(DialogBuilder& b) {
+    ZoneList(b);
     b.GroupBox("");
 }
 
@@ -35,13 +39,13 @@ void BlankUnitZone(DialogBuilder& b) {
     ZoneCoding(b);
 }
 
-void B305EHead(DialogBuilder& b) {
-    ZoneListHead(b);
-    BlankUnitZone(b);
-}
-
 void ZoneButtons(DialogBuilder& b) {
     b.Button("", Role::Ok, &ApplyZone, kDefaultButton).Button("", Role::Cancel, &CloseForm);
+}
+
+void PlainZone(DialogBuilder& b) {
+    ZoneListHead(b);
+    BlankUnitZone(b);
 }
 
 } // namespace views::adr

@@ -6,8 +6,9 @@
 
 namespace views::adr {
 
-// Two fixed texts, the zone-type list idadr (fill, select; 600 lines) and the
-// unnamed group box.
+// Two fixed texts and the zone-type list idadr (fill, select; 600 lines).
+void ZoneList(DialogBuilder& b);
+// The zone list and the unnamed group box.
 void ZoneListHead(DialogBuilder& b);
 // Its caption, the item count nbinfo (its callback does nothing), the count's
 // unit, the maximum's unit (a single blank where `blankUnit`), then the
@@ -21,10 +22,11 @@ void ZoneCoding(DialogBuilder& b);
 // The count with a blank maximum unit, the start and the coding, after the
 // zone list head and the dialog's own fields.
 void BlankUnitZone(DialogBuilder& b);
-// The zone list head, then BlankUnitZone: controls 100 to 116 of B305E, which
-// B305F shares before its own.
-void B305EHead(DialogBuilder& b);
 // OK (the default button) and Cancel.
 void ZoneButtons(DialogBuilder& b);
+// The controls of the plain zone dialog up to its buttons: the zone list
+// with its group box, the count with a blank maximum unit, the start and the
+// coding (ids 100 to 116).
+void PlainZone(DialogBuilder& b);
 
 } // namespace views::adr

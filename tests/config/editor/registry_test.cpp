@@ -250,10 +250,12 @@ TEST_F(RegistryTest, OpenLevelFormRefusesASecond211NetworkAndRunsTheForm) {
 TEST_F(RegistryTest, OpenAdrFormRunsTheZoneFormOrShowsThatThereIsNone) {
     CWnd parent;
     FBASE_TRAME* frameForm = GetTrameForm(211);
+    // The local zone form runs: without a current equipment it offers no
+    // zone type (10102) and shows no dialog.
     EXPECT_EQ(0, OpenAdrForm(&parent, frameForm, 1, 211, 4, 1));
     EXPECT_EQ(0, OpenAdrForm(&parent, frameForm, 0, 22, 0, 0));
-    EXPECT_EQ(std::vector<std::string>{"FADR2 zone 1"}, placeholderRuns);
-    EXPECT_EQ(std::vector<std::string>{"pb \"\" \"Pas de formulaire\""},
+    EXPECT_TRUE(placeholderRuns.empty());
+    EXPECT_EQ((std::vector<std::string>{"pb \"M7060\" \"M10102\"", "pb \"\" \"Pas de formulaire\""}),
               journal::testing::Texts("box"));
 }
 

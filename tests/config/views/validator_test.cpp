@@ -5,9 +5,9 @@
 
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "config/views/adr/adrdialogs.h"
 #include "config/views/dialogs.h"
 #include "config/views/res/resdialogs.h"
 #include "config/views/trame/tramedialogs.h"
@@ -379,49 +379,70 @@ DialogFacts FactsB305() {
     return f;
 }
 
-// The address-zone dialogs with a blank maximum unit: counts of check boxes,
-// edits, fixed texts (the blank among them), radio groups and bound texts.
-DialogFacts FactsZone(const char* className, int templateNumber, const char* shortName,
-                      int lastId, int edits, int texts, int radios, int bounds, int lastCallback,
-                      int blank, std::vector<std::pair<std::string, int>> labels) {
+// Zone dialogs: the data-block dialog, the local start, the station zone, the
+// address coding, and the dialogs of the zone forms with fields of their own.
+DialogFacts ZoneFacts(const char* className, int templateNumber, int initSwitch, int lastId,
+                      const int (&counts)[14], int lastCallback,
+                      std::vector<std::pair<std::string, int>> labels,
+                      std::vector<int> blankTexts = {}) {
     DialogFacts f;
     f.className = className;
     f.templateNumber = templateNumber;
-    f.shortName = shortName;
-    f.initSwitch = 0;
+    f.shortName = className + 1;
+    f.initSwitch = initSwitch;
     f.lastId = lastId;
-    const int counts[14] = {0, edits, 0, 1, 0, 1, texts, 2, radios, 0, 0, 0, 0, bounds};
     std::copy(counts, counts + 14, f.counts);
     f.lastCallback = lastCallback;
     f.closeButton = lastId;
-    f.blankTexts = {blank};
     f.labels = std::move(labels);
+    f.blankTexts = std::move(blankTexts);
     return f;
 }
 
-std::vector<DialogFacts> FactsZoneDialogs() {
-    std::vector<DialogFacts> facts;
-    for (auto [name, number, shortName] :
-         {std::tuple{"B305D", 2526, "305D"}, {"B305G", 2532, "305G"}, {"B305L", 2542, "305L"}})
-        facts.push_back(FactsZone(name, number, shortName, 120, 3, 9, 1, 2, 8, 109,
-                                  {{"datanumber", 1}, {"nbinfo", 2}, {"adrdeb", 6}}));
-    facts.push_back(FactsZone("B305E", 2528, "305E", 118, 2, 9, 1, 1, 7, 107,
-                              {{"nbinfo", 2}, {"adrdeb", 6}}));
-    facts.push_back(FactsZone("B305H", 2534, "305H", 120, 3, 10, 1, 1, 8, 109,
-                              {{"mnemonic", 2}, {"nbinfo", 3}, {"adrdeb", 7}}));
-    facts.push_back(FactsZone("B305I", 2536, "305I", 125, 4, 12, 2, 1, 9, 114,
-                              {{"ucPointType", 2}, {"ucPointOffset", 3}, {"nbinfo", 5},
-                               {"adrdeb", 9}}));
-    facts.push_back(FactsZone("B305J", 2538, "305J", 122, 5, 10, 1, 1, 10, 111,
-                              {{"usChannelNumber", 2},
-                               {"usNumberOfChannel", 2},
-                               {"usDepth", 2},
-                               {"nbinfo", 3},
-                               {"adrdeb", 7}}));
-    facts.push_back(FactsZone("B305M", 2544, "305M", 126, 4, 12, 2, 1, 10, 115,
-                              {{"ucSlotNumber", 3}, {"ucBlockNumber", 4}, {"nbinfo", 5},
-                               {"adrdeb", 9}}));
-    return facts;
+std::vector<DialogFacts> FactsZoneFormDialogs() {
+    const int a[14] = {0, 4, 0, 1, 0, 1, 10, 2, 1, 0, 0, 0, 0, 1};
+    const int b[14] = {0, 1, 0, 1, 0, 1, 4, 2, 0, 0, 0, 0, 0, 0};
+    const int c[14] = {5, 6, 0, 0, 0, 1, 10, 2, 0, 0, 0, 0, 0, 1};
+    const int f[14] = {1, 2, 0, 1, 0, 2, 10, 2, 2, 0, 0, 0, 0, 1};
+    // The data-number dialogs, B305E, B305H, B305I (as B305M), B305J.
+    const int data[14] = {0, 3, 0, 1, 0, 1, 9, 2, 1, 0, 0, 0, 0, 2};
+    const int e[14] = {0, 2, 0, 1, 0, 1, 9, 2, 1, 0, 0, 0, 0, 1};
+    const int h[14] = {0, 3, 0, 1, 0, 1, 10, 2, 1, 0, 0, 0, 0, 1};
+    const int i[14] = {0, 4, 0, 1, 0, 1, 12, 2, 2, 0, 0, 0, 0, 1};
+    const int j[14] = {0, 5, 0, 1, 0, 1, 10, 2, 1, 0, 0, 0, 0, 1};
+    return {ZoneFacts("B305A", 2520, 0, 121, a, 9,
+                      {{"fantome", 1}, {"db", 2}, {"nbinfo", 3}, {"adrdeb", 7}}, {110}),
+            ZoneFacts("B305B", 2522, 1, 108, b, 5, {{"adrdeb_loc", 2}}),
+            ZoneFacts("B305C", 2524, 1, 124, c, 10,
+                      {{"rep_station", 0},
+                       {"nbinfo", 3},
+                       {"rep_autom", 5},
+                       {"per_min", 7},
+                       {"per_sec", 8},
+                       {"per_ms", 9}}),
+            ZoneFacts("B305F", 2530, 0, 124, f, 7, {{"nbinfo", 2}, {"adrdeb", 6}}, {107}),
+            ZoneFacts("B305D", 2526, 0, 120, data, 8,
+                      {{"datanumber", 1}, {"nbinfo", 2}, {"adrdeb", 6}}, {109}),
+            ZoneFacts("B305G", 2532, 0, 120, data, 8,
+                      {{"datanumber", 1}, {"nbinfo", 2}, {"adrdeb", 6}}, {109}),
+            ZoneFacts("B305L", 2542, 0, 120, data, 8,
+                      {{"datanumber", 1}, {"nbinfo", 2}, {"adrdeb", 6}}, {109}),
+            ZoneFacts("B305E", 2528, 0, 118, e, 7, {{"nbinfo", 2}, {"adrdeb", 6}}, {107}),
+            ZoneFacts("B305H", 2534, 0, 120, h, 8,
+                      {{"mnemonic", 2}, {"nbinfo", 3}, {"adrdeb", 7}}, {109}),
+            ZoneFacts("B305I", 2536, 0, 125, i, 9,
+                      {{"ucPointType", 2}, {"ucPointOffset", 3}, {"nbinfo", 5}, {"adrdeb", 9}},
+                      {114}),
+            ZoneFacts("B305J", 2538, 0, 122, j, 10,
+                      {{"usChannelNumber", 2},
+                       {"usNumberOfChannel", 2},
+                       {"usDepth", 2},
+                       {"nbinfo", 3},
+                       {"adrdeb", 7}},
+                      {111}),
+            ZoneFacts("B305M", 2544, 0, 126, i, 10,
+                      {{"ucSlotNumber", 3}, {"ucBlockNumber", 4}, {"nbinfo", 5}, {"adrdeb", 9}},
+                      {115})};
 }
 
 // The facts of every declared dialog, by class name.
@@ -452,7 +473,7 @@ const std::vector<DialogFacts>& AllFacts() {
         std::vector<DialogFacts> v = facts;
         for (const DialogFacts& f : FactsLinkDialogs())
             v.push_back(f);
-        for (const DialogFacts& f : FactsZoneDialogs())
+        for (const DialogFacts& f : FactsZoneFormDialogs())
             v.push_back(f);
         return v;
     }();
@@ -607,6 +628,45 @@ TEST(ValidatorRefuses, APasswordEditThatIsNotSecret) {
     EXPECT_TRUE(CheckDialog(PasswordDecl(true), facts).empty());
     EXPECT_EQ((std::vector<std::string>{"edit sPassword: a password edit not declared secret"}),
               CheckDialog(PasswordDecl(false), facts));
+}
+
+TEST(DeclaredDialogs, GroupTheRemoteAndCodingControlsAndRouteTheZoneFormsOwnCallbacks) {
+    const DialogDecl& station = DeclB305C();
+    std::vector<int> remote;
+    for (const ControlDecl& c : station.controls)
+        if (c.group == "distant")
+            remote.push_back(c.id);
+    std::vector<int> due;
+    for (int id = 110; id <= 122; ++id)
+        due.push_back(id);
+    EXPECT_EQ(due, remote);
+    EXPECT_EQ("distant", station.controls[9].name);
+    EXPECT_EQ(&adr::SetCodingTexts, station.enable);
+    EXPECT_EQ(&adr::RefreshPeriodFields, station.FindSlot(5)->route);
+    EXPECT_EQ(&adr::CheckMinutes, station.FindSlot(6)->route);
+    EXPECT_EQ(&adr::CheckSeconds, station.FindSlot(7)->route);
+    EXPECT_EQ(&adr::CheckMilliseconds, station.FindSlot(8)->route);
+    EXPECT_EQ(2, station.lookupArg);
+    const DialogDecl& local = DeclB305B();
+    EXPECT_EQ(&adr::SetCodingTexts, local.enable);
+    EXPECT_EQ(1, local.lookupArg);
+    const DialogDecl& coding = DeclB305F();
+    std::vector<std::string> grouped;
+    for (const ControlDecl& c : coding.controls)
+        if (c.group == "gb_codage") {
+            grouped.push_back(c.name);
+            EXPECT_EQ(nullptr, c.slots[0].route) << c.name;
+        }
+    EXPECT_EQ((std::vector<std::string>{"codage_addresse", "codage_inversion"}), grouped);
+    EXPECT_EQ("gb_codage", coding.controls[15].name);
+    EXPECT_EQ(117, coding.controls[15].id);
+    std::vector<int32_t> values;
+    for (const ControlDecl& c : coding.controls)
+        if (c.name == "codage_addresse")
+            for (const RadioButtonDecl& b : c.buttons)
+                values.push_back(b.value);
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), values);
+    EXPECT_EQ(nullptr, DeclB305A().enable);
 }
 
 } // namespace

@@ -24,8 +24,8 @@ inline std::string ZoneTypeText(int record, const char* prefix, int code, int la
            "\nitemsPerAddress = 1\nradix = " + std::to_string(radix) +
            "\nfirstAddress = 0\nlastAddress = " + std::to_string(last) +
            "\ndirection = 3\ngranularity = 1\nmaxAddresses = " + std::to_string(maxAddresses) +
-           "\nzoneCode = " + std::to_string(code) + "\noffsetStep = 1\ncodings = 1\nvariant = " +
-           std::to_string(variant) + "\n";
+           "\nzoneCode = " + std::to_string(code) +
+           "\noffsetStep = 1\ncodings = 1\nvariant = " + std::to_string(variant) + "\n";
 }
 
 // Records 21 on: words 22 to 32 (in this order in the zone list), bits 33.

@@ -27,11 +27,11 @@ struct DataNumberCase {
     const char* name;
     uint16_t protocol;
     const char* dialog;
-    const char* zone;  // the prefix of the zone type picked
-    bool shown;        // the data number is shown
-    const char* label; // its text
-    const char* typed; // the value the user types ("": none)
-    const char* refused; // the message that refuses it ("": accepted)
+    const char* zone;       // the prefix of the zone type picked
+    bool shown;             // the data number is shown
+    const char* label;      // its text
+    const char* typed;      // the value the user types ("": none)
+    const char* refused;    // the message that refuses it ("": accepted)
     const char* shownAfter; // the data number's text after OK
     const char* firstName;  // libadrdeb after an accepted OK
 };
@@ -42,8 +42,7 @@ void PrintTo(const DataNumberCase& c, std::ostream* os) {
                         c.refused, "shownAfter", c.shownAfter, "firstName", c.firstName);
 }
 
-class DataNumbers : public ZoneFormsIITest, public ::testing::WithParamInterface<DataNumberCase> {
-};
+class DataNumbers : public ZoneFormsIITest, public ::testing::WithParamInterface<DataNumberCase> {};
 
 TEST_P(DataNumbers, FollowTheZoneCodeTheRangeAndTheMessageOfTheirRow) {
     const DataNumberCase& c = GetParam();
@@ -83,29 +82,27 @@ INSTANTIATE_TEST_SUITE_P(
         // 262: zone codes 1 and 2 without a range of their own, 5 and 11 from 0 to 7.
         DataNumberCase{"P262Code1", 262, "305D", "A", true, "M7160", "65535", "", "65535",
                        "A65535-0"},
-        DataNumberCase{"P262Code1Above65535", 262, "305D", "A", true, "M7160", "70000",
-                       "M91302", "0", ""},
+        DataNumberCase{"P262Code1Above65535", 262, "305D", "A", true, "M7160", "70000", "M91302",
+                       "0", ""},
         DataNumberCase{"P262Code2", 262, "305D", "P", true, "M7160", "", "", "0", "P0-0"},
         DataNumberCase{"P262Code5", 262, "305D", "C", true, "M7162", "7", "", "7", "C7-0"},
-        DataNumberCase{"P262Code5Above7", 262, "305D", "C", true, "M7162", "8", "M10376", "0",
-                       ""},
+        DataNumberCase{"P262Code5Above7", 262, "305D", "C", true, "M7162", "8", "M10376", "0", ""},
         DataNumberCase{"P262Code32Hidden", 262, "305D", "T", false, "", "", "", "0", "T000"},
         // 279: 1 to 255.
-        DataNumberCase{"P279Code1", 279, "305G", "A", true, "M7166", "255", "", "255",
-                       "A255-0"},
-        DataNumberCase{"P279Code32Above255", 279, "305G", "T", true, "M7166", "256", "M10378",
-                       "1", ""},
+        DataNumberCase{"P279Code1", 279, "305G", "A", true, "M7166", "255", "", "255", "A255-0"},
+        DataNumberCase{"P279Code32Above255", 279, "305G", "T", true, "M7166", "256", "M10378", "1",
+                       ""},
         DataNumberCase{"P279Above65535", 279, "305G", "A", true, "M7166", "70000", "M10378", "1",
                        ""},
         DataNumberCase{"P279Zero", 279, "305G", "A", true, "M7166", "0", "M10378", "1", ""},
         DataNumberCase{"P279Code5Hidden", 279, "305G", "C", false, "", "", "", "0", "C000"},
         // 289: zone 1 from 1 to 65535; zone 32 without a range of its own.
         DataNumberCase{"P289Code1", 289, "305G", "A", true, "M7166", "", "", "1", "A1-0"},
-        DataNumberCase{"P289Code1Above65535", 289, "305G", "A", true, "M7166", "70000",
-                       "M10576", "1", ""},
+        DataNumberCase{"P289Code1Above65535", 289, "305G", "A", true, "M7166", "70000", "M10576",
+                       "1", ""},
         DataNumberCase{"P289Code32Zero", 289, "305G", "T", true, "M7166", "0", "", "0", "T0-0"},
-        DataNumberCase{"P289Code32Above65535", 289, "305G", "T", true, "M7166", "70000",
-                       "M91302", "1", ""},
+        DataNumberCase{"P289Code32Above65535", 289, "305G", "T", true, "M7166", "70000", "M91302",
+                       "1", ""},
         // 292: 1 to 65535.
         DataNumberCase{"P292Code32", 292, "305L", "T", true, "M7166", "65535", "", "65535",
                        "T65535-0"},
@@ -214,9 +211,9 @@ struct HiddenCase {
 };
 
 void PrintTo(const HiddenCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "dialog", c.dialog,
-                        "advanced", c.advanced, "errorWord", c.errorWord, "stampWord",
-                        c.stampWord, "ok", c.ok, "prefixes", c.prefixes);
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "dialog", c.dialog, "advanced",
+                        c.advanced, "errorWord", c.errorWord, "stampWord", c.stampWord, "ok", c.ok,
+                        "prefixes", c.prefixes);
 }
 
 class HiddenZones : public ZoneFormsIITest, public ::testing::WithParamInterface<HiddenCase> {};
@@ -243,18 +240,41 @@ const Lines kAllWords = {"A", "C", "T", "V", "M", "P", "Q", "S", "E", "DB", "W"}
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, HiddenZones,
-    ::testing::Values(
-        HiddenCase{"P263All", 263, "305E", 1, 1, 0, 117, kAllWords},
-        HiddenCase{"P263NoAdvancedMode", 263, "305E", 0, 1, 0, 117,
-                   {"A", "C", "T", "M", "P", "Q", "S", "E", "DB", "W"}},
-        HiddenCase{"P263NoErrorWord", 263, "305E", 1, 0, 0, 117,
-                   {"A", "C", "V", "M", "P", "Q", "S", "DB", "W"}},
-        HiddenCase{"P279NoStampWord", 279, "305G", 0, 0, 0, 119,
-                   {"A", "C", "V", "M", "P", "Q", "S", "E", "DB", "W"}},
-        HiddenCase{"P279StampWord", 279, "305G", 0, 0, 1, 119, kAllWords},
-        HiddenCase{"P292NoStampWord", 292, "305L", 0, 0, 0, 119,
-                   {"A", "C", "V", "M", "P", "Q", "S", "E", "DB", "W"}},
-        HiddenCase{"P289Unfiltered", 289, "305G", 0, 0, 0, 119, kAllWords}),
+    ::testing::Values(HiddenCase{"P263All", 263, "305E", 1, 1, 0, 117, kAllWords},
+                      HiddenCase{"P263NoAdvancedMode",
+                                 263,
+                                 "305E",
+                                 0,
+                                 1,
+                                 0,
+                                 117,
+                                 {"A", "C", "T", "M", "P", "Q", "S", "E", "DB", "W"}},
+                      HiddenCase{"P263NoErrorWord",
+                                 263,
+                                 "305E",
+                                 1,
+                                 0,
+                                 0,
+                                 117,
+                                 {"A", "C", "V", "M", "P", "Q", "S", "DB", "W"}},
+                      HiddenCase{"P279NoStampWord",
+                                 279,
+                                 "305G",
+                                 0,
+                                 0,
+                                 0,
+                                 119,
+                                 {"A", "C", "V", "M", "P", "Q", "S", "E", "DB", "W"}},
+                      HiddenCase{"P279StampWord", 279, "305G", 0, 0, 1, 119, kAllWords},
+                      HiddenCase{"P292NoStampWord",
+                                 292,
+                                 "305L",
+                                 0,
+                                 0,
+                                 0,
+                                 119,
+                                 {"A", "C", "V", "M", "P", "Q", "S", "E", "DB", "W"}},
+                      HiddenCase{"P289Unfiltered", 289, "305G", 0, 0, 0, 119, kAllWords}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoneFormsIITest, APickBelowAHiddenLineIsStoredAndFoundAgain) {
@@ -315,8 +335,8 @@ struct DataBaseCase {
 };
 
 void PrintTo(const DataBaseCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "kind", c.kind, "conflict", c.conflict, "zone",
-                        c.zone, "lastName", c.lastName);
+    qxtest::PrintFields(os, "name", c.name, "kind", c.kind, "conflict", c.conflict, "zone", c.zone,
+                        "lastName", c.lastName);
 }
 
 class DataBaseTop : public ZoneFormsIITest, public ::testing::WithParamInterface<DataBaseCase> {};
@@ -337,13 +357,13 @@ TEST_P(DataBaseTop, EndsTheZonesOfLastAddress30999) {
         0, c.kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zones, DataBaseTop,
-    ::testing::Values(DataBaseCase{"Words", 2, 0, "DB", "DB31999"},
-                      DataBaseCase{"WordsWithTheConflictFlag", 2, 1, "DB", "DB32767"},
-                      DataBaseCase{"Bits", 0, 0, "B", "B32767"},
-                      DataBaseCase{"OtherLastAddress", 2, 1, "A", "A999"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Zones, DataBaseTop,
+                         ::testing::Values(DataBaseCase{"Words", 2, 0, "DB", "DB31999"},
+                                           DataBaseCase{"WordsWithTheConflictFlag", 2, 1, "DB",
+                                                        "DB32767"},
+                                           DataBaseCase{"Bits", 0, 0, "B", "B32767"},
+                                           DataBaseCase{"OtherLastAddress", 2, 1, "A", "A999"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoneFormsIITest, TheLocalStartOf211FollowsTheStart) {
     UseProtocol(211, 1);

@@ -93,16 +93,15 @@ TEST_P(Mnemonics, KeepTheFrameLinesColumns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, Mnemonics,
-                         ::testing::Values(MnemonicCase{"Plain", "POMPE 1;A-B/C", false},
-                                           MnemonicCase{"Longest", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
-                                                        false},
-                                           MnemonicCase{"Comma", "A,B", true},
-                                           MnemonicCase{"CarriageReturn", "A\rB", true},
-                                           MnemonicCase{"LineFeed", "A\nB", true},
-                                           MnemonicCase{"Quote", "\"AB", true},
-                                           MnemonicCase{"Hash", "A#1", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Zones, Mnemonics,
+    ::testing::Values(MnemonicCase{"Plain", "POMPE 1;A-B/C", false},
+                      MnemonicCase{"Longest", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", false},
+                      MnemonicCase{"Comma", "A,B", true},
+                      MnemonicCase{"CarriageReturn", "A\rB", true},
+                      MnemonicCase{"LineFeed", "A\nB", true}, MnemonicCase{"Quote", "\"AB", true},
+                      MnemonicCase{"Hash", "A#1", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoneFormsIITest, AnAcceptedMnemonicComesBackFromTheFrameLineWithEveryColumn) {
     UseProtocol(284);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -199,6 +200,60 @@ TEST_F(ZoneEndToEnd, AHiddenLineShiftsNeitherTheSelectionNorTheStoredZone) {
     EXPECT_EQ(8, frame->zoneType);
     EXPECT_EQ(0, frame->zoneOffset);
     EXPECT_EQ(4, frame->memPtr->nbInfo);
+    EXPECT_TRUE(Refused().empty());
+}
+
+// A zone form of the shared patterns: `canal` is its own field, reset to 4
+// with the zone, shown on zone code 7 only, and the names are "%d-%s" of it.
+class PatternZoneForm final : public FADR {
+public:
+    const char* ClassName() const override { return "PatternZoneForm"; }
+    void HideExtraFields() override {}
+    void ShowRanges() override {
+        shows += ShowRangesWith(&record->canal, 4, [this] {
+                     const int edit = dialog->GetNumED(&record->canal);
+                     if (zone.zoneCode == 7)
+                         dialog->EDshow(edit);
+                     else
+                         dialog->EDhide(edit);
+                 })
+                     ? 1
+                     : 0;
+    }
+    int ApplyZone() override {
+        return StoreZone([this] {
+            PatternNames([this](const char* address, char* text, size_t size) {
+                std::snprintf(text, size, "%d-%s", static_cast<int>(record->canal), address);
+            });
+        });
+    }
+    int shows = 0;
+};
+
+TEST_F(ZoneEndToEnd, TheSharedPatternsResetShowAndNameTheFormsOwnField) {
+    delete context->adrForms[0];
+    context->adrForms[0] = new PatternZoneForm;
+    ASSERT_EQ(1, NewFrame([](User& u) {
+                  EXPECT_EQ("4", u.text("canal"));
+                  EXPECT_TRUE(u.visible("canal"));
+                  EXPECT_TRUE(u.type("canal", "3"));
+                  // Another zone type resets the field and hides it.
+                  EXPECT_TRUE(u.pick("idadr", 1));
+                  EXPECT_FALSE(u.visible("canal"));
+                  EXPECT_EQ(4, comContext->trameForms[0]->record.canal);
+                  EXPECT_EQ("10", u.text("adrdeb"));
+                  EXPECT_TRUE(u.type("adrdeb", "1a"));
+                  EXPECT_TRUE(u.type("nbinfo", "16"));
+                  EXPECT_TRUE(u.press(kOk));
+              }));
+    // The address in lower-case hexadecimal after the pattern's number.
+    EXPECT_EQ(Padded("R4-1a"), shownStart);
+    EXPECT_EQ(Padded("R4-29"), shownEnd);
+    Etrame* frame = FrameNode("TR1");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(8, frame->zoneType);
+    EXPECT_EQ(0x1a - 0x10, frame->zoneOffset);
+    EXPECT_EQ(16, frame->memPtr->nbInfo);
     EXPECT_TRUE(Refused().empty());
 }
 
@@ -658,6 +713,44 @@ TEST_F(ZoneRules, TheSilentCheckRefusesAStoredZoneThatNoLongerFits) {
     Frame().zoneStart = 5000 + 2 * (1090 - 100);
     EXPECT_EQ(1, z.SilentCheck(Frame(), 0));
     EXPECT_EQ(7, ZoneCode(context->curZoneTypeRecord));
+}
+
+TEST_F(ZoneRules, TheSharedChoiceLowersAKeptCountAndResetsOnlyOnTheUsersChoice) {
+    auto* form = new PatternZoneForm;
+    delete context->adrForms[0];
+    context->adrForms[0] = form;
+    FBASE_ADR& z = ReadyZone(1);
+    Frame().zoneTypeRecord = &context->curZoneTypeRecord;
+    Frame().zoneType = 7;
+    Frame().zoneStart = 5000;
+    SetField(Frame().record.libadrdeb, "W0100");
+    ASSERT_EQ(0, z.LoadZoneTypes());
+    z.FillZoneList();
+    // The form's own selection of the stored zone: the start and the form's
+    // field are kept, a count above the maximum (120) is lowered to it.
+    SetField(Frame().record.adrdeb, "150");
+    Frame().record.nbinfo = 500;
+    Frame().record.canal = 7;
+    z.filling = 1;
+    z.ShowRanges();
+    z.filling = 0;
+    EXPECT_EQ(120, Frame().record.nbinfo);
+    EXPECT_EQ(120, Frame().record.zoneMax);
+    EXPECT_STREQ("150", Frame().record.adrdeb);
+    EXPECT_EQ(7, Frame().record.canal);
+    // The user's choice of a line resets all three; a line without a zone
+    // type changes nothing.
+    Frame().record.idadr = 0;
+    z.ShowRanges();
+    EXPECT_EQ(120, Frame().record.nbinfo);
+    EXPECT_STREQ("100", Frame().record.adrdeb);
+    EXPECT_EQ(4, Frame().record.canal);
+    EXPECT_EQ(2, form->shows);
+    Frame().record.canal = 9;
+    Frame().record.idadr = 5;
+    z.ShowRanges();
+    EXPECT_EQ(9, Frame().record.canal);
+    EXPECT_EQ(2, form->shows);
 }
 
 // The zone forms of the protocols, each opened from the frame dialog in the
