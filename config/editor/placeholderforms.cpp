@@ -7,8 +7,3 @@ int RunPlaceholder(FBASE_COM& form, CWnd*, int mode) {
     return 0;
 }
 
-int RunPlaceholderZone(FBASE_COM& form, int mode) {
-    placeholderRuns.push_back(std::string(form.ClassName()) + " zone " + std::to_string(mode));
-    return 0;
-}
-

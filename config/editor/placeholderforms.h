@@ -1,6 +1,6 @@
 #pragma once
 // SCAFFOLDING. The form family bases and form classes not built yet, until
-// the equipment, frame and address-zone parts land: each
+// the equipment and frame parts land: each
 // replaces its classes here with the real ones and, once none is left, deletes
 // this file and placeholderforms.cpp.
 #include <cstdint>
@@ -16,6 +16,9 @@
 #include "config/editor/ftrame_data.h"
 #include "config/editor/fadr.h"
 #include "config/editor/fadr5.h"
+#include "config/editor/fadr8.h"
+#include "config/editor/fadr_data.h"
+#include "config/editor/fadr_point.h"
 #include "config/editor/fadr1.h"
 #include "config/editor/fadr2.h"
 #include "config/editor/fadr10.h"
@@ -37,10 +40,6 @@ extern std::vector<std::string> placeholderRuns;
 // A placeholder's Run opens no dialog: it records "<class> <mode>" in
 // placeholderRuns and returns 0.
 int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
-
-// A placeholder zone form's run opens no dialog: it records
-// "<class> zone <mode>" in placeholderRuns and returns 0.
-int RunPlaceholderZone(FBASE_COM& form, int mode);
 
 // A placeholder form class: derives from its family base and answers its name.
 #define QX_PLACEHOLDER_FORM(name, base)                                                            \
@@ -78,26 +77,3 @@ QX_PLACEHOLDER_FORM(FTRAME2, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME5, FTRAME);
 QX_PLACEHOLDER_FORM(FTRAME7, FTRAME);
 QX_PLACEHOLDER_FORM(FTRAME8, FBASE_TRAME);
-
-// A placeholder zone form: the real base, with a zone run that opens nothing.
-#define QX_PLACEHOLDER_ZONE_FORM(name)                                                             \
-    class name : public FBASE_ADR {                                                                \
-    public:                                                                                        \
-        const char* ClassName() const override { return #name; }                                   \
-        int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
-        int RunZone(CWnd*, FBASE_TRAME*, int mode) override {                                      \
-            return RunPlaceholderZone(*this, mode);                                                \
-        }                                                                                          \
-    }
-
-QX_PLACEHOLDER_ZONE_FORM(FADR7);
-QX_PLACEHOLDER_ZONE_FORM(FADR8);
-QX_PLACEHOLDER_ZONE_FORM(FADR9);
-QX_PLACEHOLDER_ZONE_FORM(FADR11);
-QX_PLACEHOLDER_ZONE_FORM(FADR12);
-QX_PLACEHOLDER_ZONE_FORM(FADR13);
-QX_PLACEHOLDER_ZONE_FORM(FADR14);
-QX_PLACEHOLDER_ZONE_FORM(FADR15);
-QX_PLACEHOLDER_ZONE_FORM(FADR16);
-QX_PLACEHOLDER_ZONE_FORM(FADR17);
-

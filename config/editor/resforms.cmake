@@ -10,6 +10,10 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fbase_adr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fadr_own.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fadr_data.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fadr8.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fadr_point.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr1.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr10.cpp

@@ -2,6 +2,8 @@
 // their route table that end the dialog or check a field.
 #include "config/views/adr/adrdialogs.h"
 
+#include <functional>
+
 #include "config/model/context/sharedops.h"
 #include "config/views/adr/adrfragments.h"
 #include "config/views/formrows.h"
@@ -63,9 +65,7 @@ DialogDecl BuildB305A() {
     b.Number(FLD(TrameRecord, fantome), "", 1, &kNothing);
     b.GroupBox("");
     b.Text("").Number(FLD(TrameRecord, db), "", 5, &kNothing);
-    ZoneCount(b, true);
-    ZoneStart(b);
-    ZoneCoding(b);
+    BlankUnitZone(b);
     ZoneButtons(b);
     return b.Done();
 }
@@ -115,6 +115,82 @@ DialogDecl BuildB305F() {
     b.Check(FLD(TrameRecord, codage_inversion), kCodingGroup);
     ZoneButtons(b);
     return b.Done();
+}
+
+// A zone dialog with fields of its own between the zone list and the count
+// (whose maximum unit is a single blank): `own` declares them.
+DialogDecl OwnFieldsDialog(const char* name, int templateNumber,
+                           const std::function<void(DialogBuilder&)>& own) {
+    DialogBuilder b(name, templateNumber, 0, kFamily);
+    b.LookupArg(kZoneFormFlag);
+    ZoneListHead(b);
+    own(b);
+    BlankUnitZone(b);
+    ZoneButtons(b);
+    return b.Done();
+}
+
+// The data number with its text before it.
+void DataNumber(DialogBuilder& b) {
+    b.Bound(FLD(TrameRecord, zoneInfoText), "")
+        .Number(FLD(TrameRecord, datanumber), "", 5, &kNothing);
+}
+
+DialogDecl BuildB305D() {
+    return OwnFieldsDialog("B305D", 2526, &DataNumber);
+}
+
+DialogDecl BuildB305G() {
+    return OwnFieldsDialog("B305G", 2532, &DataNumber);
+}
+
+DialogDecl BuildB305L() {
+    return OwnFieldsDialog("B305L", 2542, &DataNumber);
+}
+
+DialogDecl BuildB305E() {
+    DialogBuilder b("B305E", 2528, 0, kFamily);
+    b.LookupArg(kZoneFormFlag);
+    PlainZone(b);
+    ZoneButtons(b);
+    return b.Done();
+}
+
+DialogDecl BuildB305H() {
+    return OwnFieldsDialog("B305H", 2534, [](DialogBuilder& b) {
+        b.Text("").Edit(FLD(TrameRecord, mnemonic), "", 32, 0, &kNothing);
+    });
+}
+
+DialogDecl BuildB305I() {
+    return OwnFieldsDialog("B305I", 2536, [](DialogBuilder& b) {
+        b.Text("")
+            .Number(FLD(TrameRecord, ucPointType), "", 2, &kNothing)
+            .Text("")
+            .Number(FLD(TrameRecord, ucPointOffset), "", 4, &kNothing)
+            .Text("")
+            .Radio(FLD(TrameRecord, ucDirection), "", {1, 2});
+    });
+}
+
+DialogDecl BuildB305J() {
+    return OwnFieldsDialog("B305J", 2538, [](DialogBuilder& b) {
+        b.Text("")
+            .Number(FLD(TrameRecord, usChannelNumber), "", 3, &kNothing)
+            .Number(FLD(TrameRecord, usNumberOfChannel), "", 3, &kNothing)
+            .Number(FLD(TrameRecord, usDepth), "", 3, &kNothing);
+    });
+}
+
+DialogDecl BuildB305M() {
+    return OwnFieldsDialog("B305M", 2544, [](DialogBuilder& b) {
+        b.Text("")
+            .Radio(FLD(TrameRecord, ucPointType), "", {0, 1, 2}, &CheckTypeFields)
+            .Text("")
+            .Number(FLD(TrameRecord, ucSlotNumber), "", 2, &kNothing)
+            .Text("")
+            .Number(FLD(TrameRecord, ucBlockNumber), "", 2, &kNothing);
+    });
 }
 
 } // namespace

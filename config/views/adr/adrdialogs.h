@@ -8,6 +8,14 @@
     X(B305A)                                                                                       \
     X(B305B)                                                                                       \
     X(B305C)                                                                                       \
-    X(B305F)
+    X(B305D)                                                                                       \
+    X(B305E)                                                                                       \
+    X(B305F)                                                                                       \
+    X(B305G)                                                                                       \
+    X(B305H)                                                                                       \
+    X(B305I)                                                                                       \
+    X(B305J)                                                                                       \
+    X(B305L)                                                                                       \
+    X(B305M)
 
 QX_VIEW_DIALOG_CLASSES(QX_ADR_DIALOGS)

@@ -33,15 +33,19 @@ void ZoneCoding(DialogBuilder& b) {
     b.Text("").Radio(FLD(TrameRecord, codage_info), "", {1, 2, 4}, &CheckCoding);
 }
 
+void BlankUnitZone(DialogBuilder& b) {
+    ZoneCount(b, true);
+    ZoneStart(b);
+    ZoneCoding(b);
+}
+
 void ZoneButtons(DialogBuilder& b) {
     b.Button("", Role::Ok, &ApplyZone, kDefaultButton).Button("", Role::Cancel, &CloseForm);
 }
 
 void PlainZone(DialogBuilder& b) {
     ZoneListHead(b);
-    ZoneCount(b, true);
-    ZoneStart(b);
-    ZoneCoding(b);
+    BlankUnitZone(b);
 }
 
 } // namespace views::adr

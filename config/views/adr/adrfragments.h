@@ -19,6 +19,9 @@ void ZoneCount(DialogBuilder& b, bool blankUnit);
 void ZoneStart(DialogBuilder& b);
 // A fixed text and the coding radio group codage_info = 1, 2, 4.
 void ZoneCoding(DialogBuilder& b);
+// The count with a blank maximum unit, the start and the coding, after the
+// zone list head and the dialog's own fields.
+void BlankUnitZone(DialogBuilder& b);
 // OK (the default button) and Cancel.
 void ZoneButtons(DialogBuilder& b);
 // The controls of the plain zone dialog up to its buttons: the zone list

@@ -28,6 +28,9 @@ public:
     virtual void RefreshPeriodFields() = 0;
     // The window the form's time-field warnings go over (its dialog).
     virtual CWnd* FormDialog() = 0;
+    // The user chose a point type (B305M): the slot or block fields follow it.
+    // Only the form of that dialog has such fields.
+    virtual void CheckTypeFields() {}
 
 protected:
     ~IAdrViewOps() = default;
@@ -58,6 +61,7 @@ inline constexpr Route RefreshPeriodFields =
 inline constexpr Route CheckMinutes{"CheckMinutes", &RunCheckMinutes};
 inline constexpr Route CheckSeconds{"CheckSeconds", &RunCheckSeconds};
 inline constexpr Route CheckMilliseconds{"CheckMilliseconds", &RunCheckMilliseconds};
+inline constexpr Route CheckTypeFields = Call<&IAdrViewOps::CheckTypeFields>("CheckTypeFields");
 
 } // namespace adr
 } // namespace views

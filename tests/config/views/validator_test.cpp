@@ -531,8 +531,8 @@ DialogFacts FactsB305() {
     return f;
 }
 
-// Zone dialogs: the data-block dialog, the local start, the station zone and
-// the address coding.
+// Zone dialogs: the data-block dialog, the local start, the station zone, the
+// address coding, and the dialogs of the zone forms with fields of their own.
 DialogFacts ZoneFacts(const char* className, int templateNumber, int initSwitch, int lastId,
                       const int (&counts)[14], int lastCallback,
                       std::vector<std::pair<std::string, int>> labels,
@@ -556,6 +556,12 @@ std::vector<DialogFacts> FactsZoneFormDialogs() {
     const int b[14] = {0, 1, 0, 1, 0, 1, 4, 2, 0, 0, 0, 0, 0, 0};
     const int c[14] = {5, 6, 0, 0, 0, 1, 10, 2, 0, 0, 0, 0, 0, 1};
     const int f[14] = {1, 2, 0, 1, 0, 2, 10, 2, 2, 0, 0, 0, 0, 1};
+    // The data-number dialogs, B305E, B305H, B305I (as B305M), B305J.
+    const int data[14] = {0, 3, 0, 1, 0, 1, 9, 2, 1, 0, 0, 0, 0, 2};
+    const int e[14] = {0, 2, 0, 1, 0, 1, 9, 2, 1, 0, 0, 0, 0, 1};
+    const int h[14] = {0, 3, 0, 1, 0, 1, 10, 2, 1, 0, 0, 0, 0, 1};
+    const int i[14] = {0, 4, 0, 1, 0, 1, 12, 2, 2, 0, 0, 0, 0, 1};
+    const int j[14] = {0, 5, 0, 1, 0, 1, 10, 2, 1, 0, 0, 0, 0, 1};
     return {ZoneFacts("B305A", 2520, 0, 121, a, 9,
                       {{"fantome", 1}, {"db", 2}, {"nbinfo", 3}, {"adrdeb", 7}}, {110}),
             ZoneFacts("B305B", 2522, 1, 108, b, 5, {{"adrdeb_loc", 2}}),
@@ -566,7 +572,29 @@ std::vector<DialogFacts> FactsZoneFormDialogs() {
                        {"per_min", 7},
                        {"per_sec", 8},
                        {"per_ms", 9}}),
-            ZoneFacts("B305F", 2530, 0, 124, f, 7, {{"nbinfo", 2}, {"adrdeb", 6}}, {107})};
+            ZoneFacts("B305F", 2530, 0, 124, f, 7, {{"nbinfo", 2}, {"adrdeb", 6}}, {107}),
+            ZoneFacts("B305D", 2526, 0, 120, data, 8,
+                      {{"datanumber", 1}, {"nbinfo", 2}, {"adrdeb", 6}}, {109}),
+            ZoneFacts("B305G", 2532, 0, 120, data, 8,
+                      {{"datanumber", 1}, {"nbinfo", 2}, {"adrdeb", 6}}, {109}),
+            ZoneFacts("B305L", 2542, 0, 120, data, 8,
+                      {{"datanumber", 1}, {"nbinfo", 2}, {"adrdeb", 6}}, {109}),
+            ZoneFacts("B305E", 2528, 0, 118, e, 7, {{"nbinfo", 2}, {"adrdeb", 6}}, {107}),
+            ZoneFacts("B305H", 2534, 0, 120, h, 8,
+                      {{"mnemonic", 2}, {"nbinfo", 3}, {"adrdeb", 7}}, {109}),
+            ZoneFacts("B305I", 2536, 0, 125, i, 9,
+                      {{"ucPointType", 2}, {"ucPointOffset", 3}, {"nbinfo", 5}, {"adrdeb", 9}},
+                      {114}),
+            ZoneFacts("B305J", 2538, 0, 122, j, 10,
+                      {{"usChannelNumber", 2},
+                       {"usNumberOfChannel", 2},
+                       {"usDepth", 2},
+                       {"nbinfo", 3},
+                       {"adrdeb", 7}},
+                      {111}),
+            ZoneFacts("B305M", 2544, 0, 126, i, 10,
+                      {{"ucSlotNumber", 3}, {"ucBlockNumber", 4}, {"nbinfo", 5}, {"adrdeb", 9}},
+                      {115})};
 }
 
 // The facts of every declared dialog, by class name.

@@ -9,6 +9,7 @@
 
 #include "config/model/context/context.h"
 #include "config/views/adr/adrdialogs.h"
+#include "config/views/dialogs.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
@@ -35,6 +36,7 @@ public:
     void SetCodingTexts() override { calls.push_back("SetCodingTexts"); }
     void RefreshPeriodFields() override { calls.push_back("RefreshPeriodFields"); }
     CWnd* FormDialog() override { return nullptr; }
+    void CheckTypeFields() override { calls.push_back("CheckTypeFields"); }
 
     V calls;
     int applyAnswer = 1;
@@ -155,13 +157,11 @@ TEST_F(ZoneRouting, TheUserReachesTheListAndTheCodingThroughTheDialog) {
 
 // The zone dialogs of the forms with their own fields, every callback.
 std::unique_ptr<DeclaredBox> MakeZoneDialog(const std::string& name) {
-    if (name == "B305A")
-        return std::make_unique<B305A>(nullptr);
-    if (name == "B305B")
-        return std::make_unique<B305B>(nullptr);
-    if (name == "B305C")
-        return std::make_unique<B305C>(nullptr);
-    return std::make_unique<B305F>(nullptr);
+    for (const DialogDecl* decl : AllDialogs())
+        if (decl->className == name)
+            return std::make_unique<DeclaredBox>(nullptr, *decl);
+    ADD_FAILURE() << name << " is not declared";
+    return std::make_unique<B305>(nullptr);
 }
 
 struct FormDialogRoute {
@@ -182,6 +182,10 @@ TEST_P(EveryFormDialogCallback, ReachesItsOperation) {
     ops.calls.clear();
     box->Action(GetParam().callback);
     EXPECT_EQ(GetParam().calls, ops.calls);
+}
+
+std::string RouteName(const ::testing::TestParamInfo<FormDialogRoute>& info) {
+    return std::string(info.param.dialog) + "_" + std::to_string(info.param.callback);
 }
 
 const V kFill{"FillZoneList"}, kShow{"ShowRanges"}, kCoding{"CheckCoding"}, kApply{"ApplyZone"},
@@ -207,9 +211,44 @@ INSTANTIATE_TEST_SUITE_P(
         FormDialogRoute{"B305F", 4, kNone}, FormDialogRoute{"B305F", 5, kCoding},
         FormDialogRoute{"B305F", 6, kApply}, FormDialogRoute{"B305F", 7, kClose},
         FormDialogRoute{"B305F", 8, kNone}),
-    [](const ::testing::TestParamInfo<FormDialogRoute>& info) {
-        return std::string(info.param.dialog) + "_" + std::to_string(info.param.callback);
-    });
+    RouteName);
+
+// The dialogs of the zone forms II: every callback from 0 to one past Cancel;
+// 1 and 2 the list, `coding` the coding, OK and Cancel after it, `extra` at 3
+// (B305M's point type), the rest nothing.
+std::vector<FormDialogRoute> RoutesOf(const char* dialog, int coding, const char* extra = nullptr) {
+    std::vector<FormDialogRoute> routes;
+    for (int n = 0; n <= coding + 3; ++n) {
+        V calls;
+        if (n == 1)
+            calls = kFill;
+        else if (n == 2)
+            calls = kShow;
+        else if (n == 3 && extra != nullptr)
+            calls = {extra};
+        else if (n == coding)
+            calls = kCoding;
+        else if (n == coding + 1)
+            calls = kApply;
+        else if (n == coding + 2)
+            calls = kClose;
+        routes.push_back({dialog, n, calls});
+    }
+    return routes;
+}
+
+std::vector<FormDialogRoute> OwnFieldRoutes() {
+    std::vector<FormDialogRoute> all;
+    for (const std::vector<FormDialogRoute>& routes :
+         {RoutesOf("B305D", 6), RoutesOf("B305G", 6), RoutesOf("B305L", 6), RoutesOf("B305H", 6),
+          RoutesOf("B305E", 5), RoutesOf("B305I", 7), RoutesOf("B305J", 8),
+          RoutesOf("B305M", 8, "CheckTypeFields")})
+        all.insert(all.end(), routes.begin(), routes.end());
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnFields, EveryFormDialogCallback, ::testing::ValuesIn(OwnFieldRoutes()),
+                         RouteName);
 
 struct LookupCase {
     const char* dialog;
@@ -231,7 +270,11 @@ TEST_P(ZoneDialogLookups, PassTheFlagOfTheirForm) {
 
 INSTANTIATE_TEST_SUITE_P(Views, ZoneDialogLookups,
                          ::testing::Values(LookupCase{"B305A", 2}, LookupCase{"B305B", 1},
-                                           LookupCase{"B305C", 2}, LookupCase{"B305F", 2}),
+                                           LookupCase{"B305C", 2}, LookupCase{"B305F", 2},
+                                           LookupCase{"B305D", 2}, LookupCase{"B305E", 2},
+                                           LookupCase{"B305G", 2}, LookupCase{"B305H", 2},
+                                           LookupCase{"B305I", 2}, LookupCase{"B305J", 2},
+                                           LookupCase{"B305L", 2}, LookupCase{"B305M", 2}),
                          [](const ::testing::TestParamInfo<LookupCase>& info) {
                              return std::string(info.param.dialog);
                          });
