@@ -13,6 +13,7 @@
 #include "config/editor/fres.h"
 #include "config/editor/ftrame.h"
 #include "config/editor/ftrame_remote.h"
+#include "config/editor/ftrame_legacy.h"
 #include "config/editor/fadr.h"
 #include "config/editor/fadr5.h"
 #include "config/equipment/feqt.h"
@@ -76,11 +77,6 @@ QX_PLACEHOLDER_FORM(FEQT35, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT36, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT37, FBASE_EQT);
 
-QX_PLACEHOLDER_FORM(FTRAME1, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME2, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME5, FTRAME);
-QX_PLACEHOLDER_FORM(FTRAME7, FTRAME);
-QX_PLACEHOLDER_FORM(FTRAME8, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME9, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME10, FBASE_TRAME);
 QX_PLACEHOLDER_FORM(FTRAME11, FBASE_TRAME);

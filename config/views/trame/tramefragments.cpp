@@ -22,14 +22,14 @@ void FrameIdentity(DialogBuilder& b) {
         .Edit(FLD(TrameRecord, Frame_Comment), g, 80, 1024);
 }
 
-void FrameAccess(DialogBuilder& b) {
+void FrameAccess(DialogBuilder& b, const Route* write) {
     const char* g = "carac";
     b.GroupBox(g)
         .Text(g)
         .Combo(FLD(TrameRecord, idtype), g, {&FillKindCombo, &SelectKind})
         .Text(g)
         .Check(FLD(TrameRecord, lec), g, &ClearZoneConfirmed)
-        .Check(FLD(TrameRecord, ecr), g, &ClearZoneConfirmed);
+        .Check(FLD(TrameRecord, ecr), g, write != nullptr ? write : &ClearZoneConfirmed);
 }
 
 void FrameZone(DialogBuilder& b) {
@@ -40,6 +40,15 @@ void FrameZone(DialogBuilder& b) {
         .Text(g)
         .Edit(FLD(TrameRecord, libadrfin), g, 25)
         .Button(g, Role::Params, &RunParamBox, 0, 3);
+}
+
+void FrameLocalZone(DialogBuilder& b) {
+    const char* g = "carac";
+    b.Text(g)
+        .Text(g)
+        .Edit(FLD(TrameRecord, libadrdeb_loc), g, 25, 0, nullptr, &EditLocalZone)
+        .Text(g)
+        .Edit(FLD(TrameRecord, libadrfin_loc), g, 25);
 }
 
 void FramePeriod(DialogBuilder& b) {
