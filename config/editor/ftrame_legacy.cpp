@@ -27,7 +27,7 @@ constexpr uint16_t kLocalAddress = 1;
 // The equipment types whose frames these forms treat apart.
 constexpr uint16_t kLocalEqtType = 1;
 constexpr uint16_t kSubscriberEqtType = 3;
-constexpr uint16_t kReadOnlyEqtType = 0;
+constexpr uint16_t kWriteOnlyEqtType = 0;
 constexpr uint16_t kNoStampEqtType = 2;
 constexpr uint16_t kHexLossEqtType = 3;
 // The address coding of a new protocol-211 frame.
@@ -271,7 +271,7 @@ void FTRAME2::InitRecord() {
         while (number < 65535 && taken[static_cast<size_t>(number)])
             ++number;
         record.rep_station = number;
-        if (eqtType == kReadOnlyEqtType) {
+        if (eqtType == kWriteOnlyEqtType) {
             record.lec = 0;
             record.ecr = 1;
             record.cyclique = 0;
@@ -358,7 +358,7 @@ void FTRAME2::EnableControls() {
     }
     dialog->CBhide(dialog->GetNumCB(&record.ecr_abonne));
     HideSubscriberAddress();
-    if (eqtType == kReadOnlyEqtType) {
+    if (eqtType == kWriteOnlyEqtType) {
         dialog->CBdisable(read);
         dialog->CBhide(cyclic);
         HidePeriodFields();

@@ -59,6 +59,18 @@ DialogDecl BuildB304() {
     return b.Done();
 }
 
+// The mode group with a priority that calls nothing, the cyclic read and its
+// period, then the button row.
+void PlainModeAndButtons(DialogBuilder& b) {
+    const char* g = "mode";
+    b.GroupBox(g)
+        .Check(FLD(TrameRecord, prioritaire), g)
+        .Check(FLD(TrameRecord, cyclique), g, &CyclicChanged)
+        .Radio(FLD(TrameRecord, lec_cyclique), g, {1, 0});
+    FramePeriod(b);
+    FrameButtons(b);
+}
+
 // The remote frames of protocol 211: the local zone before the remote one.
 DialogDecl BuildB304A() {
     DialogBuilder b("B304A", 2502, 1, kFamily);
@@ -67,13 +79,7 @@ DialogDecl BuildB304A() {
     FrameAccess(b);
     FrameLocalZone(b);
     FrameZone(b);
-    const char* g = "mode";
-    b.GroupBox(g)
-        .Check(FLD(TrameRecord, prioritaire), g)
-        .Check(FLD(TrameRecord, cyclique), g, &CyclicChanged)
-        .Radio(FLD(TrameRecord, lec_cyclique), g, {1, 0});
-    FramePeriod(b);
-    FrameButtons(b);
+    PlainModeAndButtons(b);
     return b.Done();
 }
 
@@ -87,13 +93,7 @@ DialogDecl BuildB304B() {
         .Text("carac")
         .Number(FLD(TrameRecord, adr_abonne), "carac", 5, &kNothing);
     FrameZone(b);
-    const char* g = "mode";
-    b.GroupBox(g)
-        .Check(FLD(TrameRecord, prioritaire), g)
-        .Check(FLD(TrameRecord, cyclique), g, &CyclicChanged)
-        .Radio(FLD(TrameRecord, lec_cyclique), g, {1, 0});
-    FramePeriod(b);
-    FrameButtons(b);
+    PlainModeAndButtons(b);
     return b.Done();
 }
 

@@ -695,6 +695,12 @@ TEST_F(LegacyFrames, Equipment3ChoosesAmongSixKinds) {
     });
     ASSERT_NE(nullptr, Frame());
     EXPECT_EQ(5, Frame()->memPtr->dataType);
+    // A kind past the six read from a node picks no text.
+    Frame()->memPtr->dataType = 6;
+    Reopen(kB304, "TR1", [](User& u) {
+        EXPECT_EQ("", u.text("idtype"));
+        EXPECT_EQ(-1, u.index("idtype"));
+    });
 }
 
 TEST_F(LegacyFrames, OffEquipment3TheKindIsFixedAndTraced) {
