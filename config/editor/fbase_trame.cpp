@@ -159,6 +159,17 @@ Edit* FBASE_TRAME::FieldEdit(const void* field) const {
     return dialog != nullptr ? dialog->EDwnd(dialog->GetNumED(field)) : nullptr;
 }
 
+void FBASE_TRAME::ShowEditAndLabel(const void* field, bool show, bool caption) {
+    if (dialog == nullptr)
+        return;
+    const int i = dialog->GetNumED(field);
+    show ? dialog->EDshow(i) : dialog->EDhide(i);
+    const int label = dialog->EDlabel(i);
+    for (int text : {label, caption ? label - 1 : -1})
+        if (FixedText* t = text >= 0 ? dialog->FTwnd(text) : nullptr)
+            show ? t->Show() : t->Hide();
+}
+
 void FBASE_TRAME::FocusField(const void* field, int interactive) const {
     if (interactive == 1)
         if (Edit* edit = FieldEdit(field))

@@ -117,6 +117,9 @@ protected:
     // The dialog's edit bound to `field`, or null.
     Edit* FieldEdit(const void* field) const;
     void FocusField(const void* field, int interactive) const;
+    // Shows or hides the edit bound to `field` with its label and, when
+    // `caption`, the fixed text in front of that label.
+    void ShowEditAndLabel(const void* field, bool show, bool caption = false);
     // Shows or hides the period edits and the cyclic radio group.
     void ShowPeriod(bool show);
     // Splits `ticks` into the period fields.

@@ -154,32 +154,20 @@ void FTRAME1::EnableControls() {
     const int localEnd = dialog->GetNumED(record.libadrfin_loc);
     dialog->EDdisable(localStart);
     dialog->EDdisable(localEnd);
-    auto hideWithLabel = [&](int edit) {
-        dialog->EDhide(edit);
-        if (FixedText* label = dialog->FTwnd(dialog->EDlabel(edit)))
-            label->Hide();
-    };
     if (EqtType() == kLocalEqtType) {
         // The zone is edited as the local one: the remote texts go.
-        const int start = dialog->GetNumED(record.libadrdeb);
-        if (FixedText* caption = dialog->FTwnd(dialog->EDlabel(start) - 1))
-            caption->Hide();
-        hideWithLabel(start);
-        hideWithLabel(dialog->GetNumED(record.libadrfin));
+        ShowEditAndLabel(record.libadrdeb, false, true);
+        ShowEditAndLabel(record.libadrfin, false);
     } else if (editMode == 0) {
-        hideWithLabel(localEnd);
+        ShowEditAndLabel(record.libadrfin_loc, false);
     }
 }
 
 void FTRAME1::EditZone() {
     if (RunAdrForm(EqtType(), kByEqtType) == 0)
         return;
-    if (dialog != nullptr && editMode == 0) {
-        const int localEnd = dialog->GetNumED(record.libadrfin_loc);
-        dialog->EDshow(localEnd);
-        if (FixedText* label = dialog->FTwnd(dialog->EDlabel(localEnd)))
-            label->Show();
-    }
+    if (editMode == 0)
+        ShowEditAndLabel(record.libadrfin_loc, true);
     int32_t start = LocalStart();
     if (start <= 0) {
         start = 0;
@@ -308,21 +296,11 @@ void FTRAME2::LoadFromNode() {
 }
 
 void FTRAME2::HideSubscriberAddress() {
-    if (dialog == nullptr)
-        return;
-    const int i = dialog->GetNumED(&record.adr_abonne);
-    dialog->EDhide(i);
-    if (FixedText* label = dialog->FTwnd(dialog->EDlabel(i)))
-        label->Hide();
+    ShowEditAndLabel(&record.adr_abonne, false);
 }
 
 void FTRAME2::ShowSubscriberAddress() {
-    if (dialog == nullptr)
-        return;
-    const int i = dialog->GetNumED(&record.adr_abonne);
-    dialog->EDshow(i);
-    if (FixedText* label = dialog->FTwnd(dialog->EDlabel(i)))
-        label->Show();
+    ShowEditAndLabel(&record.adr_abonne, true);
 }
 
 void FTRAME2::SubscriberChanged() {
@@ -347,10 +325,7 @@ void FTRAME2::EnableControls() {
         dialog->CBhide(dialog->GetNumCB(&record.ecr));
         if (record.ecr_abonne == 0)
             HideSubscriberAddress();
-        const int end = dialog->GetNumED(record.libadrfin);
-        dialog->EDhide(end);
-        if (FixedText* label = dialog->FTwnd(dialog->EDlabel(end)))
-            label->Hide();
+        ShowEditAndLabel(record.libadrfin, false);
         dialog->CBhide(dialog->GetNumCB(&record.prioritaire));
         dialog->CBhide(cyclic);
         HidePeriodFields();

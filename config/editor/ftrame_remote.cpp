@@ -149,13 +149,8 @@ void FTRAME4::ShowPeriodLabels() {
     const int minutesLabel = dialog->EDlabel(dialog->GetNumED(&record.pmin));
     if (FixedText* caption = dialog->FTwnd(minutesLabel - 1))
         caption->Show();
-    for (const void* field :
-         {static_cast<const void*>(&record.psec), static_cast<const void*>(&record.pms)}) {
-        const int i = dialog->GetNumED(field);
-        dialog->EDshow(i);
-        if (FixedText* label = dialog->FTwnd(dialog->EDlabel(i)))
-            label->Show();
-    }
+    ShowEditAndLabel(&record.psec, true);
+    ShowEditAndLabel(&record.pms, true);
 }
 
 int64_t FTRAME4::RemotePeriodMs() const {
@@ -334,12 +329,7 @@ void FTRAME5::ShowThreshold() {
         HideThreshold();
         return;
     }
-    if (dialog == nullptr)
-        return;
-    const int i = dialog->GetNumED(&record.seuil_evt);
-    dialog->EDshow(i);
-    if (FixedText* label = dialog->FTwnd(dialog->EDlabel(i)))
-        label->Show();
+    ShowEditAndLabel(&record.seuil_evt, true);
 }
 
 void FTRAME5::HideThreshold() {
