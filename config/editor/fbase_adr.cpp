@@ -239,6 +239,16 @@ int FBASE_ADR::SilentCheck(FBASE_TRAME& frame, int mode) {
     return ok;
 }
 
+int FBASE_ADR::ValidateOnly(FBASE_TRAME& frame, int mode) {
+    if (comContext == nullptr)
+        return 0;
+    record = &frame.record;
+    editMode = mode;
+    frameForm = &frame;
+    comContext->interactive = 0;
+    return Validate(0) == 1 ? 1 : 0;
+}
+
 int FBASE_ADR::IsZoneForFrameKind(uint16_t protocol, uint16_t eqtType, uint16_t typeCarte,
                                   uint16_t kind, uint16_t code) const {
     if ((protocol != 224 && protocol != 215) || eqtType != 2 || typeCarte == 2)

@@ -79,6 +79,9 @@ public:
     // Checks the zone of `frameForm`'s record without a dialog, in the frame
     // form's edit mode `mode`: 1 valid, 0 refused (or no zone type loaded).
     virtual int SilentCheck(FBASE_TRAME& frameForm, int mode);
+    // Validates the zone of `frameForm`'s record without a dialog and without
+    // loading zone types (the local zone of a remote frame): 1 valid, else 0.
+    virtual int ValidateOnly(FBASE_TRAME& frameForm, int mode);
 
     void CheckCoding() override;
     void SetDefaultCoding();

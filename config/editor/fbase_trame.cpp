@@ -159,6 +159,17 @@ Edit* FBASE_TRAME::FieldEdit(const void* field) const {
     return dialog != nullptr ? dialog->EDwnd(dialog->GetNumED(field)) : nullptr;
 }
 
+void FBASE_TRAME::ShowEditAndLabel(const void* field, bool show, bool caption) {
+    if (dialog == nullptr)
+        return;
+    const int i = dialog->GetNumED(field);
+    show ? dialog->EDshow(i) : dialog->EDhide(i);
+    const int label = dialog->EDlabel(i);
+    for (int text : {label, caption ? label - 1 : -1})
+        if (FixedText* t = text >= 0 ? dialog->FTwnd(text) : nullptr)
+            show ? t->Show() : t->Hide();
+}
+
 void FBASE_TRAME::FocusField(const void* field, int interactive) const {
     if (interactive == 1)
         if (Edit* edit = FieldEdit(field))
@@ -363,14 +374,18 @@ void FBASE_TRAME::EnableControls() {
 }
 
 void FBASE_TRAME::FillKindCombo() {
+    FillKinds(kKindCount, 6);
+}
+
+void FBASE_TRAME::FillKinds(int kinds, int highest) {
     if (kindCombo == nullptr)
         return;
     kindCombo->Clear();
-    for (int i = 0; i < kKindCount; ++i) {
+    for (int i = 0; i < kinds; ++i) {
         char text[kMesBoxSize];
         kindCombo->AddString(MesBox(kFirstKindMessage + 2 * i, text));
     }
-    if (record.idtype < 0 || record.idtype > 6) {
+    if (record.idtype < 0 || record.idtype > highest) {
         record.idtype = -1;
         kindCombo->SetText("");
     }
@@ -382,17 +397,23 @@ void FBASE_TRAME::SelectKind() {
     zoneToCheck = editMode == 1 ? 1 : 0;
 }
 
-void FBASE_TRAME::EditZone() {
+int FBASE_TRAME::RunAdrForm(uint16_t eqtType, uint16_t flag) {
     if (dialog != nullptr)
         if (Edit* comment = FieldEdit(record.Frame_Comment))
             SetField(record.Frame_Comment, comment->Text().c_str());
     recordSaved = record;
-    const int r = OpenAdrForm(dialog, this, editMode, NetProtocol(), EqtType(), 2);
+    const int r = OpenAdrForm(dialog, this, editMode, NetProtocol(), eqtType, flag);
     std::memcpy(record.Frame_Comment, recordSaved.Frame_Comment, sizeof record.Frame_Comment);
     if (r == 0) {
         record = recordSaved;
-        return;
+        return 0;
     }
+    return 1;
+}
+
+void FBASE_TRAME::EditZone() {
+    if (RunAdrForm(EqtType(), 2) == 0)
+        return;
     if (dialog != nullptr)
         dialog->s_to_box(0);
     zoneEdited = 1;
@@ -403,7 +424,10 @@ void FBASE_TRAME::EditZone() {
 int FBASE_TRAME::CheckZone() {
     if (EqtType() == static_cast<uint16_t>(noCheckEqtType))
         return 1;
-    FBASE_ADR* form = GetAdrForm(NetProtocol(), EqtType(), 2);
+    return CheckZoneWith(GetAdrForm(NetProtocol(), EqtType(), 2));
+}
+
+int FBASE_TRAME::CheckZoneWith(FBASE_ADR* form) {
     // Protocols without an address form have no zone to check.
     if (form == nullptr)
         return 1;

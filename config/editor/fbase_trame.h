@@ -16,6 +16,7 @@
 #include "host/qxuiu/box.h"
 
 class ComboBox;
+class FBASE_ADR;
 class Ecom;
 class Eeqt;
 class Eres;
@@ -62,8 +63,12 @@ public:
     virtual void ShowPeriodFields();
     virtual void HidePeriodFields();
     void EventChanged() override {}
+    void SubscriberChanged() override {}
+    void EditLocalZone() override {}
     virtual void StoreToNode();
     virtual void StoreNumericParams();
+    void TimeStampChanged() override {}
+    void AccessChanged() override {}
     virtual void AfterZoneEdit() {}
 
     void ClearZoneConfirmed() override { zoneToCheck = 0; }
@@ -114,10 +119,22 @@ protected:
     // The dialog's edit bound to `field`, or null.
     Edit* FieldEdit(const void* field) const;
     void FocusField(const void* field, int interactive) const;
+    // Shows or hides the edit bound to `field` with its label and, when
+    // `caption`, the fixed text in front of that label.
+    void ShowEditAndLabel(const void* field, bool show, bool caption = false);
     // Shows or hides the period edits and the cyclic radio group.
     void ShowPeriod(bool show);
     // Splits `ticks` into the period fields.
     void SetPeriod(uint16_t ticks);
+    // The silent check of the stored zone by `form` (null: nothing to check).
+    int CheckZoneWith(FBASE_ADR* form);
+    // Runs the address form of (`eqtType`, `flag`) for the network's protocol
+    // on the record: 1 when the zone was accepted; cancelled, the record is
+    // restored and 0 answered. The comment typed so far is kept either way.
+    int RunAdrForm(uint16_t eqtType, uint16_t flag);
+    // Fills the kind combo with `kinds` texts (messages 7046, 7048, ...); a
+    // kind above `highest` or below 0 becomes none.
+    void FillKinds(int kinds, int highest);
     // Zone-21 frames of protocol 11 keep a 32-bit decimal start in adrdeb.
     bool LongZoneStart() const;
 

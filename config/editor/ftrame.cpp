@@ -9,12 +9,7 @@ void FTRAME::CreateBox(CWnd* parent) {
 }
 
 void FTRAME::HideEditAndLabel(const void* field) {
-    if (dialog == nullptr)
-        return;
-    const int i = dialog->GetNumED(field);
-    dialog->EDhide(i);
-    if (FixedText* label = dialog->FTwnd(dialog->EDlabel(i)))
-        label->Hide();
+    ShowEditAndLabel(field, false);
 }
 
 void FTRAME::EnableControls() {

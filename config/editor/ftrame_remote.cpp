@@ -1,6 +1,10 @@
 #include "config/editor/ftrame_remote.h"
 
 #include "config/editor/levelparams.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/defrecords.h"
+#include "host/qxcvmfc/controls.h"
+#include "host/qxkrnl/kernel.h"
 #include "config/model/tree/elements.h"
 #include "config/views/trame/tramedialogs.h"
 
@@ -145,13 +149,8 @@ void FTRAME4::ShowPeriodLabels() {
     const int minutesLabel = dialog->EDlabel(dialog->GetNumED(&record.pmin));
     if (FixedText* caption = dialog->FTwnd(minutesLabel - 1))
         caption->Show();
-    for (const void* field :
-         {static_cast<const void*>(&record.psec), static_cast<const void*>(&record.pms)}) {
-        const int i = dialog->GetNumED(field);
-        dialog->EDshow(i);
-        if (FixedText* label = dialog->FTwnd(dialog->EDlabel(i)))
-            label->Show();
-    }
+    ShowEditAndLabel(&record.psec, true);
+    ShowEditAndLabel(&record.pms, true);
 }
 
 int64_t FTRAME4::RemotePeriodMs() const {
@@ -251,4 +250,136 @@ void FTRAME6::CyclicChanged() {
         }
         HidePeriodFields();
     }
+}
+
+namespace {
+
+// The level-2 word of a channel zone: channel in bits 0-3, rack in 4-6, card
+// in 7-10.
+constexpr uint16_t PackChannel(int32_t channel, int32_t rack, int32_t card) {
+    return static_cast<uint16_t>((channel & 0xF) | (rack & 0x7) << 4 | (card & 0xF) << 7);
+}
+
+// Whether a zone of `code` on `protocol` is a channel zone.
+bool IsChannelZone(uint16_t protocol, uint16_t code) {
+    return (protocol == 219 && (code == 0 || code == 1)) ||
+           (protocol == 222 && (code == 20 || code == 21));
+}
+
+// The kinds of protocol 221 and the one fixed off equipment type 3.
+constexpr int kKinds221 = 6;
+constexpr int kFixedKind221 = 5;
+// The trace mask of the frame store.
+constexpr uint32_t kTraceFrameStore = 256;
+
+} // namespace
+
+void FTRAME5::CreateBox(CWnd* parent) {
+    CreateBoxOf<B304>(parent);
+}
+
+void FTRAME5::LoadFromNode() {
+    FTRAME::LoadFromNode();
+    Etrame* frame = CurrentFrame();
+    if (frame == nullptr)
+        return;
+    record.evenement = frame->niv2_3;
+    record.seuil_evt = frame->niv2_4;
+    record.canal = frame->niv2_5 & 0xF;
+    record.rack = (frame->niv2_5 >> 4) & 0x7;
+    record.carte = (frame->niv2_5 >> 7) & 0xF;
+}
+
+void FTRAME5::EnableControls() {
+    FTRAME::EnableControls();
+    Eeqt* eqt = CurrentEquipment();
+    if (dialog == nullptr || eqt == nullptr || eqt->adresse != 0)
+        return;
+    const int event = dialog->GetNumCB(&record.evenement);
+    dialog->CBshow(event);
+    EventChanged();
+    if (NetProtocol() == 222)
+        dialog->CBhide(event);
+}
+
+void FTRAME5::SelectKind() {
+    FTRAME::SelectKind();
+    EventChanged();
+}
+
+void FTRAME5::EventChanged() {
+    const int cyclic = dialog != nullptr ? dialog->GetNumCB(&record.cyclique) : -1;
+    if (record.evenement == 1) {
+        record.cyclique = 0;
+        if (dialog != nullptr) {
+            dialog->CBhide(cyclic);
+            dialog->s_to_box(0);
+        }
+        ShowThreshold();
+    } else {
+        if (dialog != nullptr)
+            dialog->CBshow(cyclic);
+        HideThreshold();
+    }
+    CyclicChanged();
+}
+
+void FTRAME5::ShowThreshold() {
+    if (record.idtype == 0 || record.idtype == 1) {
+        HideThreshold();
+        return;
+    }
+    ShowEditAndLabel(&record.seuil_evt, true);
+}
+
+void FTRAME5::HideThreshold() {
+    HideEditAndLabel(&record.seuil_evt);
+}
+
+void FTRAME5::StoreToNode() {
+    FTRAME::StoreToNode();
+    Etrame* frame = CurrentFrame();
+    if (frame == nullptr || zoneTypeRecord == nullptr)
+        return;
+    frame->niv2_3 = static_cast<uint16_t>(record.evenement);
+    frame->niv2_4 = static_cast<uint16_t>(record.seuil_evt);
+    // Other zones keep the word the level parameters gave it.
+    if (ZoneVariant(*zoneTypeRecord) == 0 && IsChannelZone(NetProtocol(), ZoneCode(*zoneTypeRecord)))
+        frame->niv2_5 = PackChannel(record.canal, record.rack, record.carte);
+}
+
+void FTRAME7::CreateBox(CWnd* parent) {
+    CreateBoxOf<B304>(parent);
+}
+
+void FTRAME7::InitRecord() {
+    FTRAME::InitRecord();
+    if (EqtType() == 3)
+        return;
+    record.idtype = kFixedKind221;
+    if (comContext != nullptr)
+        comContext->itemBits[kFixedKind221] = 1;
+}
+
+void FTRAME7::EnableControls() {
+    FTRAME::EnableControls();
+    if (kindCombo != nullptr && EqtType() != 3)
+        kindCombo->Disable();
+}
+
+void FTRAME7::FillKindCombo() {
+    FillKinds(kKinds221, kKinds221 - 1);
+}
+
+void FTRAME7::StoreToNode() {
+    FTRAME::StoreToNode();
+    Etrame* frame = CurrentFrame();
+    if (frame == nullptr)
+        return;
+    Emem* memory = frame->memPtr;
+    if (memory != nullptr && EqtType() != 3)
+        memory->dataType = 0;
+    // The name is an argument, never the format.
+    Trace(kTraceFrameStore, "trame %s, nb mot = %d", frameName,
+          memory != nullptr ? static_cast<int>(memory->nbWords) : 0);
 }

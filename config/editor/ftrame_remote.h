@@ -1,7 +1,8 @@
 #pragma once
-// Frame forms over the default frame dialog for the protocols with remote
-// frames: the remote mark `deporte` shown and kept apart from the cyclic and
-// priority marks.
+// Frame forms over the default frame dialog: the protocols with remote frames
+// (the remote mark `deporte` shown and kept apart from the cyclic and
+// priority marks), the event frames of protocols 219 and 222 and the six
+// kinds of protocol 221.
 #include <cstdint>
 
 #include "config/editor/ftrame.h"
@@ -54,4 +55,32 @@ public:
     void CyclicChanged() override;
     void RemoteChanged() override;
     void PriorityChanged() override;
+};
+
+// Protocols 219 and 222: an event frame (shown when the equipment has no
+// address; never on 222) is not cyclic and may have a threshold; the channel,
+// rack and card of a channel zone are packed into the fifth level-2 word.
+class FTRAME5 : public FTRAME {
+public:
+    const char* ClassName() const override { return "FTRAME5"; }
+    void CreateBox(CWnd* parent) override;
+    void LoadFromNode() override;
+    void EnableControls() override;
+    void SelectKind() override;
+    void EventChanged() override;
+    virtual void ShowThreshold();
+    virtual void HideThreshold();
+    void StoreToNode() override;
+};
+
+// Protocol 221: six kinds; off equipment type 3 the kind is fixed on the
+// sixth and its memory descriptor keeps data type 0.
+class FTRAME7 : public FTRAME {
+public:
+    const char* ClassName() const override { return "FTRAME7"; }
+    void CreateBox(CWnd* parent) override;
+    void InitRecord() override;
+    void EnableControls() override;
+    void FillKindCombo() override;
+    void StoreToNode() override;
 };

@@ -14,6 +14,7 @@
 #include "config/editor/ftrame.h"
 #include "config/editor/ftrame_remote.h"
 #include "config/editor/ftrame_data.h"
+#include "config/editor/ftrame_legacy.h"
 #include "config/editor/fadr.h"
 #include "config/editor/fadr5.h"
 #include "config/editor/fadr8.h"
@@ -72,8 +73,3 @@ QX_PLACEHOLDER_FORM(FEQT28, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT30, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT31, FBASE_EQT);
 
-QX_PLACEHOLDER_FORM(FTRAME1, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME2, FBASE_TRAME);
-QX_PLACEHOLDER_FORM(FTRAME5, FTRAME);
-QX_PLACEHOLDER_FORM(FTRAME7, FTRAME);
-QX_PLACEHOLDER_FORM(FTRAME8, FBASE_TRAME);

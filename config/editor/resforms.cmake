@@ -7,6 +7,7 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ftrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ftrame_remote.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ftrame_data.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ftrame_legacy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fbase_adr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fadr5.cpp

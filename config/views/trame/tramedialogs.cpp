@@ -24,6 +24,13 @@ void RunCloseForm(const RouteCall& call) {
     RunFormClose<ITrameViewOps>(call);
 }
 
+void RunWriteAccessChanged(const RouteCall& call) {
+    if (ITrameViewOps* ops = ControllerOf<ITrameViewOps>(call)) {
+        ops->ClearZoneConfirmed();
+        ops->AccessChanged();
+    }
+}
+
 } // namespace views::trame
 
 namespace {
@@ -72,6 +79,66 @@ DialogDecl BuildPlainFrame(const char* className, int templateNumber, bool timeS
     FrameAccess(b);
     FrameZone(b);
     PlainFrameMode(b, timeStamp);
+    FramePeriod(b);
+    FrameButtons(b);
+    return b.Done();
+}
+
+// The mode group with a priority that calls nothing, the cyclic read and its
+// period, then the button row.
+void PlainModeAndButtons(DialogBuilder& b) {
+    const char* g = "mode";
+    b.GroupBox(g)
+        .Check(FLD(TrameRecord, prioritaire), g)
+        .Check(FLD(TrameRecord, cyclique), g, &CyclicChanged)
+        .Radio(FLD(TrameRecord, lec_cyclique), g, {1, 0});
+    FramePeriod(b);
+    FrameButtons(b);
+}
+
+// The remote frames of protocol 211: the local zone before the remote one.
+DialogDecl BuildB304A() {
+    DialogBuilder b("B304A", 2502, 1, kFamily);
+    b.OnEnable(EnableControls);
+    FrameIdentity(b);
+    FrameAccess(b);
+    FrameLocalZone(b);
+    FrameZone(b);
+    PlainModeAndButtons(b);
+    return b.Done();
+}
+
+// Protocol 16: the subscriber write and its address.
+DialogDecl BuildB304B() {
+    DialogBuilder b("B304B", 2504, 1, kFamily);
+    b.OnEnable(EnableControls);
+    FrameIdentity(b);
+    FrameAccess(b);
+    b.Check(FLD(TrameRecord, ecr_abonne), "carac", &SubscriberChanged)
+        .Text("carac")
+        .Number(FLD(TrameRecord, adr_abonne), "carac", 5, &kNothing);
+    FrameZone(b);
+    PlainModeAndButtons(b);
+    return b.Done();
+}
+
+// Protocol 26: ecr_n, which follows the write access, and the time stamp
+// with its information-loss value.
+DialogDecl BuildB304C() {
+    DialogBuilder b("B304C", 2506, 1, kFamily);
+    b.OnEnable(EnableControls);
+    FrameIdentity(b);
+    FrameAccess(b, &WriteAccessChanged);
+    b.Check(FLD(TrameRecord, ecr_n), "carac");
+    FrameZone(b);
+    const char* g = "mode";
+    b.GroupBox(g)
+        .Check(FLD(TrameRecord, prioritaire), g, &PriorityChanged)
+        .Check(FLD(TrameRecord, mbphoro), g, &TimeStampChanged)
+        .Bound(FLD(TrameRecord, lossUnitText), g)
+        .Edit(FLD(TrameRecord, perte_info), g, 12)
+        .Check(FLD(TrameRecord, cyclique), g, &CyclicChanged)
+        .Radio(FLD(TrameRecord, lec_cyclique), g, {1, 0});
     FramePeriod(b);
     FrameButtons(b);
     return b.Done();

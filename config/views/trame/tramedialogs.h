@@ -5,6 +5,9 @@
 
 #define QX_TRAME_DIALOGS(X)                                                                        \
     X(B304)                                                                                        \
+    X(B304A)                                                                                       \
+    X(B304B)                                                                                       \
+    X(B304C)                                                                                       \
     X(B304D)                                                                                       \
     X(B304E)                                                                                       \
     X(B304F)                                                                                       \

@@ -22,24 +22,35 @@ void FrameIdentity(DialogBuilder& b) {
         .Edit(FLD(TrameRecord, Frame_Comment), g, 80, 1024);
 }
 
-void FrameAccess(DialogBuilder& b) {
+void FrameAccess(DialogBuilder& b, const Route* write) {
     const char* g = "carac";
     b.GroupBox(g)
         .Text(g)
         .Combo(FLD(TrameRecord, idtype), g, {&FillKindCombo, &SelectKind})
         .Text(g)
         .Check(FLD(TrameRecord, lec), g, &ClearZoneConfirmed)
-        .Check(FLD(TrameRecord, ecr), g, &ClearZoneConfirmed);
+        .Check(FLD(TrameRecord, ecr), g, write != nullptr ? write : &ClearZoneConfirmed);
 }
 
-void FrameZone(DialogBuilder& b) {
+namespace {
+
+// In group carac: a caption, the start address (its second callback opens
+// its zone) and the end address, each with its label.
+void StartAndEnd(DialogBuilder& b, TextField start, TextField end, const Route& open) {
     const char* g = "carac";
-    b.Text(g)
-        .Text(g)
-        .Edit(FLD(TrameRecord, libadrdeb), g, 25, 0, nullptr, &EditZone)
-        .Text(g)
-        .Edit(FLD(TrameRecord, libadrfin), g, 25)
-        .Button(g, Role::Params, &RunParamBox, 0, 3);
+    b.Text(g).Text(g).Edit(start, g, 25, 0, nullptr, &open).Text(g).Edit(end, g, 25);
+}
+
+} // namespace
+
+void FrameZone(DialogBuilder& b) {
+    StartAndEnd(b, FLD(TrameRecord, libadrdeb), FLD(TrameRecord, libadrfin), EditZone);
+    b.Button("carac", Role::Params, &RunParamBox, 0, 3);
+}
+
+void FrameLocalZone(DialogBuilder& b) {
+    StartAndEnd(b, FLD(TrameRecord, libadrdeb_loc), FLD(TrameRecord, libadrfin_loc),
+                EditLocalZone);
 }
 
 void FramePeriod(DialogBuilder& b) {

@@ -28,6 +28,14 @@ public:
     virtual void RemoteChanged() = 0;
     // The time-stamp mark changed.
     virtual void BoolTimeStampChanged() = 0;
+    // The local zone of a remote frame (B304A).
+    virtual void EditLocalZone() = 0;
+    // The subscriber write was set or cleared (B304B).
+    virtual void SubscriberChanged() = 0;
+    // The time stamp was set or cleared (B304C).
+    virtual void TimeStampChanged() = 0;
+    // The write access changed (B304C).
+    virtual void AccessChanged() = 0;
     virtual void SelectPrevious() = 0;
     virtual void SelectNext() = 0;
     virtual void DeleteElement() = 0;
@@ -52,6 +60,9 @@ void RunCheckSeconds(const RouteCall& call);
 void RunCheckMilliseconds(const RouteCall& call);
 // Ends the dialog with 0 when the form agrees to close.
 void RunCloseForm(const RouteCall& call);
+// The write access of B304C: the zone must be confirmed again, then the form
+// follows the access.
+void RunWriteAccessChanged(const RouteCall& call);
 
 // The route table.
 inline constexpr Route EnableControls = Call<&ITrameViewOps::EnableControls>("EnableControls");
@@ -70,6 +81,13 @@ inline constexpr Route CyclicChanged = Call<&ITrameViewOps::CyclicChanged>("Cycl
 inline constexpr Route RemoteChanged = Call<&ITrameViewOps::RemoteChanged>("RemoteChanged");
 inline constexpr Route BoolTimeStampChanged =
     Call<&ITrameViewOps::BoolTimeStampChanged>("BoolTimeStampChanged");
+inline constexpr Route EditLocalZone = Call<&ITrameViewOps::EditLocalZone>("EditLocalZone");
+inline constexpr Route SubscriberChanged =
+    Call<&ITrameViewOps::SubscriberChanged>("SubscriberChanged");
+inline constexpr Route TimeStampChanged =
+    Call<&ITrameViewOps::TimeStampChanged>("TimeStampChanged");
+inline constexpr Route WriteAccessChanged{"ClearZoneConfirmed, AccessChanged",
+                                          &RunWriteAccessChanged};
 inline constexpr Route CheckMinutes{"CheckMinutes", &RunCheckMinutes};
 inline constexpr Route CheckSeconds{"CheckSeconds", &RunCheckSeconds};
 inline constexpr Route CheckMilliseconds{"CheckMilliseconds", &RunCheckMilliseconds};

@@ -239,11 +239,14 @@ TEST_F(RegistryTest, OpenLevelFormRefusesASecond211NetworkAndRunsTheForm) {
     EXPECT_EQ(0, OpenLevelForm(1, &parent, 1, 211));
     EXPECT_EQ(0, OpenLevelForm(2, &parent, 0, 12));
     EXPECT_EQ(0, OpenLevelForm(4, &parent, 0, 1));
-    EXPECT_EQ(0, OpenLevelForm(3, &parent, 2, 16));
-    EXPECT_EQ((std::vector<std::string>{"FTRAME2 2"}), placeholderRuns);
+    // The frame form of 16 answers 1 whatever its dialog ends with.
+    qxuiu::testing::expect("304B", closeAtOnce);
+    EXPECT_EQ(1, OpenLevelForm(3, &parent, 2, 16));
+    EXPECT_TRUE(placeholderRuns.empty());
     EXPECT_EQ(
         (std::vector<std::string>{"modal 302I 0", "pb \"\" \"Un seul reseau 211\"", "modal 302I 0",
-                                  "pb \"\" \"Pas de formulaire\"", "pb \"\" \"Pas de formulaire\""}),
+                                  "pb \"\" \"Pas de formulaire\"", "pb \"\" \"Pas de formulaire\"",
+                                  "modal 304B 0"}),
         journal::testing::Texts("box"));
 }
 

@@ -39,6 +39,10 @@ public:
     void CyclicChanged() override { calls.push_back("CyclicChanged"); }
     void RemoteChanged() override { calls.push_back("RemoteChanged"); }
     void BoolTimeStampChanged() override { calls.push_back("BoolTimeStampChanged"); }
+    void EditLocalZone() override { calls.push_back("EditLocalZone"); }
+    void SubscriberChanged() override { calls.push_back("SubscriberChanged"); }
+    void TimeStampChanged() override { calls.push_back("TimeStampChanged"); }
+    void AccessChanged() override { calls.push_back("AccessChanged"); }
     void SelectPrevious() override { calls.push_back("SelectPrevious"); }
     void SelectNext() override { calls.push_back("SelectNext"); }
     void DeleteElement() override { calls.push_back("DeleteElement"); }
@@ -225,6 +229,99 @@ TEST_F(FrameRouting, ThePlainFrameDialogsPlaceTheirCyclicRadio) {
         box->Show();
     }
 }
+
+// B304A, B304B and B304C: a row per callback number, with the empty numbers
+// inside and those past the last button.
+struct LegacyRoute {
+    const char* dialog;
+    int callback;
+    V calls;
+};
+
+void PrintTo(const LegacyRoute& c, std::ostream* os) {
+    qxtest::PrintFields(os, "dialog", c.dialog, "callback", c.callback, "calls", c.calls);
+}
+
+class EveryLegacyFrameCallback : public FrameRouting,
+                                 public ::testing::WithParamInterface<LegacyRoute> {};
+
+TEST_P(EveryLegacyFrameCallback, ReachesItsOperation) {
+    const std::string name = GetParam().dialog;
+    std::unique_ptr<DeclaredBox> box;
+    if (name == "B304A")
+        box = std::make_unique<B304A>(nullptr);
+    else if (name == "B304B")
+        box = std::make_unique<B304B>(nullptr);
+    else
+        box = std::make_unique<B304C>(nullptr);
+    ops.calls.clear();
+    box->Action(GetParam().callback);
+    EXPECT_EQ(GetParam().calls, ops.calls);
+}
+
+// The callbacks every frame dialog shares, 1 to 8.
+std::vector<LegacyRoute> SharedHead(const char* dialog, const V& write) {
+    return {{dialog, 0, {}},
+            {dialog, 1, {"EnableControls"}},
+            {dialog, 2, {"FillNameCombo"}},
+            {dialog, 3, {"SelectByName"}},
+            {dialog, 4, {}},
+            {dialog, 5, {"FillKindCombo"}},
+            {dialog, 6, {"SelectKind"}},
+            {dialog, 7, {"ClearZoneConfirmed"}},
+            {dialog, 8, write}};
+}
+
+// The three time checks and the six buttons from callback `t` on, then the
+// number past the last button.
+std::vector<LegacyRoute> SharedTail(const char* dialog, int t) {
+    std::vector<LegacyRoute> rows;
+    for (int i = 0; i < 3; ++i)
+        rows.push_back({dialog, t + i, kTime});
+    const char* buttons[] = {"SelectPrevious", "SelectNext", "DeleteElement",
+                             "Apply",          "CloseForm",  "NewElement"};
+    for (int i = 0; i < 6; ++i)
+        rows.push_back({dialog, t + 3 + i, {buttons[i]}});
+    rows.push_back({dialog, t + 9, {}});
+    rows.push_back({dialog, t + 40, {}});
+    return rows;
+}
+
+std::vector<LegacyRoute> LegacyRoutes() {
+    std::vector<LegacyRoute> rows;
+    auto add = [&](std::vector<LegacyRoute> part) {
+        rows.insert(rows.end(), part.begin(), part.end());
+    };
+    const V clear = {"ClearZoneConfirmed"};
+    add(SharedHead("B304A", clear));
+    add({{"B304A", 9, {"EditLocalZone"}},
+         {"B304A", 10, {"EditZone"}},
+         {"B304A", 11, {"RunParamBox 3"}},
+         {"B304A", 12, {"CyclicChanged"}}});
+    add(SharedTail("B304A", 13));
+    add(SharedHead("B304B", clear));
+    add({{"B304B", 9, {"SubscriberChanged"}},
+         {"B304B", 10, {}},
+         {"B304B", 11, {"EditZone"}},
+         {"B304B", 12, {"RunParamBox 3"}},
+         {"B304B", 13, {"CyclicChanged"}}});
+    add(SharedTail("B304B", 14));
+    // Only the write box of B304C reaches AccessChanged.
+    add(SharedHead("B304C", {"ClearZoneConfirmed", "AccessChanged"}));
+    add({{"B304C", 9, {"EditZone"}},
+         {"B304C", 10, {"RunParamBox 3"}},
+         {"B304C", 11, {"PriorityChanged"}},
+         {"B304C", 12, {"TimeStampChanged"}},
+         {"B304C", 13, {"CyclicChanged"}}});
+    add(SharedTail("B304C", 14));
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, EveryLegacyFrameCallback, ::testing::ValuesIn(LegacyRoutes()),
+                         [](const ::testing::TestParamInfo<LegacyRoute>& info) {
+                             return std::string(info.param.dialog) + "_" +
+                                    std::to_string(info.param.callback);
+                         });
 
 TEST_F(FrameRouting, ANullLookUpDoesNothing) {
     FrameLookups::Install(&NoFrame);

@@ -515,6 +515,59 @@ DialogFacts FactsPlainFrame(const char* className, int templateNumber, bool time
     return f;
 }
 
+DialogFacts FactsB304A() {
+    DialogFacts f;
+    f.className = "B304A";
+    f.templateNumber = 2502;
+    f.shortName = "304A";
+    f.initSwitch = 1;
+    f.lastId = 145;
+    const int counts[14] = {4, 8, 0, 0, 0, 3, 16, 7, 1, 2, 0, 0, 0, 4};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 21;
+    f.closeButton = 144;
+    f.labels = {{"idnomuser", 2},      {"Frame_Comment", 3}, {"idtype", 4},
+                {"libadrdeb_loc", 7},  {"libadrfin_loc", 8}, {"libadrdeb", 10},
+                {"libadrfin", 11},     {"pmin", 13},         {"psec", 14},
+                {"pms", 15}};
+    return f;
+}
+
+DialogFacts FactsB304B() {
+    DialogFacts f;
+    f.className = "B304B";
+    f.templateNumber = 2504;
+    f.shortName = "304B";
+    f.initSwitch = 1;
+    f.lastId = 143;
+    const int counts[14] = {5, 7, 0, 0, 0, 3, 14, 7, 1, 2, 0, 0, 0, 4};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 22;
+    f.closeButton = 142;
+    f.labels = {{"idnomuser", 2}, {"Frame_Comment", 3}, {"idtype", 4}, {"adr_abonne", 6},
+                {"libadrdeb", 8}, {"libadrfin", 9},     {"pmin", 11},  {"psec", 12},
+                {"pms", 13}};
+    return f;
+}
+
+DialogFacts FactsB304C() {
+    DialogFacts f;
+    f.className = "B304C";
+    f.templateNumber = 2506;
+    f.shortName = "304C";
+    f.initSwitch = 1;
+    f.lastId = 144;
+    const int counts[14] = {6, 7, 0, 0, 0, 3, 13, 7, 1, 2, 0, 0, 0, 5};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 22;
+    f.closeButton = 143;
+    // perte_info takes the last fixed text before it, libadrfin's label.
+    f.labels = {{"idnomuser", 2}, {"Frame_Comment", 3}, {"idtype", 4}, {"libadrdeb", 7},
+                {"libadrfin", 8}, {"perte_info", 8},    {"pmin", 10},  {"psec", 11},
+                {"pms", 12}};
+    return f;
+}
+
 DialogFacts FactsB305() {
     DialogFacts f;
     f.className = "B305";
@@ -626,6 +679,9 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsPlainFrame("B304F", 2512, true),
                                                    FactsPlainFrame("B304G", 2514, false),
                                                    FactsPlainFrame("B304H", 2516, true),
+                                                   FactsB304A(),
+                                                   FactsB304B(),
+                                                   FactsB304C(),
                                                    FactsB305(),
                                                    FactsB310()};
     static const std::vector<DialogFacts> all = [] {
@@ -735,6 +791,52 @@ TEST(DeclaredDialogs, PlaceTheCaptionOfTheIpDialogAndTheMemoryRadioOfTheDataTabl
     EXPECT_EQ("mode", watchdog->group);
     EXPECT_EQ(17, watchdog->slots[0].number);
 }
+
+// The cyclic radio's buttons and the start-address edits (flag 2, second
+// callback) of B304A, B304B and B304C.
+struct LegacyFrameCase {
+    const char* name;
+    const DialogDecl& (*decl)();
+    int firstRadio;
+    std::vector<std::pair<const char*, int>> starts; // edit, second callback
+};
+
+void PrintTo(const LegacyFrameCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "firstRadio", c.firstRadio);
+}
+
+class LegacyFrameDialogs : public ::testing::TestWithParam<LegacyFrameCase> {};
+
+TEST_P(LegacyFrameDialogs, PlaceTheCyclicRadioAndTheZoneEdits) {
+    const LegacyFrameCase& c = GetParam();
+    const DialogDecl& decl = c.decl();
+    std::vector<RadioButtonDecl> buttons;
+    for (const ControlDecl& control : decl.controls)
+        buttons.insert(buttons.end(), control.buttons.begin(), control.buttons.end());
+    ASSERT_EQ(2u, buttons.size());
+    EXPECT_EQ(c.firstRadio, buttons[0].id);
+    EXPECT_EQ(1, buttons[0].value);
+    EXPECT_EQ(c.firstRadio + 1, buttons[1].id);
+    EXPECT_EQ(0, buttons[1].value);
+    for (auto [name, second] : c.starts) {
+        const ControlDecl* edit = nullptr;
+        for (const ControlDecl& control : decl.controls)
+            if (control.name == name)
+                edit = &control;
+        ASSERT_NE(nullptr, edit) << name;
+        EXPECT_EQ(2, edit->flags) << name;
+        EXPECT_EQ(0, edit->slots[0].number) << name;
+        EXPECT_EQ(second, edit->slots[1].number) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, LegacyFrameDialogs,
+    ::testing::Values(
+        LegacyFrameCase{"B304A", &DeclB304A, 131, {{"libadrdeb_loc", 9}, {"libadrdeb", 10}}},
+        LegacyFrameCase{"B304B", &DeclB304B, 129, {{"libadrdeb", 11}}},
+        LegacyFrameCase{"B304C", &DeclB304C, 130, {{"libadrdeb", 9}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A test declaration that holds the facts: the short network dialog.
 struct Mutation {

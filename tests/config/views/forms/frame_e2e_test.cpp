@@ -26,35 +26,6 @@ constexpr int kParams = 122, kPrevious = 141, kNext = 142, kDelete = 143, kApply
 // The level-parameter dialog's hexadecimal radix button.
 constexpr int kHex = 124;
 
-// An address form that stores a fixed zone when the user confirms it, or
-// cancels after scribbling over the record; its silent check answers `check`.
-class TestZoneForm final : public FBASE_ADR {
-public:
-    const char* ClassName() const override { return "TestZoneForm"; }
-    int RunZone(CWnd*, FBASE_TRAME* frame, int) override {
-        ++runs;
-        if (!confirm) {
-            std::memset(&frame->record, 0x5A, sizeof frame->record);
-            return 0;
-        }
-        frame->zoneType = 7;
-        frame->zoneStart = 100;
-        frame->zoneWords = 4;
-        frame->record.nbinfo = 8;
-        SetField(frame->record.libadrdeb, "W100");
-        SetField(frame->record.libadrfin, "W103");
-        return 1;
-    }
-    int SilentCheck(FBASE_TRAME&, int) override {
-        ++checks;
-        return check;
-    }
-    bool confirm = true;
-    int check = 1;
-    int runs = 0;
-    int checks = 0;
-};
-
 class FrameEndToEnd : public FrameFormTest {
 protected:
     void SetUp() override {
@@ -69,13 +40,9 @@ protected:
         eqt = AddSelectedEquipment(*net, 0);
         ASSERT_NE(nullptr, eqt);
         // The test zone form takes the slot of the frame's address form.
-        FBASE_ADR* slotForm = GetAdrForm(net->protocol, eqt->eqtType, 2);
-        for (FBASE_ADR*& form : context->adrForms)
-            if (form == slotForm && form != nullptr) {
-                delete form;
-                form = zone = new TestZoneForm;
-            }
+        zone = PutZoneForm(net->protocol, eqt->eqtType, 2);
         ASSERT_NE(nullptr, zone);
+        zone->items = 8;
     }
     Lines Channel(const char* channel) { return journal::testing::Texts(channel); }
     Etrame* Frame(const char* name) {
@@ -101,7 +68,7 @@ protected:
 
     Eres* net = nullptr;
     Eeqt* eqt = nullptr;
-    TestZoneForm* zone = nullptr;
+    ScriptedZoneForm* zone = nullptr;
 };
 
 TEST_F(FrameEndToEnd, ANewFrameIsDeclaredAnnouncedGivenItsVariablesAndConfirmed) {

@@ -22,23 +22,7 @@ using Lines = std::vector<std::string>;
 
 constexpr int kApply = 144, kClose = 145;
 
-// An address form that stores a fixed word zone and accepts its silent check.
-class FixedZoneForm final : public FBASE_ADR {
-public:
-    const char* ClassName() const override { return "FixedZoneForm"; }
-    int RunZone(CWnd*, FBASE_TRAME* frame, int) override {
-        frame->zoneType = 7;
-        frame->zoneStart = 100;
-        frame->zoneWords = 4;
-        frame->record.nbinfo = 4;
-        SetField(frame->record.libadrdeb, "W100");
-        SetField(frame->record.libadrfin, "W103");
-        return 1;
-    }
-    int SilentCheck(FBASE_TRAME&, int) override { return 1; }
-};
-
-// A network of `protocol` with equipment EQ1 and the fixed zone form in the
+// A network of `protocol` with equipment EQ1 and a scripted zone form in the
 // slot of the frame's address form.
 class RemoteFrames : public FrameFormTest {
 protected:
@@ -51,12 +35,7 @@ protected:
         net->specifiq = netSpecific;
         eqt = AddSelectedEquipment(*net, 0);
         ASSERT_NE(nullptr, eqt);
-        FBASE_ADR* slotForm = GetAdrForm(protocol, eqt->eqtType, 2);
-        for (FBASE_ADR*& form : context->adrForms)
-            if (form == slotForm && form != nullptr) {
-                delete form;
-                form = new FixedZoneForm;
-            }
+        PutZoneForm(protocol, eqt->eqtType, 2);
     }
     // Runs the frame dialog of a new frame: `steps`, then the zone and the
     // apply when `apply`, then the close.

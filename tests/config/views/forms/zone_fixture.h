@@ -11,6 +11,8 @@
 
 #include "config/editor/fadr.h"
 #include "config/editor/fbase_trame.h"
+#include "config/editor/registry.h"
+#include "config/model/tree/names.h"
 #include "tests/config/views/forms/fixture.h"
 
 namespace resforms {
@@ -113,6 +115,47 @@ codings = 1
 
 constexpr int kZoneEqtTypeRecord = 21;
 
+// An address form for the frame forms' tests: a confirmed run stores a fixed
+// word zone (W100 to W103, `items` items, zone code `zoneCode`) and then runs
+// `onRun`; a cancelled one scribbles over the record first. Its silent
+// check and its validate-only entry answer `check`.
+class ScriptedZoneForm final : public FBASE_ADR {
+public:
+    const char* ClassName() const override { return "ScriptedZoneForm"; }
+    int RunZone(CWnd*, FBASE_TRAME* frame, int) override {
+        ++runs;
+        if (!confirm) {
+            std::memset(&frame->record, 0x5A, sizeof frame->record);
+            return 0;
+        }
+        frame->zoneType = zoneCode;
+        frame->zoneStart = 100;
+        frame->zoneWords = 4;
+        frame->record.nbinfo = items;
+        SetField(frame->record.libadrdeb, "W100");
+        SetField(frame->record.libadrfin, "W103");
+        if (onRun)
+            onRun(*frame);
+        return 1;
+    }
+    int SilentCheck(FBASE_TRAME&, int) override {
+        ++checks;
+        return check;
+    }
+    int ValidateOnly(FBASE_TRAME&, int) override {
+        ++validations;
+        return check;
+    }
+    bool confirm = true;
+    int check = 1;
+    int32_t items = 4;
+    uint16_t zoneCode = 7;
+    std::function<void(FBASE_TRAME&)> onRun;
+    int runs = 0;
+    int checks = 0;
+    int validations = 0;
+};
+
 // The network forms' project with equipment to hold frames.
 class FrameFormTest : public ResFormTest {
 protected:
@@ -144,6 +187,20 @@ protected:
         for (std::string e : Errors())
             texts.push_back(e.size() >= 2 && e.front() == '"' ? e.substr(1, e.size() - 2) : e);
         return texts;
+    }
+    // A scripted zone form in the context's slot of the address form
+    // (`code`, `eqtType`, `flag`), in place of the form there; null when the
+    // slot is empty.
+    ScriptedZoneForm* PutZoneForm(uint16_t code, uint16_t eqtType, uint16_t flag) {
+        FBASE_ADR* slotForm = GetAdrForm(code, eqtType, flag);
+        for (FBASE_ADR*& form : context->adrForms)
+            if (form == slotForm && form != nullptr) {
+                delete form;
+                auto* scripted = new ScriptedZoneForm;
+                form = scripted;
+                return scripted;
+            }
+        return nullptr;
     }
     // Makes `frame` the current frame, as the main window does to modify it.
     void SelectFrame(Etrame* frame) {
