@@ -17,6 +17,7 @@
 #include "config/editor/fadr5.h"
 #include "config/equipment/feqt.h"
 #include "config/equipment/feqt_option.h"
+#include "config/equipment/feqt_address.h"
 #include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
@@ -45,14 +46,10 @@ int RunPlaceholderZone(FBASE_COM& form, int mode);
 
 QX_PLACEHOLDER_FORM(FEQT1, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT2, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT3, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT5, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT7, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT9, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT10, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT11, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT13, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT14, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT15, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT16, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT17, FBASE_EQT);
