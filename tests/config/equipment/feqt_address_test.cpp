@@ -214,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "adresse", 31, "31", false, {}},
         CheckCase{"Feqt13AddressInUseAccepted", kLine, 0, 1, {"adresse=9"}, false, 0, "adresse",
                   9, "9", false, {}},
+        CheckCase{"Feqt13VirtualSkipsAll", kLine, 0, 1, {"noligne=0", "adresse=31"}, true, 0,
+                  "adresse", 31, "31", false, {}},
         // 65548 would be cut to 12: the row's own message, even on a virtual one.
         CheckCase{"Feqt13AddressPastAWordVirtual", kLine, 0, 1, {"adresse=65548"}, true, 10472,
                   "adresse", 65548, "65548", false, {}},
