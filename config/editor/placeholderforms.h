@@ -28,6 +28,7 @@
 #include "config/equipment/feqt_ip.h"
 #include "config/equipment/feqt_gateway.h"
 #include "config/equipment/feqt_datatable.h"
+#include "config/equipment/feqt_address.h"
 #include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
@@ -52,14 +53,10 @@ int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
 
 QX_PLACEHOLDER_FORM(FEQT1, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT2, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT3, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT5, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT7, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT9, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT10, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT11, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT13, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT14, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT16, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT19, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT20, FBASE_EQT);

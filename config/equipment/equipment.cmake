@@ -7,4 +7,5 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/feqt_option.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_ip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_gateway.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/feqt_datatable.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_datatable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_address.cpp)

@@ -5,10 +5,23 @@
 
 namespace {
 
-using OptionRow = FEQT_OPTION::OptionRow;
+const eqtkit::MapRow kAlarmList[] = {{.field = &EqtRecord::listalarm, .word = &Eeqt::niv2_1}};
+const eqtkit::MapRow kEcrN[] = {{.field = &EqtRecord::ecr_n, .word = &Eeqt::niv2_3}};
 
-const OptionRow kAlarmList[] = {{.field = &EqtRecord::listalarm, .word = &Eeqt::niv2_1}};
-const OptionRow kEcrN[] = {{.field = &EqtRecord::ecr_n, .word = &Eeqt::niv2_3}};
+EqtVariant AlarmListVariant() {
+    EqtVariant v;
+    v.generic = EqtVariant::Generic::kFromStationAddress;
+    v.todr = EqtVariant::Todr::kAlways;
+    v.storeDeltaTS = false;
+    v.timeoutStep = false;
+    v.addressStep = false;
+    v.typeCheck = false;
+    return v;
+}
+
+const eqtkit::Descriptor kFeqt4{.variant = AlarmListVariant(), .map = kAlarmList,
+                                .addressRange = true};
+const eqtkit::Descriptor kFeqt21{.map = kEcrN, .addressRange = true};
 
 // The PC address on which the alarm-list option is offered.
 constexpr uint16_t kAlarmListPcAddress = 32;
@@ -17,37 +30,16 @@ constexpr int32_t kDefaultTodrMs = 150;
 
 } // namespace
 
-// --- FEQT_OPTION ---
-
-void FEQT_OPTION::LoadFromNode() {
-    FBASE_EQT::LoadFromNode();
-    if (const Eeqt* eqt = CurrentEquipment())
-        formkit::Load(option_, record, *eqt);
-}
-
-void FEQT_OPTION::StoreToNode() {
-    FBASE_EQT::StoreToNode();
-    if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && typeDef != nullptr)
-        formkit::Store(option_, record, *eqt);
-}
-
 // --- FEQT4 ---
 
-FEQT4::FEQT4() : FEQT_OPTION(kAlarmList) {
-    variant.generic = EqtVariant::Generic::kFromStationAddress;
-    variant.todr = EqtVariant::Todr::kAlways;
-    variant.storeDeltaTS = false;
-    variant.timeoutStep = false;
-    variant.addressStep = false;
-    variant.typeCheck = false;
-}
+FEQT4::FEQT4() : FEQT_KIT(kFeqt4) {}
 
 void FEQT4::CreateBox(CWnd* parent) {
     CreateBoxOf<B303D>(parent);
 }
 
 void FEQT4::SetDefaults() {
-    FBASE_EQT::SetDefaults();
+    FEQT_KIT::SetDefaults();
     record.todrmin = 0;
     record.todrsec = 0;
     record.todrms = kDefaultTodrMs;
@@ -59,19 +51,13 @@ void FEQT4::EnableControls() {
     ShowField(&record.listalarm, offered);
     if (offered && dialog != nullptr)
         dialog->CBenable(dialog->GetNumCB(&record.listalarm));
-    FBASE_EQT::EnableControls();
+    FEQT_KIT::EnableControls();
 }
 
 // --- FEQT21 ---
 
-FEQT21::FEQT21() : FEQT_OPTION(kEcrN) {}
+FEQT21::FEQT21() : FEQT_KIT(kFeqt21) {}
 
 void FEQT21::CreateBox(CWnd* parent) {
     CreateBoxOf<B303M>(parent);
-}
-
-int FEQT21::CheckProtocolFields() {
-    if (record.eqt_virtuel != 0)
-        return 1;
-    return CheckAddressRange();
 }

@@ -58,10 +58,22 @@ DialogDecl BuildB303() {
     return b.Done();
 }
 
-// The address alone in the connexion group; checked by the apply only.
-void AddressGroup(DialogBuilder& b) {
+// The connexion group: each edit after its label, all checked by the apply
+// only.
+struct FieldEdit {
+    IntField field;
+    int max;
+};
+void ConnexionGroup(DialogBuilder& b, std::initializer_list<FieldEdit> edits) {
     const char* k = "connexion";
-    b.GroupBox(k).Text(k).Number(FLD(EqtRecord, adresse), k, 5, &kNothing);
+    b.GroupBox(k);
+    for (const FieldEdit& e : edits)
+        b.Text(k).Number(e.field, k, e.max, &kNothing);
+}
+
+// The address alone in the connexion group.
+void AddressGroup(DialogBuilder& b) {
+    ConnexionGroup(b, {{FLD(EqtRecord, adresse), 5}});
 }
 
 // The alarm-list option, in carac; it has no callback.
@@ -115,6 +127,18 @@ DialogDecl BuildB303H() {
     return b.Done();
 }
 
+// The head, the connexion group with `edits`, the mode group and the row.
+DialogDecl FieldsDialog(const char* className, int templateNumber,
+                        std::initializer_list<FieldEdit> edits) {
+    DialogBuilder b(className, templateNumber, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    ConnexionGroup(b, edits);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
 // The data-table form's dialog: port and address, the four table numbers
 // with the initial memory state, and the watchdog first in the mode group.
 // No control has an operation of its own.
@@ -145,6 +169,30 @@ DialogDecl BuildB303J() {
     EqtModeTimeout(b);
     EqtButtons(b);
     return b.Done();
+}
+
+// The card, line, driver, network, channel, station, gate, address, module
+// and channel fields that the three forms of the dialog share out.
+DialogDecl BuildB303C() {
+    return FieldsDialog("B303C", 3406,
+                        {{FLD(EqtRecord, nocarte), 1},
+                         {FLD(EqtRecord, noligne), 1},
+                         {FLD(EqtRecord, driver), 1},
+                         {FLD(EqtRecord, reseau), 3},
+                         {FLD(EqtRecord, nocanal), 1},
+                         {FLD(EqtRecord, station), 3},
+                         {FLD(EqtRecord, porte), 3},
+                         {FLD(EqtRecord, adresse), 5},
+                         {FLD(EqtRecord, module), 3},
+                         {FLD(EqtRecord, voie), 3}});
+}
+
+// The network address, the address and the unit address.
+DialogDecl BuildB303G() {
+    return FieldsDialog("B303G", 3414,
+                        {{FLD(EqtRecord, NetworkAddr), 1},
+                         {FLD(EqtRecord, adresse), 5},
+                         {FLD(EqtRecord, UnitAddr), 5}});
 }
 
 } // namespace

@@ -218,6 +218,60 @@ INSTANTIATE_TEST_SUITE_P(Views, B303JCallback,
                              18)),
                          CallbackName);
 
+// B303C and B303G: the head's cases, then `fields` protocol fields without a
+// case, the time-out checks and the button row.
+V RoutedCalls(int fields, int number) {
+    static const V head[] = {{"EnableControls"}, {"FillNameCombo"}, {"SelectByName"}, {},
+                             {"FillTypeCombo"},  {"SelectType"},    {"UpdateConnectionGroup"},
+                             kTime,              kTime,             kTime};
+    static const V row[] = {kTime,           kTime,          kTime,           {"RunParamBox 2"},
+                            {"SelectPrevious"}, {"SelectNext"}, {"DeleteElement"}, {"Apply"},
+                            {"CloseForm"},   {"NewElement"}};
+    if (number >= 1 && number <= 10)
+        return head[number - 1];
+    const int after = number - 11 - fields;
+    if (number > 10 && after < 0)
+        return {};
+    if (after >= 0 && after < 10)
+        return row[after];
+    return {};
+}
+
+struct FieldDialog {
+    const char* name;
+    int fields;
+    V (*calls)(int number);
+};
+
+void PrintTo(const FieldDialog& d, std::ostream* os) {
+    qxtest::PrintFields(os, "name", d.name, "fields", d.fields);
+}
+
+template <class Box> V CallsOn(int number) {
+    Box box(nullptr);
+    spy->calls.clear();
+    box.Action(number);
+    return spy->calls;
+}
+
+class FieldDialogRouting : public EqtRouting, public ::testing::WithParamInterface<FieldDialog> {};
+
+// Every number from -1 to one past the last callback.
+TEST_P(FieldDialogRouting, EachCallbackReachesItsOperationOnly) {
+    const FieldDialog& d = GetParam();
+    for (int n = -1; n <= 10 + d.fields + 11; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(RoutedCalls(d.fields, n), d.calls(n));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, FieldDialogRouting,
+                         ::testing::Values(FieldDialog{"B303C", 10, &CallsOn<B303C>},
+                                           FieldDialog{"B303G", 3, &CallsOn<B303G>}),
+                         [](const ::testing::TestParamInfo<FieldDialog>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(EqtRouting, TheNameComboIsLimitedTo12AndCloseEndsOnlyWhenTheFormAgrees) {
     const DialogDecl& decl = DeclB303();
     const Slot* limit = decl.FindSlot(4);

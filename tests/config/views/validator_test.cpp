@@ -459,6 +459,44 @@ DialogFacts FactsB303H() {
     return f;
 }
 
+// B303C: the head, ten protocol fields, the time-out.
+DialogFacts FactsB303C() {
+    DialogFacts f;
+    f.className = "B303C";
+    f.templateNumber = 3406;
+    f.shortName = "303C";
+    f.initSwitch = 1;
+    f.lastId = 156;
+    const int counts[14] = {2, 17, 0, 0, 0, 4, 22, 7, 0, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 30;
+    f.closeButton = 155;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5},  {"todrsec", 6},  {"todrms", 7},
+                {"nocarte", 8},     {"noligne", 9},  {"driver", 10},  {"reseau", 11},
+                {"nocanal", 12},    {"station", 13}, {"porte", 14},   {"adresse", 15},
+                {"module", 16},     {"voie", 17},    {"tomin", 19},   {"tosec", 20},
+                {"toms", 21}};
+    return f;
+}
+
+// B303G: the head, the network, equipment and unit addresses, the time-out.
+DialogFacts FactsB303G() {
+    DialogFacts f;
+    f.className = "B303G";
+    f.templateNumber = 3414;
+    f.shortName = "303G";
+    f.initSwitch = 1;
+    f.lastId = 142;
+    const int counts[14] = {2, 10, 0, 0, 0, 4, 15, 7, 0, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 23;
+    f.closeButton = 141;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5},   {"todrsec", 6},  {"todrms", 7},
+                {"NetworkAddr", 8}, {"adresse", 9},   {"UnitAddr", 10}, {"tomin", 12},
+                {"tosec", 13},      {"toms", 14}};
+    return f;
+}
+
 // B303J: port and address, the four tables with the three-button radio
 // group, and the watchdog before the time-out in the mode group.
 DialogFacts FactsB303J() {
@@ -673,6 +711,8 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsOneOption("B303M", 3426, "303M"),
                                                    FactsB303H(),
                                                    FactsB303J(),
+                                                   FactsB303C(),
+                                                   FactsB303G(),
                                                    FactsB304(),
                                                    FactsPlainFrame("B304D", 2508, false),
                                                    FactsPlainFrame("B304E", 2510, true),
