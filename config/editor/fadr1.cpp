@@ -33,19 +33,22 @@ void FBASE_ADR_DB::CreateBox(CWnd* parent) {
     CreateBoxOf<B305A>(parent);
 }
 
+void FBASE_ADR_DB::DeleteBox() {
+    FBASE_ADR::DeleteBox();
+    blockCaption = nullptr;
+}
+
 int FBASE_ADR_DB::Interactive() const {
     return comContext != nullptr ? comContext->interactive : 0;
 }
 
 void FBASE_ADR_DB::BindBlock() {
-    blockEdit = nullptr;
     blockCaption = nullptr;
     if (dialog == nullptr || record == nullptr)
         return;
     const int flag = dialog->GetNumED(&record->fantome);
     dialog->EDdisable(flag);
     dialog->EDhide(flag);
-    blockEdit = dialog->EDwnd(dialog->GetNumED(&record->db));
     const int caption = dialog->EDlabel(flag);
     blockCaption = caption >= 0 ? dialog->FTwnd(caption + 1) : nullptr;
 }

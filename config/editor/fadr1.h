@@ -6,8 +6,6 @@
 // (blocks 0 to 999).
 #include "config/editor/fbase_adr.h"
 
-class Edit;
-
 // FADR1's refusals: a block outside its range, a zone-21 start out of range.
 constexpr int kMsgBlockInvalid = 10100;
 constexpr int kMsgLongStartInvalid = 10236;
@@ -20,10 +18,12 @@ constexpr int kMsgBlock999Invalid = 10356;
 class FBASE_ADR_DB : public FBASE_ADR {
 public:
     void CreateBox(CWnd* parent) override;
+    // The base's, and the caption is forgotten with the dialog.
+    void DeleteBox() override;
 
 protected:
-    // Finds the db edit and its caption (the fixed text after fantome's
-    // caption) and hides the fantome control.
+    // Finds db's caption (the fixed text after fantome's caption) and hides
+    // and disables the fantome control.
     void BindBlock();
     // Shows and enables db and its caption, or hides both and disables db.
     void ShowBlock(bool on);
@@ -36,7 +36,6 @@ protected:
     int CheckBlockRange(int32_t low, int32_t high, int message, int32_t fresh);
     int Interactive() const;
 
-    Edit* blockEdit = nullptr;
     FixedText* blockCaption = nullptr;
 };
 

@@ -262,6 +262,28 @@ TEST_F(ZoneForms, ARefusedBlockShowsItsOwnValueAgainInTheDialog) {
     EXPECT_TRUE(Restored());
 }
 
+TEST_F(ZoneForms, TheSilentCheckOfABlockZoneChecksItsBlock) {
+    Use(211, kType3);
+    Frame().zoneTypeRecord = &context->curZoneTypeRecord;
+    Frame().zoneEdited = 1;
+    Frame().zoneType = 1;
+    Frame().zoneStart = 10;
+    TrameRecord& r = Frame().record;
+    r.idtype = 2;
+    r.lec = 1;
+    r.nbinfo = 5;
+    SetField(r.libadrdeb, "DB40-10");
+    SetField(r.adrdeb, "10");
+    r.db = 256;
+    EXPECT_EQ(0, Frame().CheckZone());
+    EXPECT_EQ(Lines{"M10100"}, Refused());
+    EXPECT_EQ(1, r.db);
+    r.db = 40;
+    EXPECT_EQ(1, Frame().CheckZone());
+    EXPECT_EQ(1, ZoneCode(context->curZoneTypeRecord));
+    EXPECT_EQ(0, context->zoneTypeList->GetNb());
+}
+
 struct CategoryCase {
     const char* name;
     uint16_t protocol;
