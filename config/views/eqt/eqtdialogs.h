@@ -3,6 +3,14 @@
 #include "config/views/eqt/eqtops.h"
 #include "config/views/viewclass.h"
 
-#define QX_EQT_DIALOGS(X) X(B303) X(B303D) X(B303M)
+#define QX_EQT_DIALOGS(X)                                                                          \
+    X(B303)                                                                                        \
+    X(B303D)                                                                                       \
+    X(B303M)                                                                                       \
+    X(B303N)                                                                                       \
+    X(B303P)                                                                                       \
+    X(B303Q)                                                                                       \
+    X(B303R)                                                                                       \
+    X(B303V)
 
 QX_VIEW_DIALOG_CLASSES(QX_EQT_DIALOGS)

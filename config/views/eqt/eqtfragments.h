@@ -20,6 +20,11 @@ void EqtTodr(DialogBuilder& b, const char* group);
 // given, comes right after the group box, before the title; it has no callback.
 void EqtMode(DialogBuilder& b, const IntField* lead = nullptr);
 
+// Group box GBHorodate: the time-stamp check box (EnableTimeStampFields),
+// the error address, the time-stamp type box and the delta; the two edits are
+// read by the apply only.
+void EqtTimeStamp(DialogBuilder& b);
+
 // What a dialog's button row holds beyond the seven common buttons.
 enum class RowKind {
     Common,
