@@ -192,12 +192,17 @@ template <class Record> struct BoundsRow {
     bool focus = false;    // R and M: the field takes the focus when interactive
 };
 
+// A family's own reset helper for the policy R: it puts the field at the
+// address back and shows it again.
+using ResetFn = std::function<void(const void* field)>;
+
 // The rows in order, the first failure stopping: 1 all in range, else 0.
 // `restore` holds, per field, the value a reset policy R gives back (the
-// defaults of a new element or the stored values).
+// defaults of a new element or the stored values); with `reset`, the policy
+// R hands it the field instead.
 template <class Record>
 int Check(std::span<const BoundsRow<Record>> rows, Record& r, const Record& restore,
-          int interactive, const Ui& ui) {
+          int interactive, const Ui& ui, const ResetFn& reset) {
     for (const auto& row : rows) {
         const Field<Record>& f = row.field;
         int64_t v = f.IsText() ? HexValue(f.Text(r), f.textSize) : r.*f.number;
@@ -226,6 +231,10 @@ int Check(std::span<const BoundsRow<Record>> rows, Record& r, const Record& rest
             focus = true;
             break;
         case Policy::R:
+            if (reset) {
+                reset(f.Address(r));
+                break;
+            }
             if (f.IsText())
                 std::memcpy(f.Text(r), f.Text(restore), f.textSize);
             else
@@ -241,6 +250,12 @@ int Check(std::span<const BoundsRow<Record>> rows, Record& r, const Record& rest
         return 0;
     }
     return 1;
+}
+
+template <class Record>
+int Check(std::span<const BoundsRow<Record>> rows, Record& r, const Record& restore,
+          int interactive, const Ui& ui) {
+    return Check<Record>(rows, r, restore, interactive, ui, ResetFn{});
 }
 
 // A hide list: controls shown or hidden together, each found by the field it

@@ -88,13 +88,19 @@ private:
 
 const Eeqt* FindClash(const BaseLinkList* list, uint16_t key, bool skipVirtual, const Eeqt* self,
                       const std::function<bool(const Eeqt&)>& also) {
+    return FindClash(list, skipVirtual, self,
+                     [&](const Eeqt& eqt) { return eqt.adresse == key && (!also || also(eqt)); });
+}
+
+const Eeqt* FindClash(const BaseLinkList* list, bool skipVirtual, const Eeqt* self,
+                      const std::function<bool(const Eeqt&)>& clashes) {
     if (list == nullptr)
         return nullptr;
     for (EltList* e = list->GetFirst(); e != nullptr; e = list->GetNext(e)) {
         const Eeqt* eqt = dynamic_cast<const Eeqt*>(e);
         if (eqt == nullptr || eqt == self || (skipVirtual && eqt->eqt_virtuel == 1))
             continue;
-        if (eqt->adresse == key && (!also || also(*eqt)))
+        if (clashes(*eqt))
             return eqt;
     }
     return nullptr;
@@ -443,13 +449,13 @@ Edit* FBASE_EQT::FieldEdit(const void* field) const {
     return dialog != nullptr ? dialog->EDwnd(dialog->GetNumED(field)) : nullptr;
 }
 
-void FBASE_EQT::ResetField(int32_t& field, uint16_t stored, int32_t fresh) {
+void FBASE_EQT::ResetField(int32_t& field, uint16_t stored, int32_t fresh, bool showFresh) {
     field = editMode == 0 ? fresh : stored;
     if (comContext == nullptr || comContext->interactive != 1)
         return;
     if (Edit* edit = FieldEdit(&field)) {
-        char text[8] = {};
-        if (editMode != 0)
+        char text[12] = {};
+        if (editMode != 0 || showFresh)
             plat::FormatTo(text, sizeof text, "%d", static_cast<int>(field));
         edit->SetText(text);
         edit->SetFocus();

@@ -77,6 +77,10 @@ struct EqtVariant {
 // `also`, when given, must accept an equipment for it to clash.
 const Eeqt* FindClash(const BaseLinkList* list, uint16_t key, bool skipVirtual, const Eeqt* self,
                       const std::function<bool(const Eeqt&)>& also = {});
+// The same scan for a key that need not hold the address: the first
+// equipment that `clashes` accepts.
+const Eeqt* FindClash(const BaseLinkList* list, bool skipVirtual, const Eeqt* self,
+                      const std::function<bool(const Eeqt&)>& clashes);
 
 class FBASE_EQT : public FBASE_COM, public views::IEqtViewOps {
 public:
@@ -175,8 +179,9 @@ protected:
     // element's; when interactive, shows it again (empty when new) and gives
     // its edit the focus.
     void ResetAddress();
-    // Resets a word field the same way, from `stored` (`fresh` for a new one).
-    void ResetField(int32_t& field, uint16_t stored, int32_t fresh = 0);
+    // Resets a word field the same way, from `stored` (`fresh` for a new one);
+    // with `showFresh`, a new one's edit shows `fresh` instead of nothing.
+    void ResetField(int32_t& field, uint16_t stored, int32_t fresh = 0, bool showFresh = false);
     // Shows or hides the control bound to `field`, with its label unless not
     // `withLabel`.
     void ShowField(const void* field, bool show, bool withLabel = true);
