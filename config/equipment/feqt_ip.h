@@ -9,15 +9,25 @@
 // Protocol 284: the four bytes (0 to 255, 10272) and the port (0 to 65535,
 // 10700) in niv2_1 to niv2_5, the reconnection period in hasConnOptions; an
 // element stored with a period or a port of 0 loads as 1 and 50000.
-class FEQT22 : public FEQT_ROWS {
+class FEQT22 : public FEQT_KIT {
 public:
     FEQT22();
     const char* ClassName() const override { return "FEQT22"; }
     void CreateBox(CWnd* parent) override;
     void LoadFromNode() override;
-    void SetDefaults() override;
+};
+
+// Protocol 288: network, station, gate, module and channel in niv2_1 to
+// niv2_5; the five together must be unique among the network's real
+// equipment (10136, the fields left as typed). The dialog has no address
+// edit: the base's address steps are left out.
+class FEQT24 : public FEQT_KIT {
+public:
+    FEQT24();
+    const char* ClassName() const override { return "FEQT24"; }
+    void CreateBox(CWnd* parent) override;
+    int UpdateAddressField() override { return 1; }
     int CheckAddressRange() override;
-    int CheckStoredWords() override;
 };
 
 // Protocols 290 and 304: the four bytes (the first 1 to 255) and the port as
@@ -30,7 +40,5 @@ public:
     FEQT25();
     const char* ClassName() const override { return "FEQT25"; }
     void CreateBox(CWnd* parent) override;
-    void SetDefaults() override;
     int CheckAddressRange() override;
-    int CheckStoredWords() override;
 };

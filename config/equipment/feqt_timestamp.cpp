@@ -2,46 +2,43 @@
 
 #include <cstring>
 
-#include "config/editor/levelparams.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/sharedops.h"
 #include "config/model/definitions/defrecords.h"
-#include "config/model/tree/names.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {
 
+using eqtkit::BoundsRow;
+using eqtkit::MapRow;
 using formkit::Policy;
-using OptionRow = FEQT_ROWS::OptionRow;
-using Bounds = formkit::BoundsRow<EqtRecord>;
 
-constexpr int kMsgIpByte = 10272;
-constexpr int32_t kByteMax = 255;
 constexpr int32_t kCpuMax = 6;
 
-// FEQT26: the CPU number in niv2_1.
-const OptionRow kCpuRows[] = {
+// FEQT26: the CPU number in niv2_1, then the address rule of the form.
+const MapRow kFeqt26Map[] = {
     {.field = &EqtRecord::ipsaia_cpu, .word = &Eeqt::niv2_1, .message = kMsgAddressOutOfRange}};
+const eqtkit::Descriptor kFeqt26{.map = kFeqt26Map, .addressRange = true};
 constexpr int32_t kFeqt26Address = 1;
 
-// FEQT30: three bytes, the address as the fourth, the reconnection period.
-const OptionRow kIp30Rows[] = {
-    {.field = &EqtRecord::tcpip_1, .word = &Eeqt::niv2_1, .message = kMsgIpByte},
-    {.field = &EqtRecord::tcpip_2, .word = &Eeqt::niv2_2, .message = kMsgIpByte},
-    {.field = &EqtRecord::tcpip_3, .word = &Eeqt::niv2_3, .message = kMsgIpByte},
-    {.field = &EqtRecord::adresse, .word = &Eeqt::niv2_4, .message = kMsgIpByte},
+// FEQT30: three bytes, the address as the fourth (loaded from niv2_4), the
+// reconnection period; the bytes checked, then the form's address rule.
+const MapRow kFeqt30Map[] = {
+    IpByteRow(&EqtRecord::tcpip_1, &Eeqt::niv2_1),
+    IpByteRow(&EqtRecord::tcpip_2, &Eeqt::niv2_2),
+    IpByteRow(&EqtRecord::tcpip_3, &Eeqt::niv2_3),
+    IpByteRow(&EqtRecord::adresse, &Eeqt::niv2_4),
     {.field = &EqtRecord::wReconnectPeriod, .word = &Eeqt::niv2_5, .def = 10}};
-const Bounds kIp30Bounds[] = {
-    {.field = &EqtRecord::tcpip_1, .low = 1, .high = kByteMax, .message = kMsgIpByte,
-     .policy = Policy::E},
-    {.field = &EqtRecord::tcpip_2, .low = 0, .high = kByteMax, .message = kMsgIpByte,
-     .policy = Policy::E},
-    {.field = &EqtRecord::tcpip_3, .low = 0, .high = kByteMax, .message = kMsgIpByte,
-     .policy = Policy::E},
-    {.field = &EqtRecord::adresse, .low = 0, .high = kByteMax, .message = kMsgIpByte,
-     .policy = Policy::E}};
+const BoundsRow kFeqt30Bounds[] = {
+    IpByteRange(&EqtRecord::tcpip_1, 1), IpByteRange(&EqtRecord::tcpip_2),
+    IpByteRange(&EqtRecord::tcpip_3), IpByteRange(&EqtRecord::adresse)};
+// The specific text is the protocols 10 and 13's: on 300 it would copy the
+// column, password included, into the record.
+constexpr EqtVariant kFeqt30Variant{.loadSpecAtt = false};
+const eqtkit::Descriptor kFeqt30{
+    .variant = kFeqt30Variant, .map = kFeqt30Map, .bounds = kFeqt30Bounds, .addressRange = true};
 
 // A character the password may hold: printable, not a blank, and none of the
 // separators of the COMM.DAT column it ends (',' cuts the line, '#' the
@@ -52,57 +49,42 @@ bool PasswordChar(unsigned char c) {
 
 } // namespace
 
-// --- FEQT_ROWS ---
+// --- FEQT_STAMPED ---
 
-int FEQT_ROWS::Interactive() const {
+int FEQT_STAMPED::Interactive() const {
     return comContext != nullptr ? comContext->interactive : 0;
 }
 
-formkit::Ui FEQT_ROWS::KitUi() {
-    BOX* box = dialog;
-    const int interactive = Interactive();
-    return {[box, interactive](int m) { ShowMessageId(m, interactive, box); },
-            [this](const void* field) {
-                if (Edit* edit = FieldEdit(field))
-                    edit->SetFocus();
-            },
-            [box] {
-                if (box != nullptr)
-                    box->s_to_box(0);
-            }};
-}
-
-int FEQT_ROWS::CheckRowWords() {
-    return formkit::WordsFit<EqtRecord, Eeqt>(rows_, record, KitUi()) ? 1 : 0;
-}
-
-int FEQT_ROWS::CheckBounds(std::span<const formkit::BoundsRow<EqtRecord>> rows) {
-    return formkit::Check<EqtRecord>(rows, record, backupRecord, Interactive(), KitUi());
-}
-
-formkit::BoundsRow<EqtRecord> FEQT_ROWS::NetworkRange(int32_t EqtRecord::*field) const {
+int FEQT_STAMPED::CheckAddressAndCpu(int32_t EqtRecord::*address) {
     const Eres* net = CurrentNetwork();
     const EqtFacts facts = net != nullptr ? DecodeEqtFacts(net->protRecord) : EqtFacts{};
-    return {.field = field, .low = facts.addressMin, .high = facts.addressMax,
-            .message = kMsgAddressOutOfRange, .policy = Policy::E};
+    const BoundsRow rows[] = {{.field = address,
+                               .low = facts.addressMin,
+                               .high = facts.addressMax,
+                               .message = kMsgAddressOutOfRange,
+                               .policy = Policy::E},
+                              {.field = &EqtRecord::ipsaia_cpu,
+                               .low = 0,
+                               .high = kCpuMax,
+                               .message = kMsgAddressOutOfRange,
+                               .policy = Policy::E}};
+    return CheckBounds(rows) == 1 && CheckTimeStamp() == 1 ? 1 : 0;
 }
 
-// --- FEQT_STAMPED ---
-
 void FEQT_STAMPED::LoadFromNode() {
-    FEQT_ROWS::LoadFromNode();
+    FEQT_KIT::LoadFromNode();
     if (const Eeqt* eqt = CurrentEquipment())
         timestamp::Load(group_, record, *eqt);
 }
 
 void FEQT_STAMPED::StoreToNode() {
-    FEQT_ROWS::StoreToNode();
+    FEQT_KIT::StoreToNode();
     if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && typeDef != nullptr)
         timestamp::Store(group_, record, *eqt);
 }
 
 void FEQT_STAMPED::EnableControls() {
-    FEQT_ROWS::EnableControls();
+    FEQT_KIT::EnableControls();
     timestamp::DisableWhenOff(group_, record, dialog);
 }
 
@@ -116,7 +98,7 @@ int FEQT_STAMPED::CheckTimeStamp() {
 
 // --- FEQT26 ---
 
-FEQT26::FEQT26() : FEQT_STAMPED(kCpuRows, timestamp::kFeqt26) {}
+FEQT26::FEQT26() : FEQT_STAMPED(kFeqt26, timestamp::kFeqt26) {}
 
 void FEQT26::CreateBox(CWnd* parent) {
     CreateBoxOf<B303R>(parent);
@@ -124,30 +106,16 @@ void FEQT26::CreateBox(CWnd* parent) {
 
 void FEQT26::SetDefaults() {
     FEQT_STAMPED::SetDefaults();
-    formkit::Defaults<EqtRecord, Eeqt>(Rows(), record);
     record.adresse = kFeqt26Address;
-    record.AdresseErreur = 0;
-    record.deltaTS = 0;
 }
 
 int FEQT26::CheckAddressRange() {
-    const Bounds rows[] = {NetworkRange(&EqtRecord::adresse),
-                           {.field = &EqtRecord::ipsaia_cpu, .low = 0, .high = kCpuMax,
-                            .message = kMsgAddressOutOfRange, .policy = Policy::E}};
-    return CheckBounds(rows) == 1 && CheckTimeStamp() == 1 ? 1 : 0;
-}
-
-int FEQT26::CheckStoredWords() {
-    return FEQT_STAMPED::CheckStoredWords() == 1 && CheckRowWords() == 1 ? 1 : 0;
+    return CheckAddressAndCpu(&EqtRecord::adresse);
 }
 
 // --- FEQT30 ---
 
-FEQT30::FEQT30() : FEQT_STAMPED(kIp30Rows, timestamp::kFeqt30) {
-    // The specific text is the protocols 10 and 13's: on 300 it would copy the
-    // column, password included, into the record.
-    variant.loadSpecAtt = false;
-}
+FEQT30::FEQT30() : FEQT_STAMPED(kFeqt30, timestamp::kFeqt30) {}
 
 void FEQT30::CreateBox(CWnd* parent) {
     CreateBoxOf<B303V>(parent);
@@ -160,14 +128,6 @@ void FEQT30::LoadFromNode() {
         std::memset(record.szPassword, 0, sizeof record.szPassword);
         std::strncpy(record.szPassword, eqt->eqtText2.c_str(), sizeof record.szPassword - 1);
     }
-}
-
-void FEQT30::SetDefaults() {
-    FEQT_STAMPED::SetDefaults();
-    formkit::Defaults<EqtRecord, Eeqt>(Rows(), record);
-    std::memset(record.szPassword, 0, sizeof record.szPassword);
-    record.AdresseErreur = 0;
-    record.deltaTS = 0;
 }
 
 void FEQT30::StoreToNode() {
@@ -185,16 +145,12 @@ int FEQT30::CheckProtocolFields() {
     // equipment too, which skips the address checks.
     if (record.eqt_virtuel != 0)
         return CheckPassword();
-    return CheckAddressRange() == 1 && CheckPassword() == 1 ? 1 : 0;
+    return FEQT_STAMPED::CheckProtocolFields() == 1 && CheckPassword() == 1 ? 1 : 0;
 }
 
 int FEQT30::CheckAddressRange() {
-    return CheckBounds(kIp30Bounds) == 1 && CheckTimeStamp() == 1 ? 1 : 0;
-}
-
-int FEQT30::CheckStoredWords() {
-    // The address is the fourth byte: its own message, not the base's 10134.
-    return CheckRowWords();
+    // The bytes are the descriptor's; the address is not held to the network's range.
+    return CheckTimeStamp();
 }
 
 int FEQT30::CheckPassword() {

@@ -8,8 +8,8 @@ namespace {
 
 using formkit::Policy;
 
-constexpr int kTypeBit = 3;        // bTimeStampType
-constexpr int kModbusBit = 4;      // bModbusAddressing (FEQT16)
+constexpr int kTypeBit = 3;   // bTimeStampType
+constexpr int kModbusBit = 4; // bModbusAddressing (FEQT16)
 constexpr int32_t kWordMax = 65535;
 constexpr int32_t kByteMax = 255;
 constexpr int32_t kDeltaUnit = 60; // the element keeps the delta x 60
@@ -19,28 +19,38 @@ constexpr ErrorWord OneWord(uint16_t Eeqt::*word) {
     return {.field = &EqtRecord::AdresseErreur,
             .word = word,
             .marksOn = true,
-            .bounds = {.field = &EqtRecord::AdresseErreur, .low = 1, .high = kWordMax,
-                       .message = kMsgErrorAddress, .policy = Policy::E}};
+            .bounds = {.field = &EqtRecord::AdresseErreur,
+                       .low = 1,
+                       .high = kWordMax,
+                       .message = kMsgErrorAddress,
+                       .policy = Policy::E}};
 }
 
 constexpr ErrorWord kInEqtFlags[] = {OneWord(&Eeqt::eqtFlags)};
 constexpr ErrorWord kInConnOptions[] = {OneWord(&Eeqt::hasConnOptions)};
 
 // AdresseErreur in hasConnOptions, 0 to 65535, set to "0" on refusal.
-constexpr ErrorWord kAnyErrorAddress{
-    .field = &EqtRecord::AdresseErreur,
-    .word = &Eeqt::hasConnOptions,
-    .marksOn = false,
-    .bounds = {.field = &EqtRecord::AdresseErreur, .low = 0, .high = kWordMax,
-               .message = kMsgErrorAddressWord, .policy = Policy::T, .text = "0"}};
+constexpr ErrorWord kAnyErrorAddress{.field = &EqtRecord::AdresseErreur,
+                                     .word = &Eeqt::hasConnOptions,
+                                     .marksOn = false,
+                                     .bounds = {.field = &EqtRecord::AdresseErreur,
+                                                .low = 0,
+                                                .high = kWordMax,
+                                                .message = kMsgErrorAddressWord,
+                                                .policy = Policy::T,
+                                                .text = "0"}};
 // DBAdresseErreur in eqtFlags, which marks time stamping on; from 1 to
 // `high`, set to "1" on refusal.
 constexpr ErrorWord DbWord(int32_t high, int message) {
     return {.field = &EqtRecord::DBAdresseErreur,
             .word = &Eeqt::eqtFlags,
             .marksOn = true,
-            .bounds = {.field = &EqtRecord::DBAdresseErreur, .low = 1, .high = high,
-                       .message = message, .policy = Policy::T, .text = "1"}};
+            .bounds = {.field = &EqtRecord::DBAdresseErreur,
+                       .low = 1,
+                       .high = high,
+                       .message = message,
+                       .policy = Policy::T,
+                       .text = "1"}};
 }
 constexpr ErrorWord kTwoWords255[] = {kAnyErrorAddress, DbWord(kByteMax, kMsgDbErrorAddress255)};
 constexpr ErrorWord kTwoWords[] = {kAnyErrorAddress, DbWord(kWordMax, kMsgDbErrorAddressWord)};
@@ -84,18 +94,14 @@ void EnableAll(const Group& g, EqtRecord& r, BOX* dialog, bool enable) {
 constexpr Group kFeqt25{.words = kInEqtFlags, .bits = kType};
 constexpr Group kFeqt26 = kFeqt25;
 constexpr Group kFeqt30 = kFeqt25;
-constexpr Group kFeqt16{.words = kInConnOptions,
-                    .bits = kTypeAndModbus,
-                    .flags = Flags::kRebuilt};
+constexpr Group kFeqt16{.words = kInConnOptions, .bits = kTypeAndModbus, .flags = Flags::kRebuilt};
 constexpr Group kFeqt20{.words = kTwoWords255,
-                    .bits = {},
-                    .delta = Delta::kNone,
-                    .flags = Flags::kRebuilt,
-                    .clearWhenOff = false};
-constexpr Group kFeqt27{.words = kTwoWords,
-                    .bits = kType,
-                    .delta = Delta::kZeroWhenOff,
-                    .flags = Flags::kRebuilt};
+                        .bits = {},
+                        .delta = Delta::kNone,
+                        .flags = Flags::kRebuilt,
+                        .clearWhenOff = false};
+constexpr Group kFeqt27{
+    .words = kTwoWords, .bits = kType, .delta = Delta::kZeroWhenOff, .flags = Flags::kRebuilt};
 
 void Load(const Group& g, EqtRecord& r, const Eeqt& e) {
     r.BoolenHorodate = 0;

@@ -87,12 +87,9 @@ DialogDecl BuildB303M() {
     return b.Done();
 }
 
-// The four IP bytes, the port and the reconnection period; checked by the
-// apply only.
-DialogDecl BuildB303N() {
-    DialogBuilder b("B303N", 3428, 1, kFamily);
-    b.OnEnable(EnableControls);
-    EqtHead(b);
+// Group box connexion with the four IP bytes (adresse the first) under one
+// label and the port under its own; checked by the apply only.
+void IpAndPort(DialogBuilder& b) {
     const char* k = "connexion";
     b.GroupBox(k)
         .Text(k)
@@ -101,9 +98,17 @@ DialogDecl BuildB303N() {
         .Number(FLD(EqtRecord, tcpip_3), k, 3, &kNothing)
         .Number(FLD(EqtRecord, tcpip_4), k, 3, &kNothing)
         .Text(k)
-        .Number(FLD(EqtRecord, noport), k, 5, &kNothing)
-        .Text(k)
-        .Number(FLD(EqtRecord, wReconnectPeriod), k, 5, &kNothing);
+        .Number(FLD(EqtRecord, noport), k, 5, &kNothing);
+}
+
+// The IP bytes, the port and the reconnection period.
+DialogDecl BuildB303N() {
+    DialogBuilder b("B303N", 3428, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* k = "connexion";
+    IpAndPort(b);
+    b.Text(k).Number(FLD(EqtRecord, wReconnectPeriod), k, 5, &kNothing);
     EqtMode(b);
     EqtButtons(b);
     return b.Done();
@@ -134,15 +139,8 @@ DialogDecl BuildB303Q() {
     EqtHead(b);
     EqtTimeStamp(b);
     const char* k = "connexion";
-    b.GroupBox(k)
-        .Text(k)
-        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
-        .Number(FLD(EqtRecord, tcpip_2), k, 3, &kNothing)
-        .Number(FLD(EqtRecord, tcpip_3), k, 3, &kNothing)
-        .Number(FLD(EqtRecord, tcpip_4), k, 3, &kNothing)
-        .Text(k)
-        .Number(FLD(EqtRecord, noport), k, 5, &kNothing)
-        .Text(k)
+    IpAndPort(b);
+    b.Text(k)
         .Number(FLD(EqtRecord, ipsaia_cpu), k, 3, &kNothing)
         .Text(k)
         .Number(FLD(EqtRecord, slave_adr), k, 5, &kNothing);

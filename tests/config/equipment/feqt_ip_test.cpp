@@ -3,6 +3,7 @@
 // slave-address and CPU checks, the time-stamp box, and the 284 and 290
 // lines saved and read back.
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -79,44 +80,6 @@ INSTANTIATE_TEST_SUITE_P(Equipment, Feqt22Load,
                              return info.param.name;
                          });
 
-struct CheckCase {
-    const char* name;
-    int32_t EqtRecord::*field;
-    int32_t value;
-    int32_t stamping;
-    Lines errors;
-    // The refused field, emptied (0) by the refusal; null when accepted or
-    // refused before the range checks.
-    int32_t EqtRecord::*emptied;
-};
-
-void PrintTo(const CheckCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "value", c.value, "stamping", c.stamping, "errors",
-                        c.errors);
-}
-
-// Validates E1 modified with one field changed, from valid bytes, port, slave
-// address and, with time stamping on, error address 5.
-class CheckTest : public IpFormTest, public ::testing::WithParamInterface<CheckCase> {
-protected:
-    void Run(uint16_t protocol) {
-        const CheckCase& c = GetParam();
-        Network(protocol);
-        FBASE_EQT& form = Modify();
-        EqtRecord& r = form.record;
-        r.adresse = 10, r.tcpip_2 = 0, r.tcpip_3 = 0, r.tcpip_4 = 1, r.noport = 502;
-        r.slave_adr = 1;
-        r.BoolenHorodate = c.stamping;
-        r.AdresseErreur = c.stamping ? 5 : 0;
-        r.*c.field = c.value;
-        EXPECT_EQ(c.errors.empty() ? 1 : 0, form.Validate(0));
-        EXPECT_EQ(c.errors, Errors());
-        if (c.emptied != nullptr) {
-            EXPECT_EQ(0, r.*c.emptied);
-        }
-    }
-};
-
 class Feqt22Check : public CheckTest {};
 
 TEST_P(Feqt22Check, RefusesTheBytesAndThePort) {
@@ -137,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"PeriodAboveWord", &EqtRecord::wReconnectPeriod, 65536, 0, {"M90700"},
                   nullptr},
         CheckCase{"VirtualSkipsTheBytes", &EqtRecord::eqt_virtuel, 1, 0, {}, nullptr}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    CheckCaseName);
 
 // A virtual equipment skips the byte checks, not the cut to 16 bits.
 TEST_F(IpFormTest, Feqt22RefusesAPortAboveAWordOnAVirtualEquipment) {
@@ -176,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ErrorAddressAboveWord", &EqtRecord::AdresseErreur, 65536, 1, {"M10704"},
                   &EqtRecord::AdresseErreur},
         CheckCase{"ErrorAddressIgnoredWhenOff", &EqtRecord::AdresseErreur, 0, 0, {}, nullptr}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    CheckCaseName);
 
 TEST_F(IpFormTest, Feqt25TestsTheSlaveAddressBeforeTheCpuAndEmptiesTheRefusedEdit) {
     Network(kProtocol290);
@@ -311,6 +274,115 @@ TEST_F(IpFormTest, Feqt25LoadsTimeStampingOffFromAZeroErrorWord) {
     });
     EXPECT_EQ(Lines{}, Boxes());
 }
+
+// --- FEQT24 ---
+
+constexpr uint16_t kProtocol288 = 288;
+
+// The five parts as stored: network, station, gate, module, channel.
+void SetKey(Eeqt& eqt, std::initializer_list<uint16_t> key) {
+    uint16_t Eeqt::*words[] = {&Eeqt::niv2_1, &Eeqt::niv2_2, &Eeqt::niv2_3, &Eeqt::niv2_4,
+                               &Eeqt::niv2_5};
+    size_t i = 0;
+    for (uint16_t w : key)
+        eqt.*words[i++] = w;
+}
+
+TEST_F(IpFormTest, Feqt24CreatesThroughB303PAndAModifyWithoutAChangeIsSilent) {
+    Network(kProtocol288);
+    OpenOn(k303P, 0, [&](User& u) {
+        EXPECT_STREQ("FEQT24", Form()->ClassName());
+        EXPECT_TRUE(u.type("idnomuser", "E1"));
+        EXPECT_TRUE(u.pick("idnomeqt", "Automate"));
+        EXPECT_TRUE(u.type("ute_network", "1"));
+        EXPECT_TRUE(u.type("ute_module", "4"));
+        EXPECT_TRUE(u.type("ute_station", "2"));
+        EXPECT_TRUE(u.type("ute_channel", "5"));
+        EXPECT_TRUE(u.type("ute_gate", "3"));
+        EXPECT_TRUE(u.press(k303P.apply));
+        EXPECT_TRUE(u.press(k303P.close));
+    });
+    EXPECT_EQ(1u, ManagerLines().size());
+    Eeqt* e1 = Eqt("ENV.N1.E1");
+    ASSERT_NE(nullptr, e1);
+    EXPECT_EQ((std::vector<uint16_t>{1, 2, 3, 4, 5}),
+              (std::vector<uint16_t>{e1->niv2_1, e1->niv2_2, e1->niv2_3, e1->niv2_4, e1->niv2_5}));
+    Boxes();
+
+    // Opened again and applied unchanged: nothing stored, confirmed or asked.
+    context->cfgcom->curEqt = e1;
+    OpenOn(k303P, 1, [&](User& u) {
+        EXPECT_EQ("4", u.text("ute_module"));
+        EXPECT_TRUE(u.press(k303P.apply));
+        EXPECT_TRUE(u.press(k303P.close));
+    });
+    EXPECT_EQ(0u, ManagerLines().size());
+    EXPECT_EQ(Lines{}, Boxes());
+}
+
+struct KeyCase {
+    const char* name;
+    // The other equipment E0 (before E1) and E2 (after it), with their keys.
+    std::vector<uint16_t> before, after;
+    bool beforeVirtual;
+    // Edit E1 (else a new one) to the key 1 2 3 4 5.
+    bool modify;
+    bool refused;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "before", c.before, "after", c.after,
+                        "beforeVirtual", c.beforeVirtual, "modify", c.modify, "refused",
+                        c.refused);
+}
+
+class Feqt24Key : public IpFormTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(Feqt24Key, IsUniqueAmongTheNetworksRealEquipment) {
+    const KeyCase& c = GetParam();
+    Eres* n1 = Network(kProtocol288);
+    Eeqt* e0 = AddEqt("E0", 0);
+    SetKey(*e0, {c.before[0], c.before[1], c.before[2], c.before[3], c.before[4]});
+    e0->eqt_virtuel = c.beforeVirtual ? 1 : 0;
+    Eeqt* e1 = AddEqt("E1", 0);
+    // Edited, E1 holds the key already and is passed over.
+    if (c.modify)
+        SetKey(*e1, {1, 2, 3, 4, 5});
+    else
+        SetKey(*e1, {9, 9, 9, 9, 9});
+    Eeqt* e2 = AddEqt("E2", 0);
+    SetKey(*e2, {c.after[0], c.after[1], c.after[2], c.after[3], c.after[4]});
+    // The same key on another network never counts.
+    Network(kProtocol288, "N2");
+    SetKey(*AddEqt("X1", 0), {1, 2, 3, 4, 5});
+    SelectNetwork(n1);
+    context->cfgcom->curEqt = c.modify ? e1 : nullptr;
+    FBASE_EQT& form = *Form();
+    form.editMode = c.modify ? 1 : 0;
+    form.InitRecord();
+    std::strcpy(form.eqtName, "E9");
+    EqtRecord& r = form.record;
+    r.ute_network = 1, r.ute_station = 2, r.ute_gate = 3, r.ute_module = 4, r.ute_channel = 5;
+    EXPECT_EQ(c.refused ? 0 : 1, form.Validate(0));
+    EXPECT_EQ(c.refused ? Lines{"M10136"} : Lines{}, Errors());
+    // The message only: the parts stay as typed.
+    EXPECT_EQ(3, r.ute_gate);
+    EXPECT_EQ(5, r.ute_channel);
+}
+
+const std::vector<uint16_t> kKey = {1, 2, 3, 4, 5};
+const std::vector<uint16_t> kElse = {1, 2, 3, 4, 6};
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, Feqt24Key,
+    ::testing::Values(KeyCase{"NewLikeAnEarlier", kKey, kElse, false, false, true},
+                      KeyCase{"NewLikeALater", kElse, kKey, false, false, true},
+                      KeyCase{"ModifiedLikeOneAfterItself", kElse, kKey, false, true, true},
+                      KeyCase{"ModifiedLikeOneBeforeItself", kKey, kElse, false, true, true},
+                      KeyCase{"LikeAVirtualOne", kKey, kElse, true, false, false},
+                      KeyCase{"OneWordDiffers", kElse, kElse, false, false, false},
+                      KeyCase{"ModifiedKeepingItsOwn", kElse, kElse, false, true, false}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 // --- The 284 column ---
 

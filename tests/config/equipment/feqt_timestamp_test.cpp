@@ -91,42 +91,6 @@ TEST_F(IpFormTest, Feqt26CreatesAndModifiesThroughB303RWithTheTimeStampBox) {
     EXPECT_EQ(1, form.record.adresse);
 }
 
-struct CheckCase {
-    const char* name;
-    int32_t EqtRecord::*field;
-    int32_t value;
-    int32_t stamping;
-    Lines errors;
-    // The refused field, emptied (0) by the refusal; null when accepted.
-    int32_t EqtRecord::*emptied;
-};
-
-void PrintTo(const CheckCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "value", c.value, "stamping", c.stamping, "errors",
-                        c.errors);
-}
-
-// Validates E1 modified with one field changed; with time stamping on, the
-// error address is 5 unless the case sets it.
-class CheckTest : public IpFormTest, public ::testing::WithParamInterface<CheckCase> {
-protected:
-    void Run(uint16_t protocol) {
-        const CheckCase& c = GetParam();
-        Network(protocol);
-        FBASE_EQT& form = Modify();
-        if (protocol == kProtocol300)
-            form.record.tcpip_1 = 10;
-        form.record.BoolenHorodate = c.stamping;
-        form.record.AdresseErreur = c.stamping ? 5 : 0;
-        form.record.*c.field = c.value;
-        EXPECT_EQ(c.errors.empty() ? 1 : 0, form.Validate(0));
-        EXPECT_EQ(c.errors, Errors());
-        if (c.emptied != nullptr) {
-            EXPECT_EQ(0, form.record.*c.emptied);
-        }
-    }
-};
-
 class Feqt26Check : public CheckTest {};
 
 TEST_P(Feqt26Check, RefusesTheAddressTheCpuAndTheErrorAddress) {
@@ -151,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ErrorAddressIgnoredWhenOff", &EqtRecord::AdresseErreur, 70000, 0, {},
                   nullptr},
         CheckCase{"VirtualSkipsTheRange", &EqtRecord::eqt_virtuel, 1, 1, {}, nullptr}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    CheckCaseName);
 
 TEST_F(IpFormTest, Feqt26TestsTheAddressBeforeTheCpu) {
     Network(kProtocol226);
@@ -184,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ErrorAddress0", &EqtRecord::AdresseErreur, 0, 1, {"M10704"},
                   &EqtRecord::AdresseErreur},
         CheckCase{"VirtualSkipsTheBytes", &EqtRecord::eqt_virtuel, 1, 0, {}, nullptr}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    CheckCaseName);
 
 struct PasswordCase {
     const char* name;

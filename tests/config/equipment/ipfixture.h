@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/model/commdat_codec/commdat_eqt.h"
+#include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
 namespace eqtforms {
@@ -62,5 +63,49 @@ protected:
 
     Eeqt* e1 = nullptr;
 };
+
+// One field changed on a modified equipment, and what Validate says.
+struct CheckCase {
+    const char* name;
+    int32_t EqtRecord::*field;
+    int32_t value;
+    int32_t stamping;
+    std::vector<std::string> errors;
+    // The refused field, emptied (0) by the refusal; null when accepted or
+    // refused by the 16-bit pre-check, which leaves it.
+    int32_t EqtRecord::*emptied;
+};
+
+inline void PrintTo(const CheckCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "value", c.value, "stamping", c.stamping, "errors",
+                        c.errors);
+}
+
+// Validates E1 of a network of `protocol`, modified from valid bytes, port,
+// slave address and, with time stamping on, error address 5, with the case's
+// field changed.
+class CheckTest : public IpFormTest, public ::testing::WithParamInterface<CheckCase> {
+protected:
+    void Run(uint16_t protocol) {
+        const CheckCase& c = GetParam();
+        Network(protocol);
+        FBASE_EQT& form = Modify();
+        EqtRecord& r = form.record;
+        r.adresse = 10, r.tcpip_1 = 10, r.tcpip_2 = 0, r.tcpip_3 = 0, r.tcpip_4 = 1;
+        r.noport = 502, r.slave_adr = 1;
+        r.BoolenHorodate = c.stamping;
+        r.AdresseErreur = c.stamping ? 5 : 0;
+        r.*c.field = c.value;
+        EXPECT_EQ(c.errors.empty() ? 1 : 0, form.Validate(0));
+        EXPECT_EQ(c.errors, Errors());
+        if (c.emptied != nullptr) {
+            EXPECT_EQ(0, r.*c.emptied);
+        }
+    }
+};
+
+inline std::string CheckCaseName(const ::testing::TestParamInfo<CheckCase>& info) {
+    return info.param.name;
+}
 
 } // namespace eqtforms
