@@ -21,7 +21,7 @@ constexpr uint16_t kProtocol284 = 284, kProtocol290 = 290, kProtocol304 = 304;
 
 // --- FEQT22 ---
 
-TEST_F(IpFormTest, Feqt22CreatesThroughB303NWithPort50000AndPeriod1) {
+TEST_F(IpFormTest, Feqt22CreatesWithPort50000AndPeriod1AndModifiesThroughB303N) {
     Network(kProtocol284);
     OpenOn(k303N, 0, [&](User& u) {
         EXPECT_STREQ("FEQT22", Form()->ClassName());
@@ -42,6 +42,19 @@ TEST_F(IpFormTest, Feqt22CreatesThroughB303NWithPort50000AndPeriod1) {
     EXPECT_EQ(0, e1->niv2_1);
     EXPECT_EQ(255, e1->niv2_4);
     EXPECT_EQ(50000, e1->niv2_5);
+    EXPECT_EQ(7, e1->hasConnOptions);
+
+    // Modified: the port stored, no line sent.
+    journal::testing::Clear();
+    context->cfgcom->curEqt = e1;
+    OpenOn(k303N, 1, [&](User& u) {
+        EXPECT_EQ("255", u.text("tcpip_4"));
+        EXPECT_TRUE(u.type("noport", "502"));
+        EXPECT_TRUE(u.press(k303N.apply));
+        EXPECT_TRUE(u.press(k303N.close));
+    });
+    EXPECT_EQ(0u, ManagerLines().size());
+    EXPECT_EQ(502, e1->niv2_5);
     EXPECT_EQ(7, e1->hasConnOptions);
 }
 

@@ -286,7 +286,7 @@ TEST_F(IpFormTest, Feqt30NeverShowsThePasswordAndWipesItsRecord) {
     EXPECT_TRUE(zero(form.backupRecord));
 }
 
-TEST_F(IpFormTest, Feqt30ModifiesThroughB303R) {
+TEST_F(IpFormTest, Feqt30ModifiesThroughB303V) {
     Network(kProtocol300);
     e1 = AddEqt("E1", 3);
     e1->niv2_1 = 10, e1->niv2_2 = 0, e1->niv2_3 = 2, e1->niv2_4 = 3, e1->niv2_5 = 30;
