@@ -29,6 +29,8 @@
 #include "config/equipment/feqt_gateway.h"
 #include "config/equipment/feqt_datatable.h"
 #include "config/equipment/feqt_address.h"
+#include "config/equipment/feqt_address5.h"
+#include "config/equipment/feqt_timestamp.h"
 #include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
@@ -60,13 +62,8 @@ QX_PLACEHOLDER_FORM(FEQT11, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT16, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT19, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT20, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT22, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT23, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT24, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT25, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT26, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT27, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT28, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT30, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT31, FBASE_EQT);
 

@@ -8,4 +8,7 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/feqt_ip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_gateway.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_datatable.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/feqt_address.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_address.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/timestamp_group.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_timestamp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_address5.cpp)

@@ -114,7 +114,7 @@ public:
     virtual void UpdateTsapTexts() {}
     void UpdateGatewayFields() override {}
     virtual void UpdateBackupFields() {}
-    virtual void EnableTimeStampFields() {}
+    void EnableTimeStampFields() override {}
     virtual void EnableRedundantPath(int /*path*/) {}
     void OpenOptionsBox() override {}
     virtual void OpenRedundancyBox() {}

@@ -195,6 +195,109 @@ DialogDecl BuildB303G() {
                          {FLD(EqtRecord, UnitAddr), 5}});
 }
 
+// Group box connexion with the four IP bytes (adresse the first) under one
+// label and the port under its own; checked by the apply only.
+void IpAndPort(DialogBuilder& b) {
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_2), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_3), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_4), k, 3, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, noport), k, 5, &kNothing);
+}
+
+// The IP bytes, the port and the reconnection period.
+DialogDecl BuildB303N() {
+    DialogBuilder b("B303N", 3428, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* k = "connexion";
+    IpAndPort(b);
+    b.Text(k).Number(FLD(EqtRecord, wReconnectPeriod), k, 5, &kNothing);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
+// The five-part address, shown network, module, station, channel, gate; the
+// edits have no callback and the dialog no adresse.
+DialogDecl BuildB303P() {
+    DialogBuilder b("B303P", 3432, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* k = "connexion";
+    b.GroupBox(k);
+    for (const IntField& part : {FLD(EqtRecord, ute_network), FLD(EqtRecord, ute_module),
+                                 FLD(EqtRecord, ute_station), FLD(EqtRecord, ute_channel),
+                                 FLD(EqtRecord, ute_gate)})
+        b.Text(k).Number(part, k, 3);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
+// The time-stamp group, then the IP bytes, the port, the CPU number and the
+// slave address; checked by the apply only.
+DialogDecl BuildB303Q() {
+    DialogBuilder b("B303Q", 3434, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    EqtTimeStamp(b);
+    const char* k = "connexion";
+    IpAndPort(b);
+    b.Text(k)
+        .Number(FLD(EqtRecord, ipsaia_cpu), k, 3, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, slave_adr), k, 5, &kNothing);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
+// The time-stamp group, then the address and the CPU number.
+DialogDecl BuildB303R() {
+    DialogBuilder b("B303R", 3436, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    EqtTimeStamp(b);
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, ipsaia_cpu), k, 3, &kNothing);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
+// The time-stamp group, then three IP bytes, the address as the fourth, the
+// password (secret: never shown in a dump) and the reconnection period.
+DialogDecl BuildB303V() {
+    DialogBuilder b("B303V", 3444, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    EqtTimeStamp(b);
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, tcpip_1), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_2), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_3), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
+        .Text(k)
+        .Edit(FLD(EqtRecord, szPassword), k, 8, 0, &kNothing)
+        .Secret()
+        .Text(k)
+        .Number(FLD(EqtRecord, wReconnectPeriod), k, 5, &kNothing);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
 } // namespace
 
 QX_VIEW_FAMILY_DIALOGS(eqt, QX_EQT_DIALOGS)

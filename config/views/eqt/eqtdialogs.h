@@ -5,6 +5,7 @@
 
 #define QX_EQT_DIALOGS(X)                                                                          \
     X(B303) X(B303C) X(B303D) X(B303G) X(B303M) X(B303H) X(B303J)                                  \
-    X(B303U) X(B303X) X(B303Y) X(B303Z) X(B303AA) X(B303AB) X(B303AC)
+    X(B303U) X(B303X) X(B303Y) X(B303Z) X(B303AA) X(B303AB) X(B303AC)    \
+    X(B303N) X(B303P) X(B303Q) X(B303R) X(B303V)
 
 QX_VIEW_DIALOG_CLASSES(QX_EQT_DIALOGS)

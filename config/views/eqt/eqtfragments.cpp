@@ -62,6 +62,17 @@ void EqtModeTimeout(DialogBuilder& b) {
         .Check(FLD(EqtRecord, activeqt), g);
 }
 
+void EqtTimeStamp(DialogBuilder& b) {
+    const char* g = "GBHorodate";
+    b.GroupBox(g)
+        .Check(FLD(EqtRecord, BoolenHorodate), g, &EnableTimeStampFields)
+        .Text(g)
+        .Number(FLD(EqtRecord, AdresseErreur), g, 5, &kNothing)
+        .Check(FLD(EqtRecord, bTimeStampType), g)
+        .Text(g)
+        .Number(FLD(EqtRecord, deltaTS), g, 3, &kNothing);
+}
+
 void EqtButtons(DialogBuilder& b, RowKind kind) {
     b.Button("mode", Role::Params, &RunParamBox, 0, kEquipmentLevel);
     if (kind == RowKind::Options)

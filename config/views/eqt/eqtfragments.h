@@ -23,6 +23,11 @@ void EqtMode(DialogBuilder& b, const IntField* lead = nullptr);
 // and the active check box, for a dialog whose mode group holds more first.
 void EqtModeTimeout(DialogBuilder& b);
 
+// Group box GBHorodate: the time-stamp check box (EnableTimeStampFields),
+// the error address, the time-stamp type box and the delta; the two edits are
+// read by the apply only.
+void EqtTimeStamp(DialogBuilder& b);
+
 // What a dialog's button row holds beyond the seven common buttons.
 enum class RowKind {
     Common,

@@ -29,6 +29,7 @@ public:
     void UpdateConnectionGroup() override { calls.push_back("UpdateConnectionGroup"); }
     void UpdateGatewayFields() override { calls.push_back("UpdateGatewayFields"); }
     void OpenOptionsBox() override { calls.push_back("OpenOptionsBox"); }
+    void EnableTimeStampFields() override { calls.push_back("EnableTimeStampFields"); }
     void RunParamBox(uint16_t level) override {
         calls.push_back("RunParamBox " + std::to_string(level));
     }
@@ -271,6 +272,81 @@ INSTANTIATE_TEST_SUITE_P(Views, FieldDialogRouting,
                          [](const ::testing::TestParamInfo<FieldDialog>& info) {
                              return std::string(info.param.name);
                          });
+
+// The IP, five-part address and time-stamped dialogs: the head's cases, then
+// each dialog's own numbers; only the time-stamp box (11 of B303Q, B303R and
+// B303V) reaches a form operation beyond the time-out checks and the buttons.
+struct DialogCallbacks {
+    const char* name;
+    std::unique_ptr<BOX> (*make)();
+    // The callbacks past the head's 10, from 11 on, then one unused number.
+    std::vector<V> calls;
+};
+
+void PrintTo(const DialogCallbacks& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "calls", c.calls);
+}
+
+template <class Box> std::unique_ptr<BOX> Make() {
+    return std::make_unique<Box>(nullptr);
+}
+
+const V kNone = {};
+const V kStamp = {"EnableTimeStampFields"};
+const std::vector<V> kButtons = {{"RunParamBox 2"}, {"SelectPrevious"}, {"SelectNext"},
+                                 {"DeleteElement"}, {"Apply"},          {"CloseForm"},
+                                 {"NewElement"}};
+std::vector<V> Then(std::initializer_list<std::vector<V>> parts) {
+    std::vector<V> all;
+    for (const std::vector<V>& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+const std::vector<V> kTimeouts = {kTime, kTime, kTime};
+const std::vector<V> kUnused = {kNone};
+
+class IpAndTimeStampCallbacks : public EqtRouting,
+                                public ::testing::WithParamInterface<DialogCallbacks> {};
+
+TEST_P(IpAndTimeStampCallbacks, ReachTheirOperationOnly) {
+    const DialogCallbacks& c = GetParam();
+    const V head[] = {{"EnableControls"}, {"FillNameCombo"},         {"SelectByName"},
+                      {},                 {"FillTypeCombo"},         {"SelectType"},
+                      {"UpdateConnectionGroup"}, kTime,              kTime,
+                      kTime};
+    std::unique_ptr<BOX> box = c.make();
+    for (int n = 1; n <= 10 + static_cast<int>(c.calls.size()); ++n) {
+        ops.calls.clear();
+        box->Action(n);
+        EXPECT_EQ(n <= 10 ? head[n - 1] : c.calls[static_cast<size_t>(n - 11)], ops.calls)
+            << "callback " << n;
+    }
+    for (int n : {0, -1}) {
+        ops.calls.clear();
+        box->Action(n);
+        EXPECT_EQ(kNone, ops.calls) << "callback " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, IpAndTimeStampCallbacks,
+    ::testing::Values(
+        // The six connexion edits (11-16) have no case.
+        DialogCallbacks{"B303N", &Make<B303N>,
+                        Then({std::vector<V>(6, kNone), kTimeouts, kButtons, kUnused})},
+        // The five address edits declare no callback.
+        DialogCallbacks{"B303P", &Make<B303P>, Then({kTimeouts, kButtons, kUnused})},
+        // 12, 13 the time-stamp edits, 14-20 the connexion edits.
+        DialogCallbacks{"B303Q", &Make<B303Q>,
+                        Then({{kStamp}, std::vector<V>(9, kNone), kTimeouts, kButtons, kUnused})},
+        // 12-15: the error address, the delta, the address and the CPU number.
+        DialogCallbacks{"B303R", &Make<B303R>,
+                        Then({{kStamp}, std::vector<V>(4, kNone), kTimeouts, kButtons, kUnused})},
+        // 12-19: the error address, the delta, the octets, the address, the
+        // password and the reconnection period.
+        DialogCallbacks{"B303V", &Make<B303V>,
+                        Then({{kStamp}, std::vector<V>(8, kNone), kTimeouts, kButtons, kUnused})}),
+    [](const ::testing::TestParamInfo<DialogCallbacks>& info) { return info.param.name; });
 
 TEST_F(EqtRouting, TheNameComboIsLimitedTo12AndCloseEndsOnlyWhenTheFormAgrees) {
     const DialogDecl& decl = DeclB303();

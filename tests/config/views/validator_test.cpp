@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/views/adr/adrdialogs.h"
@@ -518,6 +520,50 @@ DialogFacts FactsB303J() {
     return f;
 }
 
+// The IP, five-part address and time-stamped equipment dialogs. Counts:
+// check box, edit, -, list, -, group box, fixed text, push button, radio
+// group, combo, -, -, -, bound text.
+DialogFacts FactsEqt(const char* className, int templateNumber, const char* shortName,
+                     int lastId, std::initializer_list<int> counts, int lastCallback,
+                     std::vector<std::pair<std::string, int>> labels) {
+    DialogFacts f;
+    f.className = className;
+    f.templateNumber = templateNumber;
+    f.shortName = shortName;
+    f.initSwitch = 1;
+    f.lastId = lastId;
+    std::copy(counts.begin(), counts.end(), f.counts);
+    f.lastCallback = lastCallback;
+    // The close button is the sixth of the seven that end the dialog.
+    f.closeButton = lastId - 1;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5}, {"todrsec", 6}, {"todrms", 7}};
+    f.labels.insert(f.labels.end(), labels.begin(), labels.end());
+    return f;
+}
+
+std::vector<DialogFacts> FactsIpAndTimeStampDialogs() {
+    return {
+        FactsEqt("B303N", 3428, "303N", 145, {2, 13, 0, 0, 0, 4, 15, 7, 0, 2, 0, 0, 0, 3}, 26,
+                 {{"adresse", 8}, {"tcpip_2", 8}, {"tcpip_3", 8}, {"tcpip_4", 8}, {"noport", 9},
+                  {"wReconnectPeriod", 10}, {"tomin", 12}, {"tosec", 13}, {"toms", 14}}),
+        FactsEqt("B303P", 3432, "303P", 146, {2, 12, 0, 0, 0, 4, 17, 7, 0, 2, 0, 0, 0, 3}, 20,
+                 {{"ute_network", 8}, {"ute_module", 9}, {"ute_station", 10},
+                  {"ute_channel", 11}, {"ute_gate", 12}, {"tomin", 14}, {"tosec", 15},
+                  {"toms", 16}}),
+        FactsEqt("B303Q", 3434, "303Q", 154, {4, 16, 0, 0, 0, 5, 18, 7, 0, 2, 0, 0, 0, 3}, 30,
+                 {{"AdresseErreur", 8}, {"deltaTS", 9}, {"adresse", 10}, {"tcpip_2", 10},
+                  {"tcpip_3", 10}, {"tcpip_4", 10}, {"noport", 11}, {"ipsaia_cpu", 12},
+                  {"slave_adr", 13}, {"tomin", 15}, {"tosec", 16}, {"toms", 17}}),
+        FactsEqt("B303R", 3436, "303R", 147, {4, 11, 0, 0, 0, 5, 16, 7, 0, 2, 0, 0, 0, 3}, 25,
+                 {{"AdresseErreur", 8}, {"deltaTS", 9}, {"adresse", 10}, {"ipsaia_cpu", 11},
+                  {"tomin", 13}, {"tosec", 14}, {"toms", 15}}),
+        FactsEqt("B303V", 3444, "303V", 152, {4, 15, 0, 0, 0, 5, 17, 7, 0, 2, 0, 0, 0, 3}, 29,
+                 {{"AdresseErreur", 8}, {"deltaTS", 9}, {"tcpip_1", 10}, {"tcpip_2", 10},
+                  {"tcpip_3", 10}, {"adresse", 10}, {"szPassword", 11},
+                  {"wReconnectPeriod", 12}, {"tomin", 14}, {"tosec", 15}, {"toms", 16}}),
+    };
+}
+
 DialogFacts FactsB304() {
     DialogFacts f;
     f.className = "B304";
@@ -731,6 +777,8 @@ const std::vector<DialogFacts>& AllFacts() {
         for (const DialogFacts& f : FactsZoneFormDialogs())
             v.push_back(f);
         for (const DialogFacts& f : FactsIpEqtDialogs())
+            v.push_back(f);
+        for (const DialogFacts& f : FactsIpAndTimeStampDialogs())
             v.push_back(f);
         return v;
     }();
