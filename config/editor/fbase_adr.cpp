@@ -202,6 +202,9 @@ int FBASE_ADR::RunZone(CWnd* parent, FBASE_TRAME* frame, int mode) {
         return 0;
     }
     record = &frame->record;
+    // The zone dialog binds the record of the frame form that runs it, not the
+    // one of whichever frame form built a dialog last (it may be gone).
+    CurTrameRecord = record;
     // Nothing of an earlier run is taken for the current zone type.
     EmptyZoneTypes();
     InitRecord();
