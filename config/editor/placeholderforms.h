@@ -17,6 +17,7 @@
 #include "config/editor/fadr5.h"
 #include "config/equipment/feqt.h"
 #include "config/equipment/feqt_option.h"
+#include "config/equipment/feqt_legacy.h"
 #include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
@@ -43,12 +44,7 @@ int RunPlaceholderZone(FBASE_COM& form, int mode);
         int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
     }
 
-QX_PLACEHOLDER_FORM(FEQT1, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT2, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT3, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT5, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT7, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT9, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT10, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT11, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT13, FBASE_EQT);

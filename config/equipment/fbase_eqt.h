@@ -111,7 +111,7 @@ public:
     void UpdateConnectionGroup() override;
 
     // Hooks of the dialogs with more controls; empty here.
-    virtual void UpdateTsapTexts() {}
+    void UpdateTsapTexts() override {}
     void UpdateGatewayFields() override {}
     virtual void UpdateBackupFields() {}
     virtual void EnableTimeStampFields() {}

@@ -20,6 +20,9 @@ public:
     virtual void SelectType() = 0;
     virtual void UpdateConnectionGroup() = 0;
     virtual void UpdateGatewayFields() = 0;
+    // The TSAP's derived names; only B303A's TSAP edit calls it, so a form
+    // without a TSAP need not give one.
+    virtual void UpdateTsapTexts() {}
     virtual void OpenOptionsBox() = 0;
     virtual void RunParamBox(uint16_t level) = 0;
     virtual void SelectPrevious() = 0;
@@ -57,6 +60,7 @@ inline constexpr Route UpdateConnectionGroup =
     Call<&IEqtViewOps::UpdateConnectionGroup>("UpdateConnectionGroup");
 inline constexpr Route UpdateGatewayFields =
     Call<&IEqtViewOps::UpdateGatewayFields>("UpdateGatewayFields");
+inline constexpr Route UpdateTsapTexts = Call<&IEqtViewOps::UpdateTsapTexts>("UpdateTsapTexts");
 inline constexpr Route OpenOptionsBox = Call<&IEqtViewOps::OpenOptionsBox>("OpenOptionsBox");
 inline constexpr Route CheckMinutes{"CheckMinutes", &RunCheckMinutes};
 inline constexpr Route CheckSeconds{"CheckSeconds", &RunCheckSeconds};
