@@ -69,6 +69,8 @@ struct EqtVariant {
     bool typeCheck = true;
     // CheckProtocolFields accepts a virtual equipment without its address checks.
     bool virtualShortcut = true;
+    // Validate checks the time-out and the second delay after the protocol's fields.
+    bool checkTimes = true;
 };
 
 // The first equipment of `list` whose address is `key`: virtual equipment are

@@ -59,12 +59,9 @@ int Interactive() {
     return comContext != nullptr ? comContext->interactive : 0;
 }
 
-bool HexDigits(const char* text) {
-    for (; *text != '\0'; ++text)
-        if (!((*text >= '0' && *text <= '9') || (*text >= 'a' && *text <= 'f') ||
-              (*text >= 'A' && *text <= 'F')))
-            return false;
-    return true;
+// Every character a hexadecimal digit (an empty text has none to refuse).
+template <size_t N> bool HexDigits(const char (&text)[N]) {
+    return text[0] == '\0' || formkit::HexValue(text, N) >= 0;
 }
 
 // A character that would cut or shift the unquoted COMM.DAT column of a TSAP.
@@ -152,6 +149,8 @@ const eqtkit::Descriptor kGatewayForm = {
                 .todr = EqtVariant::Todr::kAlways,
                 .storeDeltaTS = false,
                 .addressField = &R::adr_jbus,
+                .loadDeltaTS = false,
+                .loadSpecAtt = false,
                 .addressStep = false},
     .map = kGatewayMap,
     .bounds = kGatewayBounds,
@@ -288,7 +287,9 @@ void LoadTsap(const Eeqt& eqt, char (&tsap)[7]) {
         tsap[2 * k] = static_cast<char>(words[k] & 0xFF);
         tsap[2 * k + 1] = static_cast<char>(words[k] >> 8);
     }
-    tsap[strnlen(tsap, 6)] = '\0';
+    // Nothing after the first 0 is kept.
+    const size_t n = strnlen(tsap, sizeof tsap);
+    std::memset(tsap + n, 0, sizeof tsap - n);
 }
 
 // --- FEQT1 ---
@@ -410,7 +411,7 @@ int FEQT1::CheckAddressUnique() {
     if (editMode != 0 && edited != nullptr)
         LoadTsap(*edited, record.tsap);
     else
-        record.tsap[0] = '\0';
+        std::memset(record.tsap, 0, sizeof record.tsap);
     ShowTsap();
     return 0;
 }
@@ -423,23 +424,11 @@ void FEQT7::CreateBox(CWnd* parent) {
     CreateBoxOf<B303A>(parent);
 }
 
-// Its own load: no deltaTS, no specific text.
 void FEQT7::LoadFromNode() {
-    Eeqt* eqt = CurrentEquipment();
-    if (eqt == nullptr || comContext == nullptr)
-        return;
-    SetField(record.Eqt_Comment, eqt->comment);
-    SetField(eqtName, eqt->eaName.c_str());
-    typeDef = &comContext->curEqtTypeRecord;
-    *typeDef = eqt->eqtDefRecord;
-    typeDef->Name(typeName);
-    SetTime(record.tomin, record.tosec, record.toms, eqt->timeoutTicks);
-    SetTime(record.todrmin, record.todrsec, record.todrms, eqt->todrTicks);
-    record.activeqt = eqt->activeqt;
-    formkit::Load(Descriptor().map, record, *eqt);
-    record.adr_jbus = record.passerelle == 1 ? eqt->adresse : 0;
-    record.eqt_virtuel = eqt->eqt_virtuel;
-    LoadLevelParams();
+    // The base loads the address into adr_jbus; without a gateway it is 0.
+    FEQT_KIT::LoadFromNode();
+    if (CurrentEquipment() != nullptr && record.passerelle != 1)
+        record.adr_jbus = 0;
 }
 
 void FEQT7::DropHiddenGateway() {
@@ -729,6 +718,7 @@ int FEQT2::CheckProtocolFields() {
 
 FEQT5::FEQT5() {
     variant.storeTimeout = false;
+    variant.checkTimes = false;
     variant.timeoutStep = false;
     variant.addressStep = false;
 }
@@ -837,30 +827,6 @@ int FEQT5::CheckAddressUnique() {
     ShowMessageId(kMsgAddressInUse, Interactive(), dialog);
     ResetAddress();
     return 0;
-}
-
-int FEQT5::Validate(int interactive) {
-    if (comContext == nullptr)
-        return 0;
-    comContext->interactive = interactive;
-    if (eqtName[0] == '\0') {
-        ShowMessageId(kMsgNoEqtName, interactive, dialog);
-        if (editMode == 1)
-            if (Eeqt* eqt = CurrentEquipment())
-                SetField(eqtName, eqt->eaName.c_str());
-        if (interactive == 1 && nameCombo != nullptr) {
-            nameCombo->SetText(eqtName);
-            nameCombo->SetFocus();
-        }
-        return 0;
-    }
-    if (typeName[0] == '\0') {
-        ShowMessageId(kMsgNoEqtType, interactive, dialog);
-        if (interactive == 1 && typeCombo != nullptr)
-            typeCombo->SetFocus();
-        return 0;
-    }
-    return CheckStoredWords() == 1 && CheckProtocolFields() == 1 ? 1 : 0;
 }
 
 void FEQT5::StoreToNode() {

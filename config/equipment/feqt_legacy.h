@@ -47,7 +47,8 @@ private:
 };
 
 // Protocol 219: a zone and a node; on a type whose name begins with "FREE",
-// a gateway with its address (kept as the equipment's address).
+// a gateway with its address (kept as the equipment's address). Neither
+// deltaTS nor the specific text is loaded or stored.
 class FEQT7 : public FEQT_KIT {
 public:
     FEQT7();
@@ -122,7 +123,8 @@ private:
 
 // Protocol 16: six recognised groups (type code 0, no address), the network's
 // own station address (type code 3, not editable), or an address at most the
-// network's last subscriber and other than its station. No time-out.
+// network's last subscriber and other than its station. No time-out: Validate
+// checks the name, the type's name and the protocol's fields only.
 class FEQT5 : public FBASE_EQT {
 public:
     FEQT5();
@@ -138,7 +140,6 @@ public:
     int CheckProtocolFields() override;
     int CheckAddressRange() override;
     int CheckAddressUnique() override;
-    int Validate(int interactive) override;
     void StoreToNode() override;
 
 private:

@@ -84,6 +84,20 @@ defCode = 3
         context->interactive = 0;
         return form;
     }
+    // Validate, not interactive: it passes exactly when no message is expected.
+    void ExpectRefusals(FBASE_EQT& form, const Lines& errors) {
+        EXPECT_EQ(errors.empty() ? 1 : 0, form.Validate(0));
+        EXPECT_EQ(errors, Errors());
+    }
+    // The equipment's EQT line, written and read back into `back`.
+    void Reload(const Eres& net, const Eeqt& eqt, Eeqt& back) {
+        char line[4096];
+        ASSERT_TRUE(FormatEqtLine(0, env->cardCode, net, eqt, line, sizeof line));
+        SCOPED_TRACE(line);
+        ReadEqtLevelFlag(line, back);
+        ReadEqtColumns(line, back);
+        ParseEqtLine(line, env->cardCode, net, back);
+    }
     Eeqt* Tsap(const char* name, uint16_t address, const char* tsap) {
         Eeqt* eqt = AddEqt(name, address);
         StoreTsap(tsap, *eqt);
@@ -241,13 +255,8 @@ TEST_P(Feqt1Tsap, RoundTripsThroughTheElementAndASavedLine) {
     form.StoreToNode();
     EXPECT_EQ(static_cast<uint16_t>(tsap[0]), eqt->niv2_1 & 0xFF);
     EXPECT_EQ(tsap, EqtSpecificField(*net, *eqt));
-    char line[4096];
-    ASSERT_TRUE(FormatEqtLine(0, env->cardCode, *net, *eqt, line, sizeof line));
-    SCOPED_TRACE(line);
     Eeqt back;
-    ReadEqtLevelFlag(line, back);
-    ReadEqtColumns(line, back);
-    ParseEqtLine(line, env->cardCode, *net, back);
+    Reload(*net, *eqt, back);
     EXPECT_EQ(eqt->niv2_1, back.niv2_1);
     EXPECT_EQ(eqt->niv2_2, back.niv2_2);
     EXPECT_EQ(eqt->niv2_3, back.niv2_3);
@@ -300,8 +309,7 @@ TEST_P(Feqt1Checks, RefuseAndPutBackOnModify) {
     form.record.adresse = c.address;
     SetField(form.record.tsap, c.tsap);
     form.record.eqt_virtuel = c.isVirtual;
-    EXPECT_EQ(c.errors.empty() ? 1 : 0, form.Validate(0));
-    EXPECT_EQ(c.errors, Errors());
+    ExpectRefusals(form, c.errors);
     EXPECT_EQ(c.addressAfter, form.record.adresse);
     EXPECT_STREQ(c.tsapAfter, form.record.tsap);
 }
@@ -395,13 +403,8 @@ TEST_F(LegacyForm, Feqt1ACommentWithAQuoteSurvivesASaveAndReload) {
     EXPECT_EQ(Lines{}, Errors());
     Eeqt* eqt = Eqt("ENV.N1.E1");
     ASSERT_NE(nullptr, eqt);
-    char line[4096];
-    ASSERT_TRUE(FormatEqtLine(0, env->cardCode, *net, *eqt, line, sizeof line));
-    SCOPED_TRACE(line);
     Eeqt back;
-    ReadEqtLevelFlag(line, back);
-    ReadEqtColumns(line, back);
-    ParseEqtLine(line, env->cardCode, *net, back);
+    Reload(*net, *eqt, back);
     EXPECT_STREQ("dit 'haut', puis bas", back.comment);
     EXPECT_EQ(7, back.adresse);
     EXPECT_EQ("T-1", EqtSpecificField(*net, back));
@@ -493,8 +496,7 @@ TEST_P(Feqt7Checks, RefuseAndPutBackOnModify) {
     form.record.noeud = c.node;
     form.record.passerelle = c.gateway;
     form.record.adr_jbus = c.jbus;
-    EXPECT_EQ(c.errors.empty() ? 1 : 0, form.Validate(0));
-    EXPECT_EQ(c.errors, Errors());
+    ExpectRefusals(form, c.errors);
     EXPECT_EQ(c.zoneAfter, form.record.zone);
     EXPECT_EQ(c.nodeAfter, form.record.noeud);
 }
@@ -591,8 +593,7 @@ TEST_P(Feqt9Checks, RefuseAndPutBackOnModify) {
     FBASE_EQT& form = Modify(e1);
     SetField(form.record.voie_dau, c.channel);
     SetField(form.record.nom_equipt, c.equipment);
-    EXPECT_EQ(c.errors.empty() ? 1 : 0, form.Validate(0));
-    EXPECT_EQ(c.errors, Errors());
+    ExpectRefusals(form, c.errors);
     EXPECT_STREQ(c.channelAfter, form.record.voie_dau);
     EXPECT_STREQ(c.equipmentAfter, form.record.nom_equipt);
 }
@@ -859,8 +860,7 @@ TEST_P(Feqt5Checks, RefuseByTypeCode) {
     form.record.gpe_reconnu_3 = c.group;
     // A time-out of 0 ticks, which the base would refuse.
     form.record.tomin = form.record.tosec = form.record.toms = 0;
-    EXPECT_EQ(c.errors.empty() ? 1 : 0, form.Validate(0));
-    EXPECT_EQ(c.errors, Errors());
+    ExpectRefusals(form, c.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
