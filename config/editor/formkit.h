@@ -190,6 +190,9 @@ template <class Record> struct BoundsRow {
     Policy policy = Policy::M;
     const char* text = ""; // T: the text set
     bool focus = false;    // R and M: the field takes the focus when interactive
+    // R through a family's reset: the text a new element's edit shows after
+    // the reset; null: its value.
+    const char* freshText = nullptr;
 };
 
 // A family's own reset helper for the policy R: it puts the field at the

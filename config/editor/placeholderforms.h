@@ -31,6 +31,7 @@
 #include "config/equipment/feqt_address.h"
 #include "config/equipment/feqt_address5.h"
 #include "config/equipment/feqt_timestamp.h"
+#include "config/equipment/feqt_legacy.h"
 #include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
@@ -53,11 +54,6 @@ int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
         int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
     }
 
-QX_PLACEHOLDER_FORM(FEQT1, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT2, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT5, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT7, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT9, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT11, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT16, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT19, FBASE_EQT);

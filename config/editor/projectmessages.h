@@ -21,6 +21,9 @@
     /* Link and folder network forms (block 90800-90899). */                                       \
     /* A ',', '"', '#', CR or LF in a folder, project, path or password text. */                   \
     X(kMsgSeparatorRefused, 90800)                                                             \
+    /* Legacy equipment forms (block 91700-91799). */                                              \
+    /* A ',', '"', CR, LF or control character in a TSAP, an unquoted COMM.DAT column. */          \
+    X(kMsgTsapRefused, 91700)                                                                      \
     /* New-network dialog (block 90900-90999). */                                                  \
     /* A card whose range of protocol or network-type records holds no record of the file. */    \
     X(kMsgNoProtocolRecord, 90900)                                                                \

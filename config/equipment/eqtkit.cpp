@@ -158,4 +158,12 @@ void FEQT_KIT::ResetKitField(const void* field) {
         stored = loaded.*row->field.number;
     }
     ResetField(record.*row->field.number, static_cast<uint16_t>(stored), row->def, true);
+    // A bounds row may give a new element's edit its own text.
+    const int interactive = comContext != nullptr ? comContext->interactive : 0;
+    if (editMode != 0 || interactive != 1)
+        return;
+    for (const BoundsRow& bounds : descriptor_.bounds)
+        if (bounds.freshText != nullptr && bounds.field.Address(record) == field)
+            if (Edit* edit = FieldEdit(field))
+                edit->SetText(bounds.freshText);
 }

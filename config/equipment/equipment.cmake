@@ -11,4 +11,5 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/feqt_address.cpp
     ${CMAKE_CURRENT_LIST_DIR}/timestamp_group.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_timestamp.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/feqt_address5.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_address5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_legacy.cpp)

@@ -144,6 +144,8 @@ int FBASE_EQT::Validate(int interactive) {
     }
     if (CheckStoredWords() != 1 || ValidateSpecificText() != 1 || CheckProtocolFields() != 1)
         return 0;
+    if (!variant.checkTimes)
+        return 1;
     if (Protocol() != kProtocolNoTimeout && ValidateTimeout() != 1)
         return 0;
     return ValidateTodr();

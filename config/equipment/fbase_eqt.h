@@ -69,6 +69,8 @@ struct EqtVariant {
     bool typeCheck = true;
     // CheckProtocolFields accepts a virtual equipment without its address checks.
     bool virtualShortcut = true;
+    // Validate checks the time-out and the second delay after the protocol's fields.
+    bool checkTimes = true;
 };
 
 // The first equipment of `list` whose address is `key`: virtual equipment are
@@ -111,7 +113,7 @@ public:
     void UpdateConnectionGroup() override;
 
     // Hooks of the dialogs with more controls; empty here.
-    virtual void UpdateTsapTexts() {}
+    void UpdateTsapTexts() override {}
     void UpdateGatewayFields() override {}
     virtual void UpdateBackupFields() {}
     void EnableTimeStampFields() override {}

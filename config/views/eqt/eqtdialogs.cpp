@@ -4,6 +4,7 @@
 
 #include "config/model/context/sharedops.h"
 #include "config/views/eqt/eqtfragments.h"
+#include "config/views/eqt/legacydialogs.h"
 #include "config/views/eqt/ipdialogs.h"
 #include "config/views/formrows.h"
 

@@ -4,8 +4,27 @@
 #include "config/views/viewclass.h"
 
 #define QX_EQT_DIALOGS(X)                                                                          \
-    X(B303) X(B303C) X(B303D) X(B303G) X(B303M) X(B303H) X(B303J)                                  \
-    X(B303U) X(B303X) X(B303Y) X(B303Z) X(B303AA) X(B303AB) X(B303AC)    \
-    X(B303N) X(B303P) X(B303Q) X(B303R) X(B303V)
+    X(B303)                                                                                        \
+    X(B303A)                                                                                       \
+    X(B303B)                                                                                       \
+    X(B303C)                                                                                       \
+    X(B303D)                                                                                       \
+    X(B303E)                                                                                       \
+    X(B303G)                                                                                       \
+    X(B303H)                                                                                       \
+    X(B303J)                                                                                       \
+    X(B303M)                                                                                       \
+    X(B303N)                                                                                       \
+    X(B303P)                                                                                       \
+    X(B303Q)                                                                                       \
+    X(B303R)                                                                                       \
+    X(B303U)                                                                                       \
+    X(B303V)                                                                                       \
+    X(B303X)                                                                                       \
+    X(B303Y)                                                                                       \
+    X(B303Z)                                                                                       \
+    X(B303AA)                                                                                      \
+    X(B303AB)                                                                                      \
+    X(B303AC)
 
 QX_VIEW_DIALOG_CLASSES(QX_EQT_DIALOGS)

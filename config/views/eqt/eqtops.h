@@ -20,6 +20,9 @@ public:
     virtual void SelectType() = 0;
     virtual void UpdateConnectionGroup() = 0;
     virtual void UpdateGatewayFields() = 0;
+    // The TSAP's derived names; only B303A's TSAP edit calls it, so a form
+    // without a TSAP need not give one.
+    virtual void UpdateTsapTexts() {}
     virtual void OpenOptionsBox() = 0;
     // The time-stamp check box changed.
     virtual void EnableTimeStampFields() = 0;
@@ -59,6 +62,7 @@ inline constexpr Route UpdateConnectionGroup =
     Call<&IEqtViewOps::UpdateConnectionGroup>("UpdateConnectionGroup");
 inline constexpr Route UpdateGatewayFields =
     Call<&IEqtViewOps::UpdateGatewayFields>("UpdateGatewayFields");
+inline constexpr Route UpdateTsapTexts = Call<&IEqtViewOps::UpdateTsapTexts>("UpdateTsapTexts");
 inline constexpr Route OpenOptionsBox = Call<&IEqtViewOps::OpenOptionsBox>("OpenOptionsBox");
 inline constexpr Route EnableTimeStampFields =
     Call<&IEqtViewOps::EnableTimeStampFields>("EnableTimeStampFields");

@@ -28,6 +28,7 @@ public:
     void SelectType() override { calls.push_back("SelectType"); }
     void UpdateConnectionGroup() override { calls.push_back("UpdateConnectionGroup"); }
     void UpdateGatewayFields() override { calls.push_back("UpdateGatewayFields"); }
+    void UpdateTsapTexts() override { calls.push_back("UpdateTsapTexts"); }
     void OpenOptionsBox() override { calls.push_back("OpenOptionsBox"); }
     void EnableTimeStampFields() override { calls.push_back("EnableTimeStampFields"); }
     void RunParamBox(uint16_t level) override {
@@ -347,6 +348,83 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCallbacks{"B303V", &Make<B303V>,
                         Then({{kStamp}, std::vector<V>(8, kNone), kTimeouts, kButtons, kUnused})}),
     [](const ::testing::TestParamInfo<DialogCallbacks>& info) { return info.param.name; });
+
+// B303A, B303B and B303E: the head's cases (1 to 7 on B303E, which has no
+// time field), then each dialog's own numbers. Only B303A's TSAP edit (18)
+// and gateway check box (19) reach an operation of the protocol fields.
+struct LegacyCallback {
+    const char* dialog;
+    int number;
+    V calls;
+};
+
+void PrintTo(const LegacyCallback& c, std::ostream* os) {
+    qxtest::PrintFields(os, "dialog", c.dialog, "number", c.number, "calls", c.calls);
+}
+
+// The rows of one dialog: `head` callbacks of the common head, the protocol
+// fields up to `firstTime` (their calls in `own`, none when not listed), the
+// three time-out checks unless `firstTime` is 0, then the button row from
+// `firstButton`, one unused number past it and 0.
+std::vector<LegacyCallback> LegacyRows(const char* dialog, int head, int firstTime,
+                                       int firstButton,
+                                       const std::vector<std::pair<int, V>>& own) {
+    const V heads[] = {{"EnableControls"}, {"FillNameCombo"}, {"SelectByName"}, {},
+                       {"FillTypeCombo"},  {"SelectType"},    {"UpdateConnectionGroup"},
+                       kTime,              kTime,             kTime};
+    const V buttons[] = {{"RunParamBox 2"}, {"SelectPrevious"}, {"SelectNext"},
+                         {"DeleteElement"}, {"Apply"},          {"CloseForm"},
+                         {"NewElement"}};
+    std::vector<LegacyCallback> rows;
+    for (int n = 1; n <= head; ++n)
+        rows.push_back({dialog, n, heads[n - 1]});
+    for (int n = head + 1; n < (firstTime != 0 ? firstTime : firstButton); ++n) {
+        V calls;
+        for (const auto& [number, c] : own)
+            if (number == n)
+                calls = c;
+        rows.push_back({dialog, n, calls});
+    }
+    if (firstTime != 0)
+        for (int n = firstTime; n < firstTime + 3; ++n)
+            rows.push_back({dialog, n, kTime});
+    for (int k = 0; k < 7; ++k)
+        rows.push_back({dialog, firstButton + k, buttons[k]});
+    rows.push_back({dialog, firstButton + 7, {}});
+    rows.push_back({dialog, 0, {}});
+    return rows;
+}
+
+std::vector<LegacyCallback> LegacyCallbacks() {
+    std::vector<LegacyCallback> all =
+        LegacyRows("B303A", 10, 22, 25, {{18, {"UpdateTsapTexts"}}, {19, {"UpdateGatewayFields"}}});
+    for (const auto& rows : {LegacyRows("B303B", 10, 23, 26, {}), LegacyRows("B303E", 7, 0, 9, {})})
+        all.insert(all.end(), rows.begin(), rows.end());
+    return all;
+}
+
+class LegacyDialogCallback : public EqtRouting,
+                             public ::testing::WithParamInterface<LegacyCallback> {};
+
+TEST_P(LegacyDialogCallback, ReachesItsOperationOnly) {
+    const LegacyCallback& c = GetParam();
+    std::unique_ptr<BOX> box;
+    if (std::string(c.dialog) == "B303A")
+        box = std::make_unique<B303A>(nullptr);
+    else if (std::string(c.dialog) == "B303B")
+        box = std::make_unique<B303B>(nullptr);
+    else
+        box = std::make_unique<B303E>(nullptr);
+    ops.calls.clear();
+    box->Action(c.number);
+    EXPECT_EQ(c.calls, ops.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, LegacyDialogCallback, ::testing::ValuesIn(LegacyCallbacks()),
+                         [](const ::testing::TestParamInfo<LegacyCallback>& info) {
+                             return std::string(info.param.dialog) + "_" +
+                                    std::to_string(info.param.number);
+                         });
 
 TEST_F(EqtRouting, TheNameComboIsLimitedTo12AndCloseEndsOnlyWhenTheFormAgrees) {
     const DialogDecl& decl = DeclB303();

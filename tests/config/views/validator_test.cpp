@@ -564,6 +564,66 @@ std::vector<DialogFacts> FactsIpAndTimeStampDialogs() {
     };
 }
 
+// B303A: the head, the connexion group of the three forms of protocols 11,
+// 219 and 220 (address and TSAP with their two names, zone, node, channel,
+// equipment name, three small numbers, gateway), the time-out.
+DialogFacts FactsB303A() {
+    DialogFacts f;
+    f.className = "B303A";
+    f.templateNumber = 3402;
+    f.shortName = "303A";
+    f.initSwitch = 1;
+    f.lastId = 161;
+    const int counts[14] = {3, 17, 0, 0, 0, 4, 24, 7, 0, 2, 0, 0, 0, 5};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 31;
+    f.closeButton = 160;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5},    {"todrsec", 6},  {"todrms", 7},
+                {"adresse", 8},     {"zone", 10},      {"noeud", 11},   {"voie_dau", 12},
+                {"nom_equipt", 13}, {"ibsadd", 14},    {"InAR", 15},    {"tsap", 16},
+                {"adr_jbus", 18},   {"OutAR", 19},     {"tomin", 21},   {"tosec", 22},
+                {"toms", 23}};
+    return f;
+}
+
+// B303B: the head, five routes, five secondary routes, two cards and the
+// multiplex option, the time-out.
+DialogFacts FactsB303B() {
+    DialogFacts f;
+    f.className = "B303B";
+    f.templateNumber = 3404;
+    f.shortName = "303B";
+    f.initSwitch = 1;
+    f.lastId = 154;
+    const int counts[14] = {3, 19, 0, 0, 0, 4, 17, 7, 0, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 32;
+    f.closeButton = 153;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5},  {"todrsec", 6},  {"todrms", 7},
+                {"routage1", 8},    {"routage2", 8}, {"routage3", 8}, {"routage4", 8},
+                {"routage5", 8},    {"rou_sec1", 9}, {"rou_sec2", 9}, {"rou_sec3", 9},
+                {"rou_sec4", 9},    {"rou_sec5", 9}, {"nocarte", 11}, {"cart_sec", 12},
+                {"tomin", 14},      {"tosec", 15},   {"toms", 16}};
+    return f;
+}
+
+// B303E: the short head, the virtual check box, six group check boxes, the
+// address; no time field.
+DialogFacts FactsB303E() {
+    DialogFacts f;
+    f.className = "B303E";
+    f.templateNumber = 3410;
+    f.shortName = "303E";
+    f.initSwitch = 1;
+    f.lastId = 131;
+    const int counts[14] = {8, 2, 0, 0, 0, 4, 6, 7, 0, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 15;
+    f.closeButton = 130;
+    f.labels = {{"Eqt_Comment", 2}, {"adresse", 5}};
+    return f;
+}
+
 DialogFacts FactsB304() {
     DialogFacts f;
     f.className = "B304";
@@ -618,6 +678,9 @@ DialogFacts FactsB304A() {
 }
 
 DialogFacts FactsB304B() {
+                                                   FactsB303A(),
+                                                   FactsB303B(),
+                                                   FactsB303E(),
     DialogFacts f;
     f.className = "B304B";
     f.templateNumber = 2504;
