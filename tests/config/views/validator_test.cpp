@@ -678,9 +678,6 @@ DialogFacts FactsB304A() {
 }
 
 DialogFacts FactsB304B() {
-                                                   FactsB303A(),
-                                                   FactsB303B(),
-                                                   FactsB303E(),
     DialogFacts f;
     f.className = "B304B";
     f.templateNumber = 2504;
@@ -816,6 +813,9 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB302J(),
                                                    FactsB302K(),
                                                    FactsB303(),
+                                                   FactsB303A(),
+                                                   FactsB303B(),
+                                                   FactsB303E(),
                                                    FactsOneOption("B303D", 3408, "303D"),
                                                    FactsOneOption("B303M", 3426, "303M"),
                                                    FactsB303H(),
