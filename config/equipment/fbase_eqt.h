@@ -113,12 +113,12 @@ public:
     // Hooks of the dialogs with more controls; empty here.
     virtual void UpdateTsapTexts() {}
     void UpdateGatewayFields() override {}
-    virtual void UpdateBackupFields() {}
+    void UpdateBackupFields() override {}
     virtual void EnableTimeStampFields() {}
     virtual void EnableRedundantPath(int /*path*/) {}
     void OpenOptionsBox() override {}
     virtual void OpenRedundancyBox() {}
-    virtual void EnableAreaCountryCode() {}
+    void EnableAreaCountryCode() override {}
     virtual void EnableWatchdog() {}
     virtual void EnableExpansionFields() {}
     virtual int ExtraRecordsChanged() { return 0; }

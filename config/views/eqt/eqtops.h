@@ -21,6 +21,10 @@ public:
     virtual void UpdateConnectionGroup() = 0;
     virtual void UpdateGatewayFields() = 0;
     virtual void OpenOptionsBox() = 0;
+    // The two-card arrangement changed.
+    virtual void UpdateBackupFields() = 0;
+    // The use-codes check box of a telephone number changed.
+    virtual void EnableAreaCountryCode() = 0;
     virtual void RunParamBox(uint16_t level) = 0;
     virtual void SelectPrevious() = 0;
     virtual void SelectNext() = 0;
@@ -58,6 +62,10 @@ inline constexpr Route UpdateConnectionGroup =
 inline constexpr Route UpdateGatewayFields =
     Call<&IEqtViewOps::UpdateGatewayFields>("UpdateGatewayFields");
 inline constexpr Route OpenOptionsBox = Call<&IEqtViewOps::OpenOptionsBox>("OpenOptionsBox");
+inline constexpr Route UpdateBackupFields =
+    Call<&IEqtViewOps::UpdateBackupFields>("UpdateBackupFields");
+inline constexpr Route EnableAreaCountryCode =
+    Call<&IEqtViewOps::EnableAreaCountryCode>("EnableAreaCountryCode");
 inline constexpr Route CheckMinutes{"CheckMinutes", &RunCheckMinutes};
 inline constexpr Route CheckSeconds{"CheckSeconds", &RunCheckSeconds};
 inline constexpr Route CheckMilliseconds{"CheckMilliseconds", &RunCheckMilliseconds};

@@ -29,6 +29,8 @@ public:
     void UpdateConnectionGroup() override { calls.push_back("UpdateConnectionGroup"); }
     void UpdateGatewayFields() override { calls.push_back("UpdateGatewayFields"); }
     void OpenOptionsBox() override { calls.push_back("OpenOptionsBox"); }
+    void UpdateBackupFields() override { calls.push_back("UpdateBackupFields"); }
+    void EnableAreaCountryCode() override { calls.push_back("EnableAreaCountryCode"); }
     void RunParamBox(uint16_t level) override {
         calls.push_back("RunParamBox " + std::to_string(level));
     }
