@@ -96,8 +96,9 @@ TEST_P(Feqt11Checks, RefuseInOrderWithTheirResetAndFocus) {
             u.Box().EndDialogue(0);
         }
     });
+    // Taking the boxes takes the manager's lines with them.
+    EXPECT_EQ(c.errors.empty() && c.mode == 0 ? 1u : 0u, ManagerLines().size());
     EXPECT_EQ(c.errors, Errors());
-    EXPECT_EQ(c.errors.empty() && c.mode == 0, Eqt("ENV.N1.E2") != nullptr);
 }
 
 const char* const kNoFocus = "";

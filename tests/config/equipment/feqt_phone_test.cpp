@@ -55,6 +55,8 @@ protected:
                 EXPECT_TRUE(u.press(DialogOf(protocol).apply));
                 if (afterApply)
                     afterApply(u);
+                // Taking the boxes takes the manager's lines with them.
+                declared = ManagerLines().size();
                 refusals = Errors();
             }
             if (apply && refusals.empty()) {
@@ -66,6 +68,7 @@ protected:
     }
 
     Lines refusals;
+    size_t declared = 0;
     // `eqt` written as its COMM.DAT line and read back into `back`.
     void SavedAndRead(const Eeqt& eqt, Eeqt& back) {
         char line[4096];
@@ -263,7 +266,7 @@ TEST_P(PhoneChecks, RefuseWithTheFieldsMessageAndFocus) {
             }
         });
     EXPECT_EQ(c.errors, refusals);
-    EXPECT_EQ(c.errors.empty(), Eqt("ENV.N1.E1") != nullptr);
+    EXPECT_EQ(c.errors.empty() ? 1u : 0u, declared);
 }
 
 const Lines kAccepted = {};
@@ -454,6 +457,7 @@ TEST_F(PhoneForm, TheCodesChosenInTheDialogSurviveANewStore) {
         },
         true);
     EXPECT_EQ(Lines{}, refusals);
+    EXPECT_EQ(1u, declared);
     Eeqt* e1 = Eqt("ENV.N1.E1");
     ASSERT_NE(nullptr, e1);
     EXPECT_EQ(1u, e1->withCountryCode);
