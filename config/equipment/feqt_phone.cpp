@@ -91,9 +91,9 @@ template <size_t N> void CopyText(char (&to)[N], const char* from) {
     std::snprintf(to, N, "%s", from);
 }
 
-bool DigitsOnly(const char* text, bool blanks) {
+bool DigitsAndBlanks(const char* text) {
     for (const char* c = text; *c != '\0'; ++c)
-        if (!(*c >= '0' && *c <= '9') && !(blanks && *c == ' '))
+        if (!(*c >= '0' && *c <= '9') && *c != ' ')
             return false;
     return true;
 }
@@ -258,7 +258,7 @@ int FEQT_PHONE::CheckTexts(bool full) {
 
 int FEQT_PHONE::CheckPhone(bool full) {
     record.PhoneNumber[sizeof record.PhoneNumber - 1] = '\0';
-    if (!DigitsOnly(record.PhoneNumber, true))
+    if (!DigitsAndBlanks(record.PhoneNumber))
         return Refuse(kMsgPhoneTextRefused, record.PhoneNumber);
     if (record.UseAreaCountryCode == 0)
         return 1;
@@ -266,11 +266,11 @@ int FEQT_PHONE::CheckPhone(bool full) {
     record.CountryCode[sizeof record.CountryCode - 1] = '\0';
     if (full && record.AreaCode[0] == '\0')
         return Refuse(kMsgAreaCodeMissing, record.AreaCode);
-    if (!DigitsOnly(record.AreaCode, false))
+    if (!DigitsAndBlanks(record.AreaCode))
         return Refuse(kMsgPhoneTextRefused, record.AreaCode);
     if (full && record.CountryCode[0] == '\0')
         return Refuse(kMsgCountryCodeMissing, record.CountryCode);
-    if (!DigitsOnly(record.CountryCode, false))
+    if (!DigitsAndBlanks(record.CountryCode))
         return Refuse(kMsgPhoneTextRefused, record.CountryCode);
     return 1;
 }

@@ -68,8 +68,9 @@ protected:
     phoneforms::Layout Current() const;
 
 private:
-    // The telephone texts: every one digits (the number also blanks); with
-    // `full`, the codes must be there when they are used.
+    // The telephone texts: digits and blanks, so that none holds the '+',
+    // '(' and ')' that pack them into one COMM.DAT column; the codes only
+    // when they are used, and with `full` they must then be there.
     int CheckPhone(bool full);
     // The IP text: empty, or a dotted address when `full`, else free of the
     // column's separators.
