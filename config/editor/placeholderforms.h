@@ -32,6 +32,8 @@
 #include "config/equipment/feqt_address5.h"
 #include "config/equipment/feqt_timestamp.h"
 #include "config/equipment/feqt_legacy.h"
+#include "config/equipment/feqt_cards.h"
+#include "config/equipment/feqt_phone.h"
 #include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
@@ -54,11 +56,8 @@ int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
         int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
     }
 
-QX_PLACEHOLDER_FORM(FEQT11, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT16, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT19, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT20, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT23, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT27, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT28, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT31, FBASE_EQT);

@@ -115,12 +115,12 @@ public:
     // Hooks of the dialogs with more controls; empty here.
     void UpdateTsapTexts() override {}
     void UpdateGatewayFields() override {}
-    virtual void UpdateBackupFields() {}
+    void UpdateBackupFields() override {}
     void EnableTimeStampFields() override {}
     virtual void EnableRedundantPath(int /*path*/) {}
     void OpenOptionsBox() override {}
     virtual void OpenRedundancyBox() {}
-    virtual void EnableAreaCountryCode() {}
+    void EnableAreaCountryCode() override {}
     virtual void EnableWatchdog() {}
     virtual void EnableExpansionFields() {}
     virtual int ExtraRecordsChanged() { return 0; }

@@ -299,6 +299,102 @@ DialogDecl BuildB303V() {
     return b.Done();
 }
 
+// The two-card connexion group: the arrangement (callback 11), the address,
+// the backup address, the position and the two cards; the edits' callbacks do
+// nothing, their values are checked by the apply.
+DialogDecl BuildB303F() {
+    DialogBuilder b("B303F", 3412, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Text(k)
+        .Radio(FLD(EqtRecord, type_carte), k, {0, 1, 2}, &UpdateBackupFields)
+        .Text(k)
+        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, adr_sec), k, 3, &kNothing)
+        .Radio(FLD(EqtRecord, locarte), k, {1, 2, 3})
+        .Text(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, princip_c), k, 1, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, secours_c), k, 1, &kNothing);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
+// The telephone texts and their use-codes box, in the connexion group after
+// the address (and the sub-address where the dialog has one).
+void PhoneFields(DialogBuilder& b) {
+    const char* k = "connexion";
+    b.Text(k)
+        .Edit(FLD(EqtRecord, PhoneNumber), k, 20, 0, &kNothing)
+        .Text(k)
+        .Edit(FLD(EqtRecord, CountryCode), k, 5, 0, &kNothing)
+        .Text(k)
+        .Edit(FLD(EqtRecord, AreaCode), k, 5, 0, &kNothing)
+        .Check(FLD(EqtRecord, UseAreaCountryCode), k, &EnableAreaCountryCode);
+}
+
+// The telephone and IP connexion group: the address, the telephone texts
+// (the use-codes box, callback 15, enables the codes), then the IP text and
+// its settings; every other callback does nothing.
+DialogDecl BuildB303K() {
+    DialogBuilder b("B303K", 3422, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* k = "connexion";
+    b.GroupBox(k).Text(k).Number(FLD(EqtRecord, adresse), k, 5, &kNothing);
+    PhoneFields(b);
+    b.Text(k)
+        .Edit(FLD(EqtRecord, szIPAddress), k, 15, 0, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, wPortNumber), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, wReconnectPeriod), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, wEquipmentId), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, wMaxConnectPeriod), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, wRefreshPeriod), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, wConnectionType), k, 1, &kNothing)
+        .Text(k)
+        .Check(FLD(EqtRecord, bDynamicAddress), k, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, wKeepAliveTime), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, wKeepAliveInterval), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, wMaxKeepAliveRetransmissions), k, 5, &kNothing);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
+// The sub-addressed connexion group: the address and the sub-address, the
+// telephone texts (the use-codes box, callback 16, enables the codes) and the
+// time synchronisation box, which has no callback.
+DialogDecl BuildB303O() {
+    DialogBuilder b("B303O", 3430, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, SubAddress), k, 3, &kNothing);
+    PhoneFields(b);
+    b.Check(FLD(EqtRecord, AutoTimeSync), k);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
 } // namespace
 
 QX_VIEW_FAMILY_DIALOGS(eqt, QX_EQT_DIALOGS)

@@ -20,6 +20,10 @@ public:
     virtual void SelectType() = 0;
     virtual void UpdateConnectionGroup() = 0;
     virtual void UpdateGatewayFields() = 0;
+    // The two-card arrangement changed.
+    virtual void UpdateBackupFields() = 0;
+    // The use-codes check box of a telephone number changed.
+    virtual void EnableAreaCountryCode() = 0;
     // The TSAP's derived names; only B303A's TSAP edit calls it, so a form
     // without a TSAP need not give one.
     virtual void UpdateTsapTexts() {}
@@ -58,6 +62,10 @@ inline constexpr Route FillNameCombo = Call<&IEqtViewOps::FillNameCombo>("FillNa
 inline constexpr Route SelectByName = Call<&IEqtViewOps::SelectByName>("SelectByName");
 inline constexpr Route FillTypeCombo = Call<&IEqtViewOps::FillTypeCombo>("FillTypeCombo");
 inline constexpr Route SelectType = Call<&IEqtViewOps::SelectType>("SelectType");
+inline constexpr Route UpdateBackupFields =
+    Call<&IEqtViewOps::UpdateBackupFields>("UpdateBackupFields");
+inline constexpr Route EnableAreaCountryCode =
+    Call<&IEqtViewOps::EnableAreaCountryCode>("EnableAreaCountryCode");
 inline constexpr Route UpdateConnectionGroup =
     Call<&IEqtViewOps::UpdateConnectionGroup>("UpdateConnectionGroup");
 inline constexpr Route UpdateGatewayFields =

@@ -29,6 +29,8 @@ public:
     void UpdateConnectionGroup() override { calls.push_back("UpdateConnectionGroup"); }
     void UpdateGatewayFields() override { calls.push_back("UpdateGatewayFields"); }
     void UpdateTsapTexts() override { calls.push_back("UpdateTsapTexts"); }
+    void UpdateBackupFields() override { calls.push_back("UpdateBackupFields"); }
+    void EnableAreaCountryCode() override { calls.push_back("EnableAreaCountryCode"); }
     void OpenOptionsBox() override { calls.push_back("OpenOptionsBox"); }
     void EnableTimeStampFields() override { calls.push_back("EnableTimeStampFields"); }
     void RunParamBox(uint16_t level) override {
@@ -425,6 +427,89 @@ INSTANTIATE_TEST_SUITE_P(Views, LegacyDialogCallback, ::testing::ValuesIn(Legacy
                              return std::string(info.param.dialog) + "_" +
                                     std::to_string(info.param.number);
                          });
+
+// B303F, B303K and B303O: the head's ten cases, then each dialog's own
+// numbers from 11 on, then one number past the last; only the arrangement
+// (11 of B303F) and the use-codes box (15 of B303K, 16 of B303O) reach a form
+// operation beyond the time-out checks and the buttons.
+struct CardPhoneCase {
+    const char* name;
+    V (*calls)(EqtRouting& test, int number);
+    std::vector<V> own;
+};
+
+void PrintTo(const CardPhoneCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "own", c.own);
+}
+
+template <class Box> V CardPhoneCalls(EqtRouting&, int number) {
+    Box box(nullptr);
+    spy->calls.clear();
+    box.Action(number);
+    return spy->calls;
+}
+
+std::vector<V> CardPhoneRow(std::vector<V> own) {
+    const std::vector<V> tail = {
+        {"RunParamBox 2"}, {"SelectPrevious"}, {"SelectNext"}, {"DeleteElement"},
+        {"Apply"},         {"CloseForm"},      {"NewElement"}, {}};
+    for (const V& v : {kTime, kTime, kTime})
+        own.push_back(v);
+    own.insert(own.end(), tail.begin(), tail.end());
+    return own;
+}
+
+class CardPhoneCallbacks : public EqtRouting,
+                           public ::testing::WithParamInterface<CardPhoneCase> {};
+
+TEST_P(CardPhoneCallbacks, ReachTheirOperationOnly) {
+    const CardPhoneCase& c = GetParam();
+    const V head[] = {{"EnableControls"},
+                      {"FillNameCombo"},
+                      {"SelectByName"},
+                      {},
+                      {"FillTypeCombo"},
+                      {"SelectType"},
+                      {"UpdateConnectionGroup"},
+                      kTime,
+                      kTime,
+                      kTime};
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(head[n - 1], c.calls(*this, n)) << "callback " << n;
+    for (size_t i = 0; i < c.own.size(); ++i)
+        EXPECT_EQ(c.own[i], c.calls(*this, static_cast<int>(11 + i))) << "callback " << 11 + i;
+    for (int n : {0, -1})
+        EXPECT_EQ(V{}, c.calls(*this, n)) << "callback " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, CardPhoneCallbacks,
+    ::testing::Values(
+        // 12-15: the address, backup address and card edits.
+        CardPhoneCase{"B303F", &CardPhoneCalls<B303F>,
+                      CardPhoneRow({{"UpdateBackupFields"}, {}, {}, {}, {}})},
+        // 11-14 the address and telephone edits, 16-26 the IP settings.
+        CardPhoneCase{"B303K", &CardPhoneCalls<B303K>,
+                      CardPhoneRow({{},
+                                    {},
+                                    {},
+                                    {},
+                                    {"EnableAreaCountryCode"},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {}})},
+        // 11-15 the address, sub-address and telephone edits.
+        CardPhoneCase{"B303O", &CardPhoneCalls<B303O>,
+                      CardPhoneRow({{}, {}, {}, {}, {}, {"EnableAreaCountryCode"}})}),
+    [](const ::testing::TestParamInfo<CardPhoneCase>& info) { return info.param.name; });
 
 TEST_F(EqtRouting, TheNameComboIsLimitedTo12AndCloseEndsOnlyWhenTheFormAgrees) {
     const DialogDecl& decl = DeclB303();

@@ -624,6 +624,80 @@ DialogFacts FactsB303E() {
     return f;
 }
 
+// B303F: the two-card connexion group with its two radio groups.
+DialogFacts FactsB303F() {
+    DialogFacts f;
+    f.className = "B303F";
+    f.templateNumber = 3412;
+    f.shortName = "303F";
+    f.initSwitch = 1;
+    f.lastId = 152;
+    const int counts[14] = {2, 11, 0, 0, 0, 4, 18, 7, 2, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 25;
+    f.closeButton = 151;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5},    {"todrsec", 6},   {"todrms", 7},
+                {"adresse", 9},     {"adr_sec", 10},   {"princip_c", 12}, {"secours_c", 13},
+                {"tomin", 15},      {"tosec", 16},     {"toms", 17}};
+    return f;
+}
+
+// B303K: the address, the telephone texts and the IP settings.
+DialogFacts FactsB303K() {
+    DialogFacts f;
+    f.className = "B303K";
+    f.templateNumber = 3422;
+    f.shortName = "303K";
+    f.initSwitch = 1;
+    f.lastId = 167;
+    const int counts[14] = {4, 21, 0, 0, 0, 4, 27, 7, 0, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 36;
+    f.closeButton = 166;
+    f.labels = {{"Eqt_Comment", 2},
+                {"todrmin", 5},
+                {"todrsec", 6},
+                {"todrms", 7},
+                {"adresse", 8},
+                {"PhoneNumber", 9},
+                {"CountryCode", 10},
+                {"AreaCode", 11},
+                {"szIPAddress", 12},
+                {"wPortNumber", 13},
+                {"wReconnectPeriod", 14},
+                {"wEquipmentId", 15},
+                {"wMaxConnectPeriod", 16},
+                {"wRefreshPeriod", 17},
+                {"wConnectionType", 18},
+                {"wKeepAliveTime", 20},
+                {"wKeepAliveInterval", 21},
+                {"wMaxKeepAliveRetransmissions", 22},
+                {"tomin", 24},
+                {"tosec", 25},
+                {"toms", 26}};
+    return f;
+}
+
+// B303O: the address, the sub-address, the telephone texts and the time
+// synchronisation box.
+DialogFacts FactsB303O() {
+    DialogFacts f;
+    f.className = "B303O";
+    f.templateNumber = 3430;
+    f.shortName = "303O";
+    f.initSwitch = 1;
+    f.lastId = 148;
+    const int counts[14] = {4, 12, 0, 0, 0, 4, 17, 7, 0, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 26;
+    f.closeButton = 147;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5},      {"todrsec", 6},  {"todrms", 7},
+                {"adresse", 8},     {"SubAddress", 9},   {"PhoneNumber", 10},
+                {"CountryCode", 11}, {"AreaCode", 12},   {"tomin", 14},   {"tosec", 15},
+                {"toms", 16}};
+    return f;
+}
+
 DialogFacts FactsB304() {
     DialogFacts f;
     f.className = "B304";
@@ -816,6 +890,9 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB303A(),
                                                    FactsB303B(),
                                                    FactsB303E(),
+                                                   FactsB303F(),
+                                                   FactsB303K(),
+                                                   FactsB303O(),
                                                    FactsOneOption("B303D", 3408, "303D"),
                                                    FactsOneOption("B303M", 3426, "303M"),
                                                    FactsB303H(),
