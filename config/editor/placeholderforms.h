@@ -17,6 +17,8 @@
 #include "config/editor/fadr5.h"
 #include "config/equipment/feqt.h"
 #include "config/equipment/feqt_option.h"
+#include "config/equipment/feqt_bridge.h"
+#include "config/equipment/feqt_typed.h"
 #include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
@@ -65,10 +67,8 @@ QX_PLACEHOLDER_FORM(FEQT24, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT25, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT26, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT27, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT28, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT29, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT30, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT31, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT32, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT33, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT34, FBASE_EQT);

@@ -23,7 +23,10 @@
     X(kMsgSeparatorRefused, 90800)                                                             \
     /* New-network dialog (block 90900-90999). */                                                  \
     /* A card whose range of protocol or network-type records holds no record of the file. */    \
-    X(kMsgNoProtocolRecord, 90900)
+    X(kMsgNoProtocolRecord, 90900)                                                                \
+    /* Bridge-station and typed-parameter equipment forms (block 92200-92299). */                \
+    /* A ',', '#', '"', CR or LF in a typed parameter, a sub-field of its COMM.DAT column. */     \
+    X(kMsgParamSeparatorRefused, 92200)
 
 #define QX_PROJECT_MESSAGE_CONSTANT(name, number) constexpr int name = number;
 QX_PROJECT_MESSAGES(QX_PROJECT_MESSAGE_CONSTANT)

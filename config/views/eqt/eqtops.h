@@ -21,6 +21,7 @@ public:
     virtual void UpdateConnectionGroup() = 0;
     virtual void UpdateGatewayFields() = 0;
     virtual void OpenOptionsBox() = 0;
+    virtual void EnableExpansionFields() = 0;
     virtual void RunParamBox(uint16_t level) = 0;
     virtual void SelectPrevious() = 0;
     virtual void SelectNext() = 0;
@@ -58,6 +59,8 @@ inline constexpr Route UpdateConnectionGroup =
 inline constexpr Route UpdateGatewayFields =
     Call<&IEqtViewOps::UpdateGatewayFields>("UpdateGatewayFields");
 inline constexpr Route OpenOptionsBox = Call<&IEqtViewOps::OpenOptionsBox>("OpenOptionsBox");
+inline constexpr Route EnableExpansionFields =
+    Call<&IEqtViewOps::EnableExpansionFields>("EnableExpansionFields");
 inline constexpr Route CheckMinutes{"CheckMinutes", &RunCheckMinutes};
 inline constexpr Route CheckSeconds{"CheckSeconds", &RunCheckSeconds};
 inline constexpr Route CheckMilliseconds{"CheckMilliseconds", &RunCheckMilliseconds};
