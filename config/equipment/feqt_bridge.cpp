@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/editor/levelparams.h"
-#include "config/model/context/context.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "config/editor/levelparams.h"
 #include "config/editor/projectmessages.h"
-#include "config/model/context/context.h"
 #include "config/model/tree/names.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"

@@ -11,7 +11,7 @@
 #include "config/equipment/feqt_bridge.h"
 #include "config/model/commdat_codec/commdat_eqt.h"
 #include "tests/case_names.h"
-#include "tests/config/equipment/fixture.h"
+#include "tests/config/equipment/protocol_form.h"
 
 namespace eqtforms {
 namespace {
@@ -23,23 +23,9 @@ using Lines = std::vector<std::string>;
 constexpr int kBridgeApply = 157, kBridgeClose = 158;
 constexpr uint16_t kBridgeProtocol = 296;
 
-class BridgeForm : public EqtFormTest {
+class BridgeForm : public ProtocolFormTest {
 protected:
-    void SetUp() override {
-        EqtFormTest::SetUp();
-        for (int n : {10272, 10316, 10700, 90700})
-            qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
-        net = AddNetwork("N1", "Blank");
-        net->protocol = kBridgeProtocol;
-    }
-    // Opens the form in `mode`; `body` runs as the user, then the dialog ends.
-    void Run(int mode, const std::function<void(User&)>& body) {
-        qxuiu::testing::expect("303T", [&](User& u) {
-            body(u);
-            u.Box().EndDialogue(0);
-        });
-        OpenLevelForm(2, &parent, mode, LevelFormKey(2));
-    }
+    BridgeForm() : ProtocolFormTest(kBridgeProtocol, "303T", {10272, 10316, 10700, 90700}) {}
     // E1 at address 5: 192.168.1.2 port 502, wait 7, bridge to station 3 by route 2.
     Eeqt* Existing() {
         Eeqt* eqt = AddEqt("E1", 5);
@@ -51,9 +37,6 @@ protected:
         eqt->extraFlags = 2;
         return eqt;
     }
-    Eeqt* Eqt(const char* path) { return dynamic_cast<Eeqt*>(Tree().Get(path)); }
-
-    Eres* net = nullptr;
 };
 
 TEST_F(BridgeForm, AppliesANewEquipmentWithItsDefaultsAndAModifiedOneWithoutALine) {

@@ -9,7 +9,7 @@
 #include "config/equipment/feqt_typed.h"
 #include "config/model/commdat_codec/commdat_eqt.h"
 #include "tests/case_names.h"
-#include "tests/config/equipment/fixture.h"
+#include "tests/config/equipment/protocol_form.h"
 
 namespace eqtforms {
 namespace {
@@ -23,30 +23,15 @@ constexpr int kTypedApply = 146, kTypedClose = 147;
 constexpr int kCaption = 121;
 constexpr uint16_t kTypedProtocol = 302;
 
-class TypedForm : public EqtFormTest {
+class TypedForm : public ProtocolFormTest {
 protected:
-    void SetUp() override {
-        EqtFormTest::SetUp();
-        for (int n : {kMsgParamSeparatorRefused, kMsgAboveWord})
-            qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
-        net = AddNetwork("N1", "Blank");
-        net->protocol = kTypedProtocol;
-    }
-    void Run(int mode, const std::function<void(User&)>& body) {
-        qxuiu::testing::expect("303W", [&](User& u) {
-            body(u);
-            u.Box().EndDialogue(0);
-        });
-        OpenLevelForm(2, &parent, mode, LevelFormKey(2));
-    }
+    TypedForm()
+        : ProtocolFormTest(kTypedProtocol, "303W", {kMsgParamSeparatorRefused, kMsgAboveWord}) {}
     // The chosen type's code becomes `code`, and the layout follows.
     void TypeCode(uint16_t code) {
         context->curEqtTypeRecord.SetWord(kDefCodeOffset, code);
         Form()->UpdateAddressField();
     }
-    Eeqt* Eqt(const char* path) { return dynamic_cast<Eeqt*>(Tree().Get(path)); }
-
-    Eres* net = nullptr;
 };
 
 TEST_F(TypedForm, AppliesANewEquipmentAndAModifiedOneWithTheExpansionRule) {
@@ -173,6 +158,18 @@ TEST_F(TypedForm, ACodeOutsideTheTableLeavesTheLayoutButHidesTheAddress) {
         EXPECT_TRUE(u.visible("openweb_param1Val"));
         EXPECT_FALSE(u.visible("openweb_param2Val"));
         EXPECT_FALSE(u.visible("adresse"));
+    });
+}
+
+// No type is refused when chosen: a second station type gives no 10132.
+TEST_F(TypedForm, TakesASecondStationType) {
+    AddEqt("S1", 0, kStation);
+    context->cfgcom->curEqt = nullptr;
+    Run(0, [&](User& u) {
+        Boxes();
+        EXPECT_TRUE(u.pick("idnomeqt", "Station"));
+        EXPECT_EQ("Station", u.text("idnomeqt"));
+        EXPECT_EQ(Lines{}, Errors());
     });
 }
 
