@@ -34,6 +34,8 @@
 #include "config/equipment/feqt_legacy.h"
 #include "config/equipment/feqt_cards.h"
 #include "config/equipment/feqt_phone.h"
+#include "config/equipment/feqt_bridge.h"
+#include "config/equipment/feqt_typed.h"
 #include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
@@ -59,6 +61,4 @@ int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
 QX_PLACEHOLDER_FORM(FEQT16, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT20, FBASE_EQT);
 QX_PLACEHOLDER_FORM(FEQT27, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT28, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT31, FBASE_EQT);
 

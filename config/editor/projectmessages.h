@@ -20,22 +20,25 @@
     X(kMsgAboveWord, 90700)                                                                        \
     /* Link and folder network forms (block 90800-90899). */                                       \
     /* A ',', '"', '#', CR or LF in a folder, project, path or password text. */                   \
-    X(kMsgSeparatorRefused, 90800)                                                             \
+    X(kMsgSeparatorRefused, 90800)                                                                 \
     /* Legacy equipment forms (block 91700-91799). */                                              \
     /* A ',', '"', CR, LF or control character in a TSAP, an unquoted COMM.DAT column. */          \
     X(kMsgTsapRefused, 91700)                                                                      \
     /* New-network dialog (block 90900-90999). */                                                  \
-    /* A card whose range of protocol or network-type records holds no record of the file. */    \
-    X(kMsgNoProtocolRecord, 90900)                                                                \
-    /* Address-zone forms II (block 91300-91399). */                                              \
-    /* A ',', '"', '#', CR or LF in a mnemonic, the first sub-field of a FRAME column. */        \
-    X(kMsgMnemonicRefused, 91300)                                                                 \
-    /* A channel number above 999. */                                                             \
-    X(kMsgChannelAbove999, 91301)                                                                 \
-    /* A data number above 65535, where its zone has no range of its own. */                     \
-    X(kMsgDataNumberAboveWord, 91302)                                                             \
-    /* A point offset above 255: its byte would not bring it back. */                             \
-    X(kMsgPointOffsetAboveByte, 91303)
+    /* A card whose range of protocol or network-type records holds no record of the file. */      \
+    X(kMsgNoProtocolRecord, 90900)                                                                 \
+    /* Address-zone forms II (block 91300-91399). */                                               \
+    /* A ',', '"', '#', CR or LF in a mnemonic, the first sub-field of a FRAME column. */          \
+    X(kMsgMnemonicRefused, 91300)                                                                  \
+    /* A channel number above 999. */                                                              \
+    X(kMsgChannelAbove999, 91301)                                                                  \
+    /* A data number above 65535, where its zone has no range of its own. */                       \
+    X(kMsgDataNumberAboveWord, 91302)                                                              \
+    /* A point offset above 255: its byte would not bring it back. */                              \
+    X(kMsgPointOffsetAboveByte, 91303)                                                             \
+    /* Bridge-station and typed-parameter equipment forms (block 92200-92299). */                  \
+    /* A ',', '#', '"', CR or LF in a typed parameter, a sub-field of its COMM.DAT column. */      \
+    X(kMsgParamSeparatorRefused, 92200)
 
 #define QX_PROJECT_MESSAGE_CONSTANT(name, number) constexpr int name = number;
 QX_PROJECT_MESSAGES(QX_PROJECT_MESSAGE_CONSTANT)

@@ -14,4 +14,6 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/feqt_address5.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_legacy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_cards.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/feqt_phone.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_phone.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_bridge.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_typed.cpp)

@@ -122,7 +122,7 @@ public:
     virtual void OpenRedundancyBox() {}
     void EnableAreaCountryCode() override {}
     virtual void EnableWatchdog() {}
-    virtual void EnableExpansionFields() {}
+    void EnableExpansionFields() override {}
     virtual int ExtraRecordsChanged() { return 0; }
 
     // The apply button: the shared apply with this family's hooks.

@@ -395,6 +395,67 @@ DialogDecl BuildB303O() {
     return b.Done();
 }
 
+// The octets, port, address, station and route edits are read by the apply
+// only; the bridge check box applies the bridge rule. The wait before
+// reconnecting sits in the button row.
+DialogDecl BuildB303T() {
+    DialogBuilder b("B303T", 3440, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, tcpip_1), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_2), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_3), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_4), k, 3, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, noport), k, 5, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
+        .Check(FLD(EqtRecord, bridge), k, &UpdateGatewayFields)
+        .Text(k)
+        .Text(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, station1), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, route1), k, 2, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, station2), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, route2), k, 2, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, station3), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, route3), k, 2, &kNothing);
+    EqtMode(b);
+    EqtButtons(b, RowKind::WaitEdit);
+    return b.Done();
+}
+
+// The caption display of the first parameter, the four parameters, the
+// presence time-out and the (always hidden) address send nothing; the
+// expansion check box applies the expansion rule.
+DialogDecl BuildB303W() {
+    DialogBuilder b("B303W", 3446, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Bound(FLD(EqtRecord, ft3_W), k)
+        .Edit(FLD(EqtRecord, openweb_param1Val), k, 8)
+        .Text(k)
+        .Edit(FLD(EqtRecord, openweb_param2Val), k, 3)
+        .Text(k)
+        .Number(FLD(EqtRecord, openweb_to_pres), k, 3)
+        .Number(FLD(EqtRecord, adresse), k, 5)
+        .Check(FLD(EqtRecord, openweb_bExpansion), k, &EnableExpansionFields)
+        .Text(k)
+        .Edit(FLD(EqtRecord, openweb_param3Val), k, 3)
+        .Text(k)
+        .Edit(FLD(EqtRecord, openweb_param4Val), k, 3);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
 } // namespace
 
 QX_VIEW_FAMILY_DIALOGS(eqt, QX_EQT_DIALOGS)

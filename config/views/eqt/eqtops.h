@@ -20,6 +20,8 @@ public:
     virtual void SelectType() = 0;
     virtual void UpdateConnectionGroup() = 0;
     virtual void UpdateGatewayFields() = 0;
+    // The expansion flag of a typed-parameter equipment changed.
+    virtual void EnableExpansionFields() = 0;
     // The two-card arrangement changed.
     virtual void UpdateBackupFields() = 0;
     // The use-codes check box of a telephone number changed.
@@ -58,6 +60,8 @@ void RunCloseForm(const RouteCall& call);
 
 // The route table.
 inline constexpr Route EnableControls = Call<&IEqtViewOps::EnableControls>("EnableControls");
+inline constexpr Route EnableExpansionFields =
+    Call<&IEqtViewOps::EnableExpansionFields>("EnableExpansionFields");
 inline constexpr Route FillNameCombo = Call<&IEqtViewOps::FillNameCombo>("FillNameCombo");
 inline constexpr Route SelectByName = Call<&IEqtViewOps::SelectByName>("SelectByName");
 inline constexpr Route FillTypeCombo = Call<&IEqtViewOps::FillTypeCombo>("FillTypeCombo");

@@ -29,6 +29,7 @@ public:
     void UpdateConnectionGroup() override { calls.push_back("UpdateConnectionGroup"); }
     void UpdateGatewayFields() override { calls.push_back("UpdateGatewayFields"); }
     void UpdateTsapTexts() override { calls.push_back("UpdateTsapTexts"); }
+    void EnableExpansionFields() override { calls.push_back("EnableExpansionFields"); }
     void UpdateBackupFields() override { calls.push_back("UpdateBackupFields"); }
     void EnableAreaCountryCode() override { calls.push_back("EnableAreaCountryCode"); }
     void OpenOptionsBox() override { calls.push_back("OpenOptionsBox"); }
@@ -510,6 +511,64 @@ INSTANTIATE_TEST_SUITE_P(
         CardPhoneCase{"B303O", &CardPhoneCalls<B303O>,
                       CardPhoneRow({{}, {}, {}, {}, {}, {"EnableAreaCountryCode"}})}),
     [](const ::testing::TestParamInfo<CardPhoneCase>& info) { return info.param.name; });
+
+// One dialog's callbacks, each reaching its operation only.
+template <class Box> class DialogCallback : public EqtRouting,
+                                            public ::testing::WithParamInterface<Callback> {
+protected:
+    void Check() {
+        Box box(nullptr);
+        ops.calls.clear();
+        box.Action(GetParam().number);
+        EXPECT_EQ(GetParam().calls, ops.calls);
+    }
+};
+class B303TCallback : public DialogCallback<B303T> {};
+class B303WCallback : public DialogCallback<B303W> {};
+TEST_P(B303TCallback, ReachesItsOperationOnly) {
+    Check();
+}
+TEST_P(B303WCallback, ReachesItsOperationOnly) {
+    Check();
+}
+
+// B303T: the octets, port and address (11-16), the stations and routes
+// (18-23) and the wait edit (28) lead nowhere; the bridge (17) updates the
+// gateway fields.
+INSTANTIATE_TEST_SUITE_P(
+    ViewsB303T, B303TCallback,
+    ::testing::Values(Callback{1, {"EnableControls"}}, Callback{2, {"FillNameCombo"}},
+                      Callback{3, {"SelectByName"}}, Callback{4, {}},
+                      Callback{5, {"FillTypeCombo"}}, Callback{6, {"SelectType"}},
+                      Callback{7, {"UpdateConnectionGroup"}}, Callback{8, kTime},
+                      Callback{9, kTime}, Callback{10, kTime}, Callback{11, {}}, Callback{14, {}},
+                      Callback{15, {}}, Callback{16, {}},
+                      Callback{17, {"UpdateGatewayFields"}}, Callback{18, {}},
+                      Callback{23, {}}, Callback{24, kTime}, Callback{25, kTime},
+                      Callback{26, kTime}, Callback{27, {"RunParamBox 2"}}, Callback{28, {}},
+                      Callback{29, {"SelectPrevious"}}, Callback{30, {"SelectNext"}},
+                      Callback{31, {"DeleteElement"}}, Callback{32, {"Apply"}},
+                      Callback{33, {"CloseForm"}}, Callback{34, {"NewElement"}},
+                      Callback{35, {}}, Callback{0, {}}, Callback{-1, {}}),
+    CallbackName);
+
+// B303W: the expansion check box (11) applies the expansion rule; the
+// parameter, time-out and address edits send nothing.
+INSTANTIATE_TEST_SUITE_P(
+    ViewsB303W, B303WCallback,
+    ::testing::Values(Callback{1, {"EnableControls"}}, Callback{2, {"FillNameCombo"}},
+                      Callback{3, {"SelectByName"}}, Callback{4, {}},
+                      Callback{5, {"FillTypeCombo"}}, Callback{6, {"SelectType"}},
+                      Callback{7, {"UpdateConnectionGroup"}}, Callback{8, kTime},
+                      Callback{9, kTime}, Callback{10, kTime},
+                      Callback{11, {"EnableExpansionFields"}}, Callback{12, kTime},
+                      Callback{13, kTime}, Callback{14, kTime},
+                      Callback{15, {"RunParamBox 2"}}, Callback{16, {"SelectPrevious"}},
+                      Callback{17, {"SelectNext"}}, Callback{18, {"DeleteElement"}},
+                      Callback{19, {"Apply"}}, Callback{20, {"CloseForm"}},
+                      Callback{21, {"NewElement"}}, Callback{22, {}}, Callback{0, {}},
+                      Callback{-1, {}}),
+    CallbackName);
 
 TEST_F(EqtRouting, TheNameComboIsLimitedTo12AndCloseEndsOnlyWhenTheFormAgrees) {
     const DialogDecl& decl = DeclB303();

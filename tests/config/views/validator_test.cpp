@@ -698,6 +698,51 @@ DialogFacts FactsB303O() {
     return f;
 }
 
+// B303T: the head, the octets, port, address, bridge and three station and
+// route pairs, the time-out, then the wait edit inside the button row.
+DialogFacts FactsB303T() {
+    DialogFacts f;
+    f.className = "B303T";
+    f.templateNumber = 3440;
+    f.shortName = "303T";
+    f.initSwitch = 1;
+    f.lastId = 159;
+    const int counts[14] = {3, 20, 0, 0, 0, 4, 21, 7, 0, 2, 0, 0, 0, 3};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 34;
+    f.closeButton = 158;
+    f.labels = {{"Eqt_Comment", 2}, {"todrmin", 5},  {"todrsec", 6},  {"todrms", 7},
+                {"tcpip_1", 8},     {"tcpip_2", 8},  {"tcpip_3", 8},  {"tcpip_4", 8},
+                {"noport", 9},      {"adresse", 10}, {"station1", 13}, {"route1", 13},
+                {"station2", 14},   {"route2", 14},  {"station3", 15}, {"route3", 15},
+                {"tomin", 17},      {"tosec", 18},   {"toms", 19},
+                {"wWaitBeforeReconnect", 20}};
+    return f;
+}
+
+// B303W: the head, the caption display and the four parameters, the presence
+// time-out and the address sharing one label, the time-out and the row.
+DialogFacts FactsB303W() {
+    DialogFacts f;
+    f.className = "B303W";
+    f.templateNumber = 3446;
+    f.shortName = "303W";
+    f.initSwitch = 1;
+    f.lastId = 148;
+    const int counts[14] = {3, 13, 0, 0, 0, 4, 16, 7, 0, 2, 0, 0, 0, 4};
+    std::copy(counts, counts + 14, f.counts);
+    f.lastCallback = 21;
+    f.closeButton = 147;
+    f.labels = {{"Eqt_Comment", 2},       {"todrmin", 5},
+                {"todrsec", 6},           {"todrms", 7},
+                {"openweb_param1Val", 7}, {"openweb_param2Val", 8},
+                {"openweb_to_pres", 9},   {"adresse", 9},
+                {"openweb_param3Val", 10}, {"openweb_param4Val", 11},
+                {"tomin", 13},            {"tosec", 14},
+                {"toms", 15}};
+    return f;
+}
+
 DialogFacts FactsB304() {
     DialogFacts f;
     f.className = "B304";
@@ -893,6 +938,8 @@ const std::vector<DialogFacts>& AllFacts() {
                                                    FactsB303F(),
                                                    FactsB303K(),
                                                    FactsB303O(),
+                                                   FactsB303T(),
+                                                   FactsB303W(),
                                                    FactsOneOption("B303D", 3408, "303D"),
                                                    FactsOneOption("B303M", 3426, "303M"),
                                                    FactsB303H(),
