@@ -40,6 +40,37 @@ inline std::string ZoneDefinitionsII() {
            ZoneTypeText(32, "W", 6, 999, 100, 1, 1) + ZoneTypeText(33, "B", 3, 30999, 50);
 }
 
+// A frame dialog: its scripted name and its apply and close buttons.
+struct FrameDialog {
+    const char* name;
+    int apply;
+    int close;
+};
+
+// The dialog of the frame form of class `className`.
+inline FrameDialog FrameDialogOf(const std::string& className) {
+    struct Row {
+        const char* form;
+        FrameDialog dialog;
+    };
+    static const Row rows[] = {
+        {"FTRAME1", {"304A", 143, 144}},  {"FTRAME2", {"304B", 141, 142}},
+        {"FTRAME8", {"304C", 142, 143}},  {"FTRAME9", {"304D", 138, 139}},
+        {"FTRAME10", {"304E", 139, 140}}, {"FTRAME11", {"304F", 139, 140}},
+        {"FTRAME12", {"304G", 138, 139}}, {"FTRAME13", {"304G", 138, 139}},
+        {"FTRAME14", {"304G", 138, 139}}, {"FTRAME16", {"304H", 139, 140}},
+        {"FTRAME17", {"304E", 139, 140}}, {"FTRAME18", {"304E", 139, 140}},
+        {"FTRAME19", {"304E", 139, 140}}};
+    for (const Row& row : rows)
+        if (className == row.form)
+            return row.dialog;
+    // FTRAME and the forms derived from it.
+    return {"304", 144, 145};
+}
+inline FrameDialog FrameDialogOf(const FBASE_TRAME& form) {
+    return FrameDialogOf(form.ClassName());
+}
+
 // The frame record as the zone dialog found it and as it left it.
 struct ZoneRun {
     TrameRecord before = {};
@@ -58,19 +89,15 @@ protected:
         eqt->eqtType = eqt->eqtDefRecord.Code();
     }
 
-    // The network becomes one of `protocol`. Where that protocol's own frame
-    // form is not built yet, the default frame form FTRAME serves it.
+    // The network becomes one of `protocol`, its frames edited by their own
+    // frame form. On equipment type 1 the zone of a frame of protocol 211 is
+    // the local one: its dialog opens from libadrdeb_loc.
     void UseProtocol(uint16_t protocol, uint16_t eqtType = 5) {
         net->protocol = protocol;
         eqt->eqtType = eqtType;
-        FBASE_TRAME* served = GetTrameForm(protocol);
-        for (FBASE_TRAME*& form : context->trameForms)
-            if (form == served && std::string(form->ClassName()).rfind("FTRAME", 0) == 0 &&
-                dynamic_cast<FTRAME*>(form) == nullptr) {
-                delete form;
-                form = new FTRAME;
-            }
         frameForm = GetTrameForm(protocol);
+        frameDialog = FrameDialogOf(*frameForm);
+        zoneOpener = protocol == 211 && eqtType == 1 ? "libadrdeb_loc" : "libadrdeb";
     }
 
     // Runs the frame dialog in `mode` (0: a new frame TR1 of `kind`, read,
@@ -80,7 +107,7 @@ protected:
     ZoneRun Run(const char* dialog, qxuiu::testing::Handler zone, int mode = 0, int kind = 2,
                 bool write = false, std::function<void(qxuiu::testing::User&)> after = {}) {
         ZoneRun run;
-        qxuiu::testing::expect("304", [&](qxuiu::testing::User& u) {
+        qxuiu::testing::expect(frameDialog.name, [&](qxuiu::testing::User& u) {
             if (mode == 0) {
                 EXPECT_TRUE(u.type("idnomuser", "TR1"));
                 EXPECT_TRUE(u.pick("idtype", kind));
@@ -91,7 +118,7 @@ protected:
             }
             u.Box().box_to_s(0);
             run.before = frameForm->record;
-            EXPECT_TRUE(u.activate("libadrdeb"));
+            EXPECT_TRUE(u.activate(zoneOpener));
             run.after = frameForm->record;
             if (after)
                 after(u);
@@ -106,9 +133,10 @@ protected:
     // A new frame TR1 stored through its frame dialog, its zone chosen by
     // `zone` (the zone run is kept in `stored`); null when it was not stored.
     Etrame* StoredFrame(const char* dialog, qxuiu::testing::Handler zone, int kind = 2) {
-        stored = Run(dialog, std::move(zone), 0, kind, false, [](qxuiu::testing::User& u) {
-            EXPECT_TRUE(u.press(kApply));
-            EXPECT_TRUE(u.press(kClose));
+        const FrameDialog d = frameDialog;
+        stored = Run(dialog, std::move(zone), 0, kind, false, [d](qxuiu::testing::User& u) {
+            EXPECT_TRUE(u.press(d.apply));
+            EXPECT_TRUE(u.press(d.close));
         });
         Etrame* frame = FrameNode("TR1");
         if (frame != nullptr)
@@ -145,11 +173,9 @@ protected:
         return name + std::string(name.size() < 21 ? 21 - name.size() : 0, ' ');
     }
 
-    // B304's apply and close buttons.
-    static constexpr int kApply = 144;
-    static constexpr int kClose = 145;
-
     FBASE_TRAME* frameForm = nullptr;
+    FrameDialog frameDialog = FrameDialogOf("FTRAME");
+    const char* zoneOpener = "libadrdeb";
     ZoneRun stored;
 };
 

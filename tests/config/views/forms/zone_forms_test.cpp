@@ -13,7 +13,7 @@
 #include "config/editor/registry.h"
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "tests/case_names.h"
-#include "tests/config/views/forms/zone_fixture.h"
+#include "tests/config/views/forms/zone2_fixture.h"
 
 namespace resforms {
 namespace {
@@ -106,17 +106,10 @@ std::string Padded(const std::string& name) {
     return name + std::string(21 - name.size(), ' ');
 }
 
-// The frame forms of protocols 211 and 16 are not built yet: the frame dialog
-// of these tests is the default frame form's, whatever the protocol.
-views::ITrameViewOps* DefaultFrameForm(int) {
-    return comContext != nullptr ? comContext->trameForms[0] : nullptr;
-}
-
 class ZoneForms : public ZoneFormTest {
 protected:
     void SetUp() override {
         ZoneFormTest::SetUp();
-        frameLookup = views::Controller<views::ITrameViewOps>::Install(&DefaultFrameForm);
         WriteZoneDefinitions(std::string(kZoneDefinitions) + kFormZones);
         for (int n : {10100, 10236, 10710, 10324, 10326, 10328, 10330, 10346, 10350, 10352, 10354,
                       10356, 7148, 7150, 7152})
@@ -131,16 +124,21 @@ protected:
         ReadDefinitionRecord(static_cast<uint16_t>(typeRecord), eqt->eqtDefRecord);
         eqt->eqtType = eqt->eqtDefRecord.Code();
     }
+    // The frame form of the network's protocol.
+    FBASE_TRAME& Frame() { return *GetTrameForm(net->protocol); }
     // The registry's zone form of the current network and equipment.
     FBASE_ADR& Form(uint16_t flag = 2) { return *GetAdrForm(net->protocol, eqt->eqtType, flag); }
-    // A new read frame of kind `kind` in the frame dialog, whose zone dialog
-    // `name` is scripted by `zone`; the frame record is kept before and after
-    // the zone dialog, whose result is `zoneResult`.
+    // A new read frame of kind `kind` in the dialog of the network's frame
+    // form, whose zone dialog `name` is scripted by `zone`; the frame record
+    // is kept before and after the zone dialog.
     void OpenZone(int kind, const char* name, qxuiu::testing::Handler zone, bool write = false) {
-        qxuiu::testing::expect("304", [&](User& u) {
+        qxuiu::testing::expect(FrameDialogOf(Frame()).name, [&](User& u) {
             EXPECT_TRUE(u.type("idnomuser", "TR1"));
             EXPECT_TRUE(u.pick("idtype", kind));
-            EXPECT_TRUE(u.untick("cyclique"));
+            // Equipment of type 3 of protocol 16 has no cyclic frames.
+            if (u.checked("cyclique")) {
+                EXPECT_TRUE(u.untick("cyclique"));
+            }
             if (write) {
                 EXPECT_TRUE(u.tick("ecr"));
             }
@@ -152,11 +150,7 @@ protected:
         });
         qxuiu::testing::expect(name, std::move(zone));
         journal::testing::Clear();
-        Frame().Run(&parent, 0);
-    }
-    void TearDown() override {
-        views::Controller<views::ITrameViewOps>::Install(frameLookup);
-        ZoneFormTest::TearDown();
+        OpenLevelForm(3, &parent, 0, net->protocol);
     }
     bool Restored() const { return std::memcmp(&before, &after, sizeof before) == 0; }
     // `form` ready on the frame form's record of a new frame, silent, as the
@@ -179,8 +173,6 @@ protected:
         form.zone = DecodeZoneType(r);
         return form;
     }
-
-    views::Controller<views::ITrameViewOps>::Lookup frameLookup = nullptr;
 
     TrameRecord before = {};
     TrameRecord after = {};
@@ -799,7 +791,7 @@ TEST_F(ZoneForms, ARefusedCodingStoreLeavesTheCodingWord) {
         EXPECT_TRUE(u.choose(121));
         EXPECT_TRUE(u.type("nbinfo", "0"));
         EXPECT_TRUE(u.press(kOkF));
-        EXPECT_EQ(5, comContext->trameForms[0]->zoneCoding);
+        EXPECT_EQ(5, Frame().zoneCoding);
         EXPECT_TRUE(u.press(kCancelF));
     });
     EXPECT_EQ(5, Frame().zoneCoding);

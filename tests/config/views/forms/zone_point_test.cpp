@@ -112,7 +112,7 @@ TEST_F(ZoneFormsIITest, AnAcceptedMnemonicComesBackFromTheFrameLineWithEveryColu
     });
     ASSERT_NE(nullptr, frame);
     // The frame form of 284 keeps the mnemonic as the frame's text.
-    frame->trameText = "POMPE 1;A-B/C";
+    EXPECT_EQ("POMPE 1;A-B/C", frame->trameText);
     char line[600];
     ASSERT_TRUE(FormatFrameLine(1, *net, *eqt, *frame, line, sizeof line));
     Etrame read;
