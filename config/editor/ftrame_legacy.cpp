@@ -203,6 +203,15 @@ int FTRAME1::Validate(int interactive) {
         ok = CheckZoneWith(GetAdrForm(protocol, eqtType, kByEqtType));
     } else if (FBASE_ADR* form = GetAdrForm(protocol, eqtType, kLocalAddress)) {
         ok = form->ValidateOnly(*this, editMode);
+        // A refusal may have put the local start back: the dialog shows that
+        // start and its end, so that what it shows is what a later apply stores.
+        if (ok != 1) {
+            const int32_t start = DecimalOf(record.adrdeb_loc);
+            DecimalText(record.libadrdeb_loc, start < 0 ? 0 : start);
+            SetLocalEnd(start < 0 ? 0 : start);
+            if (interactive == 1 && dialog != nullptr)
+                dialog->s_to_box(0);
+        }
     }
     if (ok != 1)
         return 0;

@@ -107,6 +107,8 @@ struct PairCase {
     std::string first, last;
     // The frame node after the apply.
     void (*stored)(const Etrame&);
+    // The zone dialog of the stored frame, reopened.
+    void (*reopened)(User&);
 };
 
 void PrintTo(const PairCase& c, std::ostream* os) {
@@ -160,7 +162,7 @@ TEST_P(Pairs, ConfirmedZoneIsStoredAndTheFrameDeclared) {
     c.stored(*frame);
 }
 
-TEST_P(Pairs, CancelledZoneLeavesTheFrameRecordByteForByte) {
+TEST_P(Pairs, AStoredZoneShowsAgainAndCancelLeavesTheFrameRecordByteForByte) {
     const PairCase& c = GetParam();
     UseProtocol(c.protocol, c.eqtType);
     // A new frame, then the same frame stored and reopened.
@@ -169,11 +171,12 @@ TEST_P(Pairs, CancelledZoneLeavesTheFrameRecordByteForByte) {
     EXPECT_EQ(0, frameForm->zoneEdited);
     Etrame* frame = StoredFrame(c.zoneDialog, Fill(c.ok), c.kind);
     ASSERT_NE(nullptr, frame);
-    const std::vector<int> kept = {frame->zoneType, frame->zoneOffset, frame->niv2_1,
-                                   frame->niv2_2, frame->memPtr->nbInfo};
+    const std::vector<int> kept = {frame->zoneType, frame->zoneOffset, frame->niv2_1, frame->niv2_2,
+                                   frame->memPtr->nbInfo};
     run = Run(
         c.zoneDialog,
         [&](User& u) {
+            c.reopened(u);
             // Another zone type where there is one, its own fields reset.
             if (*c.zone != 0 && u.entries("idadr").size() > 1) {
                 EXPECT_TRUE(u.pick("idadr", Line(u, c.zone) == 0 ? 1 : 0));
@@ -191,13 +194,38 @@ TEST_P(Pairs, CancelledZoneLeavesTheFrameRecordByteForByte) {
     EXPECT_EQ(Lines{}, Declarations());
 }
 
+// A frame stored through its pair is modified again: the frame form's check
+// of the stored zone through the zone form accepts it, and the words stay.
+TEST_P(Pairs, AStoredFrameAppliesAgainThroughTheSilentCheck) {
+    const PairCase& c = GetParam();
+    UseProtocol(c.protocol, c.eqtType);
+    Etrame* frame = StoredFrame(c.zoneDialog, Fill(c.ok), c.kind);
+    ASSERT_NE(nullptr, frame);
+    const std::vector<int> kept = {
+        frame->zoneType, frame->zoneOffset,     frame->niv2_1,          frame->niv2_2,
+        frame->niv2_3,   frame->memPtr->nbInfo, frame->memPtr->nbWords, frame->lienPtr->lienNumber};
+    const FrameDialog d = frameDialog;
+    qxuiu::testing::expect(d.name, [&](User& u) {
+        EXPECT_TRUE(u.type("Frame_Comment", "autre"));
+        EXPECT_TRUE(u.press(d.apply));
+        EXPECT_TRUE(u.press(d.close));
+    });
+    journal::testing::Clear();
+    OpenLevelForm(3, &parent, 1, c.protocol);
+    EXPECT_EQ(Lines{}, Problems());
+    EXPECT_STREQ("autre", frame->comment);
+    EXPECT_EQ(kept, (std::vector<int>{frame->zoneType, frame->zoneOffset, frame->niv2_1,
+                                      frame->niv2_2, frame->niv2_3, frame->memPtr->nbInfo,
+                                      frame->memPtr->nbWords, frame->lienPtr->lienNumber}));
+    c.stored(*frame);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Protocols, Pairs,
     ::testing::Values(
         // 211, equipment type 2: the address coding of a float frame in the
         // frame form's coding word; the local start stays 0.
-        PairCase{"P211Fadr10", 211, 2, "FTRAME1", "FADR10", "305F", 123, 124, 4, "DB", "10",
-                 "2",
+        PairCase{"P211Fadr10", 211, 2, "FTRAME1", "FADR10", "305F", 123, 124, 4, "DB", "10", "2",
                  [](User& u) {
                      EXPECT_TRUE(u.choose(kCoding3));
                      EXPECT_TRUE(u.tick("codage_inversion"));
@@ -208,16 +236,25 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(0, f.niv2_1);
                      EXPECT_EQ(3, f.zoneType);
                      EXPECT_EQ(10, f.zoneOffset);
+                 },
+                 [](User& u) {
+                     EXPECT_EQ(3, u.chosen("codage_addresse"));
+                     EXPECT_TRUE(u.checked("codage_inversion"));
+                     EXPECT_EQ("10", u.text("adrdeb"));
                  }},
         // 211, equipment type 1: the zone is the local one, and its start
         // the local start.
-        PairCase{"P211Fadr9", 211, 1, "FTRAME1", "FADR9", "305E", 117, 118, 2, "DB", "31990",
-                 "10", nullptr, Padded("DB31990"), Padded("DB31999"),
+        PairCase{"P211Fadr9", 211, 1, "FTRAME1", "FADR9", "305E", 117, 118, 2, "DB", "31990", "10",
+                 nullptr, Padded("DB31990"), Padded("DB31999"),
                  [](const Etrame& f) {
                      EXPECT_EQ(31990, f.niv2_1);
                      EXPECT_EQ(31990, f.zoneOffset);
                      EXPECT_EQ(2, f.niv2_2);
                      EXPECT_EQ(10, f.memPtr->nbInfo);
+                 },
+                 [](User& u) {
+                     EXPECT_EQ("31990", u.text("adrdeb"));
+                     EXPECT_EQ("10", u.text("nbinfo"));
                  }},
         // 16: station, automaton and items; no zone type.
         PairCase{"P16Fadr3", 16, 5, "FTRAME2", "FADR3", "305C", kOkC, 124, 2, "", "", "20",
@@ -232,6 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(20, f.memPtr->nbInfo);
                      EXPECT_EQ(20, f.memPtr->nbWords);
                      EXPECT_EQ(2, f.zoneType);
+                 },
+                 [](User& u) {
+                     EXPECT_EQ("12", u.text("rep_station"));
+                     EXPECT_FALSE(u.enabled("rep_station"));
+                     EXPECT_EQ("7", u.text("rep_autom"));
+                     EXPECT_EQ("20", u.text("nbinfo"));
                  }},
         PairCase{"P262Fadr7", 262, 5, "FTRAME9", "FADR7", "305D", 119, 120, 2, "C", "10", "3",
                  [](User& u) { EXPECT_TRUE(u.type("datanumber", "6")); }, Padded("C6-10"),
@@ -240,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(6, f.niv2_1);
                      EXPECT_EQ(5, f.zoneType);
                      EXPECT_EQ(10, f.zoneOffset);
-                 }},
+                 },
+                 [](User& u) { EXPECT_EQ("6", u.text("datanumber")); }},
         PairCase{"P263Fadr8", 263, 5, "FTRAME10", "FADR8", "305E", 117, 118, 2, "A", "10", "3",
                  nullptr, Padded("A010"), Padded("A012"),
                  [](const Etrame& f) {
@@ -248,14 +292,16 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(10, f.zoneOffset);
                      // No time stamping on this equipment.
                      EXPECT_EQ(0, f.niv2_3);
-                 }},
+                 },
+                 [](User& u) { EXPECT_EQ("10", u.text("adrdeb")); }},
         PairCase{"P279Fadr11", 279, 5, "FTRAME11", "FADR11", "305G", 119, 120, 2, "A", "10", "3",
                  [](User& u) { EXPECT_TRUE(u.type("datanumber", "200")); }, Padded("A200-10"),
                  Padded("A200-12"),
                  [](const Etrame& f) {
                      EXPECT_EQ(200, f.niv2_1);
                      EXPECT_EQ(1, f.zoneType);
-                 }},
+                 },
+                 [](User& u) { EXPECT_EQ("200", u.text("datanumber")); }},
         PairCase{"P284Fadr12", 284, 5, "FTRAME12", "FADR12", "305H", 119, 120, 2, "M", "a", "3",
                  [](User& u) { EXPECT_TRUE(u.type("mnemonic", "vanne 2")); }, Padded("M00A"),
                  Padded("M00C"),
@@ -263,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ("VANNE 2", f.trameText);
                      EXPECT_EQ(10, f.zoneType);
                      EXPECT_EQ(10, f.zoneOffset);
+                 },
+                 [](User& u) {
+                     EXPECT_EQ("VANNE 2", u.text("mnemonic"));
+                     EXPECT_EQ("a", u.text("adrdeb"));
                  }},
         PairCase{"P283Fadr13", 283, 5, "FTRAME13", "FADR13", "305I", 124, 125, 2, "P", "10", "3",
                  [](User& u) {
@@ -276,6 +326,11 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(255, f.ucPointOffset);
                      EXPECT_EQ(2, f.ucDirection);
                      EXPECT_EQ(2, f.zoneType);
+                 },
+                 [](User& u) {
+                     EXPECT_EQ("3", u.text("ucPointType"));
+                     EXPECT_EQ("255", u.text("ucPointOffset"));
+                     EXPECT_EQ(2, u.chosen("ucDirection"));
                  }},
         PairCase{"P287Fadr14", 287, 5, "FTRAME14", "FADR14", "305J", 121, 122, 2, "A", "10", "3",
                  [](User& u) {
@@ -288,6 +343,11 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(5, f.usChannelNumber);
                      EXPECT_EQ(3, f.usNumberOfChannel);
                      EXPECT_EQ(2, f.usDepth);
+                 },
+                 [](User& u) {
+                     EXPECT_EQ("5", u.text("usChannelNumber"));
+                     EXPECT_EQ("3", u.text("usNumberOfChannel"));
+                     EXPECT_EQ("2", u.text("usDepth"));
                  }},
         PairCase{"P292Fadr16", 292, 5, "FTRAME16", "FADR16", "305L", 119, 120, 2, "A", "10", "3",
                  [](User& u) { EXPECT_TRUE(u.type("datanumber", "300")); }, Padded("A300-10"),
@@ -295,11 +355,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Etrame& f) {
                      EXPECT_EQ(300, f.niv2_1);
                      EXPECT_EQ(1, f.zoneType);
-                 }},
+                 },
+                 [](User& u) { EXPECT_EQ("300", u.text("datanumber")); }},
         // The default frame form with the zone forms of 289 and 306.
         PairCase{"P289Fadr15", 289, 5, "FTRAME", "FADR15", "305G", 119, 120, 2, "A", "10", "3",
                  [](User& u) { EXPECT_TRUE(u.type("datanumber", "40")); }, Padded("A40-10"),
-                 Padded("A40-12"), [](const Etrame& f) { EXPECT_EQ(40, f.niv2_1); }},
+                 Padded("A40-12"), [](const Etrame& f) { EXPECT_EQ(40, f.niv2_1); },
+                 [](User& u) { EXPECT_EQ("40", u.text("datanumber")); }},
         PairCase{"P306Fadr17", 306, 5, "FTRAME", "FADR17", "305M", 125, 126, 2, "S", "10", "3",
                  [](User& u) {
                      EXPECT_TRUE(u.choose(107));
@@ -310,6 +372,10 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(2, f.ucPointType);
                      EXPECT_EQ(9, f.ucBlockNumber);
                      EXPECT_EQ(110, f.zoneType);
+                 },
+                 [](User& u) {
+                     EXPECT_EQ(2, u.chosen("ucPointType"));
+                     EXPECT_EQ("9", u.text("ucBlockNumber"));
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -318,8 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The frame dialog of a new remote word frame of 211 on equipment type 2:
 // its name, its remote zone (FADR10: "DB", `count` items from 100) and, when
 // `local` is not null, its local start typed in FADR2's dialog.
-void FrameZonePairs::RemoteFrame(User& u, const char* name, const char* count,
-                                 const char* local) {
+void FrameZonePairs::RemoteFrame(User& u, const char* name, const char* count, const char* local) {
     EXPECT_TRUE(u.type("idnomuser", name));
     EXPECT_TRUE(u.pick("idtype", 2));
     EXPECT_TRUE(u.untick("cyclique"));
@@ -388,7 +453,8 @@ TEST_F(FrameZonePairs, TheLocalStartOf211IsTypedInItsOwnDialogAndCancelledByteFo
 
 // FTRAME1's validation checks the local zone through FADR2 without a
 // dialog: a remote zone grown past the local range is refused at the apply,
-// with the local start put back to 0, which a second apply stores.
+// with the local start put back to 0 and shown so, which a second apply
+// stores.
 TEST_F(FrameZonePairs, TheApplyOf211ChecksTheLocalZoneSilently) {
     UseProtocol(211, 2);
     const FrameDialog d = frameDialog;
@@ -407,7 +473,11 @@ TEST_F(FrameZonePairs, TheApplyOf211ChecksTheLocalZoneSilently) {
         EXPECT_EQ(nullptr, Node("TR1"));
         EXPECT_EQ(Lines{"M10236"}, Refused());
         EXPECT_STREQ("0", frameForm->record.adrdeb_loc);
+        // The dialog shows the start put back, and the next apply stores it.
+        EXPECT_EQ("0", u.text("libadrdeb_loc"));
+        EXPECT_EQ("19", u.text("libadrfin_loc"));
         EXPECT_TRUE(u.press(d.apply));
+        EXPECT_EQ("0", u.text("libadrdeb_loc"));
         EXPECT_TRUE(u.press(d.close));
     });
     journal::testing::Clear();
@@ -501,13 +571,61 @@ TEST_F(FrameZonePairs, TheStationOf16IsTheFramesLinkNumber) {
     Etrame* frame = newFrame("TR1", "2", nullptr);
     ASSERT_NE(nullptr, frame);
     EXPECT_EQ(2, frame->lienPtr->lienNumber);
-    EXPECT_EQ((Lines{"varmgr OBJ,1.NET1.EQ1.TR1,2,1\\r\\n", "manager FRAME,1.NET1.EQ1.TR1,2\\r\\n",
-                     "eqtintf announce 3 0 1.NET1.EQ1.TR1", "box ok \"M7066\" \"Trame TR1 creee\""}),
-              Declarations());
+    EXPECT_EQ(
+        (Lines{"varmgr OBJ,1.NET1.EQ1.TR1,2,1\\r\\n", "manager FRAME,1.NET1.EQ1.TR1,2\\r\\n",
+               "eqtintf announce 3 0 1.NET1.EQ1.TR1", "box ok \"M7066\" \"Trame TR1 creee\""}),
+        Declarations());
     // 1 is L1's: the zone dialog accepts it, the frame's apply does not.
     EXPECT_EQ(nullptr, newFrame("TR2", "4", "1"));
     EXPECT_EQ(Lines{"M10348"}, Refused());
     EXPECT_EQ(Lines{}, Declarations());
+}
+
+// On equipment type 3 the subscriber write ticked in the frame dialog shows
+// the time stamp in the zone dialog, which holds it to 32 bytes; the first
+// time-stamped frame takes event number 1.
+TEST_F(FrameZonePairs, ATimeStampedSubscriberWriteOf16TakesItsEventNumber) {
+    UseProtocol(16, 3);
+    const FrameDialog d = frameDialog;
+    qxuiu::testing::expect(d.name, [&](User& u) {
+        EXPECT_TRUE(u.type("idnomuser", "TR1"));
+        EXPECT_TRUE(u.pick("idtype", 2));
+        EXPECT_FALSE(u.visible("adr_abonne"));
+        EXPECT_TRUE(u.tick("ecr_abonne"));
+        EXPECT_TRUE(u.visible("adr_abonne"));
+        EXPECT_TRUE(u.type("adr_abonne", "1"));
+        qxuiu::testing::expect("305C", [this](User& z) {
+            EXPECT_FALSE(z.visible("distant"));
+            EXPECT_TRUE(z.visible("horodate"));
+            EXPECT_TRUE(z.tick("horodate"));
+            // 15 words are 30 bytes.
+            EXPECT_TRUE(z.type("nbinfo", "15"));
+            EXPECT_TRUE(z.press(kOkC));
+            EXPECT_EQ(Lines{"M10346"}, Refused());
+            EXPECT_TRUE(z.type("nbinfo", "16"));
+            EXPECT_TRUE(z.press(kOkC));
+        });
+        EXPECT_TRUE(u.activate("libadrdeb"));
+        EXPECT_TRUE(u.press(d.apply));
+        EXPECT_TRUE(u.press(d.close));
+    });
+    journal::testing::Clear();
+    EXPECT_EQ(1, OpenLevelForm(3, &parent, 0, 16));
+    Etrame* frame = Node("TR1");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(Lines{}, Problems());
+    EXPECT_EQ(7, frame->niv2_1);
+    EXPECT_EQ(1, frame->niv2_2);
+    EXPECT_EQ(1, frame->lienPtr->eventFlag);
+    EXPECT_EQ(1, frame->lienPtr->eventNumber);
+    EXPECT_EQ(16, frame->memPtr->nbInfo);
+    EXPECT_EQ(1, frame->writeAccess);
+    EXPECT_EQ(0, frame->cyclic);
+    const Lines sent = Declarations();
+    ASSERT_EQ(4u, sent.size());
+    EXPECT_EQ("manager FRAME,1.NET1.EQ1.TR1," + std::to_string(frame->lienPtr->lienNumber) +
+                  "\\r\\n",
+              sent[1]);
 }
 
 // ---------------------------------------------------------------- 284

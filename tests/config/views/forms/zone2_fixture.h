@@ -53,14 +53,13 @@ inline FrameDialog FrameDialogOf(const std::string& className) {
         const char* form;
         FrameDialog dialog;
     };
-    static const Row rows[] = {
-        {"FTRAME1", {"304A", 143, 144}},  {"FTRAME2", {"304B", 141, 142}},
-        {"FTRAME8", {"304C", 142, 143}},  {"FTRAME9", {"304D", 138, 139}},
-        {"FTRAME10", {"304E", 139, 140}}, {"FTRAME11", {"304F", 139, 140}},
-        {"FTRAME12", {"304G", 138, 139}}, {"FTRAME13", {"304G", 138, 139}},
-        {"FTRAME14", {"304G", 138, 139}}, {"FTRAME16", {"304H", 139, 140}},
-        {"FTRAME17", {"304E", 139, 140}}, {"FTRAME18", {"304E", 139, 140}},
-        {"FTRAME19", {"304E", 139, 140}}};
+    static const Row rows[] = {{"FTRAME1", {"304A", 143, 144}},  {"FTRAME2", {"304B", 141, 142}},
+                               {"FTRAME8", {"304C", 142, 143}},  {"FTRAME9", {"304D", 138, 139}},
+                               {"FTRAME10", {"304E", 139, 140}}, {"FTRAME11", {"304F", 139, 140}},
+                               {"FTRAME12", {"304G", 138, 139}}, {"FTRAME13", {"304G", 138, 139}},
+                               {"FTRAME14", {"304G", 138, 139}}, {"FTRAME16", {"304H", 139, 140}},
+                               {"FTRAME17", {"304E", 139, 140}}, {"FTRAME18", {"304E", 139, 140}},
+                               {"FTRAME19", {"304E", 139, 140}}};
     for (const Row& row : rows)
         if (className == row.form)
             return row.dialog;
