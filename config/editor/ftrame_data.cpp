@@ -65,8 +65,10 @@ const TimeStampRow* FindTimeStampRow(const char* className) {
 
 void FormatSpecialAddress(const AddressTextRow& row, const TrameRecord& record, uint32_t address,
                           int radix, char* text, size_t size) {
+    // Hexadecimal in lower case, as the zone forms write these texts: a
+    // reopened frame shows the addresses its zone dialog gave.
     char number[12];
-    plat::FormatTo(number, sizeof number, radix == 16 ? "%X" : "%u", address);
+    plat::FormatTo(number, sizeof number, radix == 16 ? "%x" : "%u", address);
     switch (row.pattern) {
     case FrameAddressText::DataNumber:
         plat::FormatTo(text, size, "%d-%s", record.datanumber, number);

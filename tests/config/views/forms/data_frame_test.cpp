@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"P262OtherCode", 262, "304D", 3, kOtherCode, 10, 5, DataNumber(7), 0, 0, 0,
                  "D010", "D014", -1},
         LoadCase{"P262LongPrefixFiveDigits", 262, "304D", 3, kLongPrefix, 0xFFF0, 16,
-                 DataNumber(54321), 0, 0, 0, "ABCDEFGHIJK54321-FFF0", "ABCDEFGHIJK54321-FFFF",
+                 DataNumber(54321), 0, 0, 0, "ABCDEFGHIJK54321-fff0", "ABCDEFGHIJK54321-ffff",
                  -1},
         // 279 and 292: the zone type decides; zone types 1 to 4 are time-stamped.
         LoadCase{"P279ZoneType1Stamped", 279, "304F", 1, kOtherCode, 4, 2, DataNumber(3), 9, 0,
@@ -322,16 +322,16 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"P283Point", 283, "304G", 2, kDecimal, 0, 2, Point(4, 9, 1), 0, 0, 0, "D4-9 0",
                  "D4-9 1", -1},
         LoadCase{"P285HexPoint", 285, "304G", 6, kHex, 0xA0, 1, Point(255, 255, 2), 0, 0, 0,
-                 "H255-255 B0", "H255-255 B0", -1},
+                 "H255-255 b0", "H255-255 b0", -1},
         LoadCase{"P286ZoneType7", 286, "304G", 7, kDecimal, 0, 2, Point(4, 9, 1), 0, 0, 0,
                  "D000", "D001", -1},
         // 287: channels of zone types up to 128.
         LoadCase{"P287OneChannel", 287, "304G", 128, kDecimal, 3, 2, Channel(2, 0, 5), 0, 0, 0,
                  "D2-3", "D2-4", -1},
         LoadCase{"P287Channels", 287, "304G", 0, kHex, 0x1F, 1, Channel(2, 3, 5), 0, 0, 0,
-                 "H2/5-2F", "H2/5-2F", -1},
+                 "H2/5-2f", "H2/5-2f", -1},
         LoadCase{"P287LongPrefix", 287, "304G", 4, kLongPrefix, 0xFFF0, 16, Channel(2, 3, 5), 0,
-                 0, 0, "ABCDEFGHIJKLM2/5-FFF0", "ABCDEFGHIJKLM2/5-FFFF", -1},
+                 0, 0, "ABCDEFGHIJKLM2/5-fff0", "ABCDEFGHIJKLM2/5-ffff", -1},
         LoadCase{"P287ZoneType129", 287, "304G", 129, kDecimal, 3, 2, Channel(2, 3, 5), 0, 0, 0,
                  "D003", "D004", -1},
         // The time-stamp forms without own address texts.

@@ -109,6 +109,9 @@ struct PairCase {
     void (*stored)(const Etrame&);
     // The zone dialog of the stored frame, reopened.
     void (*reopened)(User&);
+    // libadrdeb and libadrfin of the reopened frame where the frame form
+    // names the zone otherwise than the zone form ("": as after OK).
+    std::string reloadedFirst = {}, reloadedLast = {};
 };
 
 void PrintTo(const PairCase& c, std::ostream* os) {
@@ -188,6 +191,9 @@ TEST_P(Pairs, AStoredZoneShowsAgainAndCancelLeavesTheFrameRecordByteForByte) {
         },
         1, c.kind);
     EXPECT_EQ(0, std::memcmp(&run.before, &run.after, sizeof run.before));
+    // The frame form names the stored zone as the zone form named it.
+    EXPECT_EQ(c.reloadedFirst.empty() ? c.first : c.reloadedFirst, run.before.libadrdeb);
+    EXPECT_EQ(c.reloadedLast.empty() ? c.last : c.reloadedLast, run.before.libadrfin);
     // Nothing reached the node.
     EXPECT_EQ(kept, (std::vector<int>{frame->zoneType, frame->zoneOffset, frame->niv2_1,
                                       frame->niv2_2, frame->memPtr->nbInfo}));
@@ -349,6 +355,16 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ("3", u.text("usNumberOfChannel"));
                      EXPECT_EQ("2", u.text("usDepth"));
                  }},
+        // A hexadecimal zone: the addresses in lower case.
+        PairCase{"P287Fadr14Hexadecimal", 287, 5, "FTRAME14", "FADR14", "305J", 121, 122, 2, "M",
+                 "a", "3",
+                 [](User& u) {
+                     EXPECT_TRUE(u.type("usChannelNumber", "5"));
+                     EXPECT_TRUE(u.type("usNumberOfChannel", "3"));
+                 },
+                 Padded("M5/8-a"), Padded("M5/8-c"),
+                 [](const Etrame& f) { EXPECT_EQ(10, f.zoneOffset); },
+                 [](User& u) { EXPECT_EQ("a", u.text("adrdeb")); }},
         PairCase{"P292Fadr16", 292, 5, "FTRAME16", "FADR16", "305L", 119, 120, 2, "A", "10", "3",
                  [](User& u) { EXPECT_TRUE(u.type("datanumber", "300")); }, Padded("A300-10"),
                  Padded("A300-12"),
@@ -361,7 +377,10 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"P289Fadr15", 289, 5, "FTRAME", "FADR15", "305G", 119, 120, 2, "A", "10", "3",
                  [](User& u) { EXPECT_TRUE(u.type("datanumber", "40")); }, Padded("A40-10"),
                  Padded("A40-12"), [](const Etrame& f) { EXPECT_EQ(40, f.niv2_1); },
-                 [](User& u) { EXPECT_EQ("40", u.text("datanumber")); }},
+                 [](User& u) { EXPECT_EQ("40", u.text("datanumber")); },
+                 // The default frame form puts the data number in front of
+                 // the address as wide as the zone's last one.
+                 Padded("A40-010"), Padded("A40-012")},
         PairCase{"P306Fadr17", 306, 5, "FTRAME", "FADR17", "305M", 125, 126, 2, "S", "10", "3",
                  [](User& u) {
                      EXPECT_TRUE(u.choose(107));
