@@ -78,7 +78,6 @@ protected:
                 problems.push_back(b);
         return problems;
     }
-    Etrame* Node(const char* name) { return FrameNode(name); }
     static void RemoteFrame(User& u, const char* name, const char* count, const char* local);
 };
 
@@ -460,7 +459,7 @@ TEST_F(FrameZonePairs, TheLocalStartOf211IsTypedInItsOwnDialogAndCancelledByteFo
     });
     journal::testing::Clear();
     OpenLevelForm(3, &parent, 0, 211);
-    Etrame* frame = Node("TR1");
+    Etrame* frame = FrameNode("TR1");
     ASSERT_NE(nullptr, frame);
     EXPECT_EQ(DeclarationsOf(*frame), Declarations());
     EXPECT_EQ(31990, frame->niv2_1);
@@ -489,7 +488,7 @@ TEST_F(FrameZonePairs, TheApplyOf211ChecksTheLocalZoneSilently) {
         EXPECT_TRUE(u.activate("libadrdeb"));
         EXPECT_EQ("32009", u.text("libadrfin_loc"));
         EXPECT_TRUE(u.press(d.apply));
-        EXPECT_EQ(nullptr, Node("TR1"));
+        EXPECT_EQ(nullptr, FrameNode("TR1"));
         EXPECT_EQ(Lines{"M10236"}, Refused());
         EXPECT_STREQ("0", frameForm->record.adrdeb_loc);
         // The dialog shows the start put back, and the next apply stores it.
@@ -501,7 +500,7 @@ TEST_F(FrameZonePairs, TheApplyOf211ChecksTheLocalZoneSilently) {
     });
     journal::testing::Clear();
     OpenLevelForm(3, &parent, 0, 211);
-    Etrame* frame = Node("TR1");
+    Etrame* frame = FrameNode("TR1");
     ASSERT_NE(nullptr, frame);
     EXPECT_EQ(DeclarationsOf(*frame), Declarations());
     EXPECT_EQ(0, frame->niv2_1);
@@ -522,7 +521,7 @@ TEST_F(FrameZonePairs, AnOverlappingLocalRangeOf211IsShownWithoutRefusing) {
         });
         journal::testing::Clear();
         OpenLevelForm(3, &parent, 0, 211);
-        return Node(name);
+        return FrameNode(name);
     };
     ASSERT_NE(nullptr, newFrame("TR1", "40"));
     EXPECT_EQ(Lines{}, Problems());
@@ -578,14 +577,14 @@ TEST_F(FrameZonePairs, TheStationOf16IsTheFramesLinkNumber) {
             EXPECT_TRUE(u.activate("libadrdeb"));
             EXPECT_EQ(station != nullptr ? station : proposed, u.text("libadrdeb"));
             EXPECT_TRUE(u.press(d.apply));
-            if (Node(name) == nullptr)
+            if (FrameNode(name) == nullptr)
                 qxuiu::testing::QueueAnswers({true});
             EXPECT_TRUE(u.press(d.close));
         });
         journal::testing::Clear();
         // The form of 16 answers 1 whatever its dialog ends with.
         EXPECT_EQ(1, OpenLevelForm(3, &parent, 0, 16));
-        return Node(name);
+        return FrameNode(name);
     };
     Etrame* frame = newFrame("TR1", "2", nullptr);
     ASSERT_NE(nullptr, frame);
@@ -630,7 +629,7 @@ TEST_F(FrameZonePairs, ATimeStampedSubscriberWriteOf16TakesItsEventNumber) {
     });
     journal::testing::Clear();
     EXPECT_EQ(1, OpenLevelForm(3, &parent, 0, 16));
-    Etrame* frame = Node("TR1");
+    Etrame* frame = FrameNode("TR1");
     ASSERT_NE(nullptr, frame);
     EXPECT_EQ(Lines{}, Problems());
     EXPECT_EQ(7, frame->niv2_1);
