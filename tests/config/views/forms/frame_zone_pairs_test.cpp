@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "config/model/commdat_codec/commdat_frame.h"
 #include "tests/case_names.h"
 #include "tests/config/views/forms/zone2_fixture.h"
 
@@ -662,16 +661,10 @@ TEST_F(FrameZonePairs, TheMnemonicOf284GoesThroughTheFrameLine) {
     EXPECT_STREQ("ab12  ", stored.after.mnemonic);
     EXPECT_EQ("AB12", frame->trameText);
     EXPECT_EQ(DeclarationsOf(*frame), Declarations());
-    char line[600];
-    ASSERT_TRUE(FormatFrameLine(1, *net, *eqt, *frame, line, sizeof line));
     Etrame back;
     Elien lien;
     Emem mem;
-    back.lienPtr = &lien;
-    back.memPtr = &mem;
-    back.trameDefRecord = frame->trameDefRecord;
-    ReadFrameColumns(line, back, lien, mem);
-    ParseFrameLine(line, *net, FrameLayoutContext{eqt->eqtType, nullptr}, back, lien, mem);
+    ASSERT_FALSE(ReadBackLine(*frame, back, lien, mem).empty());
     EXPECT_EQ("AB12", back.trameText);
     frame->trameText = back.trameText;
     const ZoneRun reopened = Run(

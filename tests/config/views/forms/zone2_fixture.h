@@ -10,6 +10,7 @@
 #include "config/editor/ftrame.h"
 #include "config/editor/projectmessages.h"
 #include "config/editor/registry.h"
+#include "config/model/commdat_codec/commdat_frame.h"
 #include "host/qxkrnl/testing.h"
 #include "tests/config/views/forms/zone_fixture.h"
 
@@ -141,6 +142,23 @@ protected:
         if (frame != nullptr)
             SelectFrame(frame);
         return frame;
+    }
+
+    // The FRAME line of COMM.DAT that `frame` gives, read back into `back`
+    // with `lien` and `mem` as its descriptors; "" when no line was made.
+    std::string ReadBackLine(const Etrame& frame, Etrame& back, Elien& lien, Emem& mem) {
+        char line[600];
+        if (!FormatFrameLine(1, *net, *eqt, frame, line, sizeof line))
+            return "";
+        back.lienPtr = &lien;
+        back.memPtr = &mem;
+        back.trameDefRecord = frame.trameDefRecord;
+        int32_t eqtNumber = 0;
+        ReadFrameHead(line, back, eqtNumber);
+        ReadFrameLinkName(line, lien.lienName.text);
+        ReadFrameColumns(line, back, lien, mem);
+        ParseFrameLine(line, *net, FrameLayoutContext{eqt->eqtType, nullptr}, back, lien, mem);
+        return line;
     }
 
     // The zone list's line whose first address name has `prefix`, or -1.

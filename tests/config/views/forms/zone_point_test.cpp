@@ -113,24 +113,16 @@ TEST_F(ZoneFormsIITest, AnAcceptedMnemonicComesBackFromTheFrameLineWithEveryColu
     ASSERT_NE(nullptr, frame);
     // The frame form of 284 keeps the mnemonic as the frame's text.
     EXPECT_EQ("POMPE 1;A-B/C", frame->trameText);
-    char line[600];
-    ASSERT_TRUE(FormatFrameLine(1, *net, *eqt, *frame, line, sizeof line));
     Etrame read;
     Elien lien;
     Emem mem;
-    read.lienPtr = &lien;
-    read.memPtr = &mem;
-    int32_t eqtNumber = 0;
-    ReadFrameHead(line, read, eqtNumber);
-    ReadFrameLinkName(line, lien.lienName.text);
-    ReadFrameColumns(line, read, lien, mem);
-    ParseFrameLine(line, *net, FrameLayoutContext{}, read, lien, mem);
+    const std::string line = ReadBackLine(*frame, read, lien, mem);
+    ASSERT_FALSE(line.empty());
     read.eaName = frame->eaName;
-    read.trameDefRecord = frame->trameDefRecord;
     EXPECT_STREQ("POMPE 1;A-B/C", read.trameText.c_str());
     char again[600];
     ASSERT_TRUE(FormatFrameLine(1, *net, *eqt, read, again, sizeof again));
-    EXPECT_STREQ(line, again);
+    EXPECT_EQ(line, again);
 }
 
 TEST_F(ZoneFormsIITest, ThePointFieldsBelongToTheZoneCodes1To6) {
