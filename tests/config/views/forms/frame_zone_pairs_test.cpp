@@ -537,24 +537,11 @@ TEST_F(FrameZonePairs, AnOverlappingLocalRangeOf211IsShownWithoutRefusing) {
 
 // ---------------------------------------------------------------- 16
 
-// Frame TRn of EQ1, built by code, holding link number `number`.
-Etrame* AddLinkedFrame(Eeqt& eqt, const char* name, uint16_t number) {
-    auto* frame = new Etrame;
-    frame->eaName = name;
-    frame->lienPtr = new Elien;
-    frame->memPtr = new Emem;
-    frame->lienPtr->lienNumber = number;
-    comContext->lienMemLists->lienList->LinkEnd(frame->lienPtr);
-    comContext->lienMemLists->memList->LinkEnd(frame->memPtr);
-    EXPECT_EQ(1, comContext->arbre->arbre.LinkEltEnd(frame, &eqt.GetChildren()));
-    return frame;
-}
-
 // The station zone's dialog proposes the smallest free link number, which
 // becomes the frame's; a number another frame holds is refused at the apply.
 TEST_F(FrameZonePairs, TheStationOf16IsTheFramesLinkNumber) {
     for (auto [name, number] : {std::pair{"L0", 0}, {"L1", 1}, {"L3", 3}})
-        AddLinkedFrame(*eqt, name, static_cast<uint16_t>(number));
+        AddStoredFrame(*eqt, name, static_cast<uint16_t>(number));
     UseProtocol(16, 5);
     // A new frame whose zone dialog proposes `proposed` and is given
     // `station` (null: the proposal).

@@ -109,18 +109,6 @@ protected:
                 return true;
         return false;
     }
-    // A stored frame of EQ1 with its descriptors in the context's lists.
-    Etrame* AddStoredFrame(const char* name, uint16_t linkNumber) {
-        auto* frame = new Etrame;
-        frame->eaName = name;
-        frame->lienPtr = new Elien;
-        frame->memPtr = new Emem;
-        frame->lienPtr->lienNumber = linkNumber;
-        context->lienMemLists->lienList->LinkEnd(frame->lienPtr);
-        context->lienMemLists->memList->LinkEnd(frame->memPtr);
-        EXPECT_EQ(1, context->arbre->arbre.LinkEltEnd(frame, &eqt->GetChildren()));
-        return frame;
-    }
     FBASE_TRAME& Form() { return *GetTrameForm(net->protocol); }
 
     Eres* net = nullptr;
@@ -269,7 +257,7 @@ TEST_F(LegacyFrames, AnOverlappingLocalRangeIsShownWithoutRefusing) {
 TEST_F(LegacyFrames, ANewFrameOf16ProposesTheSmallestFreeLinkNumber) {
     Open(16, 0, 65535, 0);
     for (auto [name, link] : {std::pair{"A0", 0}, {"A1", 1}, {"A3", 3}})
-        AddStoredFrame(name, static_cast<uint16_t>(link));
+        AddStoredFrame(*eqt, name, static_cast<uint16_t>(link));
     EXPECT_EQ(1, NewFrame(kB304B, [](User& u) {
         EXPECT_TRUE(u.activate("libadrdeb"));
         EXPECT_EQ("2", u.text("libadrdeb"));
@@ -295,8 +283,8 @@ class StationNumbers : public LegacyFrames, public ::testing::WithParamInterface
 
 TEST_P(StationNumbers, AreRefusedWhenTaken) {
     Open(16, 0, 65535, 0);
-    AddStoredFrame("A2", 2);
-    AddStoredFrame("A1", 1);
+    AddStoredFrame(*eqt, "A2", 2);
+    AddStoredFrame(*eqt, "A1", 1);
     zone->onRun = [&](FBASE_TRAME& f) { f.record.rep_station = GetParam().station; };
     EXPECT_EQ(1, NewFrame(kB304B, [](User&) {}));
     EXPECT_EQ(GetParam().refused, Shown(10348));

@@ -202,6 +202,19 @@ protected:
             }
         return nullptr;
     }
+    // A stored frame `name` of `eqt` holding link number `linkNumber`, with
+    // its descriptors in the context's lists.
+    Etrame* AddStoredFrame(Eeqt& eqt, const char* name, uint16_t linkNumber) {
+        auto* frame = new Etrame;
+        frame->eaName = name;
+        frame->lienPtr = new Elien;
+        frame->memPtr = new Emem;
+        frame->lienPtr->lienNumber = linkNumber;
+        context->lienMemLists->lienList->LinkEnd(frame->lienPtr);
+        context->lienMemLists->memList->LinkEnd(frame->memPtr);
+        EXPECT_EQ(1, context->arbre->arbre.LinkEltEnd(frame, &eqt.GetChildren()));
+        return frame;
+    }
     // Makes `frame` the current frame, as the main window does to modify it.
     void SelectFrame(Etrame* frame) {
         context->cfgcom->curFrame = frame;

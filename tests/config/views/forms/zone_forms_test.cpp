@@ -143,6 +143,9 @@ protected:
                 EXPECT_TRUE(u.tick("ecr"));
             }
             u.Box().box_to_s(0);
+            // The coding word a stored frame of 211 would have brought.
+            if (codingWord >= 0)
+                Frame().zoneCoding = static_cast<uint16_t>(codingWord);
             before = Frame().record;
             EXPECT_TRUE(u.activate("libadrdeb"));
             after = Frame().record;
@@ -177,6 +180,8 @@ protected:
     TrameRecord before = {};
     TrameRecord after = {};
     Eadr element;
+    // The frame form's coding word when the zone dialog opens (-1: its own).
+    int codingWord = -1;
 };
 
 // FADR1 on protocol 211 with equipment type 3: the block ranges in the list,
@@ -753,7 +758,7 @@ TEST_P(AddressCodings, GoIntoTheFrameFormsCodingWord) {
     const CodingWordCase& c = GetParam();
     Use(211, kType2);
     // The inversion bit with no coding: outside 1 to 3.
-    Frame().zoneCoding = 4;
+    codingWord = 4;
     OpenZone(c.kind, "305F", [&](User& u) {
         const bool coded = c.kind == 3 || c.kind == 4;
         EXPECT_EQ(coded, u.visible("gb_codage"));
@@ -784,8 +789,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, AddressCodings,
 
 TEST_F(ZoneForms, ARefusedCodingStoreLeavesTheCodingWord) {
     Use(211, kType2);
-    Frame().zoneCoding = 5;
-    OpenZone(4, "305F", [](User& u) {
+    codingWord = 5;
+    OpenZone(4, "305F", [this](User& u) {
         EXPECT_EQ(1, u.chosen("codage_addresse"));
         EXPECT_TRUE(u.checked("codage_inversion"));
         EXPECT_TRUE(u.choose(121));
