@@ -130,9 +130,11 @@ bool ParseUserAction(const std::vector<std::string>& words, UserAction& action,
     action.kind = shape->kind;
     if (shape->control) {
         const std::string& control = words[1];
-        if (auto id = ParseInt(control)) {
+        auto id = ParseInt(control);
+        if (id && *id >= 0) {
             action.id = *id;
-        } else if (shape->kind == UserAction::Choose || control.empty()) {
+        } else if (ParseInteger(control) || shape->kind == UserAction::Choose || control.empty()) {
+            // A number is an id, never a name: one out of range is refused.
             // A radio button is chosen by its id only.
             error = "wrong arguments for " + words[0];
             return false;
@@ -143,7 +145,8 @@ bool ParseUserAction(const std::vector<std::string>& words, UserAction& action,
     if (shape->value) {
         const std::string& value = words[2];
         auto index = shape->kind == UserAction::Type ? std::nullopt : ParseInt(value);
-        if (index && *index < 0) {
+        if ((index && *index < 0) ||
+            (!index && shape->kind != UserAction::Type && ParseInteger(value))) {
             error = "wrong arguments for " + words[0];
             return false;
         }

@@ -1,0 +1,271 @@
+// Every form slot of the registry opened as a new element (mode 0) on the
+// example project: each path the registry resolves to a slot is found by
+// asking the registry itself, and each form's dialog is expected among the
+// declared dialogs of its level. The form shows its level's dialog, Escape
+// closes it without a box, and with setting 14 at 0 its parameter button is
+// hidden; the main window hides its change-of-card and import buttons too.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/editor/registry.h"
+#include "config/model/context/context.h"
+#include "config/model/lifecycle/lifecycle.h"
+#include "config/model/tree/elements.h"
+#include "config/model/tree/records.h"
+#include "config/views/dialogs.h"
+#include "examples/defbuilder/defbuilder.h"
+#include "host/journal/testing.h"
+#include "host/qxkrnl/kernel.h"
+#include "host/qxkrnl/testing.h"
+#include "host/qxuiu/testing.h"
+#include "host/qxuiu/testing_gtest.h"
+#include "platform/base/file.h"
+#include "platform/base/testing.h"
+
+#if __has_include("config/editor/placeholderforms.h")
+#include "config/editor/placeholderforms.h"
+#define QX_SWEEP_HAS_PLACEHOLDERS 1
+#endif
+
+namespace {
+
+using qxuiu::testing::User;
+using Lines = std::vector<std::string>;
+
+// Card codes the registry's rules name, and the widest code and equipment
+// type it is asked about.
+constexpr uint16_t kCards[] = {0, 3, 5, 6, 7, 10, 16, 40};
+constexpr uint16_t kLastCode = 400;
+constexpr uint16_t kLastEqtType = 16;
+
+// One way to a form slot: the level, the slot and what the registry is asked.
+struct SlotPath {
+    int level = 0;
+    int slot = 0;
+    const FBASE_COM* form = nullptr;
+    uint16_t card = 0;
+    uint16_t code = 0;
+    uint16_t eqtType = 0;
+    uint16_t flag = 0;
+};
+
+std::string Describe(const SlotPath& p) {
+    std::ostringstream s;
+    s << "level " << p.level << " slot " << p.slot << " (" << p.form->ClassName() << ") card "
+      << p.card << " code " << p.code << " type " << p.eqtType << " flag " << p.flag;
+    return s.str();
+}
+
+// Whether the form's run opened no dialog because the form is still a
+// placeholder: false for every real form, and once no placeholder is left.
+bool RanAsPlaceholder(const FBASE_COM& form) {
+#ifdef QX_SWEEP_HAS_PLACEHOLDERS
+    const std::string run = std::string(form.ClassName()) + " 0";
+    for (const std::string& r : placeholderRuns)
+        if (r == run)
+            return true;
+#else
+    (void)form;
+#endif
+    return false;
+}
+
+void placeholderRunsClear() {
+#ifdef QX_SWEEP_HAS_PLACEHOLDERS
+    placeholderRuns.clear();
+#endif
+}
+
+// The short names of the declared dialogs of a level: "302" and its
+// variants for networks, "303" for equipment, "304" frames, "305" zones.
+std::vector<std::string> LevelDialogs(int level) {
+    const std::string prefix = "30" + std::to_string(level + 1);
+    std::vector<std::string> names;
+    for (const views::DialogDecl* decl : views::AllDialogs())
+        if (decl->shortName.rfind(prefix, 0) == 0)
+            names.push_back(decl->shortName);
+    return names;
+}
+
+// The first push button of a dump is the form's level-parameter button.
+bool FirstButtonHidden(const std::string& dump) {
+    std::istringstream lines(dump);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find(" button ") != std::string::npos)
+            return line.find(" hidden ") != std::string::npos;
+    return false;
+}
+
+class FormSweep : public qxuiu::testing::ScriptedUserTest {
+protected:
+    void SetUp() override {
+        ScriptedUserTest::SetUp();
+        kernel::testing::Reset();
+        kernel::testing::SetGblInt(14, 0);
+        kernel::testing::SetGblStr(43, "Etat");
+        kernel::testing::SetGblStr(44, "EtatComp");
+        kernel::testing::SetDir(kDirProject, project.Path());
+        kernel::testing::SetDir(kDirSecondCopy, second.Path());
+        kernel::testing::SetDir(kDirDefinitions, project.Path());
+        const std::string example = QX_EXAMPLE_PROJECT;
+        std::string error;
+        ASSERT_TRUE(defbuilder::BuildFile(example + "/conflyn.txt", project.File("CONFLYN.DAT"),
+                                          error))
+            << error;
+        ASSERT_TRUE(plat::CopyFile(example + "/CONFLYN.PRM", project.File("CONFLYN.PRM"), true));
+        ASSERT_TRUE(plat::CopyFile(example + "/COMM.DAT", project.File("COMM.DAT"), true));
+        qxuiu::testing::ClearMessages();
+        ASSERT_TRUE(qxuiu::testing::LoadMessages(example + "/messages.txt"));
+        vekStaticInit();
+        ASSERT_NE(nullptr, comContext);
+        vekStartProject();
+        journal::testing::Clear();
+    }
+    void TearDown() override {
+        vekStaticEnd();
+        qxuiu::testing::ClearMessages();
+        kernel::testing::Reset();
+        ScriptedUserTest::TearDown();
+    }
+
+    template <class T> static T* Element(const char* name) {
+        return dynamic_cast<T*>(comContext->arbre->arbre.Get(name));
+    }
+
+    // Every slot of every level with the first path the registry resolves to it.
+    std::vector<SlotPath> Paths(Eenv& env) {
+        std::vector<SlotPath> paths;
+        std::set<const FBASE_COM*> found;
+        auto add = [&](int level, const FBASE_COM* form, uint16_t card, uint16_t code,
+                       uint16_t type, uint16_t flag) {
+            if (form == nullptr || !found.insert(form).second)
+                return;
+            paths.push_back({level, 0, form, card, code, type, flag});
+        };
+        for (uint16_t card : kCards) {
+            env.cardRecord.SetWord(kDefCodeOffset, card);
+            for (uint16_t code = 0; code <= kLastCode; ++code) {
+                add(1, GetResForm(code), card, code, 0, 0);
+                add(2, GetEqtForm(code), card, code, 0, 0);
+            }
+        }
+        for (uint16_t code = 0; code <= kLastCode; ++code)
+            add(3, GetTrameForm(code), 0, code, 0, 0);
+        for (uint16_t flag = 0; flag <= 1; ++flag)
+            for (uint16_t type = 0; type <= kLastEqtType; ++type)
+                for (uint16_t code = 0; code <= kLastCode; ++code)
+                    add(4, GetAdrForm(code, type, flag), 0, code, type, flag);
+        // Each slot by its index, so that a slot no path reaches is named.
+        auto index = [&](const FBASE_COM* form, auto& slots) {
+            for (size_t i = 0; i < std::size(slots); ++i)
+                if (slots[i] == form)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        for (SlotPath& p : paths)
+            p.slot = p.level == 1   ? index(p.form, comContext->resForms)
+                     : p.level == 2 ? index(p.form, comContext->eqtForms)
+                     : p.level == 3 ? index(p.form, comContext->trameForms)
+                                    : index(p.form, comContext->adrForms);
+        return paths;
+    }
+
+    plat::testing::TempDir project;
+    plat::testing::TempDir second;
+    CWnd parent;
+};
+
+TEST_F(FormSweep, EverySlotOpensItsLevelsDialogAndEscapeClosesItWithoutABox) {
+    ComWindow& window = *comContext->cfgcom;
+    Eenv* env = Element<Eenv>("1");
+    Eres* net = Element<Eres>("1.JBUS1");
+    Eeqt* eqt = Element<Eeqt>("1.JBUS1.AUTO1");
+    ASSERT_NE(nullptr, env);
+    ASSERT_NE(nullptr, net);
+    ASSERT_NE(nullptr, eqt);
+    const DefinitionRecord card = env->cardRecord;
+    const uint16_t protocol = net->protocol;
+    const uint16_t eqtType = eqt->eqtType;
+    window.curEnv = env;
+    window.curNet = net;
+    window.eqtList = &net->GetChildren();
+    window.curEqt = eqt;
+
+    std::vector<SlotPath> paths = Paths(*env);
+    // Every slot of every level is reached by some path.
+    std::set<std::pair<int, int>> reached;
+    for (const SlotPath& p : paths)
+        reached.insert({p.level, p.slot});
+    const int counts[] = {kResFormCount, kEqtFormCount, kTrameFormCount, kAdrFormCount};
+    const void* const* slots[] = {reinterpret_cast<const void* const*>(comContext->resForms),
+                                  reinterpret_cast<const void* const*>(comContext->eqtForms),
+                                  reinterpret_cast<const void* const*>(comContext->trameForms),
+                                  reinterpret_cast<const void* const*>(comContext->adrForms)};
+    for (int level = 1; level <= 4; ++level)
+        for (int slot = 0; slot < counts[level - 1]; ++slot)
+            if (slots[level - 1][slot] != nullptr) {
+                EXPECT_EQ(1u, reached.count({level, slot}))
+                    << "no path reaches level " << level << " slot " << slot;
+            }
+
+    FBASE_TRAME* frameForm = GetTrameForm(protocol);
+    ASSERT_NE(nullptr, frameForm);
+    for (const SlotPath& p : paths) {
+        SCOPED_TRACE(Describe(p));
+        env->cardRecord.SetWord(kDefCodeOffset, p.card);
+        net->protocol = p.code;
+        eqt->eqtType = p.eqtType;
+        // The protocol record a network form is opened for (its key is the code).
+        std::memset(comContext->curProtRecord + kProtKeyWordsOffset, 0, 6);
+        comContext->curProtRecord[kProtKeyWordsOffset] = static_cast<uint8_t>(p.code & 0xFF);
+        comContext->curProtRecord[kProtKeyWordsOffset + 1] = static_cast<uint8_t>(p.code >> 8);
+        qxuiu::testing::ResetScript();
+        placeholderRunsClear();
+        journal::testing::Clear();
+        // Any dialog of the level may answer; the one that does is checked.
+        std::string shown;
+        bool paramHidden = false;
+        for (const std::string& name : LevelDialogs(p.level))
+            qxuiu::testing::expect(name, [&, name](User& u) {
+                shown = name;
+                paramHidden = FirstButtonHidden(u.dump());
+                EXPECT_TRUE(u.close());
+            });
+        if (p.level == 4)
+            OpenAdrForm(&parent, frameForm, 0, p.code, p.eqtType, p.flag);
+        else
+            OpenLevelForm(p.level, &parent, 0, p.code);
+        if (RanAsPlaceholder(*p.form))
+            continue;
+        ASSERT_EQ(1u, qxuiu::testing::ModalRuns().size());
+        EXPECT_EQ(shown, qxuiu::testing::ModalRuns()[0].name);
+        EXPECT_FALSE(shown.empty());
+        EXPECT_TRUE(qxuiu::testing::TakeShownBoxes().empty());
+        if (p.level <= 3) {
+            EXPECT_TRUE(paramHidden);
+        }
+    }
+    qxuiu::testing::ResetScript();
+    env->cardRecord = card;
+    net->protocol = protocol;
+    eqt->eqtType = eqtType;
+}
+
+TEST_F(FormSweep, SettingFourteenAtZeroHidesTheMainWindowsCardAndImportButtons) {
+    qxuiu::testing::expect("301", [](User& u) {
+        EXPECT_FALSE(u.visible(133));
+        EXPECT_FALSE(u.visible(138));
+        EXPECT_TRUE(u.visible(134));
+        EXPECT_TRUE(u.close());
+    });
+    vekConfigureEQT(&parent);
+    EXPECT_TRUE(qxuiu::testing::TakeShownBoxes().empty());
+}
+
+} // namespace
