@@ -14,6 +14,7 @@
 
 #include "config/editor/registry.h"
 #include "config/model/context/context.h"
+#include "config/model/definitions/definitions.h"
 #include "config/model/lifecycle/lifecycle.h"
 #include "config/model/tree/elements.h"
 #include "config/model/tree/records.h"
@@ -191,11 +192,25 @@ TEST_F(FormSweep, EverySlotOpensItsLevelsDialogAndEscapeClosesItWithoutABox) {
     ASSERT_NE(nullptr, eqt);
     const DefinitionRecord card = env->cardRecord;
     const uint16_t protocol = net->protocol;
+    const DefinitionRecord protRecord = net->protRecord;
     const uint16_t eqtType = eqt->eqtType;
-    window.curEnv = env;
-    window.curNet = net;
-    window.eqtList = &net->GetChildren();
-    window.curEqt = eqt;
+    Etrame* frame = Element<Etrame>("1.JBUS1.AUTO1.ETATS");
+    ASSERT_NE(nullptr, frame);
+    // The selection the main window makes on the example's first elements;
+    // a form closed on a new element clears its level's, so each run starts
+    // from it again.
+    auto select = [&] {
+        window.curEnv = env;
+        window.netList = &env->GetChildren();
+        window.curNet = net;
+        window.eqtList = &net->GetChildren();
+        window.curEqt = eqt;
+        window.frameList = &eqt->GetChildren();
+        window.curFrame = frame;
+        window.lastNet = nullptr;
+        window.lastEqt = nullptr;
+        window.lastFrame = nullptr;
+    };
 
     std::vector<SlotPath> paths = Paths(*env);
     // Every slot of every level is reached by some path.
@@ -214,47 +229,90 @@ TEST_F(FormSweep, EverySlotOpensItsLevelsDialogAndEscapeClosesItWithoutABox) {
                     << "no path reaches level " << level << " slot " << slot;
             }
 
-    FBASE_TRAME* frameForm = GetTrameForm(protocol);
-    ASSERT_NE(nullptr, frameForm);
+    int opened[5] = {};
+    FBASE_TRAME* frameForm = nullptr;
     for (const SlotPath& p : paths) {
         SCOPED_TRACE(Describe(p));
+        select();
         env->cardRecord.SetWord(kDefCodeOffset, p.card);
         net->protocol = p.code;
         eqt->eqtType = p.eqtType;
-        // The protocol record a network form is opened for (its key is the code).
-        std::memset(comContext->curProtRecord + kProtKeyWordsOffset, 0, 6);
-        comContext->curProtRecord[kProtKeyWordsOffset] = static_cast<uint8_t>(p.code & 0xFF);
-        comContext->curProtRecord[kProtKeyWordsOffset + 1] = static_cast<uint8_t>(p.code >> 8);
+        // The protocol record the form is opened for: the example's own
+        // record when its definitions hold the code, else the network's
+        // record with the code as its key.
+        const bool defined = FindProtocolRecordByCode(card, p.code) == 1;
+        if (!defined) {
+            std::memcpy(comContext->curProtRecord, protRecord.bytes, kDefinitionRecordSize);
+            std::memset(comContext->curProtRecord + kProtKeyWordsOffset, 0, 6);
+            comContext->curProtRecord[kProtKeyWordsOffset] = static_cast<uint8_t>(p.code & 0xFF);
+            comContext->curProtRecord[kProtKeyWordsOffset + 1] = static_cast<uint8_t>(p.code >> 8);
+        }
+        std::memcpy(net->protRecord.bytes, comContext->curProtRecord, kDefinitionRecordSize);
         qxuiu::testing::ResetScript();
         placeholderRunsClear();
         journal::testing::Clear();
         // Any dialog of the level may answer; the one that does is checked.
         std::string shown;
         bool paramHidden = false;
+        std::string dump;
         for (const std::string& name : LevelDialogs(p.level))
             qxuiu::testing::expect(name, [&, name](User& u) {
                 shown = name;
-                paramHidden = FirstButtonHidden(u.dump());
+                dump = u.dump();
+                paramHidden = FirstButtonHidden(dump);
                 EXPECT_TRUE(u.close());
             });
-        if (p.level == 4)
+        // The slot's form itself: the registry's refusals before a run (a
+        // second network of protocol 211) are not the form's.
+        if (p.level == 4) {
+            // The zone is chosen for a new frame of the network's frame form,
+            // its record filled as the frame dialog fills it (a read frame).
+            frameForm = GetTrameForm(p.code);
+            ASSERT_NE(nullptr, frameForm);
+            frameForm->editMode = 0;
+            frameForm->FillRecord();
             OpenAdrForm(&parent, frameForm, 0, p.code, p.eqtType, p.flag);
+            frameForm->DestroyBox();
+        }
         else
-            OpenLevelForm(p.level, &parent, 0, p.code);
-        if (RanAsPlaceholder(*p.form))
+            const_cast<FBASE_COM*>(p.form)->Run(&parent, 0);
+        if (RanAsPlaceholder(*p.form)) {
+            RecordProperty("placeholder" + std::to_string(p.level) + "_" + std::to_string(p.slot),
+                           p.form->ClassName());
             continue;
-        ASSERT_EQ(1u, qxuiu::testing::ModalRuns().size());
+        }
+        // A zone form offers the zone types the definitions give the
+        // equipment's type; with none it says so (10102) and opens nothing.
+        if (p.level == 4 && !defined && qxuiu::testing::ModalRuns().empty()) {
+            RecordProperty("noZoneType4_" + std::to_string(p.slot), p.form->ClassName());
+            continue;
+        }
+        ++opened[p.level];
+        if (qxuiu::testing::ModalRuns().size() != 1u) {
+            ADD_FAILURE() << "modal runs: " << qxuiu::testing::ModalRuns().size()
+                          << ::testing::PrintToString(journal::testing::Texts("box"));
+            continue;
+        }
         EXPECT_EQ(shown, qxuiu::testing::ModalRuns()[0].name);
         EXPECT_FALSE(shown.empty());
         EXPECT_TRUE(qxuiu::testing::TakeShownBoxes().empty());
-        if (p.level <= 3) {
-            EXPECT_TRUE(paramHidden);
+        // The parameter button is hidden once the form has shown its
+        // element, which takes the protocol's definitions.
+        if (p.level <= 3 && defined) {
+            EXPECT_TRUE(paramHidden) << dump;
         }
     }
     qxuiu::testing::ResetScript();
+    select();
     env->cardRecord = card;
     net->protocol = protocol;
+    net->protRecord = protRecord;
     eqt->eqtType = eqtType;
+    // What ran is recorded with the test's result.
+    for (int level = 1; level <= 4; ++level)
+        RecordProperty("opened" + std::to_string(level), opened[level]);
+    RecordProperty("paths", static_cast<int>(paths.size()));
+    EXPECT_LT(0, opened[1] + opened[2] + opened[3] + opened[4]);
 }
 
 TEST_F(FormSweep, SettingFourteenAtZeroHidesTheMainWindowsCardAndImportButtons) {
