@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "config/editor/fbase_res.h"
 #include "config/editor/registry.h"
+#include "config/equipment/fbase_eqt.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/lifecycle/lifecycle.h"
@@ -177,29 +179,34 @@ protected:
         return paths;
     }
 
-    plat::testing::TempDir project;
-    plat::testing::TempDir second;
-    CWnd parent;
-};
-
-TEST_F(FormSweep, EverySlotOpensItsLevelsDialogAndEscapeClosesItWithoutABox) {
-    ComWindow& window = *comContext->cfgcom;
-    Eenv* env = Element<Eenv>("1");
-    Eres* net = Element<Eres>("1.JBUS1");
-    Eeqt* eqt = Element<Eeqt>("1.JBUS1.AUTO1");
-    ASSERT_NE(nullptr, env);
-    ASSERT_NE(nullptr, net);
-    ASSERT_NE(nullptr, eqt);
-    const DefinitionRecord card = env->cardRecord;
-    const uint16_t protocol = net->protocol;
-    const DefinitionRecord protRecord = net->protRecord;
-    const uint16_t eqtType = eqt->eqtType;
-    Etrame* frame = Element<Etrame>("1.JBUS1.AUTO1.ETATS");
-    ASSERT_NE(nullptr, frame);
-    // The selection the main window makes on the example's first elements;
-    // a form closed on a new element clears its level's, so each run starts
-    // from it again.
-    auto select = [&] {
+    // The example's first elements, selected as the main window selects
+    // them; the values a sweep changes are put back by Restore.
+    void Take() {
+        env = Element<Eenv>("1");
+        net = Element<Eres>("1.JBUS1");
+        eqt = Element<Eeqt>("1.JBUS1.AUTO1");
+        frame = Element<Etrame>("1.JBUS1.AUTO1.ETATS");
+        ASSERT_NE(nullptr, env);
+        ASSERT_NE(nullptr, net);
+        ASSERT_NE(nullptr, eqt);
+        ASSERT_NE(nullptr, frame);
+        card = env->cardRecord;
+        protocol = net->protocol;
+        protRecord = net->protRecord;
+        eqtType = eqt->eqtType;
+    }
+    void Restore() {
+        qxuiu::testing::ResetScript();
+        Select();
+        env->cardRecord = card;
+        net->protocol = protocol;
+        net->protRecord = protRecord;
+        eqt->eqtType = eqtType;
+    }
+    // A form closed on a new element clears its level's selection, so each
+    // run starts from the main window's again.
+    void Select() {
+        ComWindow& window = *comContext->cfgcom;
         window.curEnv = env;
         window.netList = &env->GetChildren();
         window.curNet = net;
@@ -210,8 +217,61 @@ TEST_F(FormSweep, EverySlotOpensItsLevelsDialogAndEscapeClosesItWithoutABox) {
         window.lastNet = nullptr;
         window.lastEqt = nullptr;
         window.lastFrame = nullptr;
-    };
+    }
+    // Sets the context a path names and clears the script and the journal:
+    // true when the example's definitions hold the path's protocol, whose
+    // record is then the one the form is opened for; else the network's
+    // record with the code as its key.
+    bool Prepare(const SlotPath& p) {
+        Select();
+        env->cardRecord.SetWord(kDefCodeOffset, p.card);
+        net->protocol = p.code;
+        eqt->eqtType = p.eqtType;
+        const bool defined = FindProtocolRecordByCode(card, p.code) == 1;
+        if (!defined) {
+            std::memcpy(comContext->curProtRecord, protRecord.bytes, kDefinitionRecordSize);
+            std::memset(comContext->curProtRecord + kProtKeyWordsOffset, 0, 6);
+            comContext->curProtRecord[kProtKeyWordsOffset] = static_cast<uint8_t>(p.code & 0xFF);
+            comContext->curProtRecord[kProtKeyWordsOffset + 1] = static_cast<uint8_t>(p.code >> 8);
+        }
+        std::memcpy(net->protRecord.bytes, comContext->curProtRecord, kDefinitionRecordSize);
+        qxuiu::testing::ResetScript();
+        placeholderRunsClear();
+        journal::testing::Clear();
+        return defined;
+    }
+    // Runs the path's form as a new element; a zone form is run for a new
+    // frame of the network's frame form, its record filled as the frame
+    // dialog fills it (a read frame).
+    void RunNew(const SlotPath& p) {
+        if (p.level != 4) {
+            const_cast<FBASE_COM*>(p.form)->Run(&parent, 0);
+            return;
+        }
+        FBASE_TRAME* frameForm = GetTrameForm(p.code);
+        ASSERT_NE(nullptr, frameForm);
+        frameForm->editMode = 0;
+        frameForm->FillRecord();
+        OpenAdrForm(&parent, frameForm, 0, p.code, p.eqtType, p.flag);
+        frameForm->DestroyBox();
+    }
 
+    Eenv* env = nullptr;
+    Eres* net = nullptr;
+    Eeqt* eqt = nullptr;
+    Etrame* frame = nullptr;
+    DefinitionRecord card;
+    uint16_t protocol = 0;
+    DefinitionRecord protRecord;
+    uint16_t eqtType = 0;
+
+    plat::testing::TempDir project;
+    plat::testing::TempDir second;
+    CWnd parent;
+};
+
+TEST_F(FormSweep, EverySlotOpensItsLevelsDialogAndEscapeClosesItWithoutABox) {
+    Take();
     std::vector<SlotPath> paths = Paths(*env);
     // Every slot of every level is reached by some path.
     std::set<std::pair<int, int>> reached;
@@ -230,27 +290,9 @@ TEST_F(FormSweep, EverySlotOpensItsLevelsDialogAndEscapeClosesItWithoutABox) {
             }
 
     int opened[5] = {};
-    FBASE_TRAME* frameForm = nullptr;
     for (const SlotPath& p : paths) {
         SCOPED_TRACE(Describe(p));
-        select();
-        env->cardRecord.SetWord(kDefCodeOffset, p.card);
-        net->protocol = p.code;
-        eqt->eqtType = p.eqtType;
-        // The protocol record the form is opened for: the example's own
-        // record when its definitions hold the code, else the network's
-        // record with the code as its key.
-        const bool defined = FindProtocolRecordByCode(card, p.code) == 1;
-        if (!defined) {
-            std::memcpy(comContext->curProtRecord, protRecord.bytes, kDefinitionRecordSize);
-            std::memset(comContext->curProtRecord + kProtKeyWordsOffset, 0, 6);
-            comContext->curProtRecord[kProtKeyWordsOffset] = static_cast<uint8_t>(p.code & 0xFF);
-            comContext->curProtRecord[kProtKeyWordsOffset + 1] = static_cast<uint8_t>(p.code >> 8);
-        }
-        std::memcpy(net->protRecord.bytes, comContext->curProtRecord, kDefinitionRecordSize);
-        qxuiu::testing::ResetScript();
-        placeholderRunsClear();
-        journal::testing::Clear();
+        const bool defined = Prepare(p);
         // Any dialog of the level may answer; the one that does is checked.
         std::string shown;
         bool paramHidden = false;
@@ -262,20 +304,7 @@ TEST_F(FormSweep, EverySlotOpensItsLevelsDialogAndEscapeClosesItWithoutABox) {
                 paramHidden = FirstButtonHidden(dump);
                 EXPECT_TRUE(u.close());
             });
-        // The slot's form itself: the registry's refusals before a run (a
-        // second network of protocol 211) are not the form's.
-        if (p.level == 4) {
-            // The zone is chosen for a new frame of the network's frame form,
-            // its record filled as the frame dialog fills it (a read frame).
-            frameForm = GetTrameForm(p.code);
-            ASSERT_NE(nullptr, frameForm);
-            frameForm->editMode = 0;
-            frameForm->FillRecord();
-            OpenAdrForm(&parent, frameForm, 0, p.code, p.eqtType, p.flag);
-            frameForm->DestroyBox();
-        }
-        else
-            const_cast<FBASE_COM*>(p.form)->Run(&parent, 0);
+        RunNew(p);
         if (RanAsPlaceholder(*p.form)) {
             RecordProperty("placeholder" + std::to_string(p.level) + "_" + std::to_string(p.slot),
                            p.form->ClassName());
@@ -302,17 +331,120 @@ TEST_F(FormSweep, EverySlotOpensItsLevelsDialogAndEscapeClosesItWithoutABox) {
             EXPECT_TRUE(paramHidden) << dump;
         }
     }
-    qxuiu::testing::ResetScript();
-    select();
-    env->cardRecord = card;
-    net->protocol = protocol;
-    net->protRecord = protRecord;
-    eqt->eqtType = eqtType;
+    Restore();
     // What ran is recorded with the test's result.
     for (int level = 1; level <= 4; ++level)
         RecordProperty("opened" + std::to_string(level), opened[level]);
     RecordProperty("paths", static_cast<int>(paths.size()));
     EXPECT_LT(0, opened[1] + opened[2] + opened[3] + opened[4]);
+}
+
+// The names of a dump's secret edits: they show the mask whatever they hold.
+std::vector<std::string> SecretEdits(const std::string& dump) {
+    std::vector<std::string> names;
+    std::istringstream lines(dump);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t kind = line.find(" edit \"");
+        if (kind == std::string::npos || line.find("\"******\"") == std::string::npos)
+            continue;
+        const size_t from = kind + 7;
+        names.push_back(line.substr(from, line.find('"', from) - from));
+    }
+    return names;
+}
+
+// The enabled, unticked check boxes of the group of control `name`.
+std::vector<std::string> CheckBoxesBeside(const std::string& dump, const std::string& name) {
+    auto group = [](const std::string& line) {
+        const size_t at = line.find(" group \"");
+        return at == std::string::npos ? std::string()
+                                       : line.substr(at + 8, line.find('"', at + 8) - at - 8);
+    };
+    std::string wanted;
+    std::vector<std::string> lines;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+        if (line.find(" \"" + name + "\" ") != std::string::npos)
+            wanted = group(line);
+    }
+    std::vector<std::string> boxes;
+    for (const std::string& line : lines) {
+        const size_t kind = line.find(" checkbox \"");
+        if (kind == std::string::npos || group(line) != wanted ||
+            line.find(" enabled ") == std::string::npos ||
+            line.find(" unchecked") == std::string::npos)
+            continue;
+        const size_t from = kind + 11;
+        boxes.push_back(line.substr(from, line.find('"', from) - from));
+    }
+    return boxes;
+}
+
+// A password typed into any form's secret edit shows masked in its dumps,
+// goes into no journal line or trace, and is wiped from the form's record and
+// its backup once the dialog is closed.
+TEST_F(FormSweep, SecretsAreMaskedAndWipedInEveryNetworkAndEquipmentForm) {
+    Take();
+    constexpr const char* kSecret = "Zq7secret";
+    int withSecrets[3] = {};
+    for (const SlotPath& p : Paths(*env)) {
+        if (p.level > 2)
+            continue;
+        SCOPED_TRACE(Describe(p));
+        Prepare(p);
+        std::vector<std::string> secrets;
+        int typed = 0;
+        for (const std::string& name : LevelDialogs(p.level))
+            qxuiu::testing::expect(name, [&](User& u) {
+                const std::string before = u.dump();
+                secrets = SecretEdits(before);
+                for (const std::string& edit : secrets) {
+                    // A password may wait for its option: the group's boxes
+                    // are ticked until the edit takes input.
+                    for (const std::string& box : CheckBoxesBeside(before, edit)) {
+                        if (!u.enabled(edit)) {
+                            EXPECT_TRUE(u.tick(box));
+                        }
+                    }
+                    if (u.enabled(edit)) {
+                        EXPECT_TRUE(u.type(edit, kSecret));
+                        ++typed;
+                    }
+                }
+                EXPECT_EQ(std::string::npos, u.dump().find(kSecret));
+                // The changes are lost on close: the close asks.
+                if (!secrets.empty())
+                    qxuiu::testing::QueueAnswers({true});
+                EXPECT_TRUE(u.close());
+            });
+        RunNew(p);
+        if (secrets.empty())
+            continue;
+        ++withSecrets[p.level];
+        RecordProperty("secretsTyped" + std::to_string(p.level) + "_" + std::to_string(p.slot),
+                       typed);
+        EXPECT_EQ(std::string::npos, journal::testing::Text().find(kSecret))
+            << journal::testing::Text();
+        if (p.level == 1) {
+            const auto* form = dynamic_cast<const FBASE_RES*>(p.form);
+            ASSERT_NE(nullptr, form);
+            const ResRecord zero = {};
+            EXPECT_EQ(0, std::memcmp(&zero, &form->record, sizeof zero));
+            EXPECT_EQ(0, std::memcmp(&zero, &form->recordBackup, sizeof zero));
+        } else {
+            const auto* form = dynamic_cast<const FBASE_EQT*>(p.form);
+            ASSERT_NE(nullptr, form);
+            const EqtRecord zero = {};
+            EXPECT_EQ(0, std::memcmp(&zero, &form->record, sizeof zero));
+            EXPECT_EQ(0, std::memcmp(&zero, &form->backupRecord, sizeof zero));
+        }
+    }
+    Restore();
+    // The network and the equipment families each have a form with a password.
+    EXPECT_LT(0, withSecrets[1]);
+    EXPECT_LT(0, withSecrets[2]);
 }
 
 TEST_F(FormSweep, SettingFourteenAtZeroHidesTheMainWindowsCardAndImportButtons) {
