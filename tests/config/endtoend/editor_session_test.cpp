@@ -390,7 +390,11 @@ TEST_F(EditorEndToEnd, ValidatedCommentsComeBackWithEveryColumnAfterARestart) {
     }, true);
 }
 
-TEST_F(EditorEndToEnd, CancelAfterAFurtherChangeReloadsTheValidatedTreeAndCloses) {
+// The cancel button, or Escape, which goes through the same cancel.
+class Cancel : public EditorEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Cancel, AfterAFurtherChangeReloadsTheValidatedTreeAndCloses) {
+    const bool escape = GetParam();
     Start();
     Lines validated;
     Configure([&](User& u) {
@@ -408,7 +412,7 @@ TEST_F(EditorEndToEnd, CancelAfterAFurtherChangeReloadsTheValidatedTreeAndCloses
         std::ofstream(project.File("RQVAR.DAT")) << "x";
         journal::testing::Clear();
         qxuiu::testing::QueueAnswers({true});
-        EXPECT_TRUE(u.press(kCancel));
+        EXPECT_TRUE(escape ? u.close() : u.press(kCancel));
         EXPECT_FALSE(u.Box().Running());
     });
     EXPECT_EQ(0, qxuiu::testing::ModalRuns().back().result);
@@ -426,6 +430,11 @@ TEST_F(EditorEndToEnd, CancelAfterAFurtherChangeReloadsTheValidatedTreeAndCloses
         EXPECT_TRUE(u.close());
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Editor, Cancel, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Escape" : "CancelButton";
+                         });
 
 // Every level refuses a name holding a separator of COMM.DAT's lines or the
 // dot of the full names with 10270, whatever setting 16 says, and sends
