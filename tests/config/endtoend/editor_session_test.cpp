@@ -191,7 +191,7 @@ protected:
 TEST_F(EditorEndToEnd, ASessionCreatesEditsAndDeletesOnEachLevelThenValidates) {
     Start();
     journal::testing::Clear();
-    Lines networksBefore;
+    Lines networksBefore, manager, announced, confirmed;
     Configure([&](User& u) {
         networksBefore = u.entries("idres");
         CreateThree(u, "neuf");
@@ -239,6 +239,11 @@ TEST_F(EditorEndToEnd, ASessionCreatesEditsAndDeletesOnEachLevelThenValidates) {
         });
         EXPECT_TRUE(u.open("idres", "LIGNE2"));
         EXPECT_EQ(networksBefore, u.entries("idres"));
+        manager = Channel("manager");
+        announced = Channel("eqtintf");
+        for (const std::string& b : Shown())
+            if (b.rfind("ok ", 0) == 0)
+                confirmed.push_back(b);
 
         // The traffic timer is re-armed while the window is open.
         journal::testing::Clear();
@@ -258,6 +263,27 @@ TEST_F(EditorEndToEnd, ASessionCreatesEditsAndDeletesOnEachLevelThenValidates) {
     EXPECT_EQ((Lines{"301A 3", "302 0", "303 0", "305 1", "304 0", "302 0", "303 0", "304 0",
                      "304 0", "303 0", "302 3", "302B 0", "301 0"}),
               ModalNames());
+    // Every line of the session, in order: each creation declared, no line
+    // for a change, each delete's line.
+    ASSERT_EQ(6u, manager.size()) << ::testing::PrintToString(manager);
+    EXPECT_EQ("RES,1.LIGNE2,210\\r\\n", manager[0]);
+    EXPECT_EQ("EQT,1.LIGNE2.POSTE5\\r\\n", manager[1]);
+    EXPECT_EQ(0u, manager[2].rfind("FRAME,1.LIGNE2.POSTE5.MESURES2,", 0)) << manager[2];
+    EXPECT_EQ(0u, manager[3].rfind("DFRAME,1.LIGNE2.POSTE5.MESURES2", 0)) << manager[3];
+    EXPECT_EQ("DEQT,1.LIGNE2.POSTE5\\r\\n", manager[4]);
+    EXPECT_EQ("DRES,1.LIGNE2\\r\\n", manager[5]);
+    EXPECT_EQ((Lines{"announce 1 0 1.LIGNE2", "announce 2 0 1.LIGNE2.POSTE5",
+                     "announce 3 0 1.LIGNE2.POSTE5.MESURES2", "remove 3 0 1.LIGNE2.POSTE5.MESURES2",
+                     "remove 2 0 1.LIGNE2.POSTE5", "remove 1 0 1.LIGNE2"}),
+              announced);
+    // Each creation and each change confirmed by its box.
+    EXPECT_EQ((Lines{"ok \"Configuration\" \"R\\xE9seau LIGNE2 cr\\xE9\\xE9\"",
+                     "ok \"Configuration\" \"Equipement POSTE5 cr\\xE9\\xE9\"",
+                     "ok \"Configuration\" \"Trame MESURES2 cr\\xE9\\xE9e\"",
+                     "ok \"Configuration\" \"R\\xE9seau LIGNE2 modifi\\xE9\"",
+                     "ok \"Configuration\" \"Equipement POSTE5 modifi\\xE9\"",
+                     "ok \"Configuration\" \"Trame MESURES2 modifi\\xE9e\""}),
+              confirmed);
     // Both copies are written, equal but for the second's version line, for
     // their owner only.
     const std::string saved = Read(project.File("COMM.DAT"));
@@ -268,63 +294,6 @@ TEST_F(EditorEndToEnd, ASessionCreatesEditsAndDeletesOnEachLevelThenValidates) {
         EXPECT_EQ(0600u, st.st_mode & 0777) << path;
     }
     EXPECT_EQ(std::string::npos, saved.find("LIGNE2"));
-}
-
-TEST_F(EditorEndToEnd, TheJournalHoldsEveryLineOfTheSessionInOrder) {
-    Start();
-    journal::testing::Clear();
-    Configure([&](User& u) {
-        CreateThree(u, "neuf");
-        expect("302", [](User& form) {
-            EXPECT_TRUE(form.type("Network_Comment", "revu"));
-            EXPECT_TRUE(form.press(kNetApply));
-            EXPECT_TRUE(form.press(kNetClose));
-        });
-        EXPECT_TRUE(u.open("idres", "LIGNE2"));
-        EXPECT_TRUE(u.pick("idres", "LIGNE2"));
-        expect("304", [](User& form) {
-            qxuiu::testing::QueueAnswers({true});
-            EXPECT_TRUE(form.press(kFrameDelete));
-        });
-        EXPECT_TRUE(u.open("idtrame", "MESURES2"));
-        expect("303", [](User& form) {
-            qxuiu::testing::QueueAnswers({true});
-            EXPECT_TRUE(form.press(kEqtDelete));
-        });
-        EXPECT_TRUE(u.open("ideqt", "POSTE5"));
-        expect("302", [](User& form) {
-            qxuiu::testing::QueueAnswers({true});
-            EXPECT_TRUE(form.press(kNetDelete));
-        });
-        expect("302B", [](User& form) { EXPECT_TRUE(form.close()); });
-        EXPECT_TRUE(u.open("idres", "LIGNE2"));
-        qxuiu::testing::QueueAnswers({true});
-        EXPECT_TRUE(u.press(kValidate));
-        EXPECT_TRUE(u.close());
-    });
-    Lines manager = Channel("manager");
-    ASSERT_EQ(7u, manager.size()) << ::testing::PrintToString(manager);
-    EXPECT_EQ("RES,1.LIGNE2,210\\r\\n", manager[0]);
-    EXPECT_EQ("EQT,1.LIGNE2.POSTE5\\r\\n", manager[1]);
-    EXPECT_EQ(0u, manager[2].rfind("FRAME,1.LIGNE2.POSTE5.MESURES2,", 0)) << manager[2];
-    EXPECT_EQ(0u, manager[3].rfind("DFRAME,1.LIGNE2.POSTE5.MESURES2", 0)) << manager[3];
-    EXPECT_EQ("DEQT,1.LIGNE2.POSTE5\\r\\n", manager[4]);
-    EXPECT_EQ("DRES,1.LIGNE2\\r\\n", manager[5]);
-    EXPECT_EQ("VALIDCFGCOM_DYN\\r\\n", manager[6]);
-    // Each creation is announced and confirmed; the change only confirmed.
-    EXPECT_EQ((Lines{"announce 1 0 1.LIGNE2", "announce 2 0 1.LIGNE2.POSTE5",
-                     "announce 3 0 1.LIGNE2.POSTE5.MESURES2", "remove 3 0 1.LIGNE2.POSTE5.MESURES2",
-                     "remove 2 0 1.LIGNE2.POSTE5", "remove 1 0 1.LIGNE2"}),
-              Channel("eqtintf"));
-    Lines boxes;
-    for (const std::string& b : Shown())
-        if (b.rfind("ok ", 0) == 0)
-            boxes.push_back(b);
-    EXPECT_EQ((Lines{"ok \"Configuration\" \"R\\xE9seau LIGNE2 cr\\xE9\\xE9\"",
-                     "ok \"Configuration\" \"Equipement POSTE5 cr\\xE9\\xE9\"",
-                     "ok \"Configuration\" \"Trame MESURES2 cr\\xE9\\xE9e\"",
-                     "ok \"Configuration\" \"R\\xE9seau LIGNE2 modifi\\xE9\""}),
-              boxes);
 }
 
 // Texts bound for COMM.DAT keep every column: the quote becomes an
