@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/editor/familyform.h"
 #include "config/editor/projectmessages.h"
 #include "config/model/tree/names.h"
 #include "config/views/eqt/eqtdialogs.h"
@@ -106,6 +107,10 @@ void FEQT31::SetDefaults() {
 void FEQT31::EnableControls() {
     FEQT_KIT::EnableControls();
     EnableExpansionFields();
+    // Without the expansion the third and fourth parameters show as "0":
+    // that is the record the dialog opens with, not a change of the user's,
+    // so closing an untouched dialog asks nothing.
+    Family().TakeBackups();
 }
 
 int FEQT31::UpdateAddressField() {

@@ -1,5 +1,6 @@
 // Splits each line of the input into script words, as the configuration host
-// reads its script; every word survives the journal's escaping and back.
+// reads its script; every word survives the journal's escaping and back, and
+// the words read as a user action or are refused with a reason.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 qxhost::ParseInteger(word);
                 qxhost::ParseReal(word);
             }
+            qxhost::UserAction action;
+            std::string why;
+            if (!qxhost::ParseUserAction(words, action, why) && why.empty())
+                std::abort();
         } else if (error.empty() || !words.empty()) {
             std::abort();
         }

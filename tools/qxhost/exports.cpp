@@ -30,6 +30,8 @@ bool LoadExports(const std::string& path, void*& library, Exports& e, std::strin
         {"_Z15vekStartProjectv", Slot(e.vekStartProject)},
         {"_Z14vekStopProjectv", Slot(e.vekStopProject)},
         {"_Z19vekUpdateFlowTuningv", Slot(e.vekUpdateFlowTuning)},
+        {"_Z15vekConfigureEQTP4CWnd", Slot(e.vekConfigureEQTWindow)},
+        {"_Z15vekConfigureEQTP6HWND__", Slot(e.vekConfigureEQTHandle)},
         {"_Z14vekGetArbreComv", Slot(e.vekGetArbreCom)},
         {"_Z19vekGetFrameDataTypeP6Earbre", Slot(e.vekGetFrameDataType)},
         {"_Z19vekGetFrameDataSizeP6Earbre", Slot(e.vekGetFrameDataSize)},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/qxkrnl/arbre.h"
+#include "host/qxcvmfc/cwnd.h"
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/cstring.h"
 
@@ -16,6 +17,9 @@ struct Exports {
     void (*vekStartProject)();
     void (*vekStopProject)();
     void (*vekUpdateFlowTuning)();
+    // The two overloads of vekConfigureEQT: over a window, and over its handle.
+    void (*vekConfigureEQTWindow)(CWnd*);
+    void (*vekConfigureEQTHandle)(HWND);
     Arbre* (*vekGetArbreCom)();
     int (*vekGetFrameDataType)(Earbre*);
     int (*vekGetFrameDataSize)(Earbre*);

@@ -41,6 +41,34 @@ int Dots(const std::string& name) {
 
 } // namespace
 
+Host::Host(const Exports& exports, std::FILE* out, std::FILE* err)
+    : e_(exports), out_(out), err_(err) {
+    qxuiu::testing::ResetScript();
+    qxuiu::testing::SetFailureSink([this](const std::string& why) { UserFailure(why); });
+}
+
+Host::~Host() {
+    qxuiu::testing::SetFailureSink(nullptr);
+}
+
+void Host::Lines(const char* prefix, const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::fprintf(out_, "%s %.*s\n", prefix, static_cast<int>(end - start), text.data() + start);
+        start = end + 1;
+    }
+    std::fflush(out_);
+}
+
+void Host::UserFailure(const std::string& why) {
+    userFault_ = true;
+    Flush();
+    Lines("user", why);
+}
+
 bool Host::Start() {
     // The library names the project folder in an error-log entry of its own
     // when it cannot create its files there; Flush watches for it as it
@@ -57,6 +85,13 @@ bool Host::Start() {
 }
 
 void Host::Stop() {
+    if (inBlock_) {
+        std::fprintf(err_, "script line %d: dialog %s has no end\n", blockLine_,
+                     blockDialog_.c_str());
+        inBlock_ = false;
+        blockActions_.clear();
+    }
+    VerifyUser();
     e_.vekStopProject();
     e_.vekStaticEnd();
     Flush();
@@ -155,7 +190,9 @@ bool Host::RunLine(const std::string& text, int number, const std::string& base)
         return true;
     if (ok) {
         bool handled = false;
-        ok = HostAction(words, base, error, handled);
+        ok = BlockLine(words, number, error, handled);
+        if (ok && !handled)
+            ok = HostAction(words, base, error, handled);
         if (ok && !handled)
             ok = Call(words, base, error);
     }
@@ -163,6 +200,122 @@ bool Host::RunLine(const std::string& text, int number, const std::string& base)
     if (!ok)
         std::fprintf(err_, "script line %d: %s\n", number, error.c_str());
     return ok;
+}
+
+bool Host::BlockLine(const Words& w, int number, std::string& error, bool& handled) {
+    handled = true;
+    if (!inBlock_) {
+        if (w[0] == "end") {
+            error = "end with no dialog block open";
+            return false;
+        }
+        if (w[0] != "dialog") {
+            handled = false;
+            return true;
+        }
+        if (w.size() != 2 || w[1].empty()) {
+            error = "dialog takes a short name";
+            return false;
+        }
+        inBlock_ = true;
+        blockDialog_ = w[1];
+        blockActions_.clear();
+        blockLine_ = number;
+        return true;
+    }
+    if (w[0] == "end") {
+        if (w.size() != 1) {
+            error = "wrong arguments for end";
+            return false;
+        }
+        // The block answers the next modal run of its dialog.
+        std::vector<UserAction> actions = std::move(blockActions_);
+        blockActions_.clear();
+        inBlock_ = false;
+        qxuiu::testing::expect(blockDialog_, [this, actions](qxuiu::testing::User& user) {
+            // A refused action ends the block: the dialog is then ended for
+            // the user, and both faults are printed.
+            for (const UserAction& action : actions)
+                if (!Act(user, action))
+                    return;
+        });
+        return true;
+    }
+    if (w[0] == "dialog") {
+        error = "dialog inside the block of dialog " + blockDialog_;
+        return false;
+    }
+    UserAction action;
+    if (!ParseUserAction(w, action, error))
+        return false;
+    blockActions_.push_back(std::move(action));
+    return true;
+}
+
+bool Host::Act(qxuiu::testing::User& u, const UserAction& a) {
+    using Kind = UserAction::Kind;
+    const qxuiu::testing::Ctl control = a.name.empty() ? qxuiu::testing::Ctl(a.id)
+                                                       : qxuiu::testing::Ctl(a.name);
+    bool done = true;
+    switch (a.kind) {
+    case Kind::Type:
+        done = u.type(control, a.text);
+        break;
+    case Kind::Pick:
+        done = a.index >= 0 ? u.pick(control, a.index) : u.pick(control, a.text);
+        break;
+    case Kind::Open:
+        done = a.index >= 0 ? u.open(control, a.index) : u.open(control, a.text);
+        break;
+    case Kind::Tick:
+        done = u.tick(control);
+        break;
+    case Kind::Untick:
+        done = u.untick(control);
+        break;
+    case Kind::Choose:
+        done = u.choose(a.id);
+        break;
+    case Kind::Press:
+        done = u.press(control);
+        break;
+    case Kind::Activate:
+        done = u.activate(control);
+        break;
+    case Kind::Enter:
+        done = u.enter();
+        break;
+    case Kind::Close:
+        done = u.close();
+        break;
+    case Kind::Dump:
+        Flush();
+        Lines("dump", u.dump());
+        break;
+    }
+    // What the action sent out is printed as it happens.
+    Flush();
+    return done;
+}
+
+void Host::VerifyUser() {
+    qxuiu::testing::VerifyScript();
+    // Blocks and answers left over are dropped once reported, so that they
+    // do not answer a later run.
+    qxuiu::testing::ResetScript();
+}
+
+void Host::ConfigureEqt(bool byHandle) {
+    try {
+        if (byHandle)
+            e_.vekConfigureEQTHandle(window_.GetSafeHwnd());
+        else
+            e_.vekConfigureEQTWindow(&window_);
+    } catch (const qxuiu::testing::RunLimitExceeded&) {
+        // Already printed: the runs were stopped at the limit.
+    }
+    Flush();
+    VerifyUser();
 }
 
 bool Host::HostAction(const Words& w, const std::string& base, std::string& error, bool& handled) {
@@ -394,6 +547,13 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
         (name == "vekUpdateFlowTuning" ? e_.vekUpdateFlowTuning
          : name == "vekStartProject"   ? e_.vekStartProject
                                        : e_.vekStopProject)();
+    } else if (name == "vekConfigureEQT") {
+        std::string how = next < w.size() ? text() : "";
+        if (!done() || (how != "" && how != "hwnd")) {
+            error = "wrong arguments for " + name;
+            return false;
+        }
+        ConfigureEqt(how == "hwnd");
     } else {
         error = "unknown call or action " + name;
         return false;

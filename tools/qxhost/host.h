@@ -1,20 +1,28 @@
 #pragma once
 // The configuration host: runs a script of export calls and host actions on
 // the loaded configuration library and prints the journal as it grows, with a
-// result line after each call that has a result.
+// result line after each call that has a result. The editor's modal runs are
+// driven by a scripted user whose actions the script gives in blocks; every
+// fault of that script is printed as a "user" line.
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host/qxuiu/testing.h"
+
+#include "host/qxcvmfc/cwnd.h"
 #include "tools/qxhost/exports.h"
+#include "tools/qxhost/script.h"
 
 namespace qxhost {
 
 class Host {
 public:
-    Host(const Exports& exports, std::FILE* out, std::FILE* err)
-        : e_(exports), out_(out), err_(err) {}
+    Host(const Exports& exports, std::FILE* out, std::FILE* err);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
 
     // Starts the library and the project. False when the library's error log
     // tells that it cannot use the project folder.
@@ -26,10 +34,14 @@ public:
     // False (reported on the error stream) when the line cannot be read or a
     // file it names cannot be read; the line is then skipped.
     bool RunLine(const std::string& line, int number, const std::string& base);
-    // Stops the project and the library.
+    // Ends the script: a block left open is reported, and so are the blocks
+    // and answers left unused. Then stops the project and the library.
     void Stop();
     // Whether a file named by a script line could not be read.
     bool MissedFile() const { return missedFile_; }
+    // Whether the scripted user met a fault: a refused action, a modal run
+    // with no block, a question with no answer, a block or answer left unused.
+    bool UserFault() const { return userFault_; }
 
 private:
     struct Attributes {
@@ -40,6 +52,16 @@ private:
 
     bool Call(const Words& w, const std::string& base, std::string& error);
     bool HostAction(const Words& w, const std::string& base, std::string& error, bool& handled);
+    // A line of the open block, or the line that opens one.
+    bool BlockLine(const Words& w, int number, std::string& error, bool& handled);
+    // Runs the editor over the host window (or its handle), then checks that
+    // its script was used up.
+    void ConfigureEqt(bool byHandle);
+    void VerifyUser();
+    bool Act(qxuiu::testing::User& user, const UserAction& action);
+    // Prints a fault of the scripted user, one "user" line per line of it.
+    void UserFailure(const std::string& why);
+    void Lines(const char* prefix, const std::string& text);
     void Result(const std::string& name, const std::string& value);
     // Prints the journal's new events and learns the objects the manager is
     // told about.
@@ -59,6 +81,14 @@ private:
     std::string copyFolder_;
     std::map<int, unsigned> networkProtocols_;
     std::map<std::string, Attributes> attributes_;
+    // The window the editor opens over.
+    CWnd window_;
+    bool userFault_ = false;
+    // The block being read: its dialog, its actions and the line it began on.
+    bool inBlock_ = false;
+    std::string blockDialog_;
+    std::vector<UserAction> blockActions_;
+    int blockLine_ = 0;
 };
 
 } // namespace qxhost

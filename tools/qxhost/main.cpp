@@ -14,7 +14,9 @@
 // each line as it comes. Exit 0; 1 when the library, one of its exports, the
 // message table or the script cannot be loaded, the library cannot open the
 // project folder, or a file a script line names cannot be read; 2 for a bad
-// command line.
+// command line; 3 when the editor's scripted user met a fault (a refused
+// action, a modal run with no block, a question with no answer, a block or
+// an answer left unused).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +85,13 @@ names without the environment, FULLNAME with it, e.g. 1.NET.EQT):
   vekImportNewConfiguration PATH | vekApplyNewConfiguration
   vekGetFrameDataType FULLNAME | vekGetFrameDataSize FULLNAME
   vekGetNbFrameFormat | vekUpdateFlowTuning | vekStartProject | vekStopProject
+  vekConfigureEQT [hwnd]       the editor over the host's window (or its handle)
+  dialog SHORTNAME ... end     the user's actions for the next modal run of that
+                               dialog, one a line, queued for vekConfigureEQT:
+    type CTL TEXT | pick CTL INDEX|ENTRY | open CTL INDEX|ENTRY
+    tick CTL | untick CTL | choose ID | press CTL | activate CTL
+    enter | close | dump       (CTL: a control's id or its unique name;
+                               dump prints the dialog, secrets masked)
   answer yes|no ...            answers for the next message-box questions
   state TEXT                   the manager's answer to the state query
   ack NAME KIND W0 W1 W2 W3 W4 a state acknowledgement for 1.NAME
@@ -91,6 +100,13 @@ names without the environment, FULLNAME with it, e.g. 1.NET.EQT):
   # ...                        a comment
 Numbers are whole words, range-checked: an int unless said otherwise
 (CHANNEL a long; SECONDS a real).
+A refused action, a modal run with no block, a question with no answer, and
+a block or answer left unused when the editor returns are printed as "user"
+lines; the run goes on, and exits with 3.
+
+Exit status: 0 done; 1 the library, the message table, the script, a file a
+line names or the project folder cannot be used; 2 a bad command line; 3 a
+fault of the scripted user.
 )";
 
 int Usage(const char* why) {
@@ -271,5 +287,5 @@ int main(int argc, char** argv) {
             host.RunLine(line, number, base);
     }
     host.Stop();
-    return host.MissedFile() ? 1 : 0;
+    return host.MissedFile() ? 1 : host.UserFault() ? 3 : 0;
 }

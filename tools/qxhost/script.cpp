@@ -89,4 +89,73 @@ std::optional<double> ParseReal(const std::string& word) {
     return value;
 }
 
+namespace {
+
+struct ActionShape {
+    const char* verb;
+    UserAction::Kind kind;
+    // Words after the verb: a control, and then a value.
+    bool control;
+    bool value;
+};
+
+constexpr ActionShape kActions[] = {
+    {"type", UserAction::Type, true, true},       {"pick", UserAction::Pick, true, true},
+    {"open", UserAction::Open, true, true},       {"tick", UserAction::Tick, true, false},
+    {"untick", UserAction::Untick, true, false},  {"choose", UserAction::Choose, true, false},
+    {"press", UserAction::Press, true, false},    {"activate", UserAction::Activate, true, false},
+    {"enter", UserAction::Enter, false, false},   {"close", UserAction::Close, false, false},
+    {"dump", UserAction::Dump, false, false},
+};
+
+} // namespace
+
+bool ParseUserAction(const std::vector<std::string>& words, UserAction& action,
+                     std::string& error) {
+    action = UserAction{};
+    const ActionShape* shape = nullptr;
+    if (!words.empty())
+        for (const ActionShape& a : kActions)
+            if (words[0] == a.verb)
+                shape = &a;
+    if (shape == nullptr) {
+        error = "not a user action: " + (words.empty() ? std::string() : words[0]);
+        return false;
+    }
+    const size_t expected = 1 + (shape->control ? 1 : 0) + (shape->value ? 1 : 0);
+    if (words.size() != expected) {
+        error = "wrong arguments for " + words[0];
+        return false;
+    }
+    action.kind = shape->kind;
+    if (shape->control) {
+        const std::string& control = words[1];
+        auto id = ParseInt(control);
+        if (id && *id >= 0) {
+            action.id = *id;
+        } else if (ParseInteger(control) || shape->kind == UserAction::Choose || control.empty()) {
+            // A number is an id, never a name: one out of range is refused.
+            // A radio button is chosen by its id only.
+            error = "wrong arguments for " + words[0];
+            return false;
+        } else {
+            action.name = control;
+        }
+    }
+    if (shape->value) {
+        const std::string& value = words[2];
+        auto index = shape->kind == UserAction::Type ? std::nullopt : ParseInt(value);
+        if ((index && *index < 0) ||
+            (!index && shape->kind != UserAction::Type && ParseInteger(value))) {
+            error = "wrong arguments for " + words[0];
+            return false;
+        }
+        if (index)
+            action.index = *index;
+        else
+            action.text = value;
+    }
+    return true;
+}
+
 } // namespace qxhost

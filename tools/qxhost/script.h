@@ -26,4 +26,25 @@ std::optional<long> ParseInteger(const std::string& word);
 std::optional<int> ParseInt(const std::string& word);
 std::optional<double> ParseReal(const std::string& word);
 
+// One action of a scripted user inside a `dialog SHORTNAME` ... `end` block:
+//     type CTL TEXT | pick CTL INDEX|ENTRY | open CTL INDEX|ENTRY | tick CTL
+//     untick CTL | choose ID | press CTL | activate CTL | enter | close | dump
+// CTL is a control's id (a whole number) or its name; a whole-number word
+// after pick and open is an index, any other word an entry's text.
+struct UserAction {
+    enum Kind { Type, Pick, Open, Tick, Untick, Choose, Press, Activate, Enter, Close, Dump };
+    Kind kind = Close;
+    // The control's id, or -1 with its name in `name`.
+    int id = -1;
+    std::string name;
+    // The typed text, or the entry picked or opened when `index` is -1.
+    std::string text;
+    int index = -1;
+};
+
+// Reads the words of a block line as an action; false, with `error` set,
+// when they are not one.
+bool ParseUserAction(const std::vector<std::string>& words, UserAction& action,
+                     std::string& error);
+
 } // namespace qxhost

@@ -1243,4 +1243,21 @@ TEST(DeclaredDialogs, GroupTheRemoteAndCodingControlsAndRouteTheZoneFormsOwnCall
     EXPECT_EQ(nullptr, DeclB305A().enable);
 }
 
+// The table of facts keeps up with the declarations: every class that
+// AllDialogs() gathers has its row, and no class has two.
+TEST(DeclaredDialogs, EachClassHasExactlyOneRowOfFacts) {
+    std::vector<std::string> missing, doubled;
+    for (const DialogDecl* decl : AllDialogs()) {
+        int rows = 0;
+        for (const DialogFacts& f : AllFacts())
+            rows += decl->className == f.className;
+        if (rows == 0)
+            missing.push_back(decl->className);
+        if (rows > 1)
+            doubled.push_back(decl->className);
+    }
+    EXPECT_TRUE(missing.empty()) << "no row of facts for:\n" << Joined(missing);
+    EXPECT_TRUE(doubled.empty()) << "more than one row of facts for:\n" << Joined(doubled);
+}
+
 } // namespace

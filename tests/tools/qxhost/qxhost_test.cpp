@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -180,7 +182,9 @@ TEST_F(QxHostTest, HelpListsEveryOptionAndScriptLine) {
           "vekSetMoxlineMode", "vekSetMoxlineModeNotifyCallback", "vekImportNewConfiguration",
           "vekApplyNewConfiguration", "vekGetFrameDataType", "vekGetFrameDataSize",
           "vekGetNbFrameFormat", "vekUpdateFlowTuning", "vekStartProject", "vekStopProject",
-          "answer", "state", "ack", "online", "attributes"})
+          "answer", "state", "ack", "online", "attributes", "vekConfigureEQT", "hwnd", "dialog",
+          "end", "type", "pick", "open", "tick", "untick", "choose", "press", "activate", "enter",
+          "close", "dump", "Exit status"})
         EXPECT_NE(std::string::npos, r.out.find(word)) << word;
 }
 
@@ -252,6 +256,157 @@ TEST_F(QxHostTest, MissingLibraryGivesAFailure) {
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.err.find("cannot load")) << r.err;
     EXPECT_EQ("", r.out);
+}
+
+// The editor's session of the demo: a network through the card's protocol
+// list, an equipment, a frame with its zone, then the validation.
+constexpr const char* kSession = R"(dialog 301
+open idres 0
+pick idres LIGNE2
+open ideqt 0
+open idtrame 0
+press 134
+close
+end
+dialog 301A
+pick idprot JBUS
+enter
+end
+dialog 302
+type idnomres LIGNE2
+type Network_Comment "ligne, dite \"deux\""
+press 143
+press 144
+end
+dialog 303
+type idnomuser POSTE5
+type adresse 5
+press 148
+press 149
+end
+dialog 304
+type idnomuser MESURES2
+activate libadrdeb
+press 144
+press 145
+end
+dialog 305
+type nbinfo 10
+enter
+end
+answer yes
+vekConfigureEQT
+)";
+
+TEST_F(QxHostTest, AScriptedSessionDrivesTheEditorAndValidates) {
+    HostRun r = Host(Script(kSession));
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_EQ("", AfterCopyLine(r.err));
+    EXPECT_TRUE(LinesStarting(r.out, "user ").empty()) << r.out;
+    EXPECT_EQ((std::vector<std::string>{"box modal 301A 3", "box modal 302 0", "box modal 303 0",
+                                        "box modal 305 1", "box modal 304 0", "box modal 301 0"}),
+              LinesStarting(r.out, "box modal "));
+    // Each element is declared as it is created, in order, and the
+    // validation is told last.
+    const std::vector<std::string> order = {
+        "manager RES,1.LIGNE2,210\\r\\n\n", "manager EQT,1.LIGNE2.POSTE5\\r\\n\n",
+        "manager FRAME,1.LIGNE2.POSTE5.MESURES2,", "box okno \"Configuration\"",
+        "manager VALIDCFGCOM_DYN\\r\\n\n"};
+    size_t at = 0;
+    for (const std::string& line : order) {
+        size_t found = r.out.find(line, at);
+        EXPECT_NE(std::string::npos, found) << line << "\n" << r.out;
+        at = found == std::string::npos ? at : found;
+    }
+    // The comment reaches the shared configuration with its quotes replaced.
+    EXPECT_NE(std::string::npos, r.out.find("\"ligne, dite 'deux'\"")) << r.out;
+    // The handle's overload opens the same window.
+    r = Host(Script("dialog 301\nclose\nend\nvekConfigureEQT hwnd\n"));
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ(std::vector<std::string>{"box modal 301 0"}, LinesStarting(r.out, "box modal "));
+}
+
+TEST_F(QxHostTest, DumpShowsTheDialogBetweenItsEvents) {
+    HostRun r = Host(Script("dialog 301\ndump\npick idres MODBUS1\ndump\nclose\nend\n"
+                            "vekConfigureEQT\n"));
+    EXPECT_EQ(0, r.status) << r.out;
+    auto dumps = LinesStarting(r.out, "dump 100 ");
+    ASSERT_EQ(2u, dumps.size()) << r.out;
+    EXPECT_NE(std::string::npos, dumps[0].find("\"JBUS1.AUTO1.ETATS\""));
+    EXPECT_NE(std::string::npos, dumps[1].find("\"MODBUS1.VARIAT1.CONSIGNES\""));
+    EXPECT_EQ(2u, LinesStarting(r.out, "dump dialog \"301\" enabled running").size());
+    EXPECT_LT(r.out.rfind("dump "), r.out.find("box modal 301 0"));
+}
+
+struct UserFaultCase {
+    const char* name;
+    const char* script;
+    // A user line the run prints.
+    const char* line;
+    // Printed where it happens, before the script's next line; a block never
+    // run is found when the script ends.
+    bool beforeTheRest = true;
+};
+
+void PrintTo(const UserFaultCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "script", c.script, "line", c.line, "beforeTheRest",
+                        c.beforeTheRest);
+}
+
+class UserFault : public QxHostTest, public ::testing::WithParamInterface<UserFaultCase> {};
+
+// Each fault is printed where it happens, the dialog is ended for the user,
+// the rest of the script runs, and the exit status tells.
+TEST_P(UserFault, IsPrintedAndGivesItsExitStatus) {
+    const UserFaultCase& c = GetParam();
+    HostRun r = Host(Script(std::string(c.script) + "vekSetMoxlineMode 1\n"));
+    EXPECT_EQ(3, r.status) << r.out << r.err;
+    EXPECT_EQ("", AfterCopyLine(r.err));
+    auto lines = LinesStarting(r.out, c.line);
+    EXPECT_EQ(1u, lines.size()) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("manager MX,1\n")) << r.out;
+    EXPECT_EQ(c.beforeTheRest, r.out.find(c.line) < r.out.find("manager MX,1\n")) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QxHost, UserFault,
+    ::testing::Values(
+        UserFaultCase{"RefusedAction", "dialog 301\npress 999\nclose\nend\nvekConfigureEQT\n",
+                      "user press 999 on dialog 301 refused:"},
+        UserFaultCase{"HandlerLeavesTheDialogOpen", "dialog 301\npress 999\nclose\nend\n"
+                      "vekConfigureEQT\n",
+                      "user dialog 301: its handler returned without ending it"},
+        UserFaultCase{"ModalRunWithNoBlock", "dialog 301\nopen idres 0\nclose\nend\n"
+                      "vekConfigureEQT\n",
+                      "user dialog 301A shown with no handler scripted"},
+        UserFaultCase{"UnusedBlock", "dialog 302\nclose\nend\ndialog 301\nclose\nend\n"
+                      "vekConfigureEQT\n",
+                      "user 1 handler(s) for dialog 302 left unused"},
+        UserFaultCase{"UnusedAnswer", "answer yes no\ndialog 301\nclose\nend\nvekConfigureEQT\n",
+                      "user 2 answer(s) to questions left unused"},
+        UserFaultCase{"QuestionWithNoAnswer",
+                      "dialog 301\nopen idres 0\nclose\nend\ndialog 301A\npick idprot JBUS\n"
+                      "enter\nend\ndialog 302\ntype idnomres LIGNE2\npress 143\npress 144\nend\n"
+                      "vekConfigureEQT\n",
+                      "user question with no answer scripted:"},
+        UserFaultCase{"BlockNeverRun", "dialog 301\nclose\nend\n",
+                      "user 1 handler(s) for dialog 301 left unused", false}),
+    [](const ::testing::TestParamInfo<UserFaultCase>& info) { return info.param.name; });
+
+TEST_F(QxHostTest, BadBlockLinesAreReportedAndSkipped) {
+    HostRun r = Host(Script("end\ndialog\ndialog 301\npush 143\ndialog 302\nclose\nend\n"
+                            "vekConfigureEQT now\nvekConfigureEQT\ndialog 302\nclose\n"));
+    // The bad lines are skipped: the block runs with its good line.
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_EQ("script line 1: end with no dialog block open\n"
+              "script line 2: dialog takes a short name\n"
+              "script line 4: not a user action: push\n"
+              "script line 5: dialog inside the block of dialog 301\n"
+              "script line 8: wrong arguments for vekConfigureEQT\n"
+              "script line 10: dialog 302 has no end\n",
+              AfterCopyLine(r.err));
+    EXPECT_EQ(std::vector<std::string>{"box modal 301 0"}, LinesStarting(r.out, "box modal "));
+    EXPECT_TRUE(LinesStarting(r.out, "user ").empty()) << r.out;
 }
 
 } // namespace
