@@ -291,6 +291,17 @@ void FEQT_REDUNDANT::ShowRedCheck(const void* field, bool show) {
     }
 }
 
+void FEQT_REDUNDANT::EnableRedRadio(const void* field, bool enable) {
+    if (RedundancyBox == nullptr)
+        return;
+    if (int r = RedundancyBox->GetNumRB(field); r >= 0) {
+        if (enable)
+            RedundancyBox->RBenable(r);
+        else
+            RedundancyBox->RBdisable(r);
+    }
+}
+
 void FEQT_REDUNDANT::EnablePathEdits(int path, bool enable) {
     for (int f = redundancy::kTcp1; f <= redundancy::kSlave; ++f)
         EnableRedEdit(&Number(path, static_cast<PathField>(f)), enable);

@@ -202,6 +202,8 @@ protected:
     void ShowRedEdit(const void* field, bool show);
     void EnableRedCheck(const void* field, bool enable);
     void ShowRedCheck(const void* field, bool show);
+    // A radio group of the redundancy dialog (a path's hot/cold choice).
+    void EnableRedRadio(const void* field, bool enable);
     // The edits of a path's numbers (those the dialog has).
     void EnablePathEdits(int path, bool enable);
     // Whether the check looks at `field`: an edit enabled and shown (any

@@ -1,51 +1,16 @@
-// The redundant-connection dialogs. The address, port and slave-address
-// edits have callbacks that lead nowhere: the form reads them when it checks
-// and stores the record. The options and redundancy dialogs send no enable
-// pass; their OK button ends them with 1, and the redundancy dialog's path
-// check boxes reach the form with the path's number.
+// The connection-options and redundancy dialogs. They send no enable pass;
+// their OK button ends them with 1, and the redundancy dialog's path check
+// boxes reach the form with the path's number. The address, port and
+// slave-address edits have callbacks that lead nowhere: the form reads them
+// when it checks and stores the record.
 #include "config/views/eqt/reddialogs.h"
 
-#include "config/views/eqt/eqtfragments.h"
 #include "config/views/eqt/eqtops.h"
 #include "config/views/eqt/redfragments.h"
 
 namespace views {
 
 using namespace views::eqt;
-
-// The time-stamp group with the Modbus addressing box, the IPv4 address
-// (adresse its first byte), the port and the slave address, the redundancy
-// button, ecr_n first in the mode group and the options button in the row.
-DialogDecl BuildB303I() {
-    DialogBuilder b("B303I", 3418, 1, kFamily);
-    b.OnEnable(EnableControls);
-    EqtHead(b);
-    const char* g = "GBHorodate";
-    b.GroupBox(g)
-        .Check(FLD(EqtRecord, BoolenHorodate), g, &EnableTimeStampFields)
-        .Check(FLD(EqtRecord, bModbusAddressing), g)
-        .Text(g)
-        .Number(FLD(EqtRecord, AdresseErreur), g, 5, &kNothing)
-        .Check(FLD(EqtRecord, bTimeStampType), g)
-        .Text(g)
-        .Number(FLD(EqtRecord, deltaTS), g, 3, &kNothing);
-    const char* k = "connexion";
-    b.GroupBox(k)
-        .Text(k)
-        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
-        .Number(FLD(EqtRecord, tcpip_2), k, 3, &kNothing)
-        .Number(FLD(EqtRecord, tcpip_3), k, 3, &kNothing)
-        .Number(FLD(EqtRecord, tcpip_4), k, 3, &kNothing)
-        .Text(k)
-        .Number(FLD(EqtRecord, noport), k, 5, &kNothing)
-        .Text(k)
-        .Number(FLD(EqtRecord, slave_adr), k, 5, &kNothing)
-        .Button(k, Role::None, &OpenRedundancyBox);
-    const IntField option = FLD(EqtRecord, ecr_n);
-    EqtMode(b, &option);
-    EqtButtons(b, RowKind::Options);
-    return b.Done();
-}
 
 // Every control in no group; none but the OK button has a callback.
 DialogDecl BuildB311() {
