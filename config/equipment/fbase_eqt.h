@@ -117,11 +117,11 @@ public:
     void UpdateGatewayFields() override {}
     void UpdateBackupFields() override {}
     void EnableTimeStampFields() override {}
-    virtual void EnableRedundantPath(int /*path*/) {}
+    void EnableRedundantPath(int /*path*/) override {}
     void OpenOptionsBox() override {}
-    virtual void OpenRedundancyBox() {}
+    void OpenRedundancyBox() override {}
     void EnableAreaCountryCode() override {}
-    virtual void EnableWatchdog() {}
+    void EnableWatchdog() override {}
     void EnableExpansionFields() override {}
     virtual int ExtraRecordsChanged() { return 0; }
 

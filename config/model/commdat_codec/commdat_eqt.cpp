@@ -115,20 +115,25 @@ int ClampPaths(int announced, size_t available) {
     return static_cast<int>(held < most ? held : most);
 }
 
-// A fresh path array for `count` paths (room for three, or count + 3); a
-// count of 0 keeps the array.
+// A fresh path list of `count` entries in use (and at least three entries);
+// a count of 0 keeps the list.
 void MakePaths(Eeqt& eqt, int count) {
     if (count == 0)
         return;
     eqt.ReleasePaths();
-    eqt.redPaths = new RedPath[count < 4 ? 3 : count + 3];
+    eqt.redPaths.assign(static_cast<size_t>(count < 3 ? 3 : count), RedPath{});
     eqt.nbRedPaths = static_cast<int16_t>(count);
 }
 
+// The entries in use that the column carries: no more than the list holds,
+// nor than five.
 int PathCount(const Eeqt& eqt) {
-    if (eqt.redPaths == nullptr || eqt.nbRedPaths < 0)
+    if (eqt.nbRedPaths <= 0)
         return 0;
-    return eqt.nbRedPaths > kMaxPaths ? kMaxPaths : eqt.nbRedPaths;
+    size_t count = static_cast<size_t>(eqt.nbRedPaths);
+    if (count > eqt.redPaths.size())
+        count = eqt.redPaths.size();
+    return count > static_cast<size_t>(kMaxPaths) ? kMaxPaths : static_cast<int>(count);
 }
 
 std::string NumberText(const Eeqt& eqt) {

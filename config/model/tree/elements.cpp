@@ -35,8 +35,8 @@ Eeqt::~Eeqt() {
 }
 
 void Eeqt::ReleasePaths() {
-    delete[] redPaths;
-    redPaths = nullptr;
+    redPaths.clear();
+    redPaths.shrink_to_fit();
     nbRedPaths = 0;
 }
 

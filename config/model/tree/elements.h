@@ -4,6 +4,7 @@
 // cards, protocols, zone types, raw COMM.DAT lines), with the two wrappers the
 // context builds: the tree and the list pair.
 #include <cstdint>
+#include <vector>
 
 #include "config/model/tree/names.h"
 #include "config/model/tree/records.h"
@@ -116,9 +117,8 @@ struct RedPath {
 
 class Eeqt : public Ecom, public LevelAttributes {
 public:
-    // Frees the redundant paths when they are still there.
     ~Eeqt() override;
-    // Deletes the paths and sets the pointer and the count to null and 0.
+    // Empties the path list and sets the count to 0.
     void ReleasePaths();
 
     char textParam[261] = {};
@@ -145,7 +145,10 @@ public:
     uint16_t wSharingGroup = 0;
     uint16_t wSharingSiteMinCnx = 0;
     uint16_t wSharingSiteNumber = 0;
-    RedPath* redPaths = nullptr; // owned array of nbRedPaths records
+    // The path list: empty until paths are loaded or first stored; its first
+    // nbRedPaths entries are in use, the others spare. It grows as paths are
+    // stored.
+    std::vector<RedPath> redPaths;
     int16_t nbRedPaths = 0;
     uint16_t extraWord = 0;
     CString phoneNumber;

@@ -6,6 +6,7 @@
 #include "config/views/eqt/eqtfragments.h"
 #include "config/views/eqt/legacydialogs.h"
 #include "config/views/eqt/ipdialogs.h"
+#include "config/views/eqt/reddialogs.h"
 #include "config/views/formrows.h"
 
 EqtRecord* CurEqtRecord = nullptr;
@@ -255,6 +256,33 @@ DialogDecl BuildB303Q() {
         .Number(FLD(EqtRecord, slave_adr), k, 5, &kNothing);
     EqtMode(b);
     EqtButtons(b);
+    return b.Done();
+}
+
+// The time-stamp group with the Modbus addressing box, the IP bytes, the
+// port and the slave address (checked by the apply only), the redundancy
+// button, ecr_n first in the mode group and the options button in the row.
+DialogDecl BuildB303I() {
+    DialogBuilder b("B303I", 3418, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    const char* g = "GBHorodate";
+    b.GroupBox(g)
+        .Check(FLD(EqtRecord, BoolenHorodate), g, &EnableTimeStampFields)
+        .Check(FLD(EqtRecord, bModbusAddressing), g)
+        .Text(g)
+        .Number(FLD(EqtRecord, AdresseErreur), g, 5, &kNothing)
+        .Check(FLD(EqtRecord, bTimeStampType), g)
+        .Text(g)
+        .Number(FLD(EqtRecord, deltaTS), g, 3, &kNothing);
+    const char* k = "connexion";
+    IpAndPort(b);
+    b.Text(k)
+        .Number(FLD(EqtRecord, slave_adr), k, 5, &kNothing)
+        .Button(k, Role::None, &OpenRedundancyBox);
+    const IntField option = FLD(EqtRecord, ecr_n);
+    EqtMode(b, &option);
+    EqtButtons(b, RowKind::Options);
     return b.Done();
 }
 

@@ -13,6 +13,7 @@
     X(B303F)                                                                                       \
     X(B303G)                                                                                       \
     X(B303H)                                                                                       \
+    X(B303I)                                                                                       \
     X(B303J)                                                                                       \
     X(B303K)                                                                                       \
     X(B303M)                                                                                       \
@@ -30,6 +31,8 @@
     X(B303Z)                                                                                       \
     X(B303AA)                                                                                      \
     X(B303AB)                                                                                      \
+    X(B311)                                                                                        \
+    X(B312)                                                                                        \
     X(B303AC)
 
 QX_VIEW_DIALOG_CLASSES(QX_EQT_DIALOGS)

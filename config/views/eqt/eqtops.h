@@ -30,6 +30,12 @@ public:
     // without a TSAP need not give one.
     virtual void UpdateTsapTexts() {}
     virtual void OpenOptionsBox() = 0;
+    // The redundancy button, a path's enable check box (the path number) and
+    // the watchdog check box of the redundant-connection forms; a form
+    // without redundant connections need not give them.
+    virtual void OpenRedundancyBox() {}
+    virtual void EnableRedundantPath(int /*path*/) {}
+    virtual void EnableWatchdog() {}
     // The time-stamp check box changed.
     virtual void EnableTimeStampFields() = 0;
     virtual void RunParamBox(uint16_t level) = 0;
@@ -76,6 +82,12 @@ inline constexpr Route UpdateGatewayFields =
     Call<&IEqtViewOps::UpdateGatewayFields>("UpdateGatewayFields");
 inline constexpr Route UpdateTsapTexts = Call<&IEqtViewOps::UpdateTsapTexts>("UpdateTsapTexts");
 inline constexpr Route OpenOptionsBox = Call<&IEqtViewOps::OpenOptionsBox>("OpenOptionsBox");
+inline constexpr Route OpenRedundancyBox =
+    Call<&IEqtViewOps::OpenRedundancyBox>("OpenRedundancyBox");
+// With the slot's argument as the path number.
+inline constexpr Route EnableRedundantPath =
+    Call<&IEqtViewOps::EnableRedundantPath>("EnableRedundantPath");
+inline constexpr Route EnableWatchdog = Call<&IEqtViewOps::EnableWatchdog>("EnableWatchdog");
 inline constexpr Route EnableTimeStampFields =
     Call<&IEqtViewOps::EnableTimeStampFields>("EnableTimeStampFields");
 inline constexpr Route CheckMinutes{"CheckMinutes", &RunCheckMinutes};

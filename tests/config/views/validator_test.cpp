@@ -564,6 +564,57 @@ std::vector<DialogFacts> FactsIpAndTimeStampDialogs() {
     };
 }
 
+// The redundant-connection dialogs: B303I (the time-stamp group with the
+// Modbus addressing box, the address, port and slave address, the redundancy
+// button, ecr_n and the options button), the options dialog B311 and the
+// redundancy dialog B312 (the main connection, five paths, the retries and
+// the priority). B311 and B312 send no enable pass, have no close button and
+// no default button: OK is style 0.
+std::vector<DialogFacts> FactsRedundancyDialogs() {
+    DialogFacts b303i = FactsEqt(
+        "B303I", 3418, "303I", 156, {6, 15, 0, 0, 0, 5, 17, 9, 0, 2, 0, 0, 0, 3}, 31,
+        {{"AdresseErreur", 8}, {"deltaTS", 9}, {"adresse", 10}, {"tcpip_2", 10}, {"tcpip_3", 10},
+         {"tcpip_4", 10}, {"noport", 11}, {"slave_adr", 12}, {"tomin", 14}, {"tosec", 15},
+         {"toms", 16}});
+    DialogFacts b311;
+    b311.className = "B311";
+    b311.templateNumber = 3460;
+    b311.shortName = "311";
+    b311.initSwitch = 0;
+    b311.lastId = 115;
+    const int counts311[14] = {3, 4, 0, 0, 0, 2, 4, 1, 1, 0, 0, 0, 0, 0};
+    std::copy(counts311, counts311 + 14, b311.counts);
+    b311.lastCallback = 1;
+    b311.labels = {{"wReconnectPeriod", 0},
+                   {"wSharingGroup", 1},
+                   {"wSharingSiteMinCnx", 2},
+                   {"wSharingSiteNumber", 3}};
+    b311.defaultButtons = 0;
+    DialogFacts b312;
+    b312.className = "B312";
+    b312.templateNumber = 3464;
+    b312.shortName = "312";
+    b312.initSwitch = 0;
+    b312.lastId = 169;
+    const int counts312[14] = {6, 37, 0, 0, 0, 7, 19, 1, 0, 0, 0, 0, 0, 0};
+    std::copy(counts312, counts312 + 14, b312.counts);
+    b312.lastCallback = 42;
+    b312.labels = {{"wM1E1_TCP1", 0}, {"wM1E1_TCP2", 0}, {"wM1E1_TCP3", 0}, {"wM1E1_TCP4", 0},
+                   {"wM1E1_PORT", 1}, {"wM1E1_SLV_ADDRESS", 2}};
+    int text = 3;
+    for (const char* path : {"Med2Eqt1", "Med1Eqt2", "Med2Eqt2", "Cnx4", "Cnx5"}) {
+        const std::string p = std::string("w") + path;
+        for (const char* byte : {"_TCP1", "_TCP2", "_TCP3", "_TCP4"})
+            b312.labels.push_back({p + byte, text});
+        b312.labels.push_back({p + "_PORT", text + 1});
+        b312.labels.push_back({p + "_SLV_ADDR", text + 2});
+        text += 3;
+    }
+    b312.labels.push_back({"wNbRetry", 18});
+    b312.defaultButtons = 0;
+    return {b303i, b311, b312};
+}
+
 // B303A: the head, the connexion group of the three forms of protocols 11,
 // 219 and 220 (address and TSAP with their two names, zone, node, channel,
 // equipment name, three small numbers, gateway), the time-out.
@@ -966,6 +1017,8 @@ const std::vector<DialogFacts>& AllFacts() {
         for (const DialogFacts& f : FactsIpEqtDialogs())
             v.push_back(f);
         for (const DialogFacts& f : FactsIpAndTimeStampDialogs())
+            v.push_back(f);
+        for (const DialogFacts& f : FactsRedundancyDialogs())
             v.push_back(f);
         return v;
     }();

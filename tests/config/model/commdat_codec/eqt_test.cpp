@@ -86,7 +86,7 @@ void SameNiv2(const Eeqt& a, const Eeqt& b) {
     EXPECT_EQ(a.niv2_5, b.niv2_5);
 }
 void Paths(Eeqt& e, int count) {
-    e.redPaths = new RedPath[count + 3];
+    e.redPaths.assign(static_cast<size_t>(count + 3), RedPath{});
     e.nbRedPaths = static_cast<int16_t>(count);
     for (int k = 0; k < count; ++k) {
         e.redPaths[k].pathNumber = static_cast<uint16_t>(10 + k);

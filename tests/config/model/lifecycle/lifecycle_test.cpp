@@ -76,7 +76,7 @@ TEST_F(LifecycleTest, PassesThroughTheFourStates) {
     comContext->arbre->arbre.LinkEltEnd(net, &env->GetChildren());
     auto* eqt = new Eeqt;
     eqt->eaName = "EQ1";
-    eqt->redPaths = new RedPath[2];
+    eqt->redPaths.resize(2);
     eqt->nbRedPaths = 2;
     comContext->arbre->arbre.LinkEltEnd(eqt, &net->GetChildren());
     comContext->lienMemLists->lienList->LinkEnd(new Elien);

@@ -47,7 +47,7 @@ TEST(ElementsTest, NewElementsHaveUnknownStatesAndTheirDefaults) {
     EXPECT_EQ(0u, net.netOptions[0]);
     EXPECT_EQ(3u, net.netOptions[2]);
     EXPECT_EQ(1, net.netFlag);
-    EXPECT_EQ(nullptr, eqt.redPaths);
+    EXPECT_TRUE(eqt.redPaths.empty());
     EXPECT_EQ(nullptr, frame.lienPtr);
     EXPECT_EQ(0, net.eaName.GetLength());
 }
@@ -78,7 +78,7 @@ TEST(ElementsTest, DeletingTheTreeDeletesElementsAndMetersNotDescriptors) {
         tree.arbre.LinkEltEnd(net, &env->GetChildren());
         auto* eqt = new Eeqt;
         eqt->eaName = "EQ1";
-        eqt->redPaths = new RedPath[3];
+        eqt->redPaths.resize(3);
         eqt->nbRedPaths = 3;
         tree.arbre.LinkEltEnd(eqt, &net->GetChildren());
         for (const char* name : {"F1", "F2"}) {
@@ -104,18 +104,19 @@ TEST(ElementsTest, DeletingTheTreeDeletesElementsAndMetersNotDescriptors) {
     EXPECT_EQ(5, descriptorsDeleted);
 }
 
-TEST(ElementsTest, ReleasingPathsNullsThem) {
+TEST(ElementsTest, ReleasingPathsEmptiesThem) {
     Eeqt eqt;
-    eqt.redPaths = new RedPath[2];
+    eqt.redPaths.resize(2);
     eqt.redPaths[1].pathText = "COM2";
     eqt.nbRedPaths = 2;
     eqt.ReleasePaths();
-    EXPECT_EQ(nullptr, eqt.redPaths);
+    EXPECT_TRUE(eqt.redPaths.empty());
     EXPECT_EQ(0, eqt.nbRedPaths);
     eqt.ReleasePaths();
     // The destructor frees paths left in place (checked by the leak detector).
     auto* other = new Eeqt;
-    other->redPaths = new RedPath[1];
+    other->redPaths.resize(1);
+    other->redPaths[0].pathText = "COM1";
     other->nbRedPaths = 1;
     delete other;
 }
