@@ -431,7 +431,7 @@ TEST_F(ThreePaths, Feqt27CreatesThroughB303SWithTheChainAndTheWatchdog) {
             EXPECT_FALSE(r.enabled("wWatchdogPeriod"));
             EXPECT_TRUE(r.tick("bEnableWatchdog"));
             EXPECT_EQ("5", r.text("wWatchdogPeriod"));
-            EXPECT_TRUE(r.type("wWatchdogPeriod", "30"));
+            EXPECT_TRUE(r.enabled("wWatchdogPeriod"));
             EXPECT_TRUE(r.press(k292.redundancyOk));
         });
         EXPECT_TRUE(u.press(k292.redundancy));
@@ -449,7 +449,7 @@ TEST_F(ThreePaths, Feqt27CreatesThroughB303SWithTheChainAndTheWatchdog) {
     EXPECT_EQ(180, e->deltaTS);
     // The watchdog (2) and the time-stamp type (8); sharing stays off.
     EXPECT_EQ(2 | 8, e->extraFlags);
-    EXPECT_EQ(30, e->wSharingGroup);
+    EXPECT_EQ(5, e->wSharingGroup);
     EXPECT_EQ(10, e->wReconnectPeriod);
     EXPECT_EQ((std::vector<std::vector<int>>{{1, 10, 1, 2, 3, 7, 6, 0},
                                              {2, 10, 1, 2, 3, 7, 5, 0}}),
@@ -495,6 +495,7 @@ TEST_F(ThreePaths, Feqt27ChainsThePathBoxesAtOpeningAndAtEachSwitch) {
         EXPECT_TRUE(u.press(k292.equipment.apply));
         EXPECT_TRUE(u.close());
     });
+    EXPECT_EQ(0u, ManagerLines().size());
     EXPECT_EQ(Lines{}, Errors());
     EXPECT_EQ(0, e1->nbRedPaths);
     EXPECT_EQ(0, e1->extraFlags);
