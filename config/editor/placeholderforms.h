@@ -34,6 +34,7 @@
 #include "config/equipment/feqt_legacy.h"
 #include "config/equipment/feqt_cards.h"
 #include "config/equipment/feqt_phone.h"
+#include "config/equipment/feqt_redundant.h"
 #include "config/equipment/feqt_bridge.h"
 #include "config/equipment/feqt_typed.h"
 #include "config/equipment/feqt_redundant3.h"
@@ -59,5 +60,4 @@ int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
         int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
     }
 
-QX_PLACEHOLDER_FORM(FEQT16, FBASE_EQT);
 

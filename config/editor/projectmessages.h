@@ -36,6 +36,9 @@
     X(kMsgDataNumberAboveWord, 91302)                                                              \
     /* A point offset above 255: its byte would not bring it back. */                              \
     X(kMsgPointOffsetAboveByte, 91303)                                                             \
+    /* Redundant-connection equipment forms (block 92300-92399). */                                \
+    /* A ',', '#', '"', CR or LF in a host name, a sub-field of the equipment's COMM.DAT column. */ \
+    X(kMsgHostNameRefused, 92300)                                                                  \
     /* Bridge-station and typed-parameter equipment forms (block 92200-92299). */                  \
     /* A ',', '#', '"', CR or LF in a typed parameter, a sub-field of its COMM.DAT column. */      \
     X(kMsgParamSeparatorRefused, 92200)

@@ -53,7 +53,6 @@ using redundancy::PathOf;
 
 namespace {
 
-constexpr int32_t kWordMax = 65535;
 // A reconnection period of 0 means the default.
 constexpr int32_t kDefaultReconnectPeriod = 10;
 

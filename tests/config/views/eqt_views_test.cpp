@@ -9,6 +9,7 @@
 
 #include "config/views/eqt/eqtdialogs.h"
 #include "config/views/eqt/eqtfragments.h"
+#include "config/views/eqt/redrecord.h"
 #include "config/views/validator.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
@@ -366,7 +367,18 @@ INSTANTIATE_TEST_SUITE_P(
         // 12-20: the error addresses, the delta, the bytes, the rack and the slot.
         DialogCallbacks{"B303S", &Make<B303S>,
                         Then({{kStamp}, std::vector<V>(9, kNone), {{"OpenRedundancyBox"}},
-                              kTimeouts, kButtonsWithOptions, kUnused})}),
+                              kTimeouts, kButtonsWithOptions, kUnused})},
+        // 12-19: the error address, the delta, the four bytes, the port and
+        // the slave address; 20 the redundancy button; 25 the options button
+        // between the parameters button and the rest of the row.
+        DialogCallbacks{"B303I", &Make<B303I>,
+                        Then({{kStamp},
+                              std::vector<V>(8, kNone),
+                              {{"OpenRedundancyBox"}},
+                              kTimeouts,
+                              {{"RunParamBox 2"}, {"OpenOptionsBox"}},
+                              std::vector<V>(kButtons.begin() + 1, kButtons.end()),
+                              kUnused})}),
     [](const ::testing::TestParamInfo<DialogCallbacks>& info) { return info.param.name; });
 
 // The options dialog of 292 and the redundancy dialogs of 279 and 292: only
@@ -817,5 +829,89 @@ INSTANTIATE_TEST_SUITE_P(Views, IpDialogCallbacks,
                          [](const ::testing::TestParamInfo<IpRoutes>& info) {
                              return info.param.name;
                          });
+
+// B311 and B312 on their own records: the options dialog's OK (1) and the
+// redundancy dialog's OK (42) end the run with 1 without any form; the
+// redundancy dialog's path check boxes pass their path number in display
+// order; every other number, the address, port and slave edits' included,
+// reaches nothing.
+class OptionAndRedundancyCallbacks : public EqtRouting {
+protected:
+    void SetUp() override {
+        EqtRouting::SetUp();
+        options = {};
+        redundancy = {};
+        CurEqtOptRecord = &options;
+        CurEqtRedRecord = &redundancy;
+    }
+    void TearDown() override {
+        CurEqtOptRecord = nullptr;
+        CurEqtRedRecord = nullptr;
+        EqtRouting::TearDown();
+    }
+    // The calls of callback `number` on a fresh `Box`, and the end it gives.
+    template <class Box> V Fire(int number, int* result) {
+        Box box(nullptr);
+        ops.calls.clear();
+        box.Action(number);
+        *result = box.Result();
+        return ops.calls;
+    }
+
+    EqtOptRecord options;
+    EqtRedRecord redundancy;
+};
+
+TEST_F(OptionAndRedundancyCallbacks, ThePathBoxesReachTheFormAndOkEndsWith1) {
+    for (int n = -1; n <= 45; ++n) {
+        SCOPED_TRACE(n);
+        int result = 0;
+        V calls = Fire<B312>(n, &result);
+        const bool pathBox = n >= 7 && n <= 35 && n % 7 == 0;
+        EXPECT_EQ(pathBox ? V{"EnableRedundantPath " + std::to_string(n / 7)} : V{}, calls);
+        EXPECT_EQ(n == 42 ? 1 : 0, result);
+        calls = Fire<B311>(n, &result);
+        EXPECT_EQ(V{}, calls);
+        EXPECT_EQ(n == 1 ? 1 : 0, result);
+    }
+    // OK looks no form up.
+    EqtLookups::Install(&NoEqt);
+    int result = 0;
+    Fire<B312>(42, &result);
+    EXPECT_EQ(1, result);
+    Fire<B311>(1, &result);
+    EXPECT_EQ(1, result);
+}
+
+TEST_F(OptionAndRedundancyCallbacks, TheControlsWriteTheirOwnFieldsInTheRecordOrder) {
+    qxuiu::testing::expect("312", [](qxuiu::testing::User& u) {
+        EXPECT_TRUE(u.tick("wMed2Eqt1_ENABLE_RED"));
+        EXPECT_TRUE(u.type("wMed1Eqt2_TCP1", "12"));
+        EXPECT_TRUE(u.type("wCnx5_SLV_ADDR", "7"));
+        EXPECT_TRUE(u.tick("bEnablePriority"));
+        EXPECT_TRUE(u.press(169));
+    });
+    B312 box(nullptr);
+    box.Show();
+    EXPECT_EQ(1, box.Result());
+    EXPECT_EQ(1, redundancy.wMed2Eqt1_ENABLE_RED);
+    EXPECT_EQ(12, redundancy.wMed1Eqt2_TCP1);
+    EXPECT_EQ(7, redundancy.wCnx5_SLV_ADDR);
+    EXPECT_EQ(1, redundancy.bEnablePriority);
+    EXPECT_EQ((V{"EnableRedundantPath 1"}), ops.calls);
+    // The route redundancy's first button stands for 0, its second for 1.
+    qxuiu::testing::expect("311", [](qxuiu::testing::User& u) {
+        EXPECT_TRUE(u.choose(104));
+        EXPECT_TRUE(u.tick("bSharingConnection"));
+        EXPECT_TRUE(u.type("wSharingSiteNumber", "12"));
+        EXPECT_TRUE(u.close());
+    });
+    B311 options311(nullptr);
+    options311.Show();
+    EXPECT_EQ(0, options311.Result());
+    EXPECT_EQ(1, options.bRouteRedundancy);
+    EXPECT_EQ(1, options.bSharingConnection);
+    EXPECT_EQ(12, options.wSharingSiteNumber);
+}
 
 } // namespace
