@@ -37,6 +37,7 @@
 #include "config/equipment/feqt_redundant.h"
 #include "config/equipment/feqt_bridge.h"
 #include "config/equipment/feqt_typed.h"
+#include "config/equipment/feqt_redundant3.h"
 #include "config/model/context/comwindow.h"
 #include "config/editor/fresboard.h"
 #include "config/editor/fresparam.h"
@@ -59,6 +60,4 @@ int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
         int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
     }
 
-QX_PLACEHOLDER_FORM(FEQT20, FBASE_EQT);
-QX_PLACEHOLDER_FORM(FEQT27, FBASE_EQT);
 

@@ -13,6 +13,7 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/feqt_timestamp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redundancy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_redundant.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_redundant3.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_address5.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_legacy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_cards.cpp

@@ -7,6 +7,7 @@
 #include "config/views/eqt/legacydialogs.h"
 #include "config/views/eqt/ipdialogs.h"
 #include "config/views/eqt/reddialogs.h"
+#include "config/views/eqt/red3dialogs.h"
 #include "config/views/formrows.h"
 
 EqtRecord* CurEqtRecord = nullptr;

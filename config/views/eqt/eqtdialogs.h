@@ -16,12 +16,14 @@
     X(B303I)                                                                                       \
     X(B303J)                                                                                       \
     X(B303K)                                                                                       \
+    X(B303L)                                                                                       \
     X(B303M)                                                                                       \
     X(B303N)                                                                                       \
     X(B303O)                                                                                       \
     X(B303P)                                                                                       \
     X(B303Q)                                                                                       \
     X(B303R)                                                                                       \
+    X(B303S)                                                                                       \
     X(B303T)                                                                                       \
     X(B303U)                                                                                       \
     X(B303V)                                                                                       \
@@ -33,6 +35,9 @@
     X(B303AB)                                                                                      \
     X(B311)                                                                                        \
     X(B312)                                                                                        \
+    X(B311A)                                                                                       \
+    X(B312A)                                                                                       \
+    X(B312B)                                                                                       \
     X(B303AC)
 
 QX_VIEW_DIALOG_CLASSES(QX_EQT_DIALOGS)

@@ -312,6 +312,9 @@ std::vector<V> Then(std::initializer_list<std::vector<V>> parts) {
         all.insert(all.end(), p.begin(), p.end());
     return all;
 }
+const std::vector<V> kButtonsWithOptions = {
+    {"RunParamBox 2"}, {"OpenOptionsBox"}, {"SelectPrevious"}, {"SelectNext"},
+    {"DeleteElement"}, {"Apply"},          {"CloseForm"},      {"NewElement"}};
 const std::vector<V> kTimeouts = {kTime, kTime, kTime};
 const std::vector<V> kUnused = {kNone};
 
@@ -356,6 +359,15 @@ INSTANTIATE_TEST_SUITE_P(
         // password and the reconnection period.
         DialogCallbacks{"B303V", &Make<B303V>,
                         Then({{kStamp}, std::vector<V>(8, kNone), kTimeouts, kButtons, kUnused})},
+        // 12-18: the error addresses, the address bytes and the port; 19 the
+        // redundancy button; the options button right after the parameters.
+        DialogCallbacks{"B303L", &Make<B303L>,
+                        Then({{kStamp}, std::vector<V>(7, kNone), {{"OpenRedundancyBox"}},
+                              kTimeouts, kButtonsWithOptions, kUnused})},
+        // 12-20: the error addresses, the delta, the bytes, the rack and the slot.
+        DialogCallbacks{"B303S", &Make<B303S>,
+                        Then({{kStamp}, std::vector<V>(9, kNone), {{"OpenRedundancyBox"}},
+                              kTimeouts, kButtonsWithOptions, kUnused})},
         // 12-19: the error address, the delta, the four bytes, the port and
         // the slave address; 20 the redundancy button; 25 the options button
         // between the parameters button and the rest of the row.
@@ -368,6 +380,70 @@ INSTANTIATE_TEST_SUITE_P(
                               std::vector<V>(kButtons.begin() + 1, kButtons.end()),
                               kUnused})}),
     [](const ::testing::TestParamInfo<DialogCallbacks>& info) { return info.param.name; });
+
+// The options dialog of 292 and the redundancy dialogs of 279 and 292: only
+// the path boxes and B312B's watchdog box reach the form; the OK button ends
+// the run with 1 without looking a form up, and with no form the boxes do
+// nothing.
+struct NestedCallbacks {
+    const char* name;
+    std::unique_ptr<BOX> (*make)();
+    // The callbacks from 1, the OK button last.
+    std::vector<V> calls;
+};
+
+void PrintTo(const NestedCallbacks& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "calls", c.calls);
+}
+
+class NestedDialogCallbacks : public EqtRouting,
+                              public ::testing::WithParamInterface<NestedCallbacks> {};
+
+TEST_P(NestedDialogCallbacks, ReachTheFormFromThePathBoxesOnlyAndEndOnOk) {
+    const NestedCallbacks& c = GetParam();
+    std::unique_ptr<BOX> box = c.make();
+    const int ok = static_cast<int>(c.calls.size());
+    for (int n = 0; n <= ok + 1; ++n) {
+        ops.calls.clear();
+        box->EndDlg(7);
+        box->Action(n);
+        EXPECT_EQ(n >= 1 && n <= ok ? c.calls[static_cast<size_t>(n - 1)] : kNone, ops.calls)
+            << "callback " << n;
+        EXPECT_EQ(n == ok ? 1 : 7, box->Result()) << "callback " << n;
+    }
+    EqtLookups::Install(&NoEqt);
+    ops.calls.clear();
+    for (int n = 1; n < ok; ++n)
+        box->Action(n);
+    box->EndDlg(7);
+    box->Action(ok);
+    EXPECT_EQ(1, box->Result());
+    EXPECT_EQ(kNone, ops.calls);
+}
+
+V Path(int n) {
+    return {"EnableRedundantPath " + std::to_string(n)};
+}
+// A path block from its box: the box, then `edits` callbacks that do nothing.
+std::vector<V> PathBlock(int path, int edits) {
+    return Then({{Path(path)}, std::vector<V>(static_cast<size_t>(edits), kNone)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, NestedDialogCallbacks,
+    ::testing::Values(
+        NestedCallbacks{"B311A", &Make<B311A>, {kNone}},
+        // The main block's five edits, then three blocks of the box, five
+        // edits and the hot/cold group (whose callback does nothing).
+        NestedCallbacks{"B312A", &Make<B312A>,
+                        Then({std::vector<V>(5, kNone), PathBlock(1, 6), PathBlock(2, 6),
+                              PathBlock(3, 6), {kNone}})},
+        // The main block's six edits, three blocks of the box and six edits,
+        // the watchdog box.
+        NestedCallbacks{"B312B", &Make<B312B>,
+                        Then({std::vector<V>(6, kNone), PathBlock(1, 6), PathBlock(2, 6),
+                              PathBlock(3, 6), {{"EnableWatchdog"}}, {kNone}})}),
+    [](const ::testing::TestParamInfo<NestedCallbacks>& info) { return info.param.name; });
 
 // B303A, B303B and B303E: the head's cases (1 to 7 on B303E, which has no
 // time field), then each dialog's own numbers. Only B303A's TSAP edit (18)

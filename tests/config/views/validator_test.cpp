@@ -615,6 +615,74 @@ std::vector<DialogFacts> FactsRedundancyDialogs() {
     return {b303i, b311, b312};
 }
 
+// The equipment dialogs of protocols 279 and 292: the time-stamp group with
+// its two error addresses, the connexion group with the redundancy button and
+// the row with the options button (nine push buttons).
+std::vector<DialogFacts> FactsRedundant3EqtDialogs() {
+    return {
+        FactsEqt("B303L", 3424, "303L", 151, {3, 14, 0, 0, 0, 5, 16, 9, 0, 2, 0, 0, 0, 3}, 30,
+                 {{"DBAdresseErreur", 8}, {"AdresseErreur", 9}, {"adresse", 10},
+                  {"tcpip_2", 10}, {"tcpip_3", 10}, {"tcpip_4", 10}, {"noport", 11},
+                  {"tomin", 13}, {"tosec", 14}, {"toms", 15}}),
+        FactsEqt("B303S", 3438, "303S", 156, {4, 16, 0, 0, 0, 5, 18, 9, 0, 2, 0, 0, 0, 3}, 32,
+                 {{"DBAdresseErreur", 8}, {"AdresseErreur", 9}, {"deltaTS", 10},
+                  {"adresse", 11}, {"tcpip_2", 11}, {"tcpip_3", 11}, {"tcpip_4", 11},
+                  {"norack", 12}, {"noslot", 13}, {"tomin", 15}, {"tosec", 16},
+                  {"toms", 17}}),
+    };
+}
+
+// The options dialog of protocol 292 and the redundancy dialogs of 279 and
+// 292: no enable pass, the OK button the last control, no default button
+// and no close or cancel button.
+DialogFacts RedundancyFacts(const char* className, int templateNumber, int lastId,
+                            std::initializer_list<int> counts, int lastCallback,
+                            std::vector<std::pair<std::string, int>> labels) {
+    DialogFacts f;
+    f.className = className;
+    f.templateNumber = templateNumber;
+    f.shortName = className + 1;
+    f.initSwitch = 0;
+    f.lastId = lastId;
+    std::copy(counts.begin(), counts.end(), f.counts);
+    f.lastCallback = lastCallback;
+    f.closeButton = 0;
+    f.defaultButtons = 0;
+    f.labels = std::move(labels);
+    return f;
+}
+
+// The labels of a connection's edits: its four address bytes under `first`,
+// then the port and, when given, the slave address each under the next text.
+void ConnectionLabels(std::vector<std::pair<std::string, int>>& labels, const std::string& prefix,
+                      int first, const char* slave) {
+    for (const char* b : {"_TCP1", "_TCP2", "_TCP3", "_TCP4"})
+        labels.emplace_back(prefix + b, first);
+    labels.emplace_back(prefix + "_PORT", first + 1);
+    if (slave != nullptr)
+        labels.emplace_back(prefix + slave, first + 2);
+}
+
+std::vector<DialogFacts> FactsRedundant3Dialogs() {
+    std::vector<std::pair<std::string, int>> a;
+    ConnectionLabels(a, "wM1E1", 0, nullptr);
+    ConnectionLabels(a, "wMed2Eqt1", 2, nullptr);
+    ConnectionLabels(a, "wMed1Eqt2", 5, nullptr);
+    ConnectionLabels(a, "wMed2Eqt2", 8, nullptr);
+    std::vector<std::pair<std::string, int>> b;
+    ConnectionLabels(b, "wM1E1", 0, "_SLV_ADDRESS");
+    ConnectionLabels(b, "wMed2Eqt1", 3, "_SLV_ADDR");
+    ConnectionLabels(b, "wMed1Eqt2", 6, "_SLV_ADDR");
+    ConnectionLabels(b, "wMed2Eqt2", 9, "_SLV_ADDR");
+    b.emplace_back("wWatchdogPeriod", 12);
+    return {
+        RedundancyFacts("B311A", 3462, 103, {1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0}, 1,
+                        {{"wReconnectPeriod", 0}}),
+        RedundancyFacts("B312A", 3466, 144, {3, 20, 0, 0, 0, 4, 11, 1, 3, 0, 0, 0, 0, 0}, 27, a),
+        RedundancyFacts("B312B", 3468, 147, {4, 25, 0, 0, 0, 5, 13, 1, 0, 0, 0, 0, 0, 0}, 29, b),
+    };
+}
+
 // B303A: the head, the connexion group of the three forms of protocols 11,
 // 219 and 220 (address and TSAP with their two names, zone, node, channel,
 // equipment name, three small numbers, gateway), the time-out.
@@ -1019,6 +1087,10 @@ const std::vector<DialogFacts>& AllFacts() {
         for (const DialogFacts& f : FactsIpAndTimeStampDialogs())
             v.push_back(f);
         for (const DialogFacts& f : FactsRedundancyDialogs())
+            v.push_back(f);
+        for (const DialogFacts& f : FactsRedundant3EqtDialogs())
+            v.push_back(f);
+        for (const DialogFacts& f : FactsRedundant3Dialogs())
             v.push_back(f);
         return v;
     }();
