@@ -7,7 +7,7 @@
 
 #include "config/editor/familyform.h"
 #include "config/editor/levelparams.h"
-#include "config/editor/placeholderforms.h"
+#include "config/editor/allforms.h"
 #include "config/editor/registry.h"
 #include "config/model/declarations/commands.h"
 #include "config/model/commdat_codec/commdat_fields.h"

@@ -8,8 +8,7 @@ target_sources(qxvek_model PRIVATE ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/familyform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/install.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cfgcom.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/cfgcarte.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/placeholderforms.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/cfgcarte.cpp)
 # The name check's regular-expression match is the host's Kbt library.
 target_link_libraries(qxvek_model PUBLIC Kbt)
 target_link_libraries(qxvek PUBLIC Kbt)

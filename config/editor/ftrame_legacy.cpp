@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config/editor/levelparams.h"
-#include "config/editor/placeholderforms.h"
+#include "config/editor/allforms.h"
 #include "config/editor/registry.h"
 #include "config/model/checks/config_checks.h"
 #include "config/model/commdat_codec/commdat_fields.h"

@@ -172,13 +172,6 @@ int FEQT_THREE_PATHS::CheckAddressRange() {
     return CheckTimeStamp();
 }
 
-int FEQT_THREE_PATHS::CheckStoredWords() {
-    if (On(record.BoolenHorodate) && (!IsWord(record.AdresseErreur) || !IsWord(record.DBAdresseErreur)))
-        if (CheckTimeStamp() == 0)
-            return 0;
-    return FEQT_REDUNDANT::CheckStoredWords();
-}
-
 void FEQT_THREE_PATHS::LoadOptions(const Eeqt& eqt) {
     optRecord.bSharingConnection = (eqt.extraFlags & kSharingBit) != 0 ? 1 : 0;
     optRecord.wReconnectPeriod = eqt.wReconnectPeriod != 0 ? eqt.wReconnectPeriod : kReconnectPeriod;

@@ -41,10 +41,6 @@ protected:
                      const redundancy::Spec& spec, int32_t EqtRecord::*port,
                      int32_t EqtRecord::*slot);
 
-    // The base's pre-check, then the error addresses with time stamping on:
-    // one above 65535 is refused by its own range, even on a virtual
-    // equipment, before its word is cut.
-    int CheckStoredWords() override;
     // Sharing (bit 0 of the flag word) and the reconnection period (10 for
     // 0); stored back into the flag word the time-stamp group rebuilt.
     void LoadOptions(const Eeqt& eqt);

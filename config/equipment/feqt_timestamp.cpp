@@ -92,6 +92,13 @@ void FEQT_STAMPED::EnableTimeStampFields() {
     timestamp::Follow(group_, record, dialog);
 }
 
+int FEQT_STAMPED::CheckStoredWords() {
+    if (record.BoolenHorodate == 1 && (!IsWord(record.AdresseErreur) || !IsWord(record.DBAdresseErreur)))
+        if (CheckTimeStamp() == 0)
+            return 0;
+    return FEQT_KIT::CheckStoredWords();
+}
+
 int FEQT_STAMPED::CheckTimeStamp() {
     return timestamp::Check(group_, record, backupRecord, Interactive(), KitUi());
 }

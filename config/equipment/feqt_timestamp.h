@@ -33,6 +33,10 @@ public:
     void EnableTimeStampFields() override;
 
 protected:
+    // The kit's pre-check, then the error addresses with time stamping on:
+    // one above 65535 is refused by its own range before its word is cut,
+    // on a virtual equipment too, whose shortcut skips the time-stamp check.
+    int CheckStoredWords() override;
     int CheckTimeStamp();
     // The address rule of FEQT25 and FEQT26: `address` within the network's
     // equipment addresses, then the CPU number (ipsaia_cpu) 0 to 6, each

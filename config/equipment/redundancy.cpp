@@ -79,6 +79,9 @@ void FEQT_REDUNDANT::InitRecord() {
     optRecord = {};
     redRecord = {};
     FEQT_STAMPED::InitRecord();
+    // A new equipment's defaults are what the dialog opens with, not a change
+    // of the user's: an untouched dialog closes without asking.
+    TakeExtraBackups();
 }
 
 void FEQT_REDUNDANT::DeleteBox() {

@@ -46,7 +46,6 @@ protected:
         ScriptedUserTest::SetUp();
         journal::testing::Clear();
         qxuiu::testing::SetMessage(7114, "Pas de formulaire");
-        placeholderRuns.clear();
         context = new ComContext;
         comContext = context;
         env = new Eenv;
@@ -84,7 +83,6 @@ TEST_F(FormRunTest, ShowsTheDialogAndReturnsTheResultOfItsCallbacks) {
     EXPECT_EQ(1, form.inits);
     EXPECT_EQ(1, form.binds);
     EXPECT_EQ(nullptr, form.dialog);
-    EXPECT_TRUE(placeholderRuns.empty());
 }
 
 TEST_F(FormRunTest, ReentryReloadsInPlaceWithoutASecondDialog) {
@@ -115,7 +113,6 @@ TEST_F(FormRunTest, EndingWithThreeOpensTheFormOfTheCurrentNetwork) {
     });
     qxuiu::testing::expect("303AC", [](User& u) { EXPECT_TRUE(u.close()); });
     EXPECT_EQ(1, form.Run(&parent, 0));
-    EXPECT_TRUE(placeholderRuns.empty());
     EXPECT_EQ(nullptr, form.dialog);
 }
 
@@ -123,7 +120,6 @@ TEST_F(FormRunTest, EndingWithThreeAndNoFormShowsNoForm) {
     net->protRecord.SetWord(kProtKeyWordsOffset, 12);
     qxuiu::testing::expect("T0", [&](User& u) { u.Box().EndDlg(3); });
     EXPECT_EQ(0, form.Run(&parent, 1));
-    EXPECT_TRUE(placeholderRuns.empty());
     const std::vector<std::string> boxes = journal::testing::Texts("box");
     EXPECT_NE(boxes.end(), std::find(boxes.begin(), boxes.end(), "pb \"\" \"Pas de formulaire\""));
 }

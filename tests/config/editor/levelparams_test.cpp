@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/editor/levelparams.h"
-#include "config/editor/placeholderforms.h"
+#include "config/editor/allforms.h"
 #include "config/model/context/context.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"

@@ -88,12 +88,10 @@ protected:
         qxuiu::testing::SetMessage(7004, kNew);
         qxuiu::testing::SetMessage(7070, kNone);
         mx32::testing::ClearCounters();
-        placeholderRuns.clear();
     }
     void TearDown() override {
         vekStaticEnd();
         mx32::testing::ClearCounters();
-        placeholderRuns.clear();
         qxuiu::testing::ClearMessages();
         kernel::testing::Reset();
         ScriptedUserTest::TearDown();

@@ -22,7 +22,6 @@ protected:
         qxuiu::testing::SetMessage(7114, "Pas de formulaire");
         qxuiu::testing::SetMessage(10574, "Un seul reseau 211");
         journal::testing::Clear();
-        placeholderRuns.clear();
         context = new ComContext;
         comContext = context;
         env = new Eenv;
@@ -242,7 +241,6 @@ TEST_F(RegistryTest, OpenLevelFormRefusesASecond211NetworkAndRunsTheForm) {
     // The frame form of 16 answers 1 whatever its dialog ends with.
     qxuiu::testing::expect("304B", closeAtOnce);
     EXPECT_EQ(1, OpenLevelForm(3, &parent, 2, 16));
-    EXPECT_TRUE(placeholderRuns.empty());
     EXPECT_EQ(
         (std::vector<std::string>{"modal 302I 0", "pb \"\" \"Un seul reseau 211\"", "modal 302I 0",
                                   "pb \"\" \"Pas de formulaire\"", "pb \"\" \"Pas de formulaire\"",
@@ -257,7 +255,6 @@ TEST_F(RegistryTest, OpenAdrFormRunsTheZoneFormOrShowsThatThereIsNone) {
     // zone type (10102) and shows no dialog.
     EXPECT_EQ(0, OpenAdrForm(&parent, frameForm, 1, 211, 4, 1));
     EXPECT_EQ(0, OpenAdrForm(&parent, frameForm, 0, 22, 0, 0));
-    EXPECT_TRUE(placeholderRuns.empty());
     EXPECT_EQ((std::vector<std::string>{"pb \"M7060\" \"M10102\"", "pb \"\" \"Pas de formulaire\""}),
               journal::testing::Texts("box"));
 }

@@ -30,11 +30,6 @@
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 
-#if __has_include("config/editor/placeholderforms.h")
-#include "config/editor/placeholderforms.h"
-#define QX_SWEEP_HAS_PLACEHOLDERS 1
-#endif
-
 namespace {
 
 using qxuiu::testing::User;
@@ -62,26 +57,6 @@ std::string Describe(const SlotPath& p) {
     s << "level " << p.level << " slot " << p.slot << " (" << p.form->ClassName() << ") card "
       << p.card << " code " << p.code << " type " << p.eqtType << " flag " << p.flag;
     return s.str();
-}
-
-// Whether the form's run opened no dialog because the form is still a
-// placeholder: false for every real form, and once no placeholder is left.
-bool RanAsPlaceholder(const FBASE_COM& form) {
-#ifdef QX_SWEEP_HAS_PLACEHOLDERS
-    const std::string run = std::string(form.ClassName()) + " 0";
-    for (const std::string& r : placeholderRuns)
-        if (r == run)
-            return true;
-#else
-    (void)form;
-#endif
-    return false;
-}
-
-void placeholderRunsClear() {
-#ifdef QX_SWEEP_HAS_PLACEHOLDERS
-    placeholderRuns.clear();
-#endif
 }
 
 // The short names of the declared dialogs of a level: "302" and its
@@ -236,7 +211,6 @@ protected:
         }
         std::memcpy(net->protRecord.bytes, comContext->curProtRecord, kDefinitionRecordSize);
         qxuiu::testing::ResetScript();
-        placeholderRunsClear();
         journal::testing::Clear();
         return defined;
     }
@@ -305,11 +279,6 @@ TEST_F(FormSweep, EverySlotOpensItsLevelsDialogAndEscapeClosesItWithoutABox) {
                 EXPECT_TRUE(u.close());
             });
         RunNew(p);
-        if (RanAsPlaceholder(*p.form)) {
-            RecordProperty("placeholder" + std::to_string(p.level) + "_" + std::to_string(p.slot),
-                           p.form->ClassName());
-            continue;
-        }
         // A zone form offers the zone types the definitions give the
         // equipment's type; with none it says so (10102) and opens nothing.
         if (p.level == 4 && !defined && qxuiu::testing::ModalRuns().empty()) {

@@ -701,7 +701,7 @@ TEST_F(ThreePaths, Setting14At0HidesTheRedundancyAndParameterButtons) {
             EXPECT_FALSE(u.visible(d->redundancy));
             EXPECT_FALSE(u.visible(d->params));
             EXPECT_TRUE(u.visible(d->options));
-            qxuiu::testing::QueueAnswers({true});
+            // Untouched, the dialog closes without asking.
             EXPECT_TRUE(u.close());
         });
     }
@@ -709,7 +709,6 @@ TEST_F(ThreePaths, Setting14At0HidesTheRedundancyAndParameterButtons) {
     OpenOn(k292.equipment, 0, [&](User& u) {
         EXPECT_TRUE(u.visible(k292.redundancy));
         EXPECT_TRUE(u.visible(k292.params));
-        qxuiu::testing::QueueAnswers({true});
         EXPECT_TRUE(u.close());
     });
 }

@@ -370,5 +370,45 @@ INSTANTIATE_TEST_SUITE_P(Equipment, StampedLine,
                              return info.param.name;
                          });
 
+// --- every time-stamped form ---
+
+// A virtual equipment skips the address and time-stamp ranges, but an error
+// address above 65535 is still refused by its own range: stored, it would be
+// cut to its low 16 bits.
+struct VirtualStampCase {
+    const char* name;
+    uint16_t protocol;
+};
+
+void PrintTo(const VirtualStampCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol);
+}
+
+class VirtualErrorAddress : public IpFormTest,
+                            public ::testing::WithParamInterface<VirtualStampCase> {};
+
+TEST_P(VirtualErrorAddress, AboveAWordIsRefusedBeforeItsWordIsCut) {
+    Network(GetParam().protocol);
+    FBASE_EQT& form = Modify();
+    EqtRecord& r = form.record;
+    r.adresse = 10, r.tcpip_1 = 10, r.tcpip_2 = 0, r.tcpip_3 = 0, r.tcpip_4 = 1;
+    r.noport = 502, r.slave_adr = 1;
+    r.eqt_virtuel = 1;
+    r.BoolenHorodate = 1;
+    r.AdresseErreur = 0;
+    EXPECT_EQ(1, form.Validate(0));
+    EXPECT_EQ(Lines{}, Errors());
+    r.AdresseErreur = 70000;
+    EXPECT_EQ(0, form.Validate(0));
+    EXPECT_EQ(Lines{"M10704"}, Errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Equipment, VirtualErrorAddress,
+                         ::testing::Values(VirtualStampCase{"Feqt16", 263},
+                                           VirtualStampCase{"Feqt25", 290},
+                                           VirtualStampCase{"Feqt26", kProtocol226},
+                                           VirtualStampCase{"Feqt30", kProtocol300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace eqtforms

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/editor/ftrame_data.h"
-#include "config/editor/placeholderforms.h"
+#include "config/editor/allforms.h"
 #include "config/model/commdat_codec/commdat_frame.h"
 #include "config/model/context/sharedops.h"
 #include "config/model/definitions/defrecords.h"

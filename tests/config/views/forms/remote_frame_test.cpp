@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editor/placeholderforms.h"
+#include "config/editor/allforms.h"
 #include "config/model/context/sharedops.h"
 #include "config/views/trame/tramedialogs.h"
 #include "tests/case_names.h"

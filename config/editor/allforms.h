@@ -1,12 +1,6 @@
 #pragma once
-// SCAFFOLDING. The form family bases and form classes not built yet, until
-// the equipment and frame parts land: each
-// replaces its classes here with the real ones and, once none is left, deletes
-// this file and placeholderforms.cpp.
-#include <cstdint>
-#include <string>
-#include <vector>
-
+// Every form class of the four families, for the registry that creates them
+// by class name.
 #include "config/editor/cfgcarte.h"
 #include "config/editor/cfgcom.h"
 #include "config/editor/formroot.h"
@@ -44,20 +38,3 @@
 #include "config/editor/fresserial.h"
 #include "config/editor/fresstation.h"
 #include "config/editor/freslink.h"
-
-// The forms a placeholder Run was called on: "<class> <mode>" each.
-extern std::vector<std::string> placeholderRuns;
-
-// A placeholder's Run opens no dialog: it records "<class> <mode>" in
-// placeholderRuns and returns 0.
-int RunPlaceholder(FBASE_COM& form, CWnd* parent, int mode);
-
-// A placeholder form class: derives from its family base and answers its name.
-#define QX_PLACEHOLDER_FORM(name, base)                                                            \
-    class name : public base {                                                                     \
-    public:                                                                                        \
-        const char* ClassName() const override { return #name; }                                   \
-        int Run(CWnd* parent, int mode) override { return RunPlaceholder(*this, parent, mode); }   \
-    }
-
-
