@@ -33,9 +33,9 @@ public:
     void EnableTimeStampFields() override;
 
 protected:
-    // The kit's pre-check, then the error addresses with time stamping on:
-    // one above 65535 is refused by its own range before its word is cut,
-    // on a virtual equipment too, whose shortcut skips the time-stamp check.
+    // With time stamping on, an error address above 65535 is refused by its
+    // own range before its word is cut, on a virtual equipment too, whose
+    // shortcut skips the time-stamp check; then the kit's pre-check.
     int CheckStoredWords() override;
     int CheckTimeStamp();
     // The address rule of FEQT25 and FEQT26: `address` within the network's
