@@ -80,7 +80,7 @@ constexpr int32_t EqtOptRecord::*kKeptOptions[] = {
     &EqtOptRecord::wSharingSiteNumber, &EqtOptRecord::bRouteRedundancy};
 constexpr int32_t EqtRedRecord::*kKeptExtras[] = {&EqtRedRecord::wNbRetry,
                                                   &EqtRedRecord::bEnablePriority};
-const redundancy::Spec kSpec{.pathCount = 5,
+const redundancy::Setup kSetup{.pathCount = 5,
                              .initialEntries = 6,
                              .ranges = kRanges,
                              .sameWhen = kSixNumbers,
@@ -118,7 +118,7 @@ bool FitsSubField(const char* text) {
 
 } // namespace
 
-FEQT16::FEQT16() : FEQT_REDUNDANT(kDescriptor, timestamp::kFeqt16, kSpec) {}
+FEQT16::FEQT16() : FEQT_REDUNDANT(kDescriptor, timestamp::kFeqt16, kSetup) {}
 
 int32_t FEQT16::ReadNumber(const char* text) {
     // Past nine digits the value no longer matters: it is out of every range.
@@ -330,7 +330,7 @@ int FEQT16::CheckHostTexts() {
                 edit->SetFocus();
         return 0;
     }
-    for (int p = 1; p <= Spec().pathCount; ++p)
+    for (int p = 1; p <= Config().pathCount; ++p)
         if (PathInUse(p) && !FitsSubField(Host(p))) {
             ShowMessageId(kMsgHostNameRefused, Interactive(), dialog);
             return 0;
@@ -341,7 +341,7 @@ int FEQT16::CheckHostTexts() {
 int FEQT16::ValidateRedundancy(int* focus) {
     if (FEQT_REDUNDANT::ValidateRedundancy(focus) != 1)
         return 0;
-    for (int i = 0; i < Spec().pathCount; ++i) {
+    for (int i = 0; i < Config().pathCount; ++i) {
         const int p = redundancy::kRecordOrder[i];
         if (!PathInUse(p) || FitsSubField(Host(p)))
             continue;
@@ -398,7 +398,7 @@ void FEQT16::PrepareRedundancyBox() {
     }
     EnableRedEdit(&r.wM1E1_PORT, false);
     EnableRedEdit(&r.wM1E1_SLV_ADDRESS, false);
-    for (int p = 1; p <= Spec().pathCount; ++p) {
+    for (int p = 1; p <= Config().pathCount; ++p) {
         if (modify && RedundancyResetPending == 0 && Number(p, redundancy::kTcp1) == 0 &&
             Host(p)[0] != '\0') {
             // Addressed by its text: neither edited nor switched off here.

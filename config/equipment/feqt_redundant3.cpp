@@ -75,7 +75,7 @@ const eqtkit::Descriptor kFeqt27{.map = kMap27, .bounds = kBounds27, .addressRan
 #undef QX_ADDRESS_BYTES
 #undef QX_ADDRESS_RANGES
 
-// --- the redundancy specs ---
+// --- the redundancy setups ---
 
 constexpr PathField kBytes[] = {kTcp1, kTcp2, kTcp3, kTcp4};
 constexpr PathField kPortOnly[] = {kPort};
@@ -111,7 +111,7 @@ constexpr int32_t EqtRedRecord::*kExtras27[] = {&EqtRedRecord::bEnableWatchdog,
                                                 &EqtRedRecord::wWatchdogPeriod};
 constexpr int32_t EqtRedRecord::*kExtraWords27[] = {&EqtRedRecord::wWatchdogPeriod};
 
-const redundancy::Spec kSpec20{.pathCount = kPaths,
+const redundancy::Setup kSetup20{.pathCount = kPaths,
                                .initialEntries = kPaths,
                                .ranges = kRanges20,
                                .sameWhen = kBytesAndPort,
@@ -121,7 +121,7 @@ const redundancy::Spec kSpec20{.pathCount = kPaths,
                                .optionWords = kWords20,
                                .keptOptions = kOptions20,
                                .keptPathFields = kKept20};
-const redundancy::Spec kSpec27{.pathCount = kPaths,
+const redundancy::Setup kSetup27{.pathCount = kPaths,
                                .initialEntries = kPaths,
                                .ranges = kRanges27,
                                .sameWhen = kBytesPortAndSlot,
@@ -143,9 +143,9 @@ bool On(int32_t box) {
 // --- FEQT_THREE_PATHS ---
 
 FEQT_THREE_PATHS::FEQT_THREE_PATHS(const eqtkit::Descriptor& descriptor,
-                                   const timestamp::Group& group, const redundancy::Spec& spec,
+                                   const timestamp::Group& group, const redundancy::Setup& setup,
                                    int32_t EqtRecord::*port, int32_t EqtRecord::*slot)
-    : FEQT_REDUNDANT(descriptor, group, spec), port_(port), slot_(slot) {}
+    : FEQT_REDUNDANT(descriptor, group, setup), port_(port), slot_(slot) {}
 
 void FEQT_THREE_PATHS::SetDefaults() {
     FEQT_REDUNDANT::SetDefaults();
@@ -236,7 +236,7 @@ bool FEQT_THREE_PATHS::ResetDue() {
 // --- FEQT20 ---
 
 FEQT20::FEQT20()
-    : FEQT_THREE_PATHS(kFeqt20, timestamp::kFeqt20, kSpec20, &EqtRecord::noport, nullptr) {}
+    : FEQT_THREE_PATHS(kFeqt20, timestamp::kFeqt20, kSetup20, &EqtRecord::noport, nullptr) {}
 
 void FEQT20::CreateBox(CWnd* parent) {
     CreateBoxOf<B303L>(parent);
@@ -305,7 +305,7 @@ void FEQT20::PrepareRedundancyBox() {
 // --- FEQT27 ---
 
 FEQT27::FEQT27()
-    : FEQT_THREE_PATHS(kFeqt27, timestamp::kFeqt27, kSpec27, &EqtRecord::norack,
+    : FEQT_THREE_PATHS(kFeqt27, timestamp::kFeqt27, kSetup27, &EqtRecord::norack,
                        &EqtRecord::noslot) {}
 
 void FEQT27::CreateBox(CWnd* parent) {

@@ -38,7 +38,7 @@ protected:
     // `port` is the record field a path's port copies (noport or norack),
     // `slot` the one its slave address copies (null: none).
     FEQT_THREE_PATHS(const eqtkit::Descriptor& descriptor, const timestamp::Group& group,
-                     const redundancy::Spec& spec, int32_t EqtRecord::*port,
+                     const redundancy::Setup& setup, int32_t EqtRecord::*port,
                      int32_t EqtRecord::*slot);
 
     // Sharing (bit 0 of the flag word) and the reconnection period (10 for

@@ -70,8 +70,8 @@ bool SameText(const char* a, const char* b, size_t size) {
 } // namespace
 
 FEQT_REDUNDANT::FEQT_REDUNDANT(const eqtkit::Descriptor& descriptor, const timestamp::Group& group,
-                               const redundancy::Spec& spec)
-    : FEQT_STAMPED(descriptor, group), spec_(spec) {}
+                               const redundancy::Setup& setup)
+    : FEQT_STAMPED(descriptor, group), setup_(setup) {}
 
 // --- records ---
 
@@ -124,20 +124,20 @@ void FEQT_REDUNDANT::EnableControls() {
 }
 
 int FEQT_REDUNDANT::ExtraRecordsChanged() {
-    for (int32_t EqtOptRecord::*f : spec_.keptOptions)
+    for (int32_t EqtOptRecord::*f : setup_.keptOptions)
         if (optRecord.*f != optBackup.*f)
             return 1;
-    for (int32_t EqtRedRecord::*f : spec_.keptExtras)
+    for (int32_t EqtRedRecord::*f : setup_.keptExtras)
         if (redRecord.*f != redBackup.*f)
             return 1;
-    for (int p = 1; p <= spec_.pathCount; ++p) {
+    for (int p = 1; p <= setup_.pathCount; ++p) {
         const redundancy::PathFields& fields = PathOf(p);
         if (redRecord.*fields.enable != redBackup.*fields.enable)
             return 1;
-        for (PathField f : spec_.keptPathFields)
+        for (PathField f : setup_.keptPathFields)
             if (redRecord.*fields.numbers[f] != redBackup.*fields.numbers[f])
                 return 1;
-        if (spec_.keepHost && !SameText(redRecord.*fields.host, redBackup.*fields.host, kRedHostSize))
+        if (setup_.keepHost && !SameText(redRecord.*fields.host, redBackup.*fields.host, kRedHostSize))
             return 1;
     }
     return 0;
@@ -146,12 +146,12 @@ int FEQT_REDUNDANT::ExtraRecordsChanged() {
 // --- paths ---
 
 bool FEQT_REDUNDANT::PathInUse(int path) const {
-    return path >= 1 && path <= spec_.pathCount && redRecord.*PathOf(path).enable != 0;
+    return path >= 1 && path <= setup_.pathCount && redRecord.*PathOf(path).enable != 0;
 }
 
 int FEQT_REDUNDANT::PathsInUse() const {
     int n = 0;
-    for (int p = 1; p <= spec_.pathCount; ++p)
+    for (int p = 1; p <= setup_.pathCount; ++p)
         n += PathInUse(p) ? 1 : 0;
     return n;
 }
@@ -175,26 +175,26 @@ void FEQT_REDUNDANT::SwitchPathOff(int path) {
 }
 
 void FEQT_REDUNDANT::ResetPaths() {
-    for (int p = 1; p <= spec_.pathCount; ++p) {
+    for (int p = 1; p <= setup_.pathCount; ++p) {
         redRecord.*PathOf(p).enable = 0;
         ClearPath(p);
     }
 }
 
 void FEQT_REDUNDANT::LoadPaths(const Eeqt& eqt) {
-    for (int p = 1; p <= spec_.pathCount; ++p)
+    for (int p = 1; p <= setup_.pathCount; ++p)
         redRecord.*PathOf(p).enable = 0;
     const size_t inUse = eqt.nbRedPaths > 0 ? static_cast<size_t>(eqt.nbRedPaths) : 0;
     const size_t count = std::min(inUse, eqt.redPaths.size());
     for (size_t k = 0; k < count; ++k) {
         const RedPath& entry = eqt.redPaths[k];
         const int p = entry.pathNumber;
-        if (p < 1 || p > spec_.pathCount || PathInUse(p))
+        if (p < 1 || p > setup_.pathCount || PathInUse(p))
             continue;
         redRecord.*PathOf(p).enable = 1;
         LoadEntry(p, entry);
     }
-    for (int p = 1; p <= spec_.pathCount; ++p)
+    for (int p = 1; p <= setup_.pathCount; ++p)
         if (!PathInUse(p))
             ClearPath(p);
 }
@@ -202,13 +202,13 @@ void FEQT_REDUNDANT::LoadPaths(const Eeqt& eqt) {
 void FEQT_REDUNDANT::StorePaths(Eeqt& eqt) {
     std::vector<RedPath>& list = eqt.redPaths;
     if (list.empty()) {
-        list.assign(static_cast<size_t>(std::max(spec_.initialEntries, 0)), RedPath{});
+        list.assign(static_cast<size_t>(std::max(setup_.initialEntries, 0)), RedPath{});
         eqt.nbRedPaths = 0;
         OnPathListCreated(eqt);
     }
     size_t count = eqt.nbRedPaths > 0 ? static_cast<size_t>(eqt.nbRedPaths) : 0;
     count = std::min(count, list.size());
-    for (int p = 1; p <= spec_.pathCount; ++p) {
+    for (int p = 1; p <= setup_.pathCount; ++p) {
         size_t at = 0;
         while (at < count && list[at].pathNumber != p)
             ++at;
@@ -235,7 +235,7 @@ void FEQT_REDUNDANT::StorePaths(Eeqt& eqt) {
 }
 
 void FEQT_REDUNDANT::EnableRedundantPath(int path) {
-    if (path < 1 || path > spec_.pathCount)
+    if (path < 1 || path > setup_.pathCount)
         return;
     const bool on = PathInUse(path);
     if (on)
@@ -328,7 +328,7 @@ int FEQT_REDUNDANT::CheckRange(const redundancy::RangeRule& rule, int* focus) {
         high = facts.addressMax;
     }
     bool faulty = false;
-    for (int i = 0; i < spec_.pathCount; ++i) {
+    for (int i = 0; i < setup_.pathCount; ++i) {
         const int p = redundancy::kRecordOrder[i];
         if (!PathInUse(p))
             continue;
@@ -353,10 +353,10 @@ bool FEQT_REDUNDANT::SameConnection(int a, int b) {
     for (int side : {a, b}) {
         if (side != redundancy::kMain && !PathInUse(side))
             return false;
-        if (spec_.zeroFirstByteExempt && Number(side, redundancy::kTcp1) == 0)
+        if (setup_.zeroFirstByteExempt && Number(side, redundancy::kTcp1) == 0)
             return false;
     }
-    for (PathField f : spec_.sameWhen) {
+    for (PathField f : setup_.sameWhen) {
         // The main connection has no hot/cold choice: nothing to compare.
         if (PathOf(a).numbers[f] == nullptr || PathOf(b).numbers[f] == nullptr)
             continue;
@@ -367,18 +367,18 @@ bool FEQT_REDUNDANT::SameConnection(int a, int b) {
 }
 
 int FEQT_REDUNDANT::CheckDuplicates(int* focus) {
-    for (const redundancy::Pair& pair : spec_.pairs) {
-        if (pair.a > spec_.pathCount || pair.b > spec_.pathCount || !SameConnection(pair.a, pair.b))
+    for (const redundancy::Pair& pair : setup_.pairs) {
+        if (pair.a > setup_.pathCount || pair.b > setup_.pathCount || !SameConnection(pair.a, pair.b))
             continue;
         *focus = RedEdit(&Number(pair.focus, redundancy::kTcp1));
-        ShowMessageId(spec_.duplicateMessage, Interactive(), dialog);
+        ShowMessageId(setup_.duplicateMessage, Interactive(), dialog);
         return 0;
     }
     return 1;
 }
 
 int FEQT_REDUNDANT::CheckExtraWords(int* focus) {
-    for (int32_t EqtRedRecord::*f : spec_.extraWords) {
+    for (int32_t EqtRedRecord::*f : setup_.extraWords) {
         int32_t& value = redRecord.*f;
         if (!FieldLive(&value) || IsWord(value))
             continue;
@@ -393,7 +393,7 @@ int FEQT_REDUNDANT::ValidateRedundancy(int* focus) {
     int ignored = -1;
     if (focus == nullptr)
         focus = &ignored;
-    for (const redundancy::RangeRule& rule : spec_.ranges)
+    for (const redundancy::RangeRule& rule : setup_.ranges)
         if (CheckRange(rule, focus) == 0)
             return 0;
     if (CheckExtraWords(focus) == 0)
@@ -402,7 +402,7 @@ int FEQT_REDUNDANT::ValidateRedundancy(int* focus) {
 }
 
 int FEQT_REDUNDANT::ValidateOptions(int* focus) {
-    for (int32_t EqtOptRecord::*f : spec_.optionWords) {
+    for (int32_t EqtOptRecord::*f : setup_.optionWords) {
         int32_t& value = optRecord.*f;
         if (IsWord(value))
             continue;

@@ -7,7 +7,7 @@
 //
 // How a form uses it:
 //   - derive from FEQT_REDUNDANT with the form's kit descriptor, its
-//     time-stamp group and a redundancy::Spec: how many paths it serves, how
+//     time-stamp group and a redundancy::Setup: how many paths it serves, how
 //     many entries a new path list gets, the range rules and the duplicate
 //     pairs of its redundancy check (with its message, the numbers two
 //     connections are compared on and whether a first byte of 0 exempts
@@ -95,7 +95,7 @@ struct Pair {
     int focus = 0;
 };
 
-struct Spec {
+struct Setup {
     int pathCount = kMaxPaths;
     // Entries of a path list made for an element that has none.
     int initialEntries = 6;
@@ -124,7 +124,7 @@ struct Spec {
 class FEQT_REDUNDANT : public FEQT_STAMPED {
 public:
     FEQT_REDUNDANT(const eqtkit::Descriptor& descriptor, const timestamp::Group& group,
-                   const redundancy::Spec& spec);
+                   const redundancy::Setup& setup);
 
     // Zeroes the options and redundancy records, then the base fill.
     void InitRecord() override;
@@ -138,17 +138,17 @@ public:
     // The stamped kit's enabling; in new mode the next opening of the
     // redundancy dialog resets the paths.
     void EnableControls() override;
-    // A path's enable check box changed (path number 1 to the spec's count).
+    // A path's enable check box changed (path number 1 to the setup's count).
     void EnableRedundantPath(int path) override;
     void OpenOptionsBox() override;
     void OpenRedundancyBox() override;
     // 1 when a kept field of either record differs from its backup.
     int ExtraRecordsChanged() override;
-    // 1 when the redundancy record passes the spec's checks; else 0, the
+    // 1 when the redundancy record passes the setup's checks; else 0, the
     // message shown and *focus set to the index of the edit to focus.
     virtual int ValidateRedundancy(int* focus);
 
-    const redundancy::Spec& Spec() const { return spec_; }
+    const redundancy::Setup& Config() const { return setup_; }
     bool PathInUse(int path) const;
     int PathsInUse() const;
 
@@ -225,5 +225,5 @@ private:
     // Runs `box` until OK and `check` pass, or Escape: 1 after OK.
     template <class Check> int RunNested(BOX* box, int focus, Check check);
 
-    const redundancy::Spec& spec_;
+    const redundancy::Setup& setup_;
 };

@@ -22,7 +22,7 @@ constexpr int32_t EqtOptRecord::*kKeptOptions[] = {&EqtOptRecord::wReconnectPeri
 constexpr int32_t EqtRedRecord::*kKeptExtras[] = {&EqtRedRecord::wNbRetry};
 constexpr PathField kKeptPathFields[] = {redundancy::kTcp2};
 const eqtkit::Descriptor kDescriptor{};
-const redundancy::Spec kSpec{.pathCount = 5,
+const redundancy::Setup kSetup{.pathCount = 5,
                              .initialEntries = 6,
                              .keptOptions = kKeptOptions,
                              .keptExtras = kKeptExtras,
@@ -31,7 +31,7 @@ const redundancy::Spec kSpec{.pathCount = 5,
 // A form whose entries carry the path's second byte in the entry's second word.
 class PathForm final : public FEQT_REDUNDANT {
 public:
-    PathForm() : FEQT_REDUNDANT(kDescriptor, timestamp::kFeqt16, kSpec) {}
+    PathForm() : FEQT_REDUNDANT(kDescriptor, timestamp::kFeqt16, kSetup) {}
     const char* ClassName() const override { return "PathForm"; }
     using FEQT_REDUNDANT::LoadPaths;
     using FEQT_REDUNDANT::StorePaths;
