@@ -372,7 +372,11 @@ void CVariableDispatcher::TimeoutAndReconnectStep() {
 }
 
 void CVariableDispatcher::DispatchVariable(GroupDataEventRecord* record) {
-    std::unique_ptr<GroupDataEventRecord> owned(record);
+    struct GiveBack {
+        GroupDataRecordCache& cache;
+        GroupDataEventRecord* record;
+        ~GiveBack() { cache.GiveBack(record); }
+    } done{doneRecords_, record};
     CFalconInterface* iface = CFalconInterface::FromId(record->interfaceId);
     if (!iface) {
         Host()->HostTrace(kTraceError, kTraceKind,
@@ -436,7 +440,8 @@ void DispatchRecord(GroupDataEventRecord* record) {
     Host()->HostTrace(kTraceError, kTraceKind,
                       "FalconKNX \x96 CVariableDispatcher::DispatchVariable Invalid "
                       "interface id");
-    delete record;
+    GroupDataRecordCache spare;
+    spare.GiveBack(record);
 }
 
 void TraceGroupData(const std::string& interfaceName, const GroupDataEventRecord& record) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "knxmanager/posted.h"
 #include "platform/com/variant.h"
 
 namespace knx {
@@ -62,7 +63,7 @@ public:
     void InitialReadPass();
     void PollingStep();
     void TimeoutAndReconnectStep();
-    // Frees the record.
+    // Gives the record back to the workers' records.
     void DispatchVariable(GroupDataEventRecord* record);
 
     int32_t KeyCount() const { return static_cast<int32_t>(keys_.size()); }
@@ -76,6 +77,7 @@ public:
     CVariable* FindKey(const std::string& key) const;
 
 private:
+    GroupDataRecordCache doneRecords_; // records dispatched, on their way back
     void AddToPolling(CVariable* v);
     void RemoveFromPolling(CVariable* v);
     void Advise(CVariable* v);

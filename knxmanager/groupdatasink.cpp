@@ -1,6 +1,11 @@
 #include "knxmanager/groupdatasink.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include "knxmanager/posted.h"
+#include "platform/base/thread.h"
 #include "knxmanager/task.h"
 #include "platform/com/connpt.h"
 
@@ -92,16 +97,108 @@ void CCustomClientGroupDataEvent::Unadvise(falcon::IFalconGroupDataTransfer* gro
     }
 }
 
+namespace {
+
+constexpr size_t kSharedRecords = 4096;
+constexpr size_t kRecordBatch = 32;
+
+struct SharedRecords {
+    std::mutex mutex;
+    std::vector<GroupDataEventRecord*> list; // guarded by mutex
+    ~SharedRecords() {
+        for (GroupDataEventRecord* record : list)
+            delete record;
+    }
+};
+
+SharedRecords& Shared() {
+    static SharedRecords shared;
+    return shared;
+}
+
+// Copies `data` into the record's value; an octet array of the same length as
+// the one the record holds is copied in place, so a reused record allocates
+// nothing for it.
+void SetRecordData(com::VARIANT& into, const VARIANT& data) {
+    const VARTYPE octets = VT_ARRAY | VT_UI1;
+    if (into.vt == octets && data.vt == octets && into.parray && data.parray) {
+        const uint32_t count = SafeArrayElementCount(data.parray);
+        void* to = nullptr;
+        void* from = nullptr;
+        if (SafeArrayElementCount(into.parray) == count &&
+            SUCCEEDED(SafeArrayAccessData(into.parray, &to))) {
+            const bool copied = SUCCEEDED(SafeArrayAccessData(data.parray, &from));
+            if (copied) {
+                std::copy_n(static_cast<const uint8_t*>(from), count, static_cast<uint8_t*>(to));
+                SafeArrayUnaccessData(data.parray);
+            }
+            SafeArrayUnaccessData(into.parray);
+            if (copied)
+                return;
+        }
+    }
+    VariantClear(&into);
+    VariantCopy(&into, &data);
+}
+
+} // namespace
+
+GroupDataRecordCache::~GroupDataRecordCache() {
+    Flush();
+}
+
+GroupDataEventRecord* GroupDataRecordCache::Take() {
+    if (records_.empty()) {
+        SharedRecords& shared = Shared();
+        plat::BriefLock guard(shared.mutex);
+        const size_t n = std::min(kRecordBatch, shared.list.size());
+        records_.insert(records_.end(), shared.list.end() - static_cast<std::ptrdiff_t>(n),
+                        shared.list.end());
+        shared.list.resize(shared.list.size() - n);
+    }
+    if (records_.empty())
+        return new GroupDataEventRecord;
+    GroupDataEventRecord* record = records_.back();
+    records_.pop_back();
+    return record;
+}
+
+void GroupDataRecordCache::GiveBack(GroupDataEventRecord* record) {
+    if (!record)
+        return;
+    records_.push_back(record);
+    if (records_.size() >= kRecordBatch)
+        Flush();
+}
+
+void GroupDataRecordCache::Flush() {
+    if (records_.empty())
+        return;
+    {
+        SharedRecords& shared = Shared();
+        plat::BriefLock guard(shared.mutex);
+        if (shared.list.capacity() == 0)
+            shared.list.reserve(kSharedRecords);
+        while (!records_.empty() && shared.list.size() < kSharedRecords) {
+            shared.list.push_back(records_.back());
+            records_.pop_back();
+        }
+    }
+    for (GroupDataEventRecord* record : records_)
+        delete record;
+    records_.clear();
+}
+
 void CCustomClientGroupDataEvent::PostGroupDataEvent(uint32_t interfaceId, int32_t kind,
                                                      uint16_t address, int32_t routing,
                                                      int32_t priority, const VARIANT& data) {
-    auto* record = new GroupDataEventRecord;
+    GroupDataEventRecord* record = records_.Take();
     record->interfaceId = interfaceId;
     record->kind = kind;
     record->groupAddress = address;
     record->routing = routing;
     record->priority = priority;
-    VariantCopy(&record->data, &data);
+    SetRecordData(record->data, data);
     Host()->PostObject(static_cast<CPostedRecord*>(record));
 }
 

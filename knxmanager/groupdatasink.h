@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/falcon/falcon.h"
+#include "knxmanager/posted.h"
 
 namespace knx {
 
@@ -37,14 +38,15 @@ public:
                                       com::VARIANT d) override;
     com::HRESULT Unnamed9(int32_t, int32_t) override;
 
-    static void PostGroupDataEvent(uint32_t interfaceId, int32_t kind, uint16_t address,
-                                   int32_t routing, int32_t priority, const com::VARIANT& data);
+    void PostGroupDataEvent(uint32_t interfaceId, int32_t kind, uint16_t address,
+                            int32_t routing, int32_t priority, const com::VARIANT& data);
 
 private:
     com::RefCount refs_{1}; // the creator's reference; freed at the last release
     com::IUnknown* selfUnknown_ = nullptr;
     uint32_t cookie_ = 0;
     uint32_t interfaceId_ = 0;
+    GroupDataRecordCache records_; // the worker's records, refilled from the host's
 };
 
 } // namespace knx

@@ -1,6 +1,7 @@
 #pragma once
 // Records that interface workers post to the host thread through PostObject.
 #include <cstdint>
+#include <vector>
 
 #include "platform/com/variant.h"
 
@@ -25,7 +26,7 @@ constexpr int32_t kConfirmationRead = 4;
 constexpr int32_t kConfirmationWrite = 5;
 constexpr int32_t kConfirmationResponse = 6;
 
-// One group-data event. Freed by the dispatcher, which clears its VARIANT.
+// One group-data event. Given back by the dispatcher (RecycleGroupDataRecord).
 class GroupDataEventRecord final : public CPostedRecord {
 public:
     GroupDataEventRecord() : CPostedRecord(Kind::GroupData) { com::VariantInit(&data); }
@@ -36,6 +37,29 @@ public:
     int32_t routing = 0;
     int32_t priority = 0;
     com::VARIANT data;
+};
+
+// Group-data records are filled on the interface workers and done with on the
+// host thread. Records done with go back, a batch at a time, to a shared list
+// that the workers take from a batch at a time, so that no thread frees memory
+// that another allocated (which costs the allocator more than the record's
+// whole dispatch) and the two sides meet on the list's lock once a batch. The
+// shared list is bounded; a record beyond it is deleted.
+class GroupDataRecordCache {
+public:
+    GroupDataRecordCache() = default;
+    ~GroupDataRecordCache(); // gives back what it holds
+    GroupDataRecordCache(const GroupDataRecordCache&) = delete;
+    GroupDataRecordCache& operator=(const GroupDataRecordCache&) = delete;
+    // A record from this cache, refilled from the shared list, or a new one.
+    GroupDataEventRecord* Take();
+    // Keeps `record`; a full batch goes back to the shared list.
+    void GiveBack(GroupDataEventRecord* record);
+    // Gives back every record held.
+    void Flush();
+
+private:
+    std::vector<GroupDataEventRecord*> records_;
 };
 
 // Asks the host thread to start the initial reads of an interface that has just

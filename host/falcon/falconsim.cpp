@@ -1,6 +1,7 @@
 // The simulated KNX communication library: a connection object, a group-data
 // transfer object with its event connection point, and a bus held in memory.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "platform/base/call_record.h"
 #include "platform/base/export.h"
 #include "platform/base/format.h"
+#include "platform/base/thread.h"
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/connpt.h"
@@ -265,6 +267,8 @@ public:
     uint32_t userId_ = 0;
 };
 
+struct Inbox;
+
 // The advised sinks of one group-data object, shared with the messages in
 // flight so that a message run after Unadvise finds its cookie gone.
 struct SinkTable {
@@ -272,9 +276,13 @@ struct SinkTable {
     uint32_t nextCookie = 1;
     struct Entry {
         ICustomClientGroupDataEvent* sink;
-        ApartmentHandle apartment;
+        std::shared_ptr<Inbox> inbox; // the advising thread's apartment
     };
     std::map<uint32_t, Entry> sinks;
+    // Moves at every Advise and Unadvise (under `mutex`): a drain that found a
+    // sink under this version uses it again without the lock, which the
+    // delivering thread takes for every event.
+    alignas(64) std::atomic<uint64_t> version{0};
     ~SinkTable() {
         for (auto& [cookie, e] : sinks)
             e.sink->Release();
@@ -307,52 +315,206 @@ void CallSink(ICustomClientGroupDataEvent* sink, int kind, uint16_t address, int
     }
 }
 
-struct VariantHolder {
-    VARIANT v;
-    VariantHolder(const VARIANT& src) {
-        VariantInit(&v);
-        VariantCopy(&v, &src);
+// The events on their way to one apartment's sinks, in the order they were
+// delivered. A drain message is posted only when the inbox goes from empty to
+// not empty, so a worker that falls behind takes many events per message; and
+// small octet values travel as bytes, so that the thread that delivers and the
+// one that runs the sink each allocate and free only their own memory.
+struct Inbox {
+    struct Event {
+        std::weak_ptr<SinkTable> table;
+        uint32_t cookie = 0;
+        int kind = 0;
+        uint16_t address = 0;
+        int32_t routing = 0;
+        int32_t priority = 0;
+        uint32_t octetCount = 0;
+        uint8_t octets[16] = {};
+        bool inlineOctets = false;
+        VARIANT other{}; // any other value, copied; cleared by the apartment's thread
+    };
+    explicit Inbox(ApartmentHandle a) : apartment(std::move(a)) {}
+    ~Inbox() {
+        for (Event& e : pending)
+            VariantClear(&e.other);
     }
-    ~VariantHolder() { VariantClear(&v); }
+    ApartmentHandle apartment;
+    std::mutex mutex;
+    std::vector<Event> pending; // guarded by mutex
+    bool drainPosted = false;   // guarded by mutex
+    std::vector<Event> running; // the drain's batch: the apartment's thread only
+    bool draining = false;      // the apartment's thread only
+};
+
+// The inbox of the calling thread's apartment, made at its first Advise.
+std::shared_ptr<Inbox> CurrentInbox() {
+    thread_local std::shared_ptr<Inbox> inbox;
+    if (!inbox || !inbox->apartment.IsCurrent())
+        inbox = std::make_shared<Inbox>(CurrentApartment());
+    return inbox;
+}
+
+void FillEvent(Inbox::Event& e, const VARIANT& data) {
+    e.inlineOctets = false;
+    e.octetCount = 0;
+    VariantInit(&e.other);
+    if (data.vt == (VT_ARRAY | VT_UI1) && data.parray &&
+        SafeArrayElementCount(data.parray) <= sizeof(e.octets)) {
+        void* bytes = nullptr;
+        if (SUCCEEDED(SafeArrayAccessData(data.parray, &bytes))) {
+            e.octetCount = SafeArrayElementCount(data.parray);
+            std::copy_n(static_cast<const uint8_t*>(bytes), e.octetCount, e.octets);
+            SafeArrayUnaccessData(data.parray);
+            e.inlineOctets = true;
+            return;
+        }
+    }
+    VariantCopy(&e.other, &data);
+}
+
+// The sink a drain found last, held until the drain ends.
+struct SinkCache {
+    std::shared_ptr<SinkTable> table; // held, so that its address is not reused
+    uint32_t cookie = 0;
+    uint64_t version = 0;
+    ICustomClientGroupDataEvent* sink = nullptr;
+    ~SinkCache() { Forget(); }
+    void Forget() {
+        if (sink)
+            sink->Release();
+        sink = nullptr;
+        table.reset();
+    }
+    // The sink advised under `cookie` now, or null (unadvised meanwhile: the
+    // event is dropped).
+    ICustomClientGroupDataEvent* Find(const std::shared_ptr<SinkTable>& held, uint32_t c) {
+        SinkTable& t = *held;
+        if (table.get() == &t && cookie == c && version == t.version.load())
+            return sink;
+        Forget();
+        std::lock_guard<std::mutex> guard(t.mutex);
+        auto it = t.sinks.find(c);
+        if (it == t.sinks.end())
+            return nullptr;
+        table = held;
+        cookie = c;
+        version = t.version.load();
+        sink = it->second.sink;
+        sink->AddRef();
+        return sink;
+    }
+};
+
+void RunEvent(Inbox::Event& e, SinkCache& cache) {
+    VARIANT value;
+    VariantInit(&value);
+    if (e.inlineOctets)
+        VariantSetOctets(&value, e.octets, e.octetCount);
+    else
+        std::swap(value, e.other);
+    if (auto t = e.table.lock()) {
+        if (ICustomClientGroupDataEvent* sink = cache.Find(t, e.cookie)) {
+            sink->AddRef(); // a call may end the cache's own reference
+            CallSink(sink, e.kind, e.address, e.routing, e.priority, value);
+            sink->Release();
+        }
+    } else {
+        cache.Forget();
+    }
+    VariantClear(&value);
+}
+
+// Runs every event the inbox holds, oldest first. An event that arrives while
+// they run posts a new drain. The batch's storage is kept for the next one,
+// unless a sink pumps messages and a drain runs inside another.
+void Drain(Inbox& inbox) {
+    std::vector<Inbox::Event> nested;
+    std::vector<Inbox::Event>& batch = inbox.draining ? nested : inbox.running;
+    const bool outer = !inbox.draining;
+    inbox.draining = true;
+    {
+        plat::BriefLock guard(inbox.mutex);
+        batch.swap(inbox.pending);
+        inbox.drainPosted = false;
+    }
+    {
+        SinkCache cache;
+        for (Inbox::Event& e : batch)
+            RunEvent(e, cache);
+    }
+    batch.clear();
+    if (outer)
+        inbox.draining = false;
+}
+
+// Held by a posted drain message. One that is destroyed unrun (its apartment
+// ended) drops the events it would have run, so that a later event posts again
+// and finds the apartment gone.
+struct DrainTicket {
+    explicit DrainTicket(std::shared_ptr<Inbox> i) : inbox(std::move(i)) {}
+    DrainTicket(const DrainTicket&) = delete;
+    DrainTicket& operator=(const DrainTicket&) = delete;
+    std::shared_ptr<Inbox> inbox;
+    bool ran = false;
+    ~DrainTicket() {
+        if (ran)
+            return;
+        std::vector<Inbox::Event> dropped;
+        {
+            std::lock_guard<std::mutex> guard(inbox->mutex);
+            dropped.swap(inbox->pending);
+            inbox->drainPosted = false;
+        }
+        for (Inbox::Event& e : dropped)
+            VariantClear(&e.other);
+    }
 };
 
 void DeliverTo(const std::shared_ptr<SinkTable>& table, int kind, uint16_t address, int32_t routing,
                int32_t priority, const VARIANT& data) {
-    std::vector<std::pair<uint32_t, ApartmentHandle>> targets;
+    struct Target {
+        uint32_t cookie;
+        std::shared_ptr<Inbox> inbox;
+    };
+    std::vector<Target> targets;
     {
         std::lock_guard<std::mutex> guard(table->mutex);
+        targets.reserve(table->sinks.size());
         for (auto& [cookie, e] : table->sinks)
-            targets.emplace_back(cookie, e.apartment);
+            targets.push_back(Target{cookie, e.inbox});
     }
     bool inlineDelivery;
     {
         std::lock_guard<std::mutex> guard(S().mutex);
         inlineDelivery = S().inlineDelivery;
     }
-    for (auto& [cookie, apartment] : targets) {
-        auto holder = std::make_shared<VariantHolder>(data);
-        std::weak_ptr<SinkTable> weak = table;
-        uint32_t c = cookie;
-        auto message = [weak, c, kind, address, routing, priority, holder] {
-            auto t = weak.lock();
-            if (!t)
-                return;
-            ICustomClientGroupDataEvent* sink = nullptr;
-            {
-                std::lock_guard<std::mutex> guard(t->mutex);
-                auto it = t->sinks.find(c);
-                if (it == t->sinks.end())
-                    return; // unadvised meanwhile: dropped
-                sink = it->second.sink;
-                sink->AddRef();
-            }
-            CallSink(sink, kind, address, routing, priority, holder->v);
-            sink->Release();
-        };
-        if (inlineDelivery && apartment.IsCurrent())
-            message();
-        else
-            apartment.Post(std::move(message));
+    for (auto& [cookie, inbox] : targets) {
+        Inbox::Event event;
+        event.table = table;
+        event.cookie = cookie;
+        event.kind = kind;
+        event.address = address;
+        event.routing = routing;
+        event.priority = priority;
+        FillEvent(event, data);
+        if (inlineDelivery && inbox->apartment.IsCurrent()) {
+            SinkCache cache;
+            RunEvent(event, cache);
+            continue;
+        }
+        bool post;
+        {
+            plat::BriefLock guard(inbox->mutex);
+            inbox->pending.push_back(std::move(event));
+            post = !std::exchange(inbox->drainPosted, true);
+        }
+        if (!post)
+            continue;
+        auto ticket = std::make_shared<DrainTicket>(inbox);
+        inbox->apartment.Post([ticket] {
+            ticket->ran = true;
+            Drain(*ticket->inbox);
+        }); // refused once the apartment has ended: the ticket then drops the events
     }
 }
 
@@ -393,7 +555,8 @@ public:
             return CONNECT_E_CANNOTCONNECT;
         std::lock_guard<std::mutex> guard(table_->mutex);
         *cookie = table_->nextCookie++;
-        table_->sinks[*cookie] = SinkTable::Entry{events, CurrentApartment()};
+        table_->sinks[*cookie] = SinkTable::Entry{events, CurrentInbox()};
+        ++table_->version;
         return S_OK;
     }
     HRESULT Unadvise(uint32_t cookie) override {
@@ -410,6 +573,7 @@ public:
                 return CONNECT_E_NOCONNECTION;
             sink = it->second.sink;
             table_->sinks.erase(it);
+            ++table_->version;
         }
         sink->Release();
         return S_OK;

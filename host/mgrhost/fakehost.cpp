@@ -10,6 +10,7 @@
 #include "host/mgrhost/testing.h"
 #include "platform/base/clock.h"
 #include "platform/base/format.h"
+#include "platform/base/thread.h"
 #include "platform/com/testing.h"
 
 namespace mgrhost::testing {
@@ -193,7 +194,7 @@ int FakeMgrHost::DeliverPosted() {
     for (;;) {
         // The whole queue at once, so that handing back n objects costs n, not n^2.
         {
-            std::lock_guard<std::mutex> guard(postMutex_);
+            plat::BriefLock guard(postMutex_);
             if (posted_.empty())
                 return delivered;
             batch.swap(posted_);
@@ -430,7 +431,7 @@ int32_t FakeMgrHost::SetTaskTimer(uint32_t milliseconds, int32_t id) {
 int32_t FakeMgrHost::PostObject(void* object) {
     bool waited;
     {
-        std::lock_guard<std::mutex> guard(postMutex_);
+        plat::BriefLock guard(postMutex_);
         posted_.push_back(object);
         waited = postWaiters_ > 0;
     }

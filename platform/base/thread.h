@@ -37,6 +37,32 @@ private:
     CriticalSection& cs_;
 };
 
+// Takes a mutex that its holders keep for a few instructions only (a queue's
+// push or swap): it tries a while before blocking, since a thread that blocks
+// on it makes the holder's unlock a system call to wake it.
+inline void LockBriefly(std::mutex& mutex) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (mutex.try_lock())
+            return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    mutex.lock();
+}
+
+// lock_guard over LockBriefly.
+class BriefLock {
+public:
+    explicit BriefLock(std::mutex& mutex) : mutex_(mutex) { LockBriefly(mutex_); }
+    ~BriefLock() { mutex_.unlock(); }
+    BriefLock(const BriefLock&) = delete;
+    BriefLock& operator=(const BriefLock&) = delete;
+
+private:
+    std::mutex& mutex_;
+};
+
 enum class WaitResult { Signaled, Timeout };
 
 // A manual-reset event stays set until Reset; an automatic one lets one waiter

@@ -145,11 +145,9 @@ int WaitOn(ApartmentState* apartment, WaitableEvent* const* events, size_t count
     const uint32_t start = clock.TickCount();
     int result = kWaitTimeout;
     for (;;) {
-        uint64_t seen;
-        {
-            std::lock_guard<std::mutex> guard(w.mutex);
-            seen = w.signals;
-        }
+        // Counted under the lock, so that the look under the lock below
+        // tells whether anything came since this read.
+        const uint64_t seen = w.signals.load();
         bool found = false;
         for (size_t i = 0; i < count && !found; ++i)
             if (events[i] && WaitAccess::TakeIfSignaled(*events[i])) {
@@ -158,7 +156,8 @@ int WaitOn(ApartmentState* apartment, WaitableEvent* const* events, size_t count
             }
         if (found)
             break;
-        std::unique_lock<std::mutex> lock(w.mutex);
+        plat::LockBriefly(w.mutex);
+        std::unique_lock<std::mutex> lock(w.mutex, std::adopt_lock);
         if (apartment && (!apartment->taken.empty() || !apartment->queue.empty())) {
             result = kWaitMessage;
             break;
@@ -181,7 +180,8 @@ int WaitOn(ApartmentState* apartment, WaitableEvent* const* events, size_t count
             lock.unlock();
             for (int spin = 0; spin < kSpinsBeforeSleep && w.signals.load() == seen; ++spin)
                 std::this_thread::yield();
-            lock.lock();
+            plat::LockBriefly(w.mutex);
+            lock = std::unique_lock<std::mutex>(w.mutex, std::adopt_lock);
             if (w.signals != seen)
                 continue;
         }
@@ -243,7 +243,7 @@ bool ApartmentHandle::Post(std::function<void()> message) const {
     Waiter& w = state_->waiter;
     bool sleeping;
     {
-        std::lock_guard<std::mutex> guard(w.mutex);
+        plat::BriefLock guard(w.mutex);
         if (!state_->alive)
             return false;
         state_->queue.push_back(std::move(message));
@@ -312,7 +312,7 @@ size_t PumpMessages() {
     size_t ran = 0;
     for (;;) {
         if (apartment->taken.empty()) {
-            std::lock_guard<std::mutex> guard(apartment->waiter.mutex);
+            plat::BriefLock guard(apartment->waiter.mutex);
             if (apartment->queue.empty())
                 break;
             apartment->taken.swap(apartment->queue);

@@ -19,8 +19,12 @@ namespace {
 std::atomic<int64_t> liveTaskBlocks{0};
 std::atomic<int64_t> liveBstrs{0};
 
+// A failure armed by the test side for the next access. Every access reads the
+// flag, from every thread, so it is an atomic and the lock is taken only when it
+// is set.
 std::mutex failMutex;
-HRESULT nextAccessFailure = S_OK;
+HRESULT nextAccessFailure = S_OK;           // guarded by failMutex
+std::atomic<bool> accessFailureArmed{false}; // nextAccessFailure != S_OK
 
 // The header in front of a BSTR's characters: the byte length.
 constexpr size_t kBstrHeader = sizeof(uint32_t);
@@ -260,11 +264,12 @@ HRESULT SafeArrayDestroy(SAFEARRAY* array) {
 HRESULT SafeArrayAccessData(SAFEARRAY* array, void** data) {
     if (!array || !data)
         return E_INVALIDARG;
-    {
+    if (accessFailureArmed.load()) {
         std::lock_guard<std::mutex> guard(failMutex);
         if (nextAccessFailure != S_OK) {
             HRESULT hr = nextAccessFailure;
             nextAccessFailure = S_OK;
+            accessFailureArmed = false;
             *data = nullptr;
             return hr;
         }
@@ -507,6 +512,7 @@ namespace testing {
 void FailNextSafeArrayAccess(HRESULT hr) {
     std::lock_guard<std::mutex> guard(failMutex);
     nextAccessFailure = hr;
+    accessFailureArmed = hr != S_OK;
 }
 
 int64_t LiveTaskMemBlocks() {

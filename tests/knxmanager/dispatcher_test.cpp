@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "host/falcon/testing.h"
 #include "host/mgrhost/testing.h"
 #include "knxmanager/dispatcher.h"
 #include "knxmanager/falconinterface.h"
+#include "knxmanager/groupdatasink.h"
 #include "knxmanager/posted.h"
 #include "knxmanager/settings.h"
 #include "knxmanager/task.h"
@@ -390,6 +392,42 @@ TEST_F(DispatcherTest, EventTraceFollowsTheHostsReadMask) {
     ASSERT_EQ(host.Traces().size(), 1u);
     EXPECT_EQ(host.Traces()[0].levelOrMask, mgrhost::kTraceMaskRead);
     EXPECT_EQ(Pushes().size(), 1u);
+}
+
+// The records a worker posts come back to it once dispatched and are filled
+// again: each one carries its own event's value, whatever the length of the
+// value the record held before (one, two and twenty octets in turn).
+TEST_F(DispatcherTest, RecordsUsedAgainCarryEachEventsOwnValue) {
+    auto octetsOf = [](const com::VARIANT& v) {
+        std::vector<uint8_t> out;
+        if (v.vt != (com::VT_ARRAY | com::VT_UI1) || !v.parray)
+            return out;
+        const auto* p = static_cast<const uint8_t*>(v.parray->pvData);
+        out.assign(p, p + com::SafeArrayElementCount(v.parray));
+        return out;
+    };
+    auto* sink = new CCustomClientGroupDataEvent;
+    std::set<const void*> records;
+    const int kEvents = 200;
+    for (int i = 0; i < kEvents; ++i) {
+        const size_t lengths[] = {1, 2, 20};
+        std::vector<uint8_t> value(lengths[i % 3], static_cast<uint8_t>(i));
+        value.back() = static_cast<uint8_t>(0xFF - i);
+        com::VARIANT data = Octets(value);
+        sink->IndicationWrite(0x0901, 6, 3, data);
+        com::VariantClear(&data);
+        const std::vector<void*> posted = host.Posted();
+        ASSERT_EQ(posted.size(), 1u) << i;
+        const auto* record =
+            static_cast<const GroupDataEventRecord*>(static_cast<CPostedRecord*>(posted[0]));
+        EXPECT_EQ(record->kind, kIndicationWrite);
+        EXPECT_EQ(record->groupAddress, 0x0901);
+        EXPECT_EQ(octetsOf(record->data), value) << i;
+        records.insert(record);
+        EXPECT_EQ(host.DeliverPosted(), 1); // dispatched (no such interface) and given back
+    }
+    EXPECT_LT(records.size(), static_cast<size_t>(kEvents));
+    sink->Drop();
 }
 
 TEST(KnxTraceTexts, PriorityAndKindTexts) {

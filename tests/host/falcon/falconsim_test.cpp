@@ -256,6 +256,143 @@ TEST_F(FalconSim, InjectedTelegramReachesTheSinkButNotAfterUnadvise) {
     a.Close();
 }
 
+// Events that reach an apartment before it pumps come in one message, in the
+// order they were delivered, each with its own value: short octet strings, one
+// longer than the simulation carries as bytes, and a value that is not octets.
+TEST_F(FalconSim, EventsQueuedTogetherArriveInOneMessageInOrderWithTheirValues) {
+    Endpoint a;
+    a.Open(kIf1, 1);
+    const std::vector<std::vector<uint8_t>> values = {
+        {0x01}, {0x0C, 0x1A}, std::vector<uint8_t>(16, 0xA5), std::vector<uint8_t>(20, 0x5A), {}};
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < values.size(); ++i) {
+        VARIANT data;
+        VariantInit(&data);
+        VariantSetOctets(&data, values[i].data(), static_cast<uint32_t>(values[i].size()));
+        expected.push_back(Octets(data));
+        control->Inject(2, "192.0.2.10:3671", static_cast<uint16_t>(0x0100 + i), 6, 3, data);
+        VariantClear(&data);
+    }
+    VARIANT number;
+    VariantInit(&number);
+    number.vt = VT_I4;
+    number.lVal = 7;
+    control->Inject(3, "192.0.2.10:3671", 0x0200, 6, 3, number);
+    expected.push_back("vt" + std::to_string(VT_I4));
+
+    EXPECT_EQ(PumpMessages(), 1u);
+    ASSERT_EQ(a.sink.events.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(a.sink.events[i].data, expected[i]) << i;
+        EXPECT_EQ(a.sink.events[i].address, i < values.size() ? 0x0100 + i : 0x0200u) << i;
+    }
+    // The next event posts again.
+    VARIANT one;
+    VariantInit(&one);
+    const uint8_t octet = 0x09;
+    VariantSetOctets(&one, &octet, 1);
+    control->Inject(2, "192.0.2.10:3671", 0x0300, 6, 3, one);
+    VariantClear(&one);
+    EXPECT_EQ(PumpMessages(), 1u);
+    EXPECT_EQ(a.sink.events.size(), expected.size() + 1);
+    a.Close();
+}
+
+// A sink that gives up its connection from inside its first call: the events
+// queued behind that call in the same message are not delivered to it.
+TEST_F(FalconSim, UnadviseInsideACallDropsTheEventsQueuedBehindIt) {
+    class QuittingSink final : public ICustomClientGroupDataEvent {
+    public:
+        HRESULT QueryInterface(const IID& iid, void** out) override {
+            *out = nullptr;
+            if (iid != IID_IUnknown && iid != IID_ICustomClientGroupDataEvent)
+                return E_NOINTERFACE;
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        uint32_t AddRef() override { return refs.Increment(); }
+        uint32_t Release() override { return refs.Decrement(); }
+        HRESULT IndicationRead(uint32_t, int32_t, int32_t, VARIANT) override { return S_OK; }
+        HRESULT IndicationWrite(uint32_t, int32_t, int32_t, VARIANT) override {
+            ++calls;
+            if (point && cookie) {
+                EXPECT_EQ(point->Unadvise(cookie), S_OK);
+                cookie = 0;
+            }
+            return S_OK;
+        }
+        HRESULT IndicationResponse(uint32_t, int32_t, int32_t, VARIANT) override { return S_OK; }
+        HRESULT ConfirmationRead(uint32_t, int32_t, int32_t, int32_t, VARIANT) override {
+            return S_OK;
+        }
+        HRESULT ConfirmationWrite(uint32_t, int32_t, int32_t, int32_t, VARIANT) override {
+            return S_OK;
+        }
+        HRESULT ConfirmationResponse(uint32_t, int32_t, int32_t, int32_t, VARIANT) override {
+            return S_OK;
+        }
+        HRESULT Unnamed9(int32_t, int32_t) override { return S_OK; }
+        RefCount refs;
+        IConnectionPoint* point = nullptr;
+        uint32_t cookie = 0;
+        int calls = 0;
+    };
+    Endpoint a;
+    a.Open(kIf1, 1);
+    ASSERT_EQ(a.point->Unadvise(a.cookie), S_OK); // the quitting sink is the only one
+    a.cookie = 0;
+    QuittingSink quitting;
+    quitting.point = a.point.Get();
+    ASSERT_EQ(a.point->Advise(&quitting, &quitting.cookie), S_OK);
+    VARIANT data;
+    VariantInit(&data);
+    const uint8_t octet = 0x01;
+    VariantSetOctets(&data, &octet, 1);
+    for (int i = 0; i < 3; ++i)
+        control->Inject(2, "192.0.2.10:3671", 0x0101, 6, 3, data);
+    VariantClear(&data);
+    PumpMessages();
+    EXPECT_EQ(quitting.calls, 1);
+    EXPECT_EQ(quitting.refs.Value(), 1u);
+    a.Close();
+}
+
+// Events for an apartment that ended before it ran them are dropped, and so are
+// the ones that come after its end; a new apartment on the same thread gets
+// the events of the sinks it advises.
+TEST_F(FalconSim, EventsForAnEndedApartmentAreDroppedAndANewOneReceives) {
+    VARIANT data;
+    VariantInit(&data);
+    const uint8_t octet = 0x01;
+    VariantSetOctets(&data, &octet, 1);
+    auto inject = [&] { control->Inject(2, "192.0.2.11:3671", 0x0101, 6, 3, data); };
+    std::vector<Event> first;
+    std::vector<Event> second;
+    std::thread worker([&] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+        Endpoint a;
+        a.Open("Name='If3';IpAddr='192.0.2.11';Port='3671';NAT='0'", 3);
+        inject(); // queued for this apartment, never pumped
+        CoUninitialize();
+        inject(); // after its end
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+        Endpoint b;
+        b.Open("Name='If4';IpAddr='192.0.2.11';Port='3671';NAT='0'", 4);
+        inject();
+        PumpMessages();
+        first = a.sink.events;
+        second = b.sink.events;
+        a.Close();
+        b.Close();
+        CoUninitialize();
+    });
+    worker.join();
+    VariantClear(&data);
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second.size(), 1u);
+}
+
 TEST_F(FalconSim, CallsFromAnotherThreadAreRefusedAndRecorded) {
     Endpoint a;
     a.Open(kIf1, 1);
