@@ -5,6 +5,8 @@
 // driver's logic, the manager's services that it calls (the mx32 stand-in's
 // trace check, record look-ups, frame data and waits, as the stand-in performs
 // them) and, for a read, the copy of the 184-byte block that the case hands in.
+// The read's twin runs on a network of one equipment: on 64 the card's own
+// look-ups among its 64 open paths and stations fall in the driver's share too.
 // The driver cases run with the traces off (the manager keeps no trace: nothing
 // is formatted) and on (every trace formatted and recorded, the record emptied
 // every 1,024 iterations, untimed).
