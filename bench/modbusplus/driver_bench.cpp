@@ -1,9 +1,15 @@
 // The driver's cost per request on the simulated card: the cyclic tick with busy
 // keep-alive contexts, and a read request end to end. Each driver case has a twin
 // that replays the same card calls alone, so that the driver's own share shows
-// (the driver case less its twin). The driver cases run with the traces off (the
-// manager keeps no trace: nothing is formatted) and on (every trace formatted
-// and recorded, the record emptied every 1,024 iterations, untimed).
+// (the driver case less its twin). That share is everything but the card: the
+// driver's logic, the manager's services that it calls (the mx32 stand-in's
+// trace check, record look-ups, frame data and waits, as the stand-in performs
+// them) and, for a read, the copy of the 184-byte block that the case hands in.
+// The read's twin runs on a network of one equipment: on 64 the card's own
+// look-ups among its 64 open paths and stations fall in the driver's share too.
+// The driver cases run with the traces off (the manager keeps no trace: nothing
+// is formatted) and on (every trace formatted and recorded, the record emptied
+// every 1,024 iterations, untimed).
 #include <benchmark/benchmark.h>
 
 #include <vector>

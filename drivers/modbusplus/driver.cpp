@@ -16,14 +16,6 @@ using namespace mx32;
 
 Driver driverState;
 
-uint16_t B16(const bloc_appli* b, size_t field) {
-    return GetU16(b->bytes + field);
-}
-
-void SetB16(bloc_appli* b, size_t field, uint16_t value) {
-    PutU16(b->bytes + field, value);
-}
-
 namespace {
 
 // The mark that follows the number in a line of `category`; null for a
@@ -73,9 +65,6 @@ size_t LineHead(char* line, int number, const char* mark) {
 // writes (its length returned) and the closing blank. A line that the
 // manager would not keep is neither formatted nor sent.
 template <class Fill> void SendTrace(uint32_t category, int number, Fill fill) {
-    if (MxTraceWanted(kSource, category) == 0) {
-        return;
-    }
     char line[kLineRoom];
     const char* mark = Mark(category);
     size_t n = LineHead(line, number, mark);
@@ -92,6 +81,9 @@ template <class Fill> void SendTrace(uint32_t category, int number, Fill fill) {
 } // namespace
 
 void trace_eqt(uint32_t category, const char* text, int number) {
+    if (!TraceWanted(category)) {
+        return;
+    }
     SendTrace(category, number,
               [text](char* at, size_t room) { return plat::CopyTo(at, room, text ? text : ""); });
 }
@@ -99,6 +91,9 @@ void trace_eqt(uint32_t category, const char* text, int number) {
 // As trace_eqt with the text formatted (cut to 511 characters), straight into
 // the line.
 void Trace(uint32_t category, int number, const char* format, ...) {
+    if (!TraceWanted(category)) {
+        return;
+    }
     va_list args;
     va_start(args, format);
     SendTrace(category, number, [&](char* at, size_t room) {
@@ -120,31 +115,6 @@ void EndWithoutExchange() {
 void Fail(int16_t detail) {
     EndWith(kStatusFailure);
     SetB16(driverState.bloc, bloc::kDetail, static_cast<uint16_t>(detail));
-}
-
-static uint8_t* Resolve(uint16_t segment, uint16_t offset, uint32_t size) {
-    if (!driverState.tablesKnown) {
-        return nullptr;
-    }
-    return MxAddressToPointer((static_cast<uint32_t>(segment) << 16) | offset, size);
-}
-
-uint8_t* EqtRecord(uint16_t offset) {
-    return Resolve(driverState.eqtSegment, offset, eqt::kSize);
-}
-
-uint8_t* FrameRecord(uint16_t offset) {
-    return Resolve(driverState.frameSegment, offset, trame::kSize);
-}
-
-uint8_t* DefRecord(uint16_t offset) {
-    return Resolve(driverState.defSegment, offset, deftrame::kSize);
-}
-
-int EqtNumber(uint16_t offset) {
-    uint32_t address = (static_cast<uint32_t>(driverState.eqtSegment) << 16) | offset;
-    return static_cast<int>((static_cast<int64_t>(address) - driverState.eqtTable) /
-                            static_cast<int64_t>(eqt::kSize));
 }
 
 uint16_t* EqtCounters(uint16_t eqtOffset) {
@@ -198,57 +168,6 @@ void ResetEqtState(uint8_t* e) {
 static void ClearEqtState(uint8_t* e) {
     PutU16(e + eqt::kPathOpen, GetU16(e + eqt::kPathOpen) & ~1u);
     ResetEqtState(e);
-}
-
-// The state bit of an equipment whose relief route is in use.
-constexpr uint32_t kReliefFlag = 0x1000;
-
-static int AdapterIndex(uint8_t value) {
-    return value == 1 ? 1 : 0;
-}
-
-bool ReliefActive(const uint8_t* e) {
-    return (GetU32(e + eqt::kState) & kReliefFlag) != 0;
-}
-bool HasRelief(const uint8_t* e) {
-    return e[eqt::kReliefRoute] != 0;
-}
-int StandardAdapter(const uint8_t* e) {
-    return AdapterIndex(e[eqt::kAdapter]);
-}
-int ReliefAdapter(const uint8_t* e) {
-    return AdapterIndex(e[eqt::kReliefAdapter]);
-}
-int CurrentAdapter(const uint8_t* e) {
-    return ReliefActive(e) ? ReliefAdapter(e) : StandardAdapter(e);
-}
-const uint8_t* ActiveRoute(const uint8_t* e) {
-    return e + (ReliefActive(e) ? eqt::kReliefRoute : eqt::kRoute);
-}
-void SetRelief(uint8_t* e, bool on) {
-    uint32_t state = GetU32(e + eqt::kState);
-    PutU32(e + eqt::kState, on ? (state | kReliefFlag) : (state & ~kReliefFlag));
-}
-NCB_HANDLE EqtHandle(const uint8_t* e) {
-    uintptr_t h =
-        GetU16(e + eqt::kHandleLow) | (static_cast<uintptr_t>(GetU16(e + eqt::kHandleHigh)) << 16);
-    return reinterpret_cast<NCB_HANDLE>(h);
-}
-uint16_t EqtFlags(const uint8_t* e) {
-    return GetU16(e + eqt::kFlags);
-}
-void SetEqtFlags(uint8_t* e, uint16_t flags) {
-    PutU16(e + eqt::kFlags, flags);
-}
-uint16_t PresNiv2(const uint8_t* frame, int index) {
-    return GetU16(frame + trame::kPresNiv2 + 2 * index);
-}
-void SetPresNiv2(uint8_t* frame, int index, uint16_t value) {
-    PutU16(frame + trame::kPresNiv2 + 2 * index, value);
-}
-
-bool EventDriven(const uint8_t* frame) {
-    return frame[trame::kKind] != 20 && PresNiv2(frame, 2) != 0;
 }
 
 void init_res() {
@@ -451,10 +370,11 @@ QX_EXPORT char version_protocol[] = "15.07";
 QX_EXPORT void pe_load(uint16_t, uint32_t) {}
 QX_EXPORT void valid_rcp_car() {}
 
-QX_EXPORT void pe_protoc(bloc_appli* block) {
-    if (block == nullptr) {
-        return;
-    }
+} // extern "C"
+
+namespace {
+
+void Entry(bloc_appli* block) {
     driverState.bloc = block;
     if (gestion_ts()) {
         return;
@@ -499,6 +419,25 @@ QX_EXPORT void pe_protoc(bloc_appli* block) {
         Trace(kError, -1, "pe_protoc - Error cde appli=%u", command);
         break;
     }
+}
+
+} // namespace
+
+extern "C" {
+
+QX_EXPORT void pe_protoc(bloc_appli* block) {
+    if (block == nullptr) {
+        return;
+    }
+    // What the manager answers is kept for this call only.
+    driverState.inEntry = true;
+    driverState.traceAsked = 0;
+    driverState.traceWanted = 0;
+    driverState.foundEqt = {};
+    driverState.foundFrame = {};
+    driverState.foundDef = {};
+    Entry(block);
+    driverState.inEntry = false;
 }
 
 } // extern "C"

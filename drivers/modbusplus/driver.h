@@ -1,7 +1,9 @@
 #pragma once
 // The Modbus Plus driver's state and routines. One instance per process: the
 // manager calls the entry from one thread at a time and nothing is locked.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "host/mx32/mx32.h"
 #include "host/netlib/netlib.h"
@@ -64,6 +66,9 @@ struct adapt_desc {
 struct ctxt_maintien {
     int32_t eqt = -1; // offset of the equipment, -1 empty
     uint16_t frame = 0;
+    // The equipment's and the frame's records, as found when the request was parked.
+    uint8_t* eqtRecord = nullptr;
+    uint8_t* frameRecord = nullptr;
     int adapter = 0;
     NCB_HANDLE handle = nullptr;
     bloc_appli block{};
@@ -115,17 +120,64 @@ struct Driver {
     uint16_t cpt_globaux[5] = {};
     uint16_t cpt_eqt[kCountedEqt][8] = {};
     bool tracedUncounted = false;
+
+    // What the manager answered during the entry call in progress, kept for that
+    // call only (between calls its trace mask and its tables may change): the
+    // trace categories asked and those it keeps, and the last record found in each
+    // table (its 32-bit address, null when none is kept).
+    bool inEntry = false;
+    uint32_t traceAsked = 0;
+    uint32_t traceWanted = 0;
+    struct Found {
+        uint32_t address = 0;
+        uint8_t* record = nullptr;
+    };
+    Found foundEqt, foundFrame, foundDef;
 };
+
+// Clears a request buffer (the message or the values), as every request does before
+// the card or the manager fills it. Cleared in 64-byte blocks: GCC expands a
+// 256-byte memset into `rep stos`, whose start-up alone costs more than the
+// vector stores of the whole buffer.
+template <size_t N> inline void ClearBuffer(uint8_t (&buffer)[N]) {
+    static_assert(N % 64 == 0);
+    for (size_t i = 0; i < N; i += 64) {
+        std::memset(buffer + i, 0, 64);
+    }
+}
 
 // The one driver: the request in progress, the manager's tables, the paths and
 // keep-alive contexts, the global data and the counters.
 extern Driver driverState;
 
 // Block fields of the request in progress.
-uint16_t B16(const bloc_appli* b, size_t field);
-void SetB16(bloc_appli* b, size_t field, uint16_t value);
+inline uint16_t B16(const bloc_appli* b, size_t field) {
+    return mx32::GetU16(b->bytes + field);
+}
+inline void SetB16(bloc_appli* b, size_t field, uint16_t value) {
+    mx32::PutU16(b->bytes + field, value);
+}
 
-// Traces: `text` is sent as it stands, never as a format.
+// Whether the manager keeps trace lines of `category`. Inside an entry call a
+// category of one bit is asked once; its answer holds for the rest of the call.
+inline bool TraceWanted(uint32_t category) {
+    bool oneBit = category != 0 && (category & (category - 1)) == 0;
+    if (!driverState.inEntry || !oneBit) {
+        return MxTraceWanted(kSource, category) != 0;
+    }
+    if ((driverState.traceAsked & category) == 0) {
+        driverState.traceAsked |= category;
+        if (MxTraceWanted(kSource, category) != 0) {
+            driverState.traceWanted |= category;
+        }
+    }
+    return (driverState.traceWanted & category) != 0;
+}
+
+// Traces: `text` is sent as it stands, never as a format. Nothing is formatted
+// for a category that the manager does not keep. The paths run for every read
+// and every context of a tick ask TraceWanted themselves first, so that a trace
+// that is off costs no call.
 void trace_eqt(uint32_t category, const char* text, int number);
 void Trace(uint32_t category, int number, const char* format, ...) QX_PRINTF(3, 4);
 
@@ -135,11 +187,39 @@ void Fail(int16_t detail);
 // Done with status 255 and the request ended with the manager, no exchange.
 void EndWithoutExchange();
 
+// The record of `size` bytes at `offset` in the 64 KB window `segment`, through the
+// manager; null when the reference is refused. Inside an entry call the last
+// record found in each table is kept in `found` and not asked for again.
+inline uint8_t* Resolve(Driver::Found& found, uint16_t segment, uint16_t offset, uint32_t size) {
+    if (!driverState.tablesKnown) {
+        return nullptr;
+    }
+    uint32_t address = (static_cast<uint32_t>(segment) << 16) | offset;
+    if (driverState.inEntry && found.record != nullptr && found.address == address) {
+        return found.record;
+    }
+    uint8_t* record = MxAddressToPointer(address, size);
+    if (driverState.inEntry && record != nullptr) {
+        found.address = address;
+        found.record = record;
+    }
+    return record;
+}
 // The manager's records by 16-bit offset; null when the reference is refused.
-uint8_t* EqtRecord(uint16_t offset);
-uint8_t* FrameRecord(uint16_t offset);
-uint8_t* DefRecord(uint16_t offset);
-int EqtNumber(uint16_t offset);
+inline uint8_t* EqtRecord(uint16_t offset) {
+    return Resolve(driverState.foundEqt, driverState.eqtSegment, offset, mx32::eqt::kSize);
+}
+inline uint8_t* FrameRecord(uint16_t offset) {
+    return Resolve(driverState.foundFrame, driverState.frameSegment, offset, mx32::trame::kSize);
+}
+inline uint8_t* DefRecord(uint16_t offset) {
+    return Resolve(driverState.foundDef, driverState.defSegment, offset, mx32::deftrame::kSize);
+}
+inline int EqtNumber(uint16_t offset) {
+    uint32_t address = (static_cast<uint32_t>(driverState.eqtSegment) << 16) | offset;
+    return static_cast<int>((static_cast<int64_t>(address) - driverState.eqtTable) /
+                            static_cast<int64_t>(mx32::eqt::kSize));
+}
 // Calls `visit(frame, offset)` for each frame of the equipment's chain in order, up to
 // a refused reference; never more frames than one 64 KB window holds, so that a
 // looping chain ends.
@@ -164,26 +244,60 @@ bool TakeCurrent(bool withFrame);
 uint16_t* EqtCounters(uint16_t eqtOffset);
 
 // Equipment record fields used everywhere.
-bool ReliefActive(const uint8_t* e);
-bool HasRelief(const uint8_t* e);
-int StandardAdapter(const uint8_t* e);
-int ReliefAdapter(const uint8_t* e);
-int CurrentAdapter(const uint8_t* e);
+// The state bit of an equipment whose relief route is in use.
+constexpr uint32_t kReliefFlag = 0x1000;
+inline int AdapterIndex(uint8_t value) {
+    return value == 1 ? 1 : 0;
+}
+inline bool ReliefActive(const uint8_t* e) {
+    return (mx32::GetU32(e + mx32::eqt::kState) & kReliefFlag) != 0;
+}
+inline bool HasRelief(const uint8_t* e) {
+    return e[mx32::eqt::kReliefRoute] != 0;
+}
+inline int StandardAdapter(const uint8_t* e) {
+    return AdapterIndex(e[mx32::eqt::kAdapter]);
+}
+inline int ReliefAdapter(const uint8_t* e) {
+    return AdapterIndex(e[mx32::eqt::kReliefAdapter]);
+}
+inline int CurrentAdapter(const uint8_t* e) {
+    return ReliefActive(e) ? ReliefAdapter(e) : StandardAdapter(e);
+}
 // The route in use: the relief route while relief is active, else the standard one.
-const uint8_t* ActiveRoute(const uint8_t* e);
-void SetRelief(uint8_t* e, bool on);
-NCB_HANDLE EqtHandle(const uint8_t* e);
-uint16_t EqtFlags(const uint8_t* e);
-void SetEqtFlags(uint8_t* e, uint16_t flags);
+inline const uint8_t* ActiveRoute(const uint8_t* e) {
+    return e + (ReliefActive(e) ? mx32::eqt::kReliefRoute : mx32::eqt::kRoute);
+}
+inline void SetRelief(uint8_t* e, bool on) {
+    uint32_t state = mx32::GetU32(e + mx32::eqt::kState);
+    mx32::PutU32(e + mx32::eqt::kState, on ? (state | kReliefFlag) : (state & ~kReliefFlag));
+}
+inline NCB_HANDLE EqtHandle(const uint8_t* e) {
+    uintptr_t h = mx32::GetU16(e + mx32::eqt::kHandleLow) |
+                  (static_cast<uintptr_t>(mx32::GetU16(e + mx32::eqt::kHandleHigh)) << 16);
+    return reinterpret_cast<NCB_HANDLE>(h);
+}
+inline uint16_t EqtFlags(const uint8_t* e) {
+    return mx32::GetU16(e + mx32::eqt::kFlags);
+}
+inline void SetEqtFlags(uint8_t* e, uint16_t flags) {
+    mx32::PutU16(e + mx32::eqt::kFlags, flags);
+}
 // Back on the standard route with no handle: the route state bits, the handle halves,
 // flag bits 0 to 2 and the outcome cleared.
 void ResetEqtState(uint8_t* e);
-uint16_t PresNiv2(const uint8_t* frame, int index);
-void SetPresNiv2(uint8_t* frame, int index, uint16_t value);
+inline uint16_t PresNiv2(const uint8_t* frame, int index) {
+    return mx32::GetU16(frame + mx32::trame::kPresNiv2 + 2 * index);
+}
+inline void SetPresNiv2(uint8_t* frame, int index, uint16_t value) {
+    mx32::PutU16(frame + mx32::trame::kPresNiv2 + 2 * index, value);
+}
 constexpr int kErrPrec = 4;
 // A frame that stops polling after one refresh: its option word is a trigger address.
 // On a time-stamped event bloc the same word is the year basis instead.
-bool EventDriven(const uint8_t* frame);
+inline bool EventDriven(const uint8_t* frame) {
+    return frame[mx32::trame::kKind] != 20 && PresNiv2(frame, 2) != 0;
+}
 
 void init_res();
 void arret_res();

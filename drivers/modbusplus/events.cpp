@@ -186,7 +186,7 @@ bool BlocReadStarts() {
     if (!(EqtFlags(e) & 0x40)) {
         // The first read sets the year basis and gives zeros.
         SetEqtFlags(e, EqtFlags(e) | 0x40);
-        std::memset(driverState.values, 0, sizeof driverState.values);
+        ClearBuffer(driverState.values);
         MxPutRequestData(driverState.bloc, driverState.values);
         if (PresNiv2(driverState.frame, 2) != 0) {
             SetEqtFlags(e, EqtFlags(e) | 0x80);

@@ -330,6 +330,8 @@ void Park(int free) {
     ctxt_maintien& c = driverState.contexts[free];
     c.eqt = driverState.eqtOffset;
     c.frame = driverState.frameOffset;
+    c.eqtRecord = driverState.eqt;
+    c.frameRecord = driverState.frame;
     c.adapter = driverState.adapter;
     c.handle = driverState.handle;
     c.routeKey = RouteKey(ActiveRoute(driverState.eqt));
@@ -393,8 +395,10 @@ void SendRequest(bool read) {
     }
     int32_t r = ncb_send(driverState.handle, driverState.messageLength, driverState.message, 10);
     if (read) {
-        Trace(kDebug, -1, "cmd_lecture - send : %d - Ncb : %p", r, driverState.handle);
-    } else {
+        if (TraceWanted(kDebug)) {
+            Trace(kDebug, -1, "cmd_lecture - send : %d - Ncb : %p", r, driverState.handle);
+        }
+    } else if (TraceWanted(kDetail)) {
         Trace(kDetail, -1, "cmd_fin_transfert - send : %d - Ncb : %p", r, driverState.handle);
     }
     if (r != 0) {
@@ -414,10 +418,12 @@ void SendRequest(bool read) {
 void cmd_reception() {
     // Outside the loop a blocking request receives until it ends.
     for (;;) {
-        std::memset(driverState.message, 0, sizeof driverState.message);
+        ClearBuffer(driverState.message);
         int32_t r = ncb_receive(driverState.handle, driverState.message);
-        Trace(kDebug, -1, "ncb_receive retcode = %d Despag = %u", r,
-              GetU16(driverState.frame + trame::kDespag));
+        if (TraceWanted(kDebug)) {
+            Trace(kDebug, -1, "ncb_receive retcode = %d Despag = %u", r,
+                  GetU16(driverState.frame + trame::kDespag));
+        }
         int code = r;
         uint16_t* counters = EqtCounters(driverState.eqtOffset);
         if (r == kNoAnswerYet) {
@@ -480,7 +486,9 @@ void cmd_reception() {
 
 bool gestion_erreur(int code) {
     if (driverState.maintien) {
-        Trace(kDebug, -1, "gestion_erreur - MAINTIEN - code_erreur : %u", code);
+        if (TraceWanted(kDebug)) {
+            Trace(kDebug, -1, "gestion_erreur - MAINTIEN - code_erreur : %u", code);
+        }
         if (code & kCheckException) {
             uint16_t left = PresNiv2(driverState.frame, 0);
             if (left > 0) {
@@ -516,7 +524,9 @@ bool gestion_erreur(int code) {
         }
         return false;
     }
-    Trace(kDebug, -1, "gestion_erreur - ! MAINTIEN - code_erreur : %u", code);
+    if (TraceWanted(kDebug)) {
+        Trace(kDebug, -1, "gestion_erreur - ! MAINTIEN - code_erreur : %u", code);
+    }
     if ((code & kCheckException) || code == kDetailEmptyPool) {
         Fail(static_cast<int16_t>(code));
     } else if (code == 0 || IsCheckCode(code)) {
@@ -543,8 +553,10 @@ void gest_fin_traitement() {
     }
     uint16_t aspecifiq = GetU16(driverState.eqt + eqt::kAspecifiq);
     uint16_t errPrec = PresNiv2(driverState.frame, kErrPrec);
-    Trace(kDebug, -1, "gest_fin_traitement - aspecifiq : %u - pres_niv2[ERR_PREC] : %u", aspecifiq,
-          errPrec);
+    if (TraceWanted(kDebug)) {
+        Trace(kDebug, -1, "gest_fin_traitement - aspecifiq : %u - pres_niv2[ERR_PREC] : %u",
+              aspecifiq, errPrec);
+    }
     if (aspecifiq == kDetailNoListener || aspecifiq == kDetailEmptyPool) {
         Fail(static_cast<int16_t>(aspecifiq));
     } else if (aspecifiq != 0) {
@@ -569,8 +581,11 @@ void Boucle_maintien() {
             continue;
         }
         ++served;
-        uint8_t* e = EqtRecord(static_cast<uint16_t>(c.eqt));
-        uint8_t* f = FrameRecord(c.frame);
+        // The records found when the request was parked: the manager's tables stay
+        // where they are while they are known, and a network start empties every
+        // context.
+        uint8_t* e = driverState.tablesKnown ? c.eqtRecord : nullptr;
+        uint8_t* f = driverState.tablesKnown ? c.frameRecord : nullptr;
         if (e == nullptr || f == nullptr) {
             c = ctxt_maintien{};
             continue;
@@ -584,10 +599,15 @@ void Boucle_maintien() {
         driverState.handle = c.handle;
         driverState.internal = c.block;
         driverState.loopIndex = i;
-        Trace(kDebug, -1, "  Boucle_maintien - un ctxt trouve anoap : %u", GetU16(e + eqt::kAnoap));
+        if (TraceWanted(kDebug)) {
+            Trace(kDebug, -1, "  Boucle_maintien - un ctxt trouve anoap : %u",
+                  GetU16(e + eqt::kAnoap));
+        }
         cmd_reception();
     }
-    Trace(kDebug, -1, "cmd_fin_dispo - Fin boucle Maintien, idx=%d", kContexts);
+    if (TraceWanted(kDebug)) {
+        Trace(kDebug, -1, "cmd_fin_dispo - Fin boucle Maintien, idx=%d", kContexts);
+    }
     driverState.maintien = false;
     driverState.loopIndex = -1;
     driverState.bloc = driverState.managerBloc;

@@ -458,7 +458,7 @@ void ReadGlobal() {
         Fail(received == 0 ? 130 : 131);
         return;
     }
-    std::memset(driverState.values, 0, sizeof driverState.values);
+    ClearBuffer(driverState.values);
     uint8_t image[64];
     std::memcpy(image, driverState.globalRead, 64);
     switch (Type()) {
@@ -622,7 +622,7 @@ int CheckAnswer(const uint8_t* answer) {
 }
 
 int StoreReadValues(const uint8_t* answer) {
-    std::memset(driverState.values, 0, sizeof driverState.values);
+    ClearBuffer(driverState.values);
     // The byte count was checked against the plan; the data lies inside the buffer.
     int32_t length = std::min<int32_t>(answer[2], kBuffer - 3);
     const uint8_t* data = answer + 3;
@@ -675,14 +675,16 @@ void cmd_lecture() {
         return;
     }
     CountUsage();
-    Trace(kDebug, -1, "cmd_lecture - bloquant : %d - adresse : %u (0x%X)",
-          B16(driverState.bloc, bloc::kBlocking), static_cast<unsigned>(Despag()),
-          static_cast<unsigned>(Despag()));
+    if (TraceWanted(kDebug)) {
+        Trace(kDebug, -1, "cmd_lecture - bloquant : %d - adresse : %u (0x%X)",
+              B16(driverState.bloc, bloc::kBlocking), static_cast<unsigned>(Despag()),
+              static_cast<unsigned>(Despag()));
+    }
     if (!Admitted(DiagnosticRead)) {
         return;
     }
     if (Sub() == 5) {
-        std::memset(driverState.values, 0, sizeof driverState.values);
+        ClearBuffer(driverState.values);
         MxGetRequestData(driverState.bloc, driverState.values);
         MxPutRequestData(driverState.bloc, driverState.values);
         EndWithoutExchange();
@@ -736,14 +738,17 @@ void cmd_ecriture() {
         return;
     }
     CountUsage();
-    Trace(kInfo, -1, "cmd_ecriture - apres appli_init - Eqt: %d - bloq : %d - despag : %u (0x%X)",
-          EqtNumber(driverState.eqtOffset), B16(driverState.bloc, bloc::kBlocking),
-          static_cast<unsigned>(Despag()), static_cast<unsigned>(Despag()));
+    if (TraceWanted(kInfo)) {
+        Trace(kInfo, -1,
+              "cmd_ecriture - apres appli_init - Eqt: %d - bloq : %d - despag : %u (0x%X)",
+              EqtNumber(driverState.eqtOffset), B16(driverState.bloc, bloc::kBlocking),
+              static_cast<unsigned>(Despag()), static_cast<unsigned>(Despag()));
+    }
     if (!Admitted(DiagnosticWrite)) {
         return;
     }
     if (Sub() == 5) {
-        std::memset(driverState.values, 0, sizeof driverState.values);
+        ClearBuffer(driverState.values);
         MxGetFrameData(driverState.bloc, driverState.values, driverState.frameOffset,
                        B16(driverState.bloc, bloc::kOffsetWord));
         driverState.values[sizeof driverState.values - 1] = 0;
@@ -768,7 +773,7 @@ void cmd_ecriture() {
     }
     ++driverState.cpt_globaux[2];
     if (Sub() != 5) {
-        std::memset(driverState.values, 0, sizeof driverState.values);
+        ClearBuffer(driverState.values);
         int got;
         if (InRegisters()) {
             got = GetFrameRegisters(Offset() & ~15, Registers());

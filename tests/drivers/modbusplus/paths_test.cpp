@@ -475,6 +475,55 @@ INSTANTIATE_TEST_SUITE_P(Codes, BlockingOutcomeTest,
 namespace mbptest {
 namespace {
 
+// The card tells nothing of an answer's length: a short answer after a long one
+// reads zeros, never the bytes that the long one left in the buffer.
+TEST_F(ExchangeTest, ShortAnswerAfterALongOneReadsZeros) {
+    Equipment q = AddEquipment({5});
+    StartAll();
+    std::vector<uint8_t> full = {5, 3, 200};
+    full.resize(203, 0xEE);
+    Script(q, Answering(full));
+    Run(ReadBlock(q, 100, true));
+    ASSERT_EQ(FrameData(q.frame, 0), std::vector<uint8_t>(200, 0xEE));
+    Script(q, Answering({5, 3, 200}));
+    bloc_appli b = Run(ReadBlock(q, 100, true));
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 0);
+    EXPECT_EQ(FrameData(q.frame, 0), std::vector<uint8_t>(200, 0));
+}
+
+// What the manager answers about a trace category holds for one call only: a
+// category it stops keeping is not traced from the next call on, and one it keeps
+// again is.
+TEST_F(ExchangeTest, TraceMaskChangedBetweenCallsHoldsFromTheNextCall) {
+    Equipment q = AddEquipment({5});
+    StartAll();
+    Script(q, Answering(WordAnswer(5, {1, 2})));
+    SetTraceMask(~8u);
+    Run(ReadBlock(q, 2, true));
+    EXPECT_FALSE(Traced("ncb_receive retcode"));
+    SetTraceMask(0xFFFFFFFF);
+    Run(ReadBlock(q, 2, true));
+    EXPECT_EQ(TraceCount("ncb_receive retcode = 0"), 1);
+}
+
+// A refused network start leaves the tables unknown: the next tick drops the
+// contexts parked before it and receives nothing.
+TEST_F(ExchangeTest, RefusedNetworkStartLeavesNoContextToServe) {
+    Equipment q = AddEquipment({5});
+    StartAll();
+    Script(q, Answering({}, Behaviour::Silent));
+    Run(ReadBlock(q));
+    ASSERT_EQ(Eqt(q).U16(eqt::kFlags) & 1, 1);
+    bloc_appli s = tables_.Block(1);
+    PutU32(s.bytes + bloc::kNetwork, 0x1000);
+    driver_.Call(s);
+    ASSERT_EQ(BlockU16(s, bloc::kDetail), 133);
+    size_t receives = netlib::testing::CallsNamed("ncb_receive").size();
+    Tick();
+    Tick();
+    EXPECT_EQ(netlib::testing::CallsNamed("ncb_receive").size(), receives);
+}
+
 TEST_F(ExchangeTest, WritesAreAnsweredBlockingAndParked) {
     Equipment q = AddEquipment({5});
     StartAll();
