@@ -1,7 +1,9 @@
 #include "host/journal/journal.h"
 
 #include <atomic>
-#include <deque>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "host/journal/testing.h"
@@ -12,8 +14,11 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    // A deque: a long run's events are never moved as they accumulate.
-    std::deque<testing::Event> events;
+    // The kept events in their text form, in one text: a long run's events
+    // are appended without an allocation of their own.
+    testing::Lines kept;
+    testing::Reader reader = nullptr;
+    void* readerContext = nullptr;
     std::atomic<bool> counting{false};
     size_t count = 0;
 };
@@ -23,79 +28,139 @@ State& GetState() {
     return state;
 }
 
-void AppendEscaped(std::string& out, std::string_view text, bool quoted) {
+// Bytes that stand for themselves, outside quotes and inside: the rest are
+// written as an escape.
+struct PlainBytes {
+    bool plain[2][256] = {};
+    constexpr PlainBytes() {
+        for (int quoted = 0; quoted < 2; ++quoted)
+            for (int c = 0x20; c <= 0x7E; ++c)
+                plain[quoted][c] = c != '\\' && !(quoted && c == '"');
+    }
+};
+constexpr PlainBytes kPlain;
+
+void AppendEscapedText(std::string& out, std::string_view text, bool quoted) {
     static const char kHex[] = "0123456789ABCDEF";
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
+    const bool* plain = kPlain.plain[quoted ? 1 : 0];
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && plain[static_cast<unsigned char>(*p)])
+            ++p;
+        out.append(run, static_cast<size_t>(p - run));
+        if (p == end)
+            break;
+        auto c = static_cast<unsigned char>(*p++);
+        char escape[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+        size_t size = 2;
         switch (c) {
         case '\r':
-            out += "\\r";
+            escape[1] = 'r';
             break;
         case '\n':
-            out += "\\n";
+            escape[1] = 'n';
             break;
         case '\\':
-            out += "\\\\";
+            escape[1] = '\\';
             break;
         case '"':
-            out += quoted ? "\\\"" : "\"";
+            escape[1] = '"';
             break;
         default:
-            if (c < 0x20 || c > 0x7E) {
-                out += "\\x";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-            } else {
-                out += ch;
-            }
+            size = 4;
         }
+        out.append(escape, size);
     }
 }
 
-} // namespace
+// The text an event is built in, kept from one event to the next. An event
+// built while another is being built on the same thread (its builder records)
+// gets a text of its own.
+struct Scratch {
+    std::string text;
+    bool busy = false;
+};
 
-namespace {
+thread_local Scratch scratch;
 
-// The length of the escaped text: sized once, so that the text is built
-// without growing.
-size_t EscapedSize(std::string_view text) {
-    size_t size = text.size();
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c == '\r' || c == '\n' || c == '\\' || c == '"')
-            size += 1;
-        else if (c < 0x20 || c > 0x7E)
-            size += 3;
-    }
-    return size;
-}
+// The reals last written, as they were written: the system variables of a
+// project carry the same few limits, each a long conversion.
+struct Reals {
+    struct Written {
+        double value = 0;
+        char text[32] = {'0'};
+        size_t size = 1;
+    };
+    Written last[4];
+    size_t next = 0;
+};
+
+thread_local Reals reals;
 
 } // namespace
 
 std::string Escape(std::string_view text) {
     std::string out;
-    out.reserve(EscapedSize(text));
-    AppendEscaped(out, text, false);
+    out.reserve(text.size());
+    AppendEscapedText(out, text, false);
     return out;
 }
 
 std::string Quote(std::string_view text) {
     std::string out;
-    out.reserve(EscapedSize(text) + 2);
-    out += '"';
-    AppendEscaped(out, text, true);
-    out += '"';
+    out.reserve(text.size() + 2);
+    AppendQuoted(out, text);
     return out;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    AppendEscapedText(out, text, false);
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    AppendEscapedText(out, text, true);
+    out += '"';
+}
+
+void AppendNumber(std::string& out, long long value) {
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendReal(std::string& out, double value) {
+    // The same bits give the same text (a negative zero and each NaN are
+    // told apart).
+    for (const Reals::Written& w : reals.last)
+        if (std::memcmp(&w.value, &value, sizeof(value)) == 0) {
+            out.append(w.text, w.size);
+            return;
+        }
+    // to_chars with a precision writes what printf's "%.17g" writes (at most
+    // 24 characters), without its arbitrary-precision arithmetic on large
+    // exponents.
+    Reals::Written& w = reals.last[reals.next];
+    reals.next = (reals.next + 1) % std::size(reals.last);
+    auto result =
+        std::to_chars(w.text, w.text + sizeof(w.text), value, std::chars_format::general, 17);
+    w.value = value;
+    w.size = static_cast<size_t>(result.ptr - w.text);
+    out.append(w.text, w.size);
 }
 
 bool Unescape(std::string_view text, std::string& out) {
     out.clear();
     for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
+        size_t escape = text.find('\\', i);
+        if (escape == std::string_view::npos)
+            escape = text.size();
+        out.append(text.data() + i, escape - i);
+        i = escape;
+        if (i == text.size())
+            break;
         if (++i >= text.size())
             return false;
         switch (text[i]) {
@@ -136,13 +201,41 @@ bool Keeping() {
     return !GetState().counting.load(std::memory_order_relaxed);
 }
 
-void Record(std::string_view channel, std::string text, const void* object) {
+void Record(std::string_view channel, std::string_view text, const void* object) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     ++state.count;
     if (state.counting)
         return;
-    state.events.push_back({std::string(channel), std::move(text), object});
+    testing::Lines& kept = state.kept;
+    kept.entries.push_back({kept.text.size(), channel.size(), text.size(), object});
+    kept.text.append(channel);
+    kept.text += ' ';
+    kept.text.append(text);
+    kept.text += '\n';
+    if (state.reader != nullptr) {
+        state.reader(kept, state.readerContext);
+        kept.Clear();
+    }
+}
+
+void RecordAppended(std::string_view channel, AppendText append, void* build,
+                    const void* object) {
+    if (!Keeping()) {
+        Record(channel, std::string_view(), object);
+        return;
+    }
+    if (scratch.busy) {
+        std::string own;
+        append(own, build);
+        Record(channel, own, object);
+        return;
+    }
+    scratch.busy = true;
+    scratch.text.clear();
+    append(scratch.text, build);
+    scratch.busy = false;
+    Record(channel, scratch.text, object);
 }
 
 namespace testing {
@@ -150,23 +243,31 @@ namespace testing {
 void Clear() {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.events.clear();
+    state.kept.Clear();
     state.count = 0;
 }
 
 std::vector<Event> Events() {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    return std::vector<Event>(state.events.begin(), state.events.end());
+    const Lines& kept = state.kept;
+    std::vector<Event> events;
+    events.reserve(kept.Size());
+    for (size_t i = 0; i < kept.Size(); ++i)
+        events.push_back(
+            {std::string(kept.Channel(i)), std::string(kept.Text(i)), kept.entries[i].object});
+    return events;
 }
 
-std::vector<Event> Take() {
+void SetReader(Reader read, void* context) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    std::vector<Event> taken(std::make_move_iterator(state.events.begin()),
-                             std::make_move_iterator(state.events.end()));
-    state.events.clear();
-    return taken;
+    state.reader = read;
+    state.readerContext = context;
+    if (read != nullptr && state.kept.Size() > 0) {
+        read(state.kept, context);
+        state.kept.Clear();
+    }
 }
 
 std::vector<std::string> Texts(const std::string& channel) {
@@ -178,12 +279,9 @@ std::vector<std::string> Texts(const std::string& channel) {
 }
 
 std::string Text() {
-    std::string out;
-    for (const Event& event : Events()) {
-        out += event.Line();
-        out += '\n';
-    }
-    return out;
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.kept.text;
 }
 
 void SetCounting(bool counting) {

@@ -11,6 +11,7 @@
 // free texts, each between double quotes with \" inside.
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/base/export.h"
 
@@ -24,23 +25,43 @@ QX_EXPORT std::string Quote(std::string_view text);
 // escape (an unknown letter, a cut or non-hexadecimal \x).
 QX_EXPORT bool Unescape(std::string_view text, std::string& out);
 
+// The same fields appended to a text being built: an escaped text, a quoted
+// one, a whole number, and a real with 17 significant digits (as "%.17g").
+QX_EXPORT void AppendEscaped(std::string& out, std::string_view text);
+QX_EXPORT void AppendQuoted(std::string& out, std::string_view text);
+QX_EXPORT void AppendNumber(std::string& out, long long value);
+QX_EXPORT void AppendReal(std::string& out, double value);
+
 // Records one event. `text` is the event's text in its text form (built with
 // Escape and Quote). `object` is what the text leaves out (a window, an
 // element), kept for tests; it is never dereferenced.
-QX_EXPORT void Record(std::string_view channel, std::string text, const void* object = nullptr);
+QX_EXPORT void Record(std::string_view channel, std::string_view text,
+                      const void* object = nullptr);
 
 // False when the journal only counts its events (benchmarks): a text would be
 // dropped unread.
 QX_EXPORT bool Keeping();
 
-// Records one event whose text `build()` returns, building it only when the
-// journal keeps texts; otherwise the event is counted alone.
+// Records one event whose text `build(out)` appends to an empty text of the
+// journal's, so that the event is built without a string of its own.
+using AppendText = void (*)(std::string& out, void* build);
+QX_EXPORT void RecordAppended(std::string_view channel, AppendText append, void* build,
+                              const void* object);
+
+// Records one event whose text `build()` returns, or that `build(out)`
+// appends, building it only when the journal keeps texts; otherwise the event
+// is counted alone.
 template <class Build>
 void RecordBuilt(std::string_view channel, Build build, const void* object = nullptr) {
-    if (Keeping())
+    if constexpr (std::is_invocable_v<Build&, std::string&>) {
+        RecordAppended(
+            channel, [](std::string& out, void* b) { (*static_cast<Build*>(b))(out); }, &build,
+            object);
+    } else if (Keeping()) {
         Record(channel, build(), object);
-    else
-        Record(channel, std::string(), object);
+    } else {
+        Record(channel, std::string_view(), object);
+    }
 }
 
 } // namespace journal

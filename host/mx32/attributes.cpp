@@ -1,7 +1,9 @@
 #include "host/mx32/attributes.h"
 
 #include <cstring>
-#include <map>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,10 +18,20 @@ struct AttributedObject {
     std::vector<std::string> attributes;
 };
 
+// An object's level and full name.
+using ObjectName = std::pair<int, std::string>;
+
+struct ObjectNameHash {
+    size_t operator()(const ObjectName& name) const {
+        return std::hash<std::string>()(name.second) * 31 + static_cast<size_t>(name.first);
+    }
+};
+
+// Hashed: the host registers every element of a large project.
 struct Registry {
     std::mutex mutex;
-    std::map<std::pair<int, std::string>, MxObjHandle> byName;
-    std::map<MxObjHandle, AttributedObject> byHandle;
+    std::unordered_map<ObjectName, MxObjHandle, ObjectNameHash> byName;
+    std::unordered_map<MxObjHandle, AttributedObject> byHandle;
     MxObjHandle next = 0x100;
 };
 
@@ -114,12 +126,11 @@ MxObjHandle RegisterObject(int level, const std::string& fullName, const std::st
                            const std::vector<std::string>& attributes) {
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    auto key = std::make_pair(level, fullName);
-    auto it = r.byName.find(key);
-    MxObjHandle handle = it != r.byName.end() ? it->second : r.next++;
-    r.byName[key] = handle;
-    r.byHandle[handle] = AttributedObject{level, allAttributes, attributes};
-    return handle;
+    auto [named, added] = r.byName.try_emplace(ObjectName(level, fullName), r.next);
+    if (added)
+        ++r.next;
+    r.byHandle.insert_or_assign(named->second, AttributedObject{level, allAttributes, attributes});
+    return named->second;
 }
 
 void ClearObjects() {

@@ -124,8 +124,10 @@ CMoxlineConfiguration* Checked(const CMoxlineConfigurationAccess& access, const 
 }
 
 void RecordLine(const char* operation, const char* line) {
-    journal::RecordBuilt("shrdcfg", [&] {
-        return std::string(operation) + " " + journal::Escape(line ? line : "");
+    journal::RecordBuilt("shrdcfg", [&](std::string& out) {
+        out += operation;
+        out += ' ';
+        journal::AppendEscaped(out, line ? line : "");
     });
 }
 
@@ -328,11 +330,13 @@ bool CMoxlineConfigurationAccess::Save(const CString& path, bool flag) {
 }
 
 unsigned CMoxlineConfigurationAccess::InvokeEqtCfg(long value, long /*unused*/, const char* line) {
-    journal::RecordBuilt("manager", [&] {
-        std::string text = journal::Escape(line ? line : "");
-        if (value != 0)
-            text = "[" + std::to_string(value) + "] " + text;
-        return text;
+    journal::RecordBuilt("manager", [&](std::string& out) {
+        if (value != 0) {
+            out += '[';
+            journal::AppendNumber(out, value);
+            out += "] ";
+        }
+        journal::AppendEscaped(out, line ? line : "");
     });
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "host/qxkrnl/kernel.h"
 
 #include <cstdarg>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -29,12 +30,6 @@ Settings& GetSettings() {
 
 std::string Number(long long value) {
     return std::to_string(value);
-}
-
-std::string Double(double value) {
-    char buffer[64];
-    plat::FormatTo(buffer, sizeof(buffer), "%.17g", value);
-    return buffer;
 }
 
 } // namespace
@@ -168,9 +163,12 @@ void Trace(uint32_t mask, const char* format, ...) {
     va_start(args, format);
     plat::FormatToV(text, sizeof(text), format ? format : "", args);
     va_end(args);
-    char head[16];
-    plat::FormatTo(head, sizeof(head), "0x%x ", mask);
-    journal::Record("trace", head + journal::Escape(text));
+    journal::RecordBuilt("trace", [&](std::string& out) {
+        char head[16] = {'0', 'x'};
+        out.append(head, std::to_chars(head + 2, head + sizeof(head), mask, 16).ptr);
+        out += ' ';
+        journal::AppendEscaped(out, text);
+    });
 }
 
 void SuRecordErr(int code, int subCode) {
@@ -198,7 +196,8 @@ void TiSetTimer(long delay, long a, long b, long c, long d) {
 }
 
 unsigned GvVarCfg(long /*a*/, long /*b*/, const char* line, int /*priority*/) {
-    journal::RecordBuilt("varmgr", [&] { return journal::Escape(line ? line : ""); });
+    journal::RecordBuilt("varmgr",
+                         [&](std::string& out) { journal::AppendEscaped(out, line ? line : ""); });
     kernel::VariableManager::Instance().ApplyLine(line);
     return 0;
 }
@@ -221,9 +220,14 @@ private:
                       unsigned char flag) {
         journal::RecordBuilt(
             "eqtintf",
-            [&] {
-                return std::string(what) + " " + Number(level) + " " + Number(flag) + " " +
-                       journal::Escape(fullName ? fullName : "");
+            [&](std::string& out) {
+                out += what;
+                out += ' ';
+                journal::AppendNumber(out, level);
+                out += ' ';
+                journal::AppendNumber(out, flag);
+                out += ' ';
+                journal::AppendEscaped(out, fullName ? fullName : "");
             },
             element);
         return 1;
@@ -246,10 +250,20 @@ private:
             d = *desc;
             d.description[sizeof(d.description) - 1] = '\0';
         }
-        journal::RecordBuilt("sysvar", [&] {
-            return std::string(kind) + " " + journal::Quote(name ? name : "") + " " +
-                   journal::Quote(d.description) + " " + Double(d.minimum) + " " +
-                   Double(d.maximum) + " " + Number(d.type) + " " + Number(d.kind);
+        journal::RecordBuilt("sysvar", [&](std::string& out) {
+            out += kind;
+            out += ' ';
+            journal::AppendQuoted(out, name ? name : "");
+            out += ' ';
+            journal::AppendQuoted(out, d.description);
+            out += ' ';
+            journal::AppendReal(out, d.minimum);
+            out += ' ';
+            journal::AppendReal(out, d.maximum);
+            out += ' ';
+            journal::AppendNumber(out, d.type);
+            out += ' ';
+            journal::AppendNumber(out, d.kind);
         });
         kernel::VariableManager::Instance().Create(name, analog);
         return 1;

@@ -13,9 +13,9 @@ std::mutex answerMutex;
 std::string scriptedAnswer;
 
 std::string Double(double value) {
-    char buffer[64];
-    plat::FormatTo(buffer, sizeof(buffer), "%.17g", value);
-    return buffer;
+    std::string text;
+    journal::AppendReal(text, value);
+    return text;
 }
 
 std::string Suffixed(const char* name, int setting) {

@@ -48,6 +48,7 @@ Host::Host(const Exports& exports, std::FILE* out, std::FILE* err)
 }
 
 Host::~Host() {
+    journal::testing::SetReader(nullptr, nullptr);
     qxuiu::testing::SetFailureSink(nullptr);
 }
 
@@ -71,12 +72,19 @@ void Host::UserFailure(const std::string& why) {
 
 bool Host::Start() {
     // The library names the project folder in an error-log entry of its own
-    // when it cannot create its files there; Flush watches for it as it
+    // when it cannot create its files there; Print watches for it as it
     // prints the start's events.
     char folder[kMaxDirPath] = {};
     qxGetDir(kDirProject, folder, 0);
     folderEntry_ = " " + journal::Quote(folder);
     folderRefused_ = false;
+    // From here each event is printed as it is recorded, so that the journal
+    // never holds a large project's start.
+    journal::testing::SetReader(
+        [](const journal::testing::Lines& events, void* host) {
+            static_cast<Host*>(host)->Print(events);
+        },
+        this);
     e_.vekStaticInit();
     e_.vekStartProject();
     Flush();
@@ -105,40 +113,50 @@ void Host::Result(const std::string& name, const std::string& value) {
 // Passwords that the shared configuration receives are shown masked, as the
 // library's traces show them: column 19 of a protocol-302 network line, and
 // column 19 after its seventh sub-field for equipment of a protocol-300
-// network.
-std::string Host::Masked(const std::string& channel, const std::string& event) {
-    std::string text = event;
-    if (!copyFolder_.empty())
+// network. The copy folder is shown as "<copy>". True when the event is shown
+// otherwise than it stands: `text` then holds what is shown.
+bool Host::Masked(std::string_view channel, std::string_view event, std::string& text) {
+    bool changed = false;
+    if (!copyFolder_.empty() && event.find(copyFolder_) != std::string_view::npos) {
+        text.assign(event);
         for (size_t at = text.find(copyFolder_); at != std::string::npos;
              at = text.find(copyFolder_, at))
             text.replace(at, copyFolder_.size(), kCopyName);
+        event = text;
+        changed = true;
+    }
     if (channel != "shrdcfg")
-        return text;
-    size_t blank = text.find(' ');
-    if (blank == std::string::npos)
-        return text;
-    const std::string operation = text.substr(0, blank);
+        return changed;
+    size_t blank = event.find(' ');
+    if (blank == std::string_view::npos)
+        return changed;
+    const std::string_view operation = event.substr(0, blank);
     if (operation != "SetNetwork" && operation != "SetEquipment")
-        return text;
-    std::string line;
-    if (!Unescape(text.substr(blank + 1), line))
-        return text;
+        return changed;
+    std::string& line = unescaped_;
+    if (!Unescape(event.substr(blank + 1), line))
+        return changed;
     if (operation == "SetNetwork") {
         unsigned protocol = AdGetU(line.c_str(), 4);
         networkProtocols_[AdGetI(line.c_str(), 2)] = protocol;
         if (protocol != 302 || !MaskNetworkPassword(line))
-            return text;
+            return changed;
     } else {
         auto network = networkProtocols_.find(AdGetI(line.c_str(), 2));
         if (network == networkProtocols_.end() || network->second != 300 || !MaskEqtPassword(line))
-            return text;
+            return changed;
     }
-    return operation + " " + journal::Escape(line);
+    // `event` may be `text` itself: the masked text is built beside it.
+    std::string masked(operation);
+    masked += ' ';
+    journal::AppendEscaped(masked, line);
+    text = std::move(masked);
+    return true;
 }
 
 // The manager knows each network, equipment and frame it is told about.
-void Host::Learn(const std::string& escaped) {
-    std::string line;
+void Host::Learn(std::string_view escaped) {
+    std::string& line = unescaped_;
     if (!Unescape(escaped, line))
         return;
     int level = AdIsMark(line.c_str(), "RES")     ? 1
@@ -152,28 +170,52 @@ void Host::Learn(const std::string& escaped) {
     // An element the script gave no attributes has none: looked up, never
     // added, so that a large project's names are not all copied here.
     static const Attributes kNone;
-    auto a = attributes_.find(name);
+    auto a = attributes_.find(std::string_view(name));
     const Attributes& attributes = a != attributes_.end() ? a->second : kNone;
     mx32::testing::RegisterObject(level, name, attributes.all, attributes.single);
 }
 
-void Host::Flush() {
-    // The events are taken out of the journal as they are printed, so that
-    // each is copied once and the journal stays small however long the run.
-    for (const auto& event : journal::testing::Take()) {
-        if (event.channel == "manager")
-            Learn(event.text);
-        const std::string& text = event.text;
-        if (!folderEntry_.empty() && event.channel == "errlog" &&
-            text.size() >= folderEntry_.size() &&
-            text.compare(text.size() - folderEntry_.size(), folderEntry_.size(), folderEntry_) == 0)
+void Host::Print(const journal::testing::Lines& events) {
+    // Each event is printed as it is recorded, from the journal's own text
+    // of it, and it is not kept. The lines shown as they stand are written in
+    // runs, straight from that text.
+    size_t run = 0; // the first event of the run not written yet
+    auto write = [this](std::string_view text) {
+        if (!text.empty())
+            std::fwrite(text.data(), 1, text.size(), out_);
+    };
+    for (size_t i = 0; i < events.Size(); ++i) {
+        const std::string_view channel = events.Channel(i);
+        const std::string_view text = events.Text(i);
+        if (channel == "manager") {
+            // Learnt when the call that sent it returns, as the manager
+            // learns what it is sent.
+            toLearn_.append(text);
+            toLearn_ += '\n';
+        }
+        if (!folderEntry_.empty() && channel == "errlog" && text.ends_with(folderEntry_))
             folderRefused_ = true;
-        const std::string masked = Masked(event.channel, event.text);
-        std::fwrite(event.channel.data(), 1, event.channel.size(), out_);
+        if (!Masked(channel, text, masked_))
+            continue;
+        write(events.Range(run, i));
+        write(channel);
         std::fputc(' ', out_);
-        std::fwrite(masked.data(), 1, masked.size(), out_);
+        write(masked_);
         std::fputc('\n', out_);
+        run = i + 1;
     }
+    write(events.Range(run, events.Size()));
+}
+
+void Host::Flush() {
+    // An escaped text holds no line end: the texts to learn are one a line.
+    std::string_view texts = toLearn_;
+    for (size_t start = 0; start < texts.size();) {
+        size_t end = texts.find('\n', start);
+        Learn(texts.substr(start, end - start));
+        start = end + 1;
+    }
+    toLearn_.clear();
     std::fflush(out_);
 }
 

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "host/journal/testing.h"
 
 #include "host/qxuiu/testing.h"
 
@@ -24,7 +27,8 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    // Starts the library and the project. False when the library's error log
+    // Starts the library and the project; from then on each event of the
+    // journal is printed as it is recorded. False when the library's error log
     // tells that it cannot use the project folder.
     bool Start();
     // The temporary copy the run works on: its path is printed as "<copy>",
@@ -63,24 +67,31 @@ private:
     void UserFailure(const std::string& why);
     void Lines(const char* prefix, const std::string& text);
     void Result(const std::string& name, const std::string& value);
-    // Prints the journal's new events and learns the objects the manager is
-    // told about.
+    // Prints events of the journal (the reader of its events, from Start on).
+    void Print(const journal::testing::Lines& events);
+    // Learns the objects the manager was told about since the last Flush, and
+    // flushes the output.
     void Flush();
-    std::string Masked(const std::string& channel, const std::string& event);
-    void Learn(const std::string& line);
+    bool Masked(std::string_view channel, std::string_view event, std::string& text);
+    void Learn(std::string_view escaped);
     Earbre* Frame(const std::string& fullName);
 
     Exports e_;
     std::FILE* out_;
     std::FILE* err_;
     bool missedFile_ = false;
+    // The manager's texts printed since the last Flush, one a line, and
+    // texts reused for each event.
+    std::string toLearn_;
+    std::string masked_;
+    std::string unescaped_;
     // While the project starts: the error-log suffix naming the project
     // folder, and whether an entry printed so far carried it.
     std::string folderEntry_;
     bool folderRefused_ = false;
     std::string copyFolder_;
     std::map<int, unsigned> networkProtocols_;
-    std::map<std::string, Attributes> attributes_;
+    std::map<std::string, Attributes, std::less<>> attributes_;
     // The window the editor opens over.
     CWnd window_;
     bool userFault_ = false;

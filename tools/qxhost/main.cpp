@@ -175,6 +175,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A large project's journal runs to tens of megabytes: it is written in
+    // large blocks (and flushed after each script line).
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     Options o;
     std::string error;
     if (!ParseOptions(argc, argv, o, error))

@@ -1,7 +1,12 @@
-// The journal: its escapes, one order across the stand-ins and threads, and the
+// The journal: its escapes and reals, one order across the stand-ins and
+// threads, texts built in place, a reader of the events as they come, and the
 // counting mode.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,10 +51,35 @@ INSTANTIATE_TEST_SUITE_P(
         return qxtest::CaseName(c.in, c.plain, c.quoted);
     });
 
+// Reals are written as "%.17g" writes them, a value met again soon after (as
+// the limits of system variables are) included.
+TEST(JournalRealTest, WritesWhatPrintfWrites) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> values = {
+        0.0,     -0.0,     0.0,      1,       -1,      65535,        4294967295.0, 0.1,
+        1e-5,    1e16,     1e17,     123456789012345678.0,  DBL_MAX, -DBL_MAX,     DBL_MIN,
+        DBL_TRUE_MIN,      INFINITY, -INFINITY, nan,    -nan,         2.5,          2.5};
+    std::vector<double> sequence = values;
+    // The limits of digital and analog system variables, in turn.
+    for (int i = 0; i < 3; ++i)
+        sequence.insert(sequence.end(), {-DBL_MAX, DBL_MAX, 0.0, 65535.0});
+    sequence.insert(sequence.end(), values.rbegin(), values.rend());
+    for (double value : sequence) {
+        char expected[64];
+        std::snprintf(expected, sizeof(expected), "%.17g", value);
+        std::string out = "x ";
+        journal::AppendReal(out, value);
+        EXPECT_EQ(std::string("x ") + expected, out);
+    }
+}
+
 class JournalTest : public ::testing::Test {
 protected:
     void SetUp() override { journal::testing::Clear(); }
-    void TearDown() override { journal::testing::SetCounting(false); }
+    void TearDown() override {
+        journal::testing::SetReader(nullptr, nullptr);
+        journal::testing::SetCounting(false);
+    }
 };
 
 TEST_F(JournalTest, EventsOfSeveralLibrariesKeepOneOrder) {
@@ -86,15 +116,72 @@ TEST_F(JournalTest, ThreadsRecordWithoutLoss) {
     }
 }
 
+TEST_F(JournalTest, TextsBuiltInPlaceKeepTheirOrder) {
+    journal::RecordBuilt("box", [](std::string& out) {
+        out += "outer ";
+        journal::AppendQuoted(out, "a\"b");
+        // A builder that records: the inner event comes first, each with its
+        // own text.
+        journal::RecordBuilt("trace", [](std::string& inner) {
+            inner += "inner ";
+            journal::AppendNumber(inner, -12);
+        });
+        out += ' ';
+        journal::AppendEscaped(out, "\r\n");
+    });
+    journal::RecordBuilt("box", [](std::string& out) { out += "next"; });
+    EXPECT_EQ("trace inner -12\n"
+              "box outer \"a\\\"b\" \\r\\n\n"
+              "box next\n",
+              journal::testing::Text());
+}
+
+// What a reader was handed: the batches' sizes, and each event as
+// "channel|text|line".
+struct Read {
+    std::vector<size_t> batches;
+    std::vector<std::string> events;
+};
+
+void ReadEvents(const journal::testing::Lines& lines, void* context) {
+    auto* read = static_cast<Read*>(context);
+    read->batches.push_back(lines.Size());
+    for (size_t i = 0; i < lines.Size(); ++i)
+        read->events.push_back(std::string(lines.Channel(i)) + "|" + std::string(lines.Text(i)) +
+                               "|" + std::string(lines.Range(i, i + 1)));
+}
+
+TEST_F(JournalTest, AReaderIsHandedEachEventAsItComesAndNothingIsKept) {
+    journal::Record("trace", "one");
+    journal::Record("box", "two");
+    Read read;
+    journal::testing::SetReader(ReadEvents, &read);
+    Trace(0x2A, "three\r\n");
+    journal::Record("errlog", "");
+    EXPECT_TRUE(journal::testing::Events().empty());
+    journal::testing::SetReader(nullptr, nullptr);
+    journal::Record("trace", "kept");
+    EXPECT_EQ((std::vector<size_t>{2, 1, 1}), read.batches);
+    EXPECT_EQ((std::vector<std::string>{"trace|one|trace one\n", "box|two|box two\n",
+                                        "trace|0x2a three\\r\\n|trace 0x2a three\\r\\n\n",
+                                        "errlog||errlog \n"}),
+              read.events);
+    EXPECT_EQ("trace kept\n", journal::testing::Text());
+    EXPECT_EQ(5u, journal::testing::Count());
+}
+
 TEST_F(JournalTest, CountingKeepsNoText) {
     journal::testing::SetCounting(true);
     for (int i = 0; i < 10; ++i)
         Trace(1, "x");
-    EXPECT_EQ(10u, journal::testing::Count());
+    bool built = false;
+    journal::RecordBuilt("box", [&](std::string&) { built = true; });
+    EXPECT_FALSE(built);
+    EXPECT_EQ(11u, journal::testing::Count());
     EXPECT_TRUE(journal::testing::Events().empty());
     journal::testing::SetCounting(false);
     Trace(1, "kept");
-    EXPECT_EQ(11u, journal::testing::Count());
+    EXPECT_EQ(12u, journal::testing::Count());
     EXPECT_EQ("trace 0x1 kept\n", journal::testing::Text());
     journal::testing::Clear();
     EXPECT_EQ(0u, journal::testing::Count());

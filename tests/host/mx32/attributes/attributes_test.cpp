@@ -57,6 +57,25 @@ TEST_F(AttributesTest, FailuresGiveNonZeroAndAnEmptyBuffer) {
     EXPECT_NE(kMxOk, MxGetNetworkUserAttributes_FromHandle(0, out, sizeof(out)));
 }
 
+TEST_F(AttributesTest, RegisteringAgainKeepsTheHandleAndReplacesTheAttributes) {
+    MxObjHandle net = 0, again = 0;
+    ASSERT_EQ(kMxOk, MxGetNetworkHandle("1.NET1", &net));
+    EXPECT_EQ(net, mx32::testing::RegisterObject(1, "1.NET1", "C=3", {"C=3"}));
+    ASSERT_EQ(kMxOk, MxGetNetworkHandle("1.NET1", &again));
+    EXPECT_EQ(net, again);
+    char out[32];
+    EXPECT_EQ(kMxOk, MxGetNetworkUserAttributes_FromHandle(net, out, sizeof(out)));
+    EXPECT_STREQ("C=3", out);
+    EXPECT_NE(kMxOk, MxGetNetworkUserAttribute_FromHandle(net, 1, out, sizeof(out)));
+    // The same name at another level is another object, with a handle of its
+    // own.
+    MxObjHandle frame = mx32::testing::RegisterObject(3, "1.NET1", "G", {"G"});
+    EXPECT_NE(net, frame);
+    EXPECT_NE(kMxOk, MxGetNetworkUserAttributes_FromHandle(frame, out, sizeof(out)));
+    EXPECT_EQ(kMxOk, MxGetFrameUserAttributes_FromHandle(frame, out, sizeof(out)));
+    EXPECT_STREQ("G", out);
+}
+
 TEST(AttributeOrdinalsTest, TableNamesEachCallOnce) {
     std::set<int> ordinals;
     for (const auto& entry : kMxAttributeOrdinals)
