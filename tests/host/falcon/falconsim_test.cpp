@@ -39,7 +39,7 @@ std::string Octets(const VARIANT& v) {
     return s;
 }
 
-class Sink final : public ICustomClientGroupDataEvent {
+class Sink : public ICustomClientGroupDataEvent {
 public:
     HRESULT QueryInterface(const IID& iid, void** out) override {
         *out = nullptr;
@@ -301,19 +301,8 @@ TEST_F(FalconSim, EventsQueuedTogetherArriveInOneMessageInOrderWithTheirValues) 
 // A sink that gives up its connection from inside its first call: the events
 // queued behind that call in the same message are not delivered to it.
 TEST_F(FalconSim, UnadviseInsideACallDropsTheEventsQueuedBehindIt) {
-    class QuittingSink final : public ICustomClientGroupDataEvent {
+    class QuittingSink final : public Sink {
     public:
-        HRESULT QueryInterface(const IID& iid, void** out) override {
-            *out = nullptr;
-            if (iid != IID_IUnknown && iid != IID_ICustomClientGroupDataEvent)
-                return E_NOINTERFACE;
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        uint32_t AddRef() override { return refs.Increment(); }
-        uint32_t Release() override { return refs.Decrement(); }
-        HRESULT IndicationRead(uint32_t, int32_t, int32_t, VARIANT) override { return S_OK; }
         HRESULT IndicationWrite(uint32_t, int32_t, int32_t, VARIANT) override {
             ++calls;
             if (point && cookie) {
@@ -322,18 +311,6 @@ TEST_F(FalconSim, UnadviseInsideACallDropsTheEventsQueuedBehindIt) {
             }
             return S_OK;
         }
-        HRESULT IndicationResponse(uint32_t, int32_t, int32_t, VARIANT) override { return S_OK; }
-        HRESULT ConfirmationRead(uint32_t, int32_t, int32_t, int32_t, VARIANT) override {
-            return S_OK;
-        }
-        HRESULT ConfirmationWrite(uint32_t, int32_t, int32_t, int32_t, VARIANT) override {
-            return S_OK;
-        }
-        HRESULT ConfirmationResponse(uint32_t, int32_t, int32_t, int32_t, VARIANT) override {
-            return S_OK;
-        }
-        HRESULT Unnamed9(int32_t, int32_t) override { return S_OK; }
-        RefCount refs;
         IConnectionPoint* point = nullptr;
         uint32_t cookie = 0;
         int calls = 0;
