@@ -1,5 +1,8 @@
 #include "config/model/declarations/commands.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "config/model/context/context.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
 #include "host/qxkrnl/kernel.h"
@@ -12,16 +15,43 @@ const char* Name(Ecom* e) {
     return e ? e->eaName.c_str() : "";
 }
 
+// Appends to a zero-terminated text in a buffer of `size` bytes, cut to fit
+// as a bounded format cuts its output.
+class Appender {
+public:
+    Appender(char* buffer, size_t size) : buffer_(buffer), size_(size) { buffer_[0] = '\0'; }
+    Appender& operator<<(const char* text) {
+        size_t n = std::strlen(text);
+        size_t room = size_ - 1 - length_;
+        if (n > room)
+            n = room;
+        std::memcpy(buffer_ + length_, text, n);
+        length_ += n;
+        buffer_[length_] = '\0';
+        return *this;
+    }
+    Appender& operator<<(unsigned value) {
+        char digits[16];
+        auto end = std::to_chars(digits, digits + sizeof(digits) - 1, value).ptr;
+        *end = '\0';
+        return *this << static_cast<const char*>(digits);
+    }
+
+private:
+    char* buffer_;
+    size_t size_;
+    size_t length_ = 0;
+};
+
 } // namespace
 
 const char* FullName(Ecom* env, Ecom* net, Ecom* eqt, Ecom* frame) {
+    Appender text(lineBuffer, sizeof(lineBuffer));
+    text << Name(env) << "." << Name(net);
     if (frame != nullptr)
-        plat::FormatTo(lineBuffer, sizeof(lineBuffer), "%s.%s.%s.%s", Name(env), Name(net),
-                       Name(eqt), Name(frame));
+        text << "." << Name(eqt) << "." << Name(frame);
     else if (eqt != nullptr)
-        plat::FormatTo(lineBuffer, sizeof(lineBuffer), "%s.%s.%s", Name(env), Name(net), Name(eqt));
-    else
-        plat::FormatTo(lineBuffer, sizeof(lineBuffer), "%s.%s", Name(env), Name(net));
+        text << "." << Name(eqt);
     return lineBuffer;
 }
 
@@ -59,13 +89,17 @@ const char* LineEqt(const char* fullName) {
     QX_COPY(fullName);
     QX_LINE("EQT,%s\r\n", fullNameCopy);
 }
+// The two lines sent for every frame are built without a format.
 const char* LineObj(const char* fullName, unsigned number, unsigned mode) {
     QX_COPY(fullName);
-    QX_LINE("OBJ,%s,%u,%u\r\n", fullNameCopy, number, mode);
+    Appender(lineBuffer, sizeof(lineBuffer))
+        << "OBJ," << fullNameCopy << "," << number << "," << mode << "\r\n";
+    return lineBuffer;
 }
 const char* LineFrame(const char* fullName, unsigned number) {
     QX_COPY(fullName);
-    QX_LINE("FRAME,%s,%u\r\n", fullNameCopy, number);
+    Appender(lineBuffer, sizeof(lineBuffer)) << "FRAME," << fullNameCopy << "," << number << "\r\n";
+    return lineBuffer;
 }
 const char* LineDres(const char* fullName) {
     QX_COPY(fullName);

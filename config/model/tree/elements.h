@@ -174,7 +174,8 @@ class Emem;
 
 class Etrame : public Ecom, public LevelAttributes {
 public:
-    char textParam[261] = {};
+    // Only frames of protocols 10 and 13 carry a text parameter.
+    SpareText<261> textParam;
     ZoneTypeRecord trameDefRecord;
     uint16_t zoneType = 0;
     uint16_t coding = 0;
