@@ -152,14 +152,15 @@ struct Arbre::Index {
         size_t hash;
         Earbre* element;
     };
-    std::vector<Slot> slots; // a power of two of them, or none
+    std::vector<Slot> slots; // none until the first element
     size_t count = 0;
 
     size_t Home(size_t hash) const {
-        // Fibonacci hashing: the high bits of the product, spread over the table.
-        return static_cast<size_t>((hash * 0x9e3779b97f4a7c15ULL) >> shift);
+        // The mixed hash, taken as a fraction of 2^64, scaled to the table.
+        uint64_t mixed = static_cast<uint64_t>(hash) * 0x9e3779b97f4a7c15ULL;
+        return static_cast<size_t>((static_cast<unsigned __int128>(mixed) * slots.size()) >> 64);
     }
-    size_t Next(size_t i) const { return (i + 1) & (slots.size() - 1); }
+    size_t Next(size_t i) const { return i + 1 == slots.size() ? 0 : i + 1; }
 
     void Add(size_t hash, Earbre* element) {
         // At most three slots in four in use.
@@ -204,20 +205,17 @@ struct Arbre::Index {
             if (slots[i].hash == hash)
                 f(slots[i].element);
     }
+    // Half as many slots again: the table stays between one half and three
+    // quarters full.
     void Grow() {
         std::vector<Slot> old = std::move(slots);
-        size_t size = old.empty() ? 64 : 2 * old.size();
+        size_t size = old.empty() ? 64 : old.size() + old.size() / 2;
         slots.assign(size, Slot{0, nullptr});
-        shift = 64;
-        for (size_t s = size; s > 1; s >>= 1)
-            --shift;
         count = 0;
         for (const Slot& slot : old)
             if (slot.element != nullptr)
                 Add(slot.hash, slot.element);
     }
-
-    unsigned shift = 64;
 };
 
 Arbre::Arbre(int levels, int nameWidth)

@@ -81,7 +81,7 @@ bool FormatFrameLine(int envNumber, const Eres& net, const Eeqt& eqt, const Etra
     const Elien* lien = frame.lienPtr;
     const Emem* mem = frame.memPtr;
     const char* lienName = lien ? lien->lienName.text : "";
-    CheckTextColumns({lienName, frame.attrText1, frame.attrText2}, name);
+    CheckTextColumns({lienName, frame.attrText1.c_str(), frame.attrText2.c_str()}, name);
     if (net.protocol == 284 && std::strchr(frame.trameText.c_str(), '#') != nullptr)
         RecordOwnError("COMM.DAT: '#' in a sub-field text", name);
     ZoneTypeFields zone = DecodeZoneType(frame.trameDefRecord);

@@ -60,14 +60,19 @@ public:
         return bytes_.get();
     }
     operator char*() { return Buffer(); }
+    // Whether the bytes are allocated.
+    bool Held() const { return bytes_ != nullptr; }
 
 private:
     std::unique_ptr<char[]> bytes_;
 };
 
+// An empty text leaves a field that was never written without its bytes.
 template <size_t Size> void SetField(SpareText<Size>& field, const char* value) {
-    char* bytes = field.Buffer();
     size_t n = value ? strnlen(value, Size - 1) : 0;
+    if (n == 0 && !field.Held())
+        return;
+    char* bytes = field.Buffer();
     std::memcpy(bytes, value ? value : "", n);
     std::memset(bytes + n, 0, Size - n);
 }
