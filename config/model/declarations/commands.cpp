@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "config/model/context/boundedtext.h"
 #include "config/model/context/context.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
 #include "host/qxkrnl/kernel.h"
@@ -15,32 +16,23 @@ const char* Name(Ecom* e) {
     return e ? e->eaName.c_str() : "";
 }
 
-// Appends to a zero-terminated text in a buffer of `size` bytes, cut to fit
-// as a bounded format cuts its output.
+// Appends the texts and numbers in turn.
 class Appender {
 public:
-    Appender(char* buffer, size_t size) : buffer_(buffer), size_(size) { buffer_[0] = '\0'; }
+    Appender(char* buffer, size_t size) : text_(buffer, size) { text_.Append(""); }
     Appender& operator<<(const char* text) {
-        size_t n = std::strlen(text);
-        size_t room = size_ - 1 - length_;
-        if (n > room)
-            n = room;
-        std::memcpy(buffer_ + length_, text, n);
-        length_ += n;
-        buffer_[length_] = '\0';
+        text_.Append(text);
         return *this;
     }
     Appender& operator<<(unsigned value) {
         char digits[16];
-        auto end = std::to_chars(digits, digits + sizeof(digits) - 1, value).ptr;
-        *end = '\0';
-        return *this << static_cast<const char*>(digits);
+        auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+        text_.Append(digits, static_cast<size_t>(end - digits));
+        return *this;
     }
 
 private:
-    char* buffer_;
-    size_t size_;
-    size_t length_ = 0;
+    BoundedText text_;
 };
 
 } // namespace
