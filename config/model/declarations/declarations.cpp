@@ -56,7 +56,8 @@ void DeclareNetworks() {
             EachChild<Etrame>(eqt, [&](Etrame& frame) {
                 std::string frameFull = FullName(env, &net, &eqt, &frame);
                 NotifyEqtInterface(frameFull.c_str(), &frame, 3, 0);
-                TakeFlags(frame, CreateSysVarsFrame(N(&net), N(&eqt), N(&frame), net.attrText1.c_str()));
+                TakeFlags(frame,
+                          CreateSysVarsFrame(N(&net), N(&eqt), N(&frame), net.attrText1.c_str()));
             });
         });
     });

@@ -54,8 +54,7 @@ CHAINE* CHAINE::Make(const char* line) {
     return new (block) CHAINE(InBlock{}, line ? line : "", n);
 }
 
-CHAINE::CHAINE(InBlock, const char* line, size_t length)
-    : text(reinterpret_cast<char*>(this + 1)) {
+CHAINE::CHAINE(InBlock, const char* line, size_t length) : text(reinterpret_cast<char*>(this + 1)) {
     std::memcpy(text, line, length);
     text[length] = '\0';
 }

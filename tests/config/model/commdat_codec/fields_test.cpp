@@ -188,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColumnsCase{"QuoteNeverClosed", "BOARD,1,\"open, still,9\n"},
                       ColumnsCase{"QuoteClosedByCommaAtEnd", "BOARD,1,\"ends,"},
                       ColumnsCase{"NoLineEnd", "FRAME,4,5"},
-                      ColumnsCase{"EndsOnAComma", "FRAME,4,\r\n"},
-                      ColumnsCase{"Empty", ""},
+                      ColumnsCase{"EndsOnAComma", "FRAME,4,\r\n"}, ColumnsCase{"Empty", ""},
                       ColumnsCase{"MoreColumnsThanKept", ManyColumns(60)}),
     [](const auto& info) { return qxtest::CaseName(info.param.name); });
 
