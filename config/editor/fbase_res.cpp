@@ -629,7 +629,7 @@ void FBASE_RES::StoreNewElement(Ecom& element) {
     std::string fullName = FullName(env, net);
     SendToManager(LineRes(fullName.c_str(), net->protocol));
     NotifyEqtInterface(fullName.c_str(), net, 1, 0);
-    uint16_t vars = CreateSysVarsNetwork(net->eaName.c_str(), net->attrText1);
+    uint16_t vars = CreateSysVarsNetwork(net->eaName.c_str(), net->attrText1.c_str());
     if (vars & 1)
         net->hasStateVar = 1;
     if (vars & 2)

@@ -656,7 +656,7 @@ void FBASE_TRAME::StoreNewElement(Ecom& element) {
     NotifyEqtInterface(fullName.c_str(), frame, 3, 0);
     const uint16_t vars =
         CreateSysVarsFrame(net ? net->eaName.c_str() : "", eqt ? eqt->eaName.c_str() : "",
-                           frame->eaName.c_str(), net ? net->attrText1 : "");
+                           frame->eaName.c_str(), net ? net->attrText1.c_str() : "");
     if (vars & 1)
         frame->hasStateVar = 1;
     if (vars & 2)

@@ -343,7 +343,7 @@ void FBASE_EQT::StoreNewElement(Ecom& element) {
     SendToManager(LineEqt(fullName.c_str()));
     NotifyEqtInterface(fullName.c_str(), eqt, 2, 0);
     const uint16_t vars =
-        CreateSysVarsEqt(net->eaName.c_str(), eqt->eaName.c_str(), net->attrText1);
+        CreateSysVarsEqt(net->eaName.c_str(), eqt->eaName.c_str(), net->attrText1.c_str());
     if (vars & 1)
         eqt->hasStateVar = 1;
     if (vars & 2)

@@ -1,8 +1,12 @@
 #include "host/qxShrdCfg/qxshrdcfg.h"
 
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/journal/journal.h"
@@ -21,28 +25,66 @@ std::string Column(const char* line, int n) {
     return text;
 }
 
-// A held line without its line end.
-std::string Trimmed(const char* line) {
-    std::string text = line ? line : "";
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
-        text.pop_back();
-    return text;
+// A held line's length without its line end.
+size_t TrimmedLength(const char* line) {
+    size_t n = line ? std::strlen(line) : 0;
+    while (n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n'))
+        --n;
+    return n;
 }
+
+// What the structure holds of one element: its number, and its name and its
+// line (without the line end) in one allocation of their exact size, each
+// zero-terminated.
+class Held {
+public:
+    Held(int number, std::string_view name, const char* line) : number(number) {
+        Set(name, std::string_view(line ? line : "", TrimmedLength(line)));
+    }
+
+    std::string_view Name() const { return std::string_view(text_.get(), nameLength_); }
+    std::string_view Line() const {
+        return std::string_view(text_.get() + nameLength_ + 1, lineLength_);
+    }
+    const char* LineText() const { return text_.get() + nameLength_ + 1; }
+    void SetLine(const char* line) {
+        std::string name(Name());
+        Set(name, std::string_view(line ? line : "", TrimmedLength(line)));
+    }
+
+    int number;
+
+private:
+    void Set(std::string_view name, std::string_view line) {
+        auto text = std::make_unique<char[]>(name.size() + line.size() + 2);
+        std::memcpy(text.get(), name.data(), name.size());
+        text[name.size()] = '\0';
+        std::memcpy(text.get() + name.size() + 1, line.data(), line.size());
+        text[name.size() + 1 + line.size()] = '\0';
+        text_ = std::move(text);
+        nameLength_ = static_cast<uint32_t>(name.size());
+        lineLength_ = static_cast<uint32_t>(line.size());
+    }
+
+    std::unique_ptr<char[]> text_;
+    uint32_t nameLength_ = 0;
+    uint32_t lineLength_ = 0;
+};
 
 // Adds an element of one level, or replaces the line of the one so named.
 template <class T>
 int Upsert(std::vector<T>& list, int number, const std::string& name, const char* line) {
     for (auto& item : list)
-        if (item.name == name) {
+        if (item.Name() == name) {
             item.number = number;
-            item.line = Trimmed(line);
+            item.SetLine(line);
             return 1;
         }
-    T item{};
-    item.number = number;
-    item.name = name;
-    item.line = Trimmed(line);
-    list.push_back(std::move(item));
+    // Half as much room again when full: the lists of one equipment's
+    // frames stay close to their length.
+    if (list.size() == list.capacity())
+        list.reserve(list.size() + list.size() / 2 + 1);
+    list.emplace_back(number, name, line);
     return 1;
 }
 
@@ -50,29 +92,38 @@ int Upsert(std::vector<T>& list, int number, const std::string& name, const char
 
 // Elements by level, in tree order: networks, their equipment, their frames.
 struct CMoxlineConfiguration::Content {
-    struct Frame {
-        int number;
-        std::string name, line;
+    struct Frame : Held {
+        using Held::Held;
     };
-    struct Equipment {
-        int number;
-        std::string name, line;
+    struct Equipment : Held {
+        using Held::Held;
         std::vector<Frame> frames;
     };
-    struct Network {
-        int number;
-        std::string name, line;
+    struct Network : Held {
+        using Held::Held;
         std::vector<Equipment> equipment;
     };
     std::mutex mutex;
     std::vector<Network> networks;
 
+    // The first network of a number. The index of the first network of each
+    // number is built again after any change to the networks (rare beside
+    // the equipment and frames that look their network up).
     Network* NetworkByNumber(int number) {
-        for (auto& n : networks)
-            if (n.number == number)
-                return &n;
-        return nullptr;
+        if (!numbersIndexed) {
+            firstOfNumber.clear();
+            for (size_t i = 0; i < networks.size(); ++i)
+                firstOfNumber.try_emplace(networks[i].number, i);
+            numbersIndexed = true;
+        }
+        auto it = firstOfNumber.find(number);
+        return it == firstOfNumber.end() ? nullptr : &networks[it->second];
     }
+    void NetworksChanged() { numbersIndexed = false; }
+
+private:
+    std::unordered_map<int, size_t> firstOfNumber;
+    bool numbersIndexed = false;
 };
 
 CMoxlineConfiguration::CMoxlineConfiguration() : content(std::make_unique<Content>()) {}
@@ -146,6 +197,7 @@ int CMoxlineConfigurationAccess::Reset() {
         return 0;
     std::lock_guard<std::mutex> lock(s->content->mutex);
     s->content->networks.clear();
+    s->content->NetworksChanged();
     return 1;
 }
 
@@ -155,6 +207,7 @@ int CMoxlineConfigurationAccess::SetNetwork(const char* line) {
     if (s == nullptr || line == nullptr)
         return 0;
     std::lock_guard<std::mutex> lock(s->content->mutex);
+    s->content->NetworksChanged();
     return Upsert(s->content->networks, AdGetI(line, 2), Column(line, 3), line);
 }
 
@@ -215,21 +268,22 @@ int Remove(CMoxlineConfiguration* s, const char* line, size_t level) {
     std::lock_guard<std::mutex> lock(s->content->mutex);
     auto& networks = s->content->networks;
     for (auto n = networks.begin(); n != networks.end(); ++n) {
-        if (n->name != parts[0])
+        if (n->Name() != parts[0])
             continue;
         if (level == 1) {
             networks.erase(n);
+            s->content->NetworksChanged();
             return 1;
         }
         for (auto e = n->equipment.begin(); e != n->equipment.end(); ++e) {
-            if (e->name != parts[1])
+            if (e->Name() != parts[1])
                 continue;
             if (level == 2) {
                 n->equipment.erase(e);
                 return 1;
             }
             for (auto f = e->frames.begin(); f != e->frames.end(); ++f)
-                if (f->name == parts[2]) {
+                if (f->Name() == parts[2]) {
                     e->frames.erase(f);
                     return 1;
                 }
@@ -267,11 +321,11 @@ bool CMoxlineConfigurationAccess::IsFrameExist(const char* fullName) {
         return false;
     std::lock_guard<std::mutex> lock(s->content->mutex);
     for (auto& n : s->content->networks)
-        if (n.name == parts[0])
+        if (n.Name() == parts[0])
             for (auto& e : n.equipment)
-                if (e.name == parts[1])
+                if (e.Name() == parts[1])
                     for (auto& f : e.frames)
-                        if (f.name == parts[2])
+                        if (f.Name() == parts[2])
                             return true;
     return false;
 }
@@ -279,8 +333,8 @@ bool CMoxlineConfigurationAccess::IsFrameExist(const char* fullName) {
 namespace {
 
 // The level flag column of a held line is not 0.
-bool Flagged(const std::string& line, int column) {
-    return AdGetI(line.c_str(), column) != 0;
+bool Flagged(const char* line, int column) {
+    return AdGetI(line, column) != 0;
 }
 
 } // namespace
@@ -314,14 +368,14 @@ bool CMoxlineConfigurationAccess::Save(const CString& path, bool flag) {
     {
         std::lock_guard<std::mutex> lock(s->content->mutex);
         for (auto& n : s->content->networks) {
-            if (flag || !Flagged(n.line, 22))
-                out += n.line + "\r\n";
+            if (flag || !Flagged(n.LineText(), 22))
+                out.append(n.Line()).append("\r\n");
             for (auto& e : n.equipment) {
-                if (flag || !Flagged(e.line, 23))
-                    out += e.line + "\r\n";
+                if (flag || !Flagged(e.LineText(), 23))
+                    out.append(e.Line()).append("\r\n");
                 for (auto& f : e.frames)
-                    if (flag || !Flagged(f.line, 24))
-                        out += f.line + "\r\n";
+                    if (flag || !Flagged(f.LineText(), 24))
+                        out.append(f.Line()).append("\r\n");
             }
         }
     }
@@ -357,11 +411,11 @@ std::vector<std::string> HeldLines() {
         return lines;
     std::lock_guard<std::mutex> lock(s->content->mutex);
     for (auto& n : s->content->networks) {
-        lines.push_back(n.line);
+        lines.emplace_back(n.Line());
         for (auto& e : n.equipment) {
-            lines.push_back(e.line);
+            lines.emplace_back(e.Line());
             for (auto& f : e.frames)
-                lines.push_back(f.line);
+                lines.emplace_back(f.Line());
         }
     }
     return lines;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Lists
@@ -127,45 +127,95 @@ Earbre* Earbre::GetParent() const {
 namespace {
 
 // The index holds no names: an entry is the hash of an element's list and
-// name, with the list and the element; a look-up compares the names of the
+// name, with the element; a look-up compares the lists and names of the
 // elements under its hash. Siblings of one name share a hash.
 size_t KeyHash(const BaseLinkList* list, std::string_view name) {
     size_t h = std::hash<std::string_view>()(name);
     return h ^ (std::hash<const void*>()(list) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
-struct Entry {
-    const BaseLinkList* list;
-    Earbre* element;
-};
-
-struct Identity {
-    size_t operator()(size_t h) const { return h; }
-};
-
-using IndexMap = std::unordered_multimap<size_t, Entry, Identity>;
-
-void Remember(IndexMap& map, const BaseLinkList* list, Earbre* element) {
-    map.emplace(KeyHash(list, std::string_view(element->eaName.c_str(),
-                                               static_cast<size_t>(element->eaName.GetLength()))),
-                Entry{list, element});
-}
-
-// Takes an element out of the index, found under the hash of `name` (its
-// name when it was indexed).
-void Forget(IndexMap& map, const BaseLinkList* list, std::string_view name, const Earbre* element) {
-    auto [first, last] = map.equal_range(KeyHash(list, name));
-    for (auto it = first; it != last; ++it)
-        if (it->second.element == element) {
-            map.erase(it);
-            return;
-        }
+std::string_view NameOf(const Earbre* element) {
+    return std::string_view(element->eaName.c_str(),
+                            static_cast<size_t>(element->eaName.GetLength()));
 }
 
 } // namespace
 
+// One flat table of slots, open addressing with linear probing: a look-up
+// reads neighbouring slots instead of following a chain of separately
+// allocated nodes, and an element costs no allocation of its own. A slot
+// without an element is free. An indexed element is always in the list it was
+// indexed under (it is indexed after its link and forgotten before its
+// unlink), so that its list is read from the element itself.
 struct Arbre::Index {
-    IndexMap map;
+    struct Slot {
+        size_t hash;
+        Earbre* element;
+    };
+    std::vector<Slot> slots; // none until the first element
+    size_t count = 0;
+
+    size_t Home(size_t hash) const {
+        // The mixed hash, taken as a fraction of 2^64, scaled to the table.
+        uint64_t mixed = static_cast<uint64_t>(hash) * 0x9e3779b97f4a7c15ULL;
+        return static_cast<size_t>((static_cast<unsigned __int128>(mixed) * slots.size()) >> 64);
+    }
+    size_t Next(size_t i) const { return i + 1 == slots.size() ? 0 : i + 1; }
+
+    void Add(size_t hash, Earbre* element) {
+        // At most three slots in four in use.
+        if (4 * (count + 1) > 3 * slots.size())
+            Grow();
+        size_t i = Home(hash);
+        while (slots[i].element != nullptr)
+            i = Next(i);
+        slots[i] = Slot{hash, element};
+        ++count;
+    }
+    // Takes the element out of the slots of `hash`, moving back the entries
+    // after it that would otherwise no longer be found.
+    void Remove(size_t hash, const Earbre* element) {
+        if (slots.empty())
+            return;
+        size_t i = Home(hash);
+        for (;; i = Next(i)) {
+            if (slots[i].element == nullptr)
+                return;
+            if (slots[i].element == element)
+                break;
+        }
+        for (size_t j = Next(i); slots[j].element != nullptr; j = Next(j)) {
+            size_t home = Home(slots[j].hash);
+            // The entry at j may fill the hole at i when its home is not in
+            // the cyclic range (i, j].
+            bool between = i < j ? (home > i && home <= j) : (home > i || home <= j);
+            if (!between) {
+                slots[i] = slots[j];
+                i = j;
+            }
+        }
+        slots[i] = Slot{0, nullptr};
+        --count;
+    }
+    // Runs `f` on each element under `hash`.
+    template <class F> void Each(size_t hash, F f) const {
+        if (slots.empty())
+            return;
+        for (size_t i = Home(hash); slots[i].element != nullptr; i = Next(i))
+            if (slots[i].hash == hash)
+                f(slots[i].element);
+    }
+    // Half as many slots again: the table stays between one half and three
+    // quarters full.
+    void Grow() {
+        std::vector<Slot> old = std::move(slots);
+        size_t size = old.empty() ? 64 : old.size() + old.size() / 2;
+        slots.assign(size, Slot{0, nullptr});
+        count = 0;
+        for (const Slot& slot : old)
+            if (slot.element != nullptr)
+                Add(slot.hash, slot.element);
+    }
 };
 
 Arbre::Arbre(int levels, int nameWidth)
@@ -184,11 +234,11 @@ void Arbre::DelAll() {
 }
 
 size_t Arbre::IndexSize() const {
-    return index_->map.size();
+    return index_->count;
 }
 
 void Arbre::Indexed(Earbre* element, BaseLinkList* list) {
-    Remember(index_->map, list, element);
+    index_->Add(KeyHash(list, NameOf(element)), element);
     element->children_.tree_ = this;
     for (EltList* child = element->children_.GetFirst(); child;
          child = element->children_.GetNext(child))
@@ -202,27 +252,27 @@ void Arbre::Unindexed(Earbre* element, BaseLinkList* list) {
         if (auto* node = dynamic_cast<Earbre*>(child))
             Unindexed(node, &element->children_);
     element->children_.tree_ = nullptr;
-    Forget(index_->map, list, element->eaName.text_, element);
+    index_->Remove(KeyHash(list, element->eaName.text_), element);
 }
 
 void Arbre::Renamed(Earbre* element, const std::string& oldName) {
     BaseLinkList* list = element->GetOwnerList();
-    Forget(index_->map, list, oldName, element);
-    Remember(index_->map, list, element);
+    index_->Remove(KeyHash(list, oldName), element);
+    index_->Add(KeyHash(list, NameOf(element)), element);
 }
 
-Earbre* Arbre::FindInList(const BaseLinkList* list, const std::string& name) const {
+Earbre* Arbre::FindInList(const BaseLinkList* list, std::string_view name) const {
     if (list == nullptr)
         return nullptr;
     if (list->tree_ == this) {
-        auto [first, last] = index_->map.equal_range(KeyHash(list, name));
         Earbre* found = nullptr;
         int count = 0;
-        for (auto it = first; it != last; ++it)
-            if (it->second.list == list && name == it->second.element->eaName.c_str()) {
-                found = it->second.element;
+        index_->Each(KeyHash(list, name), [&](Earbre* element) {
+            if (element->GetOwnerList() == list && name == NameOf(element)) {
+                found = element;
                 ++count;
             }
+        });
         if (count == 0)
             return nullptr;
         if (count == 1)
@@ -231,7 +281,7 @@ Earbre* Arbre::FindInList(const BaseLinkList* list, const std::string& name) con
     // Siblings of one name, or a list outside the tree: the first in list order.
     for (EltList* e = list->GetFirst(); e; e = list->GetNext(e)) {
         auto* node = dynamic_cast<Earbre*>(e);
-        if (node && name == node->eaName.c_str())
+        if (node && name == NameOf(node))
             return node;
     }
     return nullptr;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/base/export.h"
 
@@ -114,11 +115,11 @@ private:
     friend class Earbre;
     friend class Arbre;
     CHandledString(Earbre* owner, size_t width, bool indexed)
-        : owner_(owner), width_(width), indexed_(indexed) {}
+        : owner_(owner), width_(static_cast<uint32_t>(width)), indexed_(indexed) {}
 
     std::string text_;
     Earbre* owner_;
-    size_t width_;
+    uint32_t width_; // from an int: never beyond INT_MAX
     bool indexed_;
 };
 
@@ -189,7 +190,7 @@ private:
     void Indexed(Earbre* element, BaseLinkList* list);   // after a link
     void Unindexed(Earbre* element, BaseLinkList* list); // before an unlink
     void Renamed(Earbre* element, const std::string& oldName);
-    Earbre* FindInList(const BaseLinkList* list, const std::string& name) const;
+    Earbre* FindInList(const BaseLinkList* list, std::string_view name) const;
 
     int levels_;
     int width_;

@@ -15,8 +15,12 @@ std::string_view WithoutAt(const char* name) {
     return std::string_view(*name == '@' ? name + 1 : name);
 }
 
+// ASCII is upper-cased here; only the other bytes need the code page's table.
 unsigned char Upper(char c) {
-    return plat::AnsiUpper(static_cast<unsigned char>(c));
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x80)
+        return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 0x20) : u;
+    return plat::AnsiUpper(u);
 }
 
 } // namespace
@@ -41,18 +45,29 @@ void VariableManager::ApplyLine(const char* line) {
     const std::string keyword = column(0);
     if (keyword != "OBJ" && keyword != "DOBJ")
         return;
-    const std::string name = column(1);
+    std::string name = column(1);
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = objects_.find(WithoutAt(name.c_str()));
-    if (it != objects_.end())
-        objects_.erase(it);
-    if (keyword == "DOBJ")
+    if (keyword == "DOBJ") {
+        auto it = objects_.find(WithoutAt(name.c_str()));
+        if (it != objects_.end())
+            objects_.erase(it);
         return;
+    }
+    // A new OBJ replaces the object of the same name (its name as learned
+    // now), where it stands.
+    const uint32_t objectNumber = number(2);
+    const uint32_t objectMode = number(3);
     ComObj object;
     object.name = name;
-    object.number = number(2);
-    object.mode = number(3);
-    objects_.insert(std::move(object));
+    object.number = objectNumber;
+    object.mode = objectMode;
+    auto [it, fresh] = objects_.emplace(std::move(object));
+    if (!fresh) {
+        ComObj& held = const_cast<ComObj&>(*it);
+        held.name = std::move(name);
+        held.number = objectNumber;
+        held.mode = objectMode;
+    }
 }
 
 size_t VariableManager::NameHash::operator()(std::string_view name) const {
@@ -91,11 +106,15 @@ void VariableManager::Create(const char* name, bool analog) {
     variable.analog = analog;
     std::lock_guard<std::mutex> lock(mutex_);
     // A new creation replaces the variable of the same name, its name's case
-    // with it.
-    auto it = variables_.find(std::string_view(variable.name));
-    if (it != variables_.end())
-        variables_.erase(it);
-    variables_.insert(std::move(variable));
+    // with it. The new name hashes and compares as the old one, so that the
+    // variable is replaced where it stands: one look-up for either case.
+    auto [it, fresh] = variables_.emplace(std::move(variable));
+    if (!fresh) {
+        VarHandle& held = const_cast<VarHandle&>(*it);
+        held.name = WithoutAt(name);
+        held.analog = analog;
+        held.value = 0;
+    }
 }
 
 VarHandle* VariableManager::Find(const char* name) {

@@ -86,9 +86,9 @@ const Layout kFrame{{5, 20},
 
 // The number a column starts with, as the field reader reads it (an optional
 // sign, then digits); false when it holds no number, which reads as 0.
-bool ColumnNumber(const char* line, int column, long long& value) {
+bool ColumnNumber(const LineColumns& line, int column, long long& value) {
     char text[32];
-    AdGetPS(line, column, sizeof(text) - 1, text);
+    line.PS(column, sizeof(text) - 1, text);
     const char* p = text;
     if (*p == '+' || *p == '-')
         ++p;
@@ -105,10 +105,10 @@ std::string OutOfRange(int column) {
     return FormatText("colonne %d hors limites", column);
 }
 
-bool CheckLayout(const char* line, const Layout& layout, std::string& fault) {
+bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fault) {
     if (layout.name.column > 0) {
         char name[64];
-        AdGetPS(line, layout.name.column, sizeof(name) - 1, name);
+        line.PS(layout.name.column, sizeof(name) - 1, name);
         if (name[0] == '\0') {
             fault = "nom absent";
             return false;
@@ -155,19 +155,20 @@ bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault) {
     fault.clear();
     if (line == nullptr)
         return true;
+    const LineColumns columns(line);
     switch (kind) {
     case LineKind::Board:
-        return CheckLayout(line, kBoard, fault);
+        return CheckLayout(columns, kBoard, fault);
     case LineKind::Network:
-        return CheckLayout(line, kNetwork, fault);
+        return CheckLayout(columns, kNetwork, fault);
     case LineKind::Eqt:
-        return CheckLayout(line, kEqt, fault);
+        return CheckLayout(columns, kEqt, fault);
     case LineKind::Frame:
-        if (!CheckLayout(line, kFrame, fault))
+        if (!CheckLayout(columns, kFrame, fault))
             return false;
         // Double words and floats take two words an item: the frame's word
         // count is a 16-bit field.
-        if (uint32_t type = AdGetU(line, 6); (type == 3 || type == 4) && AdGetU(line, 8) > INT16_MAX) {
+        if (uint32_t type = columns.U(6); (type == 3 || type == 4) && columns.U(8) > INT16_MAX) {
             fault = OutOfRange(8);
             return false;
         }

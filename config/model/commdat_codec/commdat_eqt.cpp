@@ -288,7 +288,9 @@ bool FormatEqtLine(int envNumber, uint16_t cardCode, const Eres& net, const Eeqt
     if (buffer == nullptr || size == 0)
         return false;
     const char* name = eqt.eaName.c_str();
-    CheckTextColumns({eqt.eqtName.text, eqt.eqtTypeName.text, eqt.attrText1, eqt.attrText2}, name);
+    CheckTextColumns(
+        {eqt.eqtName.text, eqt.eqtTypeName.text, eqt.attrText1.c_str(), eqt.attrText2.c_str()},
+        name);
     bool hash = false;
     if (net.protocol == 300 || net.protocol == 293 || net.protocol == 296 || net.protocol == 306)
         hash = std::strchr(eqt.eqtText2.c_str(), '#') || std::strchr(eqt.eqtText1.c_str(), '#');

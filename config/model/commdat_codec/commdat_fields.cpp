@@ -221,15 +221,64 @@ uint16_t TicksFromSubFields(const char* text) {
 }
 
 std::string LevelAttributesColumns(const LevelAttributes& level) {
-    return FormatText("%s,%s,%d,%d,\"%s\"", level.attrText1, level.attrText2,
+    return FormatText("%s,%s,%d,%d,\"%s\"", level.attrText1.c_str(), level.attrText2.c_str(),
                       GetOO(level.levelFlag), level.levelWord, level.comment);
 }
 
 void ReadLevelAttributes(const char* line, int first, LevelAttributes& level) {
+    ReadLevelAttributes(LineColumns(line), first, level);
+}
+
+void ReadLevelAttributes(const LineColumns& line, int first, LevelAttributes& level) {
     char text[81];
-    SetField(level.attrText1, AdGetPS(line, first, 40, text));
-    SetField(level.attrText2, AdGetPS(line, first + 1, 40, text));
-    level.levelFlag = AdGetI(line, first + 2);
-    level.levelWord = AdGetI(line, first + 3);
-    SetField(level.comment, AdGetPS(line, first + 4, 80, text));
+    SetField(level.attrText1, line.PS(first, 40, text));
+    SetField(level.attrText2, line.PS(first + 1, 40, text));
+    level.levelFlag = line.I(first + 2);
+    level.levelWord = line.I(first + 3);
+    SetField(level.comment, line.PS(first + 4, 80, text));
+}
+
+LineColumns::LineColumns(const char* line) : line_(line) {
+    if (line == nullptr)
+        return;
+    // Each column's start is where the reader leaves off after the one
+    // before; at the line end the position no longer moves.
+    const char* p = line;
+    char none[1];
+    while (count_ < kKept) {
+        starts_[count_++] = p;
+        const char* next = p;
+        AdGetPS(p, 0, 0, none, &next);
+        if (next == p)
+            break;
+        p = next;
+    }
+}
+
+const char* LineColumns::At(int n, int& relative) const {
+    if (n < 0 || count_ == 0) {
+        relative = n;
+        return line_;
+    }
+    int k = n < count_ ? n : count_ - 1;
+    relative = n - k;
+    return starts_[k];
+}
+
+int LineColumns::I(int n) const {
+    int relative = 0;
+    const char* p = At(n, relative);
+    return AdGetI(p, relative);
+}
+
+uint32_t LineColumns::U(int n) const {
+    int relative = 0;
+    const char* p = At(n, relative);
+    return AdGetU(p, relative);
+}
+
+char* LineColumns::PS(int n, int max, char* destination) const {
+    int relative = 0;
+    const char* p = At(n, relative);
+    return AdGetPS(p, relative, max, destination);
 }

@@ -60,3 +60,29 @@ uint16_t TicksFromSubFields(const char* text);
 std::string LevelAttributesColumns(const LevelAttributes& level);
 // Reads the five level attributes from the line's columns `first` to `first + 4`.
 void ReadLevelAttributes(const char* line, int first, LevelAttributes& level);
+
+// The start of each column of one line, found in one pass, so that reading
+// column n costs no scan of the columns before it. Each reader reads what the
+// field reader's call of the same name reads from the line's start: past the
+// line's last column every start is the line end, which reads as an empty
+// column, as a missing one reads.
+class LineColumns {
+public:
+    explicit LineColumns(const char* line);
+
+    int I(int n) const;
+    uint32_t U(int n) const;
+    // Copies at most `max` characters and a terminator; returns `destination`.
+    char* PS(int n, int max, char* destination) const;
+
+private:
+    // The position to read column n from, and the column to read there.
+    const char* At(int n, int& relative) const;
+
+    static constexpr int kKept = 48;
+    const char* line_;
+    const char* starts_[kKept];
+    int count_ = 0;
+};
+
+void ReadLevelAttributes(const LineColumns& line, int first, LevelAttributes& level);

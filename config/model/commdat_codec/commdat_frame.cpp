@@ -32,7 +32,7 @@ std::string FrameSpecificField(const Eres& net, const Etrame& f) {
     if (OneOf(p, {5, 22, 24, 208}))
         return FormatText("%d", f.niv2_5);
     if (OneOf(p, {10, 13}))
-        return f.textParam;
+        return f.textParam.c_str();
     if (p == 16)
         return FormatText("%d#%d#%d", f.niv2_1 & 1, f.niv2_2, (f.niv2_1 >> 1) & 1);
     if (p == 211)
@@ -81,7 +81,7 @@ bool FormatFrameLine(int envNumber, const Eres& net, const Eeqt& eqt, const Etra
     const Elien* lien = frame.lienPtr;
     const Emem* mem = frame.memPtr;
     const char* lienName = lien ? lien->lienName.text : "";
-    CheckTextColumns({lienName, frame.attrText1, frame.attrText2}, name);
+    CheckTextColumns({lienName, frame.attrText1.c_str(), frame.attrText2.c_str()}, name);
     if (net.protocol == 284 && std::strchr(frame.trameText.c_str(), '#') != nullptr)
         RecordOwnError("COMM.DAT: '#' in a sub-field text", name);
     ZoneTypeFields zone = DecodeZoneType(frame.trameDefRecord);
@@ -107,9 +107,10 @@ void ReadFrameLinkName(const char* line, char (&name)[21]) {
     AdGetPS(line, 5, 20, name);
 }
 
-void ReadFrameColumns(const char* line, Etrame& frame, Elien& lien, Emem& mem) {
-    mem.dataType = static_cast<uint16_t>(AdGetU(line, 6));
-    mem.nbInfo = static_cast<uint16_t>(AdGetU(line, 8));
+void ReadFrameColumns(const char* frameLine, Etrame& frame, Elien& lien, Emem& mem) {
+    const LineColumns line(frameLine);
+    mem.dataType = static_cast<uint16_t>(line.U(6));
+    mem.nbInfo = static_cast<uint16_t>(line.U(8));
     uint32_t info = mem.nbInfo;
     switch (mem.dataType) {
     case 0:
@@ -131,20 +132,20 @@ void ReadFrameColumns(const char* line, Etrame& frame, Elien& lien, Emem& mem) {
         break;
     }
     char text[22];
-    AdGetPS(line, 9, 2, text);
+    line.PS(9, 2, text);
     if (std::strpbrk(text, "LlRr") != nullptr)
         frame.readAccess = 1;
     if (std::strpbrk(text, "EeWw") != nullptr)
         frame.writeAccess = 1;
-    frame.zoneOffset = static_cast<uint16_t>(AdGetU(line, 10));
-    AdGetPS(line, 11, 15, text);
+    frame.zoneOffset = static_cast<uint16_t>(line.U(10));
+    line.PS(11, 15, text);
     frame.kindName.Set(text);
     frame.kindName2.Set(text);
-    frame.zoneType = static_cast<uint16_t>(AdGetU(line, 12));
-    frame.prioritaire = static_cast<uint16_t>(IsYes(AdGetPS(line, 13, 15, text)));
-    frame.periodTicks = static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(AdGetU(line, 14)),
-                                                          static_cast<uint16_t>(AdGetU(line, 15)),
-                                                          static_cast<uint16_t>(AdGetU(line, 16))));
+    frame.zoneType = static_cast<uint16_t>(line.U(12));
+    frame.prioritaire = static_cast<uint16_t>(IsYes(line.PS(13, 15, text)));
+    frame.periodTicks = static_cast<uint16_t>(TimeToTicks(static_cast<uint16_t>(line.U(14)),
+                                                          static_cast<uint16_t>(line.U(15)),
+                                                          static_cast<uint16_t>(line.U(16))));
     uint16_t cyclic = frame.periodTicks != 0 ? 1 : 0;
     frame.cyclic = frame.cyclicMode = cyclic;
     lien.cyclicLink = lien.cyclicPriority = cyclic;
@@ -153,10 +154,11 @@ void ReadFrameColumns(const char* line, Etrame& frame, Elien& lien, Emem& mem) {
 
 uint16_t ParseFrameLine(const char* line, const Eres& net, const FrameLayoutContext& layout,
                         Etrame& f, Elien& lien, Emem& mem) {
+    const LineColumns columns(line);
     uint16_t p = net.protocol;
     char text[262];
     // Column 17.
-    AdGetPS(line, 17, 20, text);
+    columns.PS(17, 20, text);
     int fourth = 0;
     if (p == 16) {
         const char* next = text;
@@ -174,9 +176,9 @@ uint16_t ParseFrameLine(const char* line, const Eres& net, const FrameLayoutCont
     }
     // Column 18; text parameters are read to the field's full size.
     if (OneOf(p, {10, 13}))
-        AdGetPS(line, 18, 260, f.textParam);
+        columns.PS(18, 260, f.textParam.Buffer());
     else
-        AdGetPS(line, 18, 40, text);
+        columns.PS(18, 40, text);
     const char* next = text;
     auto sub = [&next] { return FieldInt(next, &next); };
     if (OneOf(p, {5, 22, 24, 208})) {
@@ -237,7 +239,7 @@ uint16_t ParseFrameLine(const char* line, const Eres& net, const FrameLayoutCont
             *w = static_cast<uint16_t>(sub());
     }
     // Column 19.
-    AdGetPS(line, 19, 40, text);
+    columns.PS(19, 40, text);
     next = text;
     if (p == 5) {
         int s = sub(), ms = sub();
@@ -255,13 +257,13 @@ uint16_t ParseFrameLine(const char* line, const Eres& net, const FrameLayoutCont
     } else {
         f.specifiq = static_cast<uint16_t>(sub());
     }
-    uint16_t lienNumber = static_cast<uint16_t>(AdGetU(line, 20));
+    uint16_t lienNumber = static_cast<uint16_t>(columns.U(20));
     if (lienNumber != 0) {
         lien.lienNumber = lienNumber;
         mem.memLienNumber = lienNumber;
     }
-    uint32_t coding = AdGetU(line, 21);
+    uint32_t coding = columns.U(21);
     f.coding = static_cast<uint16_t>(coding == 1 || coding == 2 || coding == 4 ? coding : 1);
-    ReadLevelAttributes(line, 22, f);
+    ReadLevelAttributes(columns, 22, f);
     return lienNumber;
 }

@@ -23,7 +23,8 @@ LineKind ClassifyLine(const char* line) {
 }
 
 bool FormatBoardLine(const Eenv& env, char* buffer, size_t size) {
-    CheckTextColumns({env.envName.text, env.attrText1, env.attrText2}, env.eaName.c_str());
+    CheckTextColumns({env.envName.text, env.attrText1.c_str(), env.attrText2.c_str()},
+                     env.eaName.c_str());
     return FormatLine(buffer, size, "BOARD,%d,%s,%d,%d,%d,%d,%d,%s\r\n", env.number,
                       env.envName.text, env.cardCode, env.boardParam[0], env.boardParam[1],
                       env.boardParam[2], env.boardParam[3], LevelAttributesColumns(env).c_str());

@@ -85,8 +85,8 @@ bool FormatNetworkLine(const Eres& net, int envNumber, char* buffer, size_t size
     if (buffer == nullptr || size == 0 || comContext == nullptr)
         return false;
     const char* name = net.eaName.c_str();
-    CheckTextColumns({net.netName.text, net.protName.text, net.attrText1, net.attrText2,
-                      net.netText1.c_str(), net.netText2.c_str()},
+    CheckTextColumns({net.netName.text, net.protName.text, net.attrText1.c_str(),
+                      net.attrText2.c_str(), net.netText1.c_str(), net.netText2.c_str()},
                      name);
     // The 302 text's seven numbers are '#'-separated; only its last
     // sub-field, the password, must hold none.

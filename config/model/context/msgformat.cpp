@@ -1,5 +1,7 @@
 #include "config/model/context/msgformat.h"
 
+#include "config/model/context/boundedtext.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,27 +9,7 @@
 
 namespace {
 
-class Out {
-public:
-    Out(char* buffer, size_t size) : buffer_(buffer), size_(size) {}
-    void Append(const char* text, size_t n) {
-        if (size_ == 0)
-            return;
-        size_t room = size_ - 1 - length_;
-        if (n > room)
-            n = room;
-        std::memcpy(buffer_ + length_, text, n);
-        length_ += n;
-        buffer_[length_] = '\0';
-    }
-    size_t Length() const { return length_; }
-    size_t Room() const { return size_ - 1 - length_; }
-
-private:
-    char* buffer_;
-    size_t size_;
-    size_t length_ = 0;
-};
+using Out = BoundedText;
 
 bool IsIntegerConversion(char c) {
     return std::strchr("diuxXoc", c) != nullptr;

@@ -1,5 +1,9 @@
 #include "config/model/declarations/commands.h"
 
+#include <charconv>
+#include <cstring>
+
+#include "config/model/context/boundedtext.h"
 #include "config/model/context/context.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
 #include "host/qxkrnl/kernel.h"
@@ -12,16 +16,34 @@ const char* Name(Ecom* e) {
     return e ? e->eaName.c_str() : "";
 }
 
+// Appends the texts and numbers in turn.
+class Appender {
+public:
+    Appender(char* buffer, size_t size) : text_(buffer, size) { text_.Append(""); }
+    Appender& operator<<(const char* text) {
+        text_.Append(text);
+        return *this;
+    }
+    Appender& operator<<(unsigned value) {
+        char digits[16];
+        auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+        text_.Append(digits, static_cast<size_t>(end - digits));
+        return *this;
+    }
+
+private:
+    BoundedText text_;
+};
+
 } // namespace
 
 const char* FullName(Ecom* env, Ecom* net, Ecom* eqt, Ecom* frame) {
+    Appender text(lineBuffer, sizeof(lineBuffer));
+    text << Name(env) << "." << Name(net);
     if (frame != nullptr)
-        plat::FormatTo(lineBuffer, sizeof(lineBuffer), "%s.%s.%s.%s", Name(env), Name(net),
-                       Name(eqt), Name(frame));
+        text << "." << Name(eqt) << "." << Name(frame);
     else if (eqt != nullptr)
-        plat::FormatTo(lineBuffer, sizeof(lineBuffer), "%s.%s.%s", Name(env), Name(net), Name(eqt));
-    else
-        plat::FormatTo(lineBuffer, sizeof(lineBuffer), "%s.%s", Name(env), Name(net));
+        text << "." << Name(eqt);
     return lineBuffer;
 }
 
@@ -59,13 +81,17 @@ const char* LineEqt(const char* fullName) {
     QX_COPY(fullName);
     QX_LINE("EQT,%s\r\n", fullNameCopy);
 }
+// The two lines sent for every frame are built without a format.
 const char* LineObj(const char* fullName, unsigned number, unsigned mode) {
     QX_COPY(fullName);
-    QX_LINE("OBJ,%s,%u,%u\r\n", fullNameCopy, number, mode);
+    Appender(lineBuffer, sizeof(lineBuffer))
+        << "OBJ," << fullNameCopy << "," << number << "," << mode << "\r\n";
+    return lineBuffer;
 }
 const char* LineFrame(const char* fullName, unsigned number) {
     QX_COPY(fullName);
-    QX_LINE("FRAME,%s,%u\r\n", fullNameCopy, number);
+    Appender(lineBuffer, sizeof(lineBuffer)) << "FRAME," << fullNameCopy << "," << number << "\r\n";
+    return lineBuffer;
 }
 const char* LineDres(const char* fullName) {
     QX_COPY(fullName);

@@ -47,16 +47,17 @@ void DeclareNetworks() {
         std::string full = FullName(env, &net);
         SendToManager(LineRes(full.c_str(), net.protocol));
         NotifyEqtInterface(full.c_str(), &net, 1, 0);
-        TakeFlags(net, CreateSysVarsNetwork(N(&net), net.attrText1));
+        TakeFlags(net, CreateSysVarsNetwork(N(&net), net.attrText1.c_str()));
         EachChild<Eeqt>(net, [&](Eeqt& eqt) {
             std::string eqtFull = FullName(env, &net, &eqt);
             SendToManager(LineEqt(eqtFull.c_str()));
             NotifyEqtInterface(eqtFull.c_str(), &eqt, 2, 0);
-            TakeFlags(eqt, CreateSysVarsEqt(N(&net), N(&eqt), net.attrText1));
+            TakeFlags(eqt, CreateSysVarsEqt(N(&net), N(&eqt), net.attrText1.c_str()));
             EachChild<Etrame>(eqt, [&](Etrame& frame) {
                 std::string frameFull = FullName(env, &net, &eqt, &frame);
                 NotifyEqtInterface(frameFull.c_str(), &frame, 3, 0);
-                TakeFlags(frame, CreateSysVarsFrame(N(&net), N(&eqt), N(&frame), net.attrText1));
+                TakeFlags(frame,
+                          CreateSysVarsFrame(N(&net), N(&eqt), N(&frame), net.attrText1.c_str()));
             });
         });
     });

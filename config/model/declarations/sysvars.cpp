@@ -171,5 +171,5 @@ void CopyEqtTextParam(const char* text, Eres* network, Eeqt* equipment) {
 
 void CopyFrameTextParam(const char* text, Eres* network, Etrame* frame) {
     if (HasTextParam(network) && frame != nullptr)
-        CopyField(frame->textParam, text, 260);
+        CopyField(frame->textParam.Buffer(), text, 260);
 }

@@ -269,7 +269,7 @@ void ReadCommDatLines() {
             RefuseLine(number, fault.c_str());
             continue;
         }
-        auto* chaine = new CHAINE(ansi.c_str());
+        auto* chaine = CHAINE::Make(ansi.c_str());
         if (!list->LinkEnd(chaine)) {
             delete chaine; // a list past its maximum count
             continue;

@@ -1,6 +1,7 @@
 #include "config/model/tree/elements.h"
 
 #include <cstring>
+#include <new>
 
 #include "host/qxpapi/qxpapi.h"
 
@@ -47,8 +48,20 @@ CHAINE::CHAINE(const char* line) {
     text[n] = '\0';
 }
 
+CHAINE* CHAINE::Make(const char* line) {
+    size_t n = line ? std::strlen(line) : 0;
+    void* block = ::operator new(sizeof(CHAINE) + n + 1);
+    return new (block) CHAINE(InBlock{}, line ? line : "", n);
+}
+
+CHAINE::CHAINE(InBlock, const char* line, size_t length) : text(reinterpret_cast<char*>(this + 1)) {
+    std::memcpy(text, line, length);
+    text[length] = '\0';
+}
+
 CHAINE::~CHAINE() {
-    delete[] text;
+    if (!TextInBlock())
+        delete[] text;
     text = nullptr;
 }
 

@@ -40,8 +40,9 @@ public:
 // the level's flag and word, and the comment. Each level derives from it, so
 // the members read as the level's own.
 struct LevelAttributes {
-    char attrText1[41] = {};
-    char attrText2[41] = {};
+    // Most elements leave both attribute texts empty.
+    SpareText<41> attrText1;
+    SpareText<41> attrText2;
     int32_t levelFlag = 0;
     int32_t levelWord = 0;
     char comment[81] = {};
@@ -174,7 +175,8 @@ class Emem;
 
 class Etrame : public Ecom, public LevelAttributes {
 public:
-    char textParam[261] = {};
+    // Only frames of protocols 10 and 13 carry a text parameter.
+    SpareText<261> textParam;
     ZoneTypeRecord trameDefRecord;
     uint16_t zoneType = 0;
     uint16_t coding = 0;
@@ -192,16 +194,18 @@ public:
     uint16_t niv2_1 = 0, niv2_2 = 0, niv2_3 = 0, niv2_4 = 0, niv2_5 = 0;
     uint16_t netProtocol = 0;
     uint16_t eqtTypeCode = 0;
-    Elien* lienPtr = nullptr; // not owned: belongs to the context's link list
-    Emem* memPtr = nullptr;   // not owned: belongs to the context's memory list
-    CString trameText;
+    // The byte-wide members sit together, where the pointers' alignment
+    // would otherwise leave bytes unused.
     uint8_t ucPointType = 0;
     uint8_t ucPointOffset = 0;
     uint8_t ucDirection = 0;
+    uint8_t ucSlotNumber = 0;
+    Elien* lienPtr = nullptr; // not owned: belongs to the context's link list
+    Emem* memPtr = nullptr;   // not owned: belongs to the context's memory list
+    CString trameText;
     uint16_t usChannelNumber = 0;
     uint16_t usNumberOfChannel = 0;
     uint16_t usDepth = 0;
-    uint8_t ucSlotNumber = 0;
     uint8_t ucBlockNumber = 0;
 };
 
@@ -254,11 +258,21 @@ public:
 class CHAINE : public EltList {
 public:
     explicit CHAINE(const char* line);
+    // A line whose copy is allocated in one block with the element itself:
+    // one allocation a line instead of two. Deleted as any other.
+    static CHAINE* Make(const char* line);
     ~CHAINE() override;
     CHAINE(const CHAINE&) = delete;
     CHAINE& operator=(const CHAINE&) = delete;
+    // Both forms are allocated by the global operator new.
+    static void operator delete(void* block) { ::operator delete(block); }
 
     char* text = nullptr;
+
+private:
+    struct InBlock {};
+    CHAINE(InBlock, const char* line, size_t length);
+    bool TextInBlock() const { return text == reinterpret_cast<const char*>(this + 1); }
 };
 
 // Runs `f` on each child of `parent` that is a T, in list order.

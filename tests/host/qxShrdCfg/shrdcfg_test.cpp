@@ -107,6 +107,25 @@ TEST_F(ShrdCfgTest, ReplacesAndRemovesByFullName) {
     EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
 }
 
+// An equipment line goes to the first network of its number, as the
+// networks stand when it comes: after a network is added, renumbered or
+// removed.
+TEST_F(ShrdCfgTest, EquipmentGoesToTheFirstNetworkOfItsNumber) {
+    CMoxlineConfigurationAccess a(2);
+    a.SetNetwork("NETWORK,0,5,NA\r\n");
+    a.SetNetwork("NETWORK,0,5,NB\r\n");
+    a.SetEquipment("EQT,0,5,1,E1\r\n"); // NA, the first of number 5
+    a.SetNetwork("NETWORK,0,6,NA\r\n"); // NA renumbered: NB is the first of 5
+    a.SetEquipment("EQT,0,5,2,E2\r\n");
+    a.SetEquipment("EQT,0,6,3,E3\r\n");
+    a.RemoveNetworkFromAd("DNETWORK,1.NA\r\n");
+    a.SetNetwork("NETWORK,0,6,NC\r\n");
+    a.SetEquipment("EQT,0,6,4,E4\r\n");               // NC, now the only network of 6
+    EXPECT_EQ(0, a.SetEquipment("EQT,0,7,5,E5\r\n")); // no network of 7
+    EXPECT_EQ((Lines{"NETWORK,0,5,NB", "EQT,0,5,2,E2", "NETWORK,0,6,NC", "EQT,0,6,4,E4"}),
+              qxshrdcfg::testing::HeldLines());
+}
+
 TEST_F(ShrdCfgTest, SavesBothSplitsWithTheProjectBoardLine) {
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("COMM.DAT"), "VERSION,1,0\r\nBOARD,0,ENV,5,0,0,0,0,,"
                                                          ",0,0,\"b\"\r\nNETWORK,old\r\n"));

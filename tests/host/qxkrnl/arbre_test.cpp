@@ -207,6 +207,65 @@ TEST_F(TreeTest, NamingAfterLinkingIsIndexed) {
     EXPECT_EQ(nullptr, tree.Get("1.NET2.OTHER"));
 }
 
+// Many elements, names repeated in every list, then deletions and renames in
+// an order unlike the links': every element left is found by its name, none
+// gone is, and the index holds exactly the elements left, through every
+// growth of the index and every removal from it.
+TEST(TreeIndexTest, StaysRightThroughGrowthAndRemovals) {
+    liveNodes = 0;
+    Arbre tree(4, 20);
+    auto* env = new Node("1");
+    ASSERT_EQ(1, tree.LinkEltEnd(env, &tree.GetRoot()));
+    constexpr int kEqts = 40;
+    constexpr int kFrames = 150;
+    std::vector<Earbre*> eqts;
+    std::vector<std::vector<Earbre*>> frames(kEqts);
+    auto* net = new Node("N");
+    ASSERT_EQ(1, tree.LinkEltEnd(net, &env->GetChildren()));
+    for (int e = 0; e < kEqts; ++e) {
+        eqts.push_back(new Node(("E" + std::to_string(e)).c_str()));
+        ASSERT_EQ(1, tree.LinkEltEnd(eqts.back(), &net->GetChildren()));
+        for (int f = 0; f < kFrames; ++f) {
+            frames[e].push_back(new Node(("F" + std::to_string(f)).c_str()));
+            ASSERT_EQ(1, tree.LinkEltEnd(frames[e].back(), &eqts.back()->GetChildren()));
+        }
+    }
+    ASSERT_EQ(static_cast<size_t>(2 + kEqts * (1 + kFrames)), tree.IndexSize());
+    // Deletes every frame whose number and equipment share a remainder by 3,
+    // last equipment first; renames every seventh of the others.
+    for (int e = kEqts - 1; e >= 0; --e)
+        for (int f = 0; f < kFrames; ++f) {
+            if ((f + e) % 3 == 0) {
+                delete frames[e][f];
+                frames[e][f] = nullptr;
+            } else if (f % 7 == 0) {
+                frames[e][f]->eaName = ("R" + std::to_string(f)).c_str();
+            }
+        }
+    size_t left = 2 + kEqts;
+    for (int e = 0; e < kEqts; ++e)
+        for (int f = 0; f < kFrames; ++f) {
+            std::string base = "1.N.E" + std::to_string(e) + ".";
+            std::string original = base + "F" + std::to_string(f);
+            std::string renamed = base + "R" + std::to_string(f);
+            Earbre* frame = frames[e][f];
+            if (frame == nullptr) {
+                EXPECT_EQ(nullptr, tree.Get(original.c_str())) << original;
+                continue;
+            }
+            ++left;
+            bool wasRenamed = f % 7 == 0;
+            EXPECT_EQ(frame, tree.Get((wasRenamed ? renamed : original).c_str())) << original;
+            if (wasRenamed) {
+                EXPECT_EQ(nullptr, tree.Get(original.c_str())) << original;
+            }
+        }
+    EXPECT_EQ(left, tree.IndexSize());
+    tree.DelAll();
+    EXPECT_EQ(0u, tree.IndexSize());
+    EXPECT_EQ(0, liveNodes);
+}
+
 // --- Lists ---------------------------------------------------------------------
 
 std::vector<int> Values(const BaseLinkList& list) {

@@ -1,9 +1,11 @@
-// Sub-field walks, yes/no and parity texts, and the number and name helpers.
+// Sub-field walks, yes/no and parity texts, the number and name helpers, and
+// the columns of a line split once.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "config/model/commdat_codec/commdat_fields.h"
+#include "host/zeqxc/zeqxc.h"
 #include "tests/case_names.h"
 
 namespace {
@@ -142,3 +144,58 @@ TEST(NameTest, AppendsOverTheEnd) {
 }
 
 } // namespace
+
+// --- Columns split once -------------------------------------------------------
+
+struct ColumnsCase {
+    const char* name;
+    std::string line;
+};
+
+void PrintTo(const ColumnsCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "line", c.line);
+}
+
+class LineColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
+
+// Every column, and the columns past the line's end, read as the field
+// reader reads them from the line's start.
+TEST_P(LineColumnsTest, ReadsWhatTheFieldReaderReads) {
+    const std::string& line = GetParam().line;
+    const LineColumns columns(line.c_str());
+    for (int n = -1; n < 70; ++n) {
+        EXPECT_EQ(AdGetI(line.c_str(), n), columns.I(n)) << n;
+        EXPECT_EQ(AdGetU(line.c_str(), n), columns.U(n)) << n;
+        char expected[8];
+        char got[8] = "zz";
+        AdGetPS(line.c_str(), n, 6, expected);
+        EXPECT_STREQ(expected, columns.PS(n, 6, got)) << n;
+    }
+}
+
+std::string ManyColumns(int count) {
+    std::string line = "FRAME";
+    for (int k = 1; k < count; ++k)
+        line += "," + std::to_string(k * 7);
+    return line + "\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineColumnsTest,
+    ::testing::Values(ColumnsCase{"Plain", "FRAME,0,1,2,T1,-5,99999999999,W\r\n"},
+                      ColumnsCase{"EmptyColumns", "EQT,,,3,,\r\n"},
+                      ColumnsCase{"QuotedWithCommas", "NETWORK,\"a,b\",7,\"x\"junk,8,\"\"\r\n"},
+                      ColumnsCase{"QuoteNeverClosed", "BOARD,1,\"open, still,9\n"},
+                      ColumnsCase{"QuoteClosedByCommaAtEnd", "BOARD,1,\"ends,"},
+                      ColumnsCase{"NoLineEnd", "FRAME,4,5"},
+                      ColumnsCase{"EndsOnAComma", "FRAME,4,\r\n"}, ColumnsCase{"Empty", ""},
+                      ColumnsCase{"MoreColumnsThanKept", ManyColumns(60)}),
+    [](const auto& info) { return qxtest::CaseName(info.param.name); });
+
+TEST(LineColumnsTest, NullLineReadsEmpty) {
+    const LineColumns columns(nullptr);
+    char out[4] = "zz";
+    EXPECT_EQ(0, columns.I(2));
+    EXPECT_EQ(0u, columns.U(0));
+    EXPECT_STREQ("", columns.PS(1, 3, out));
+}
