@@ -5,11 +5,14 @@
 // the project's start and stop and the printing of the journal; the script
 // line figure is the time of a 20,000-line script less that of an empty one,
 // per line (on the large project the spread of the runs, some tens of
-// milliseconds, is a few microseconds a line).
+// milliseconds, is a few microseconds a line). `peak_bytes_per_frame` is the
+// process's peak resident size (its code and libraries included) over the
+// project's frames.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -49,7 +52,8 @@ public:
     std::string CommDat() const { return dir_.File("COMM.DAT"); }
 
     // Runs qxhost on the project with `script`; false when it did not exit 0.
-    bool Run(const char* script) const {
+    // `peakBytes`, when given, receives the process's peak resident size.
+    bool Run(const char* script, double* peakBytes = nullptr) const {
         std::string program = plat::ExecutableFolder() + "/qxhost";
         std::vector<std::string> args = {program,
                                          "--project",
@@ -73,8 +77,11 @@ public:
         if (spawned != 0)
             return false;
         int status = 0;
-        if (waitpid(pid, &status, 0) != pid)
+        struct rusage usage {};
+        if (wait4(pid, &status, 0, &usage) != pid)
             return false;
+        if (peakBytes != nullptr)
+            *peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0; // in KiB
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
@@ -87,10 +94,15 @@ private:
 
 void BM_QxhostStartStop(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        if (!project.Run("empty.txt"))
+    double peak = 0;
+    for (auto _ : state) {
+        double bytes = 0;
+        if (!project.Run("empty.txt", &bytes))
             state.SkipWithError("qxhost failed");
+        peak = std::max(peak, bytes);
+    }
     state.counters["frames"] = static_cast<double>(state.range(0));
+    state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
 }
 
 // The floor: COMM.DAT read line by line, each line split at its commas.
