@@ -51,6 +51,10 @@ public:
         kernel::testing::SetDir(kDirProject, dir_.Path());
         kernel::testing::SetDir(kDirDefinitions, dir_.Path());
         kernel::testing::SetDir(kDirSecondCopy, second_.Path());
+        // The state variables' suffixes, as qxhost sets them, so that each
+        // frame declares its three system variables under three names.
+        kernel::testing::SetGblStr(43, "Etat");
+        kernel::testing::SetGblStr(44, "EtatComp");
         std::string error;
         defbuilder::BuildFile(Example("conflyn.txt"), dir_.File("CONFLYN.DAT"), error);
         plat::CopyFile(Example("CONFLYN.PRM"), dir_.File("CONFLYN.PRM"), true);
