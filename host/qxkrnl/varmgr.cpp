@@ -96,62 +96,130 @@ ComObj* VariableManager::FindObject(const char* name) {
     return it == objects_.end() ? nullptr : const_cast<ComObj*>(&*it);
 }
 
-VariableManager::Variables::iterator VariableManager::FindLocked(const char* name) {
-    return variables_.find(WithoutAt(name));
+VariableManager::~VariableManager() {
+    FreeVariables();
+}
+
+namespace {
+
+// A variable's block: the variable, then its name and a terminating zero.
+VarHandle* NewVariable(std::string_view name, bool analog) {
+    void* block = ::operator new(sizeof(VarHandle) + name.size() + 1);
+    auto* variable = new (block) VarHandle;
+    variable->length = static_cast<uint32_t>(name.size());
+    variable->analog = analog;
+    char* text = reinterpret_cast<char*>(variable + 1);
+    name.copy(text, name.size());
+    text[name.size()] = '\0';
+    return variable;
+}
+
+void DeleteVariable(VarHandle* variable) {
+    variable->~VarHandle();
+    ::operator delete(variable);
+}
+
+} // namespace
+
+size_t VariableManager::SlotOf(std::string_view name) const {
+    const size_t mask = variables_.size() - 1;
+    for (size_t slot = NameHash{}(name)&mask;; slot = (slot + 1) & mask) {
+        const VarHandle* held = variables_[slot];
+        if (held == nullptr || NameEqual::Same(held->NameView(), name))
+            return slot;
+    }
+}
+
+// Doubles the table (16 slots at first) and places every variable again.
+void VariableManager::GrowVariables() {
+    std::vector<VarHandle*> old(variables_.empty() ? 16 : variables_.size() * 2, nullptr);
+    old.swap(variables_);
+    for (VarHandle* variable : old)
+        if (variable != nullptr)
+            variables_[SlotOf(variable->NameView())] = variable;
+}
+
+void VariableManager::FreeVariables() {
+    for (VarHandle*& variable : variables_) {
+        if (variable != nullptr)
+            DeleteVariable(variable);
+        variable = nullptr;
+    }
+    variableCount_ = 0;
 }
 
 void VariableManager::Create(const char* name, bool analog) {
-    VarHandle variable;
-    variable.name = WithoutAt(name);
-    variable.analog = analog;
+    const std::string_view key = WithoutAt(name);
     std::lock_guard<std::mutex> lock(mutex_);
-    // A new creation replaces the variable of the same name, its name's case
-    // with it. The new name hashes and compares as the old one, so that the
-    // variable is replaced where it stands: one look-up for either case.
-    auto [it, fresh] = variables_.emplace(std::move(variable));
-    if (!fresh) {
-        VarHandle& held = const_cast<VarHandle&>(*it);
-        held.name = WithoutAt(name);
-        held.analog = analog;
-        held.value = 0;
+    if ((variableCount_ + 1) * 4 > variables_.size() * 3)
+        GrowVariables();
+    const size_t slot = SlotOf(key);
+    VarHandle* held = variables_[slot];
+    if (held != nullptr) {
+        // A new creation replaces the variable of the same name, its name's
+        // case with it, where it stands: a name that compares equal has the
+        // same length.
+        key.copy(const_cast<char*>(held->Name()), key.size());
+        held->analog = analog;
+        held->value = 0;
+        return;
     }
+    variables_[slot] = NewVariable(key, analog);
+    ++variableCount_;
 }
 
 VarHandle* VariableManager::Find(const char* name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = FindLocked(name);
-    // The set hands out its elements as const for their key; the key is the
-    // name, which no caller changes.
-    return it == variables_.end() ? nullptr : const_cast<VarHandle*>(&*it);
+    if (variables_.empty())
+        return nullptr;
+    return variables_[SlotOf(WithoutAt(name))];
 }
 
 bool VariableManager::Delete(const char* name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = FindLocked(name);
-    if (it == variables_.end())
+    if (variables_.empty())
         return false;
-    variables_.erase(it);
+    size_t hole = SlotOf(WithoutAt(name));
+    if (variables_[hole] == nullptr)
+        return false;
+    DeleteVariable(variables_[hole]);
+    variables_[hole] = nullptr;
+    --variableCount_;
+    // The variables after the hole, up to the next empty slot, move back into
+    // it when their own slot does not lie between the hole and where they are.
+    const size_t mask = variables_.size() - 1;
+    for (size_t at = (hole + 1) & mask; variables_[at] != nullptr; at = (at + 1) & mask) {
+        const size_t home = NameHash{}(variables_[at]->NameView()) & mask;
+        const bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+        if (stays)
+            continue;
+        variables_[hole] = variables_[at];
+        variables_[at] = nullptr;
+        hole = at;
+    }
     return true;
 }
 
 bool VariableManager::SetValue(const char* name, double value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = FindLocked(name);
-    if (it == variables_.end())
+    if (variables_.empty())
         return false;
-    const_cast<VarHandle&>(*it).value = value;
+    VarHandle* variable = variables_[SlotOf(WithoutAt(name))];
+    if (variable == nullptr)
+        return false;
+    variable->value = value;
     return true;
 }
 
 void VariableManager::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     objects_.clear();
-    variables_.clear();
+    FreeVariables();
 }
 
 size_t VariableManager::VariableCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return variables_.size();
+    return variableCount_;
 }
 
 size_t VariableManager::ObjectCount() {

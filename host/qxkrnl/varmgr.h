@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/export.h"
@@ -20,14 +21,17 @@ struct ComObj {
     uint32_t mode = 0;
 };
 
-// A system variable. Its name is also its key in the variable manager: the
-// manager compares and hashes it without regard to case. What the manager is
-// given to describe a variable (its text, range and type) goes to the journal
-// and is not kept: nothing reads it back.
+// A system variable. Its name (as created, without '@') is also its key in the
+// variable manager, which compares and hashes it without regard to case, and
+// it is held in the same block, right after the variable: one allocation per
+// variable. What the manager is given to describe a variable (its text, range
+// and type) goes to the journal and is not kept: nothing reads it back.
 struct VarHandle {
-    std::string name; // as created, without '@'
-    bool analog = false;
     double value = 0;
+    uint32_t length = 0; // of the name
+    bool analog = false;
+    const char* Name() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view NameView() const { return {Name(), length}; }
 };
 
 namespace kernel {
@@ -35,6 +39,7 @@ namespace kernel {
 class QX_EXPORT VariableManager {
 public:
     static VariableManager& Instance();
+    ~VariableManager();
 
     // OBJ,<name>,<number>,<mode> and DOBJ,<name>; other lines are ignored.
     void ApplyLine(const char* line);
@@ -61,7 +66,6 @@ private:
             return Same(View(a), View(b));
         }
         static std::string_view View(std::string_view name) { return name; }
-        static std::string_view View(const VarHandle& v) { return v.name; }
         static std::string_view View(const ComObj& o) {
             std::string_view name = o.name;
             return name.empty() || name[0] != '@' ? name : name.substr(1);
@@ -70,19 +74,22 @@ private:
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view name) const;
-        size_t operator()(const VarHandle& v) const { return (*this)(std::string_view(v.name)); }
         size_t operator()(const ComObj& o) const { return (*this)(NameEqual::View(o)); }
     };
     // The objects, keyed by their own names (without '@') in the same way.
     std::unordered_set<ComObj, NameHash, NameEqual> objects_;
-    using Variables = std::unordered_set<VarHandle, NameHash, NameEqual>;
-    // The variable of a name (with or without '@'), or end().
-    Variables::iterator FindLocked(const char* name);
 
-    // Held in place (a handle stays where it is until its variable is
-    // deleted), keyed by the handle's own name: one allocation per variable
-    // besides its name.
-    Variables variables_;
+    // The variables: an open-addressing table (linear probing) of the
+    // variables' own blocks, which stay where they are until their variable
+    // is deleted, so that a handle found earlier stays valid. Empty slots are
+    // null; the table is at most three quarters full.
+    std::vector<VarHandle*> variables_;
+    size_t variableCount_ = 0;
+    // The slot of the variable of a name (with or without '@'), or of the
+    // empty slot where it would go.
+    size_t SlotOf(std::string_view name) const;
+    void GrowVariables();
+    void FreeVariables();
 };
 
 } // namespace kernel

@@ -83,7 +83,7 @@ int varSetAnaSys(const char* name, double value) {
 }
 
 const char* GvTag(VarHandle* handle) {
-    return handle ? handle->name.c_str() : "";
+    return handle ? handle->Name() : "";
 }
 
 CIVarRequest* GetVarRequestIntf() {

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/journal/testing.h"
 #include "host/qxkrnl/kernel.h"
@@ -164,11 +165,58 @@ TEST_F(KernelTest, SystemVariablesAreCreatedAndFoundAcrossAtAndCase) {
     VarHandle* handle = nullptr;
     EXPECT_EQ(1, GetVarDBIntf()->FindVar(0, "system.net1", &handle));
     ASSERT_NE(nullptr, handle);
-    EXPECT_EQ("System.NET1", handle->name);
+    EXPECT_EQ("System.NET1", std::string(handle->Name()));
     EXPECT_FALSE(handle->analog);
     EXPECT_EQ(0, GetVarDBIntf()->FindVar(0, "System.NET2", &handle));
     EXPECT_EQ(nullptr, handle);
     EXPECT_EQ(2u, kernel::testing::Variables().VariableCount());
+}
+
+// The variables through the table's growth and deletions in an order unlike
+// their creation's: every variable left is found where it was created (its
+// handle unchanged), none that was deleted is, and a creation again under
+// another case replaces the variable where it stands.
+TEST_F(KernelTest, VariablesSurviveGrowthAndDeletionsInAnyOrder) {
+    kernel::VariableManager& vars = kernel::testing::Variables();
+    const int kCount = 3000;
+    auto name = [](int i) { return "System.N" + std::to_string(i) + ".Etat"; };
+    std::vector<VarHandle*> handles;
+    for (int i = 0; i < kCount; ++i) {
+        vars.Create(("@" + name(i)).c_str(), i % 2 == 0);
+        handles.push_back(vars.Find(name(i).c_str()));
+        ASSERT_NE(nullptr, handles.back()) << i;
+    }
+    std::vector<bool> deleted(kCount, false);
+    for (int i = kCount - 1; i >= 0; --i)
+        if (i % 3 == 0 || i % 7 == 0) {
+            EXPECT_TRUE(vars.Delete(name(i).c_str())) << i;
+            deleted[i] = true;
+        }
+    EXPECT_FALSE(vars.Delete(name(0).c_str()));
+    size_t left = 0;
+    for (int i = 0; i < kCount; ++i) {
+        VarHandle* found = vars.Find(name(i).c_str());
+        if (deleted[i]) {
+            EXPECT_EQ(nullptr, found) << i;
+            continue;
+        }
+        ++left;
+        ASSERT_EQ(handles[i], found) << i;
+        EXPECT_EQ(name(i), std::string(found->Name()));
+        EXPECT_EQ(i % 2 == 0, found->analog);
+    }
+    EXPECT_EQ(left, vars.VariableCount());
+
+    ASSERT_TRUE(vars.SetValue(name(1).c_str(), 7.0));
+    vars.Create("SYSTEM.N1.ETAT", true);
+    EXPECT_EQ(handles[1], vars.Find(name(1).c_str()));
+    EXPECT_EQ("SYSTEM.N1.ETAT", std::string(handles[1]->Name()));
+    EXPECT_TRUE(handles[1]->analog);
+    EXPECT_EQ(0.0, handles[1]->value);
+    EXPECT_EQ(left, vars.VariableCount());
+    vars.Create(name(0).c_str(), false);
+    EXPECT_NE(nullptr, vars.Find(name(0).c_str()));
+    EXPECT_EQ(left + 1, vars.VariableCount());
 }
 
 TEST_F(KernelTest, VariableManagerLearnsObjectsFromItsLines) {
