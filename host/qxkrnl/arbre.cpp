@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/qxkrnl/flatindex.h"
+
 // ---------------------------------------------------------------------------
 // Lists
 
@@ -141,82 +143,10 @@ std::string_view NameOf(const Earbre* element) {
 
 } // namespace
 
-// One flat table of slots, open addressing with linear probing: a look-up
-// reads neighbouring slots instead of following a chain of separately
-// allocated nodes, and an element costs no allocation of its own. A slot
-// without an element is free. An indexed element is always in the list it was
-// indexed under (it is indexed after its link and forgotten before its
-// unlink), so that its list is read from the element itself.
-struct Arbre::Index {
-    struct Slot {
-        size_t hash;
-        Earbre* element;
-    };
-    std::vector<Slot> slots; // none until the first element
-    size_t count = 0;
-
-    size_t Home(size_t hash) const {
-        // The mixed hash, taken as a fraction of 2^64, scaled to the table.
-        uint64_t mixed = static_cast<uint64_t>(hash) * 0x9e3779b97f4a7c15ULL;
-        return static_cast<size_t>((static_cast<unsigned __int128>(mixed) * slots.size()) >> 64);
-    }
-    size_t Next(size_t i) const { return i + 1 == slots.size() ? 0 : i + 1; }
-
-    void Add(size_t hash, Earbre* element) {
-        // At most three slots in four in use.
-        if (4 * (count + 1) > 3 * slots.size())
-            Grow();
-        size_t i = Home(hash);
-        while (slots[i].element != nullptr)
-            i = Next(i);
-        slots[i] = Slot{hash, element};
-        ++count;
-    }
-    // Takes the element out of the slots of `hash`, moving back the entries
-    // after it that would otherwise no longer be found.
-    void Remove(size_t hash, const Earbre* element) {
-        if (slots.empty())
-            return;
-        size_t i = Home(hash);
-        for (;; i = Next(i)) {
-            if (slots[i].element == nullptr)
-                return;
-            if (slots[i].element == element)
-                break;
-        }
-        for (size_t j = Next(i); slots[j].element != nullptr; j = Next(j)) {
-            size_t home = Home(slots[j].hash);
-            // The entry at j may fill the hole at i when its home is not in
-            // the cyclic range (i, j].
-            bool between = i < j ? (home > i && home <= j) : (home > i || home <= j);
-            if (!between) {
-                slots[i] = slots[j];
-                i = j;
-            }
-        }
-        slots[i] = Slot{0, nullptr};
-        --count;
-    }
-    // Runs `f` on each element under `hash`.
-    template <class F> void Each(size_t hash, F f) const {
-        if (slots.empty())
-            return;
-        for (size_t i = Home(hash); slots[i].element != nullptr; i = Next(i))
-            if (slots[i].hash == hash)
-                f(slots[i].element);
-    }
-    // Half as many slots again: the table stays between one half and three
-    // quarters full.
-    void Grow() {
-        std::vector<Slot> old = std::move(slots);
-        size_t size = old.empty() ? 64 : old.size() + old.size() / 2;
-        slots.assign(size, Slot{0, nullptr});
-        count = 0;
-        for (const Slot& slot : old)
-            if (slot.element != nullptr)
-                Add(slot.hash, slot.element);
-    }
-};
+// An indexed element is always in the list it was indexed under (it is
+// indexed after its link and forgotten before its unlink), so that its list is
+// read from the element itself.
+struct Arbre::Index : kernel::FlatIndex<Earbre> {};
 
 Arbre::Arbre(int levels, int nameWidth)
     : levels_(levels < 1 ? 1 : (levels > kMaxLevels ? kMaxLevels : levels)),
@@ -234,7 +164,7 @@ void Arbre::DelAll() {
 }
 
 size_t Arbre::IndexSize() const {
-    return index_->count;
+    return index_->Count();
 }
 
 void Arbre::Indexed(Earbre* element, BaseLinkList* list) {

@@ -96,10 +96,6 @@ ComObj* VariableManager::FindObject(const char* name) {
     return it == objects_.end() ? nullptr : const_cast<ComObj*>(&*it);
 }
 
-VariableManager::~VariableManager() {
-    FreeVariables();
-}
-
 namespace {
 
 // A variable's block: the variable, then its name and a terminating zero.
@@ -121,41 +117,20 @@ void DeleteVariable(VarHandle* variable) {
 
 } // namespace
 
-size_t VariableManager::SlotOf(std::string_view name) const {
-    const size_t mask = variables_.size() - 1;
-    for (size_t slot = NameHash{}(name)&mask;; slot = (slot + 1) & mask) {
-        const VarHandle* held = variables_[slot];
-        if (held == nullptr || NameEqual::Same(held->NameView(), name))
-            return slot;
-    }
+VariableManager::~VariableManager() {
+    variables_.Clear(DeleteVariable);
 }
 
-// Doubles the table (16 slots at first) and places every variable again.
-void VariableManager::GrowVariables() {
-    std::vector<VarHandle*> old(variables_.empty() ? 16 : variables_.size() * 2, nullptr);
-    old.swap(variables_);
-    for (VarHandle* variable : old)
-        if (variable != nullptr)
-            variables_[SlotOf(variable->NameView())] = variable;
-}
-
-void VariableManager::FreeVariables() {
-    for (VarHandle*& variable : variables_) {
-        if (variable != nullptr)
-            DeleteVariable(variable);
-        variable = nullptr;
-    }
-    variableCount_ = 0;
+VarHandle* VariableManager::FindLocked(std::string_view name) const {
+    return variables_.First(NameHash{}(name), [&](const VarHandle& held) {
+        return NameEqual::Same(held.NameView(), name);
+    });
 }
 
 void VariableManager::Create(const char* name, bool analog) {
     const std::string_view key = WithoutAt(name);
     std::lock_guard<std::mutex> lock(mutex_);
-    if ((variableCount_ + 1) * 4 > variables_.size() * 3)
-        GrowVariables();
-    const size_t slot = SlotOf(key);
-    VarHandle* held = variables_[slot];
-    if (held != nullptr) {
+    if (VarHandle* held = FindLocked(key)) {
         // A new creation replaces the variable of the same name, its name's
         // case with it, where it stands: a name that compares equal has the
         // same length.
@@ -164,47 +139,28 @@ void VariableManager::Create(const char* name, bool analog) {
         held->value = 0;
         return;
     }
-    variables_[slot] = NewVariable(key, analog);
-    ++variableCount_;
+    variables_.Add(NameHash{}(key), NewVariable(key, analog));
 }
 
 VarHandle* VariableManager::Find(const char* name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (variables_.empty())
-        return nullptr;
-    return variables_[SlotOf(WithoutAt(name))];
+    return FindLocked(WithoutAt(name));
 }
 
 bool VariableManager::Delete(const char* name) {
+    const std::string_view key = WithoutAt(name);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (variables_.empty())
+    VarHandle* variable = FindLocked(key);
+    if (variable == nullptr)
         return false;
-    size_t hole = SlotOf(WithoutAt(name));
-    if (variables_[hole] == nullptr)
-        return false;
-    DeleteVariable(variables_[hole]);
-    variables_[hole] = nullptr;
-    --variableCount_;
-    // The variables after the hole, up to the next empty slot, move back into
-    // it when their own slot does not lie between the hole and where they are.
-    const size_t mask = variables_.size() - 1;
-    for (size_t at = (hole + 1) & mask; variables_[at] != nullptr; at = (at + 1) & mask) {
-        const size_t home = NameHash{}(variables_[at]->NameView()) & mask;
-        const bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
-        if (stays)
-            continue;
-        variables_[hole] = variables_[at];
-        variables_[at] = nullptr;
-        hole = at;
-    }
+    variables_.Remove(NameHash{}(key), variable);
+    DeleteVariable(variable);
     return true;
 }
 
 bool VariableManager::SetValue(const char* name, double value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (variables_.empty())
-        return false;
-    VarHandle* variable = variables_[SlotOf(WithoutAt(name))];
+    VarHandle* variable = FindLocked(WithoutAt(name));
     if (variable == nullptr)
         return false;
     variable->value = value;
@@ -214,12 +170,12 @@ bool VariableManager::SetValue(const char* name, double value) {
 void VariableManager::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     objects_.clear();
-    FreeVariables();
+    variables_.Clear(DeleteVariable);
 }
 
 size_t VariableManager::VariableCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return variableCount_;
+    return variables_.Count();
 }
 
 size_t VariableManager::ObjectCount() {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
+#include "host/qxkrnl/flatindex.h"
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/export.h"
 
@@ -79,17 +79,11 @@ private:
     // The objects, keyed by their own names (without '@') in the same way.
     std::unordered_set<ComObj, NameHash, NameEqual> objects_;
 
-    // The variables: an open-addressing table (linear probing) of the
-    // variables' own blocks, which stay where they are until their variable
-    // is deleted, so that a handle found earlier stays valid. Empty slots are
-    // null; the table is at most three quarters full.
-    std::vector<VarHandle*> variables_;
-    size_t variableCount_ = 0;
-    // The slot of the variable of a name (with or without '@'), or of the
-    // empty slot where it would go.
-    size_t SlotOf(std::string_view name) const;
-    void GrowVariables();
-    void FreeVariables();
+    // The variables' own blocks, which stay where they are until their
+    // variable is deleted, so that a handle found earlier stays valid.
+    FlatIndex<VarHandle> variables_;
+    // The variable of a name (without '@'), or null.
+    VarHandle* FindLocked(std::string_view name) const;
 };
 
 } // namespace kernel
