@@ -66,7 +66,9 @@ int32_t CPollingGroup::InitialReadAll(const std::string& interfaceName, bool eve
     return count;
 }
 
-CVariableDispatcher::~CVariableDispatcher() = default;
+CVariableDispatcher::~CVariableDispatcher() {
+    com::VariantClear(&value_);
+}
 
 bool CVariableDispatcher::AddVariable(CVariable* v, bool initialRead) {
     if (v->failed) {
@@ -82,7 +84,7 @@ bool CVariableDispatcher::AddVariable(CVariable* v, bool initialRead) {
             }
         } else {
             auto* container = new CVariable(CVariable::ContainerOf{v});
-            keys_.emplace(container->key, container);
+            AddKey(container);
             AddToPolling(container);
         }
         names_[v->name] = v;
@@ -95,7 +97,7 @@ bool CVariableDispatcher::AddVariable(CVariable* v, bool initialRead) {
             delete v;
             return false;
         }
-        keys_.emplace(v->key, v);
+        AddKey(v);
         names_[v->name] = v;
         AddToPolling(v);
     }
@@ -176,6 +178,44 @@ CVariable* CVariableDispatcher::FindKey(const std::string& key) const {
     return it == keys_.end() ? nullptr : it->second;
 }
 
+CVariable* CVariableDispatcher::AddressPages::Find(uint16_t address) const {
+    const std::unique_ptr<Page>& page = pages[address >> 8];
+    return page ? (*page)[address & 255] : nullptr;
+}
+
+void CVariableDispatcher::AddressPages::Set(uint16_t address, CVariable* v) {
+    std::unique_ptr<Page>& page = pages[address >> 8];
+    if (!page) {
+        if (!v)
+            return;
+        page = std::make_unique<Page>();
+        page->fill(nullptr);
+    }
+    (*page)[address & 255] = v;
+}
+
+CVariable* CVariableDispatcher::FindGroup(const std::string& interfaceName,
+                                          uint16_t groupAddress) const {
+    auto it = byAddress_.find(interfaceName);
+    return it == byAddress_.end() ? nullptr : it->second.Find(groupAddress);
+}
+
+void CVariableDispatcher::AddKey(CVariable* v) {
+    keys_.emplace(v->key, v);
+    byAddress_[v->interfaceName].Set(v->groupAddress, v);
+}
+
+// Only the variable's own entry goes, should another have taken the key since.
+void CVariableDispatcher::EraseKey(CVariable* v) {
+    auto k = keys_.find(v->key);
+    if (k == keys_.end() || k->second != v)
+        return;
+    keys_.erase(k);
+    auto pages = byAddress_.find(v->interfaceName);
+    if (pages != byAddress_.end() && pages->second.Find(v->groupAddress) == v)
+        pages->second.Set(v->groupAddress, nullptr);
+}
+
 // Only the variable's own entry goes, should another have taken the name since.
 void CVariableDispatcher::EraseName(CVariable* v) {
     auto n = names_.find(v->name);
@@ -192,9 +232,7 @@ void CVariableDispatcher::RemoveVariable(CVariable* v) {
         RemoveContainer(v);
         return;
     }
-    auto k = keys_.find(v->key);
-    if (k != keys_.end() && k->second == v)
-        keys_.erase(k);
+    EraseKey(v);
     EraseName(v);
     com::VariantClear(&v->value);
     if (v->writable)
@@ -225,9 +263,7 @@ void CVariableDispatcher::RemoveElement(CVariable* element) {
 // A container takes its elements with it: the writable ones are unadvised
 // first, then every element and placeholder is freed with it.
 void CVariableDispatcher::RemoveContainer(CVariable* container) {
-    auto k = keys_.find(container->key);
-    if (k != keys_.end() && k->second == container)
-        keys_.erase(k);
+    EraseKey(container);
     com::VariantClear(&container->value);
     RemoveFromPolling(container);
     if (CFalconInterface* iface = container->GetInterface())
@@ -384,16 +420,17 @@ void CVariableDispatcher::DispatchVariable(GroupDataEventRecord* record) {
                           "interface id");
         return;
     }
-    TraceGroupData(iface->GetName(), *record);
+    const com::VARIANT& value = record->Value(value_);
+    TraceGroupData(iface->GetName(), *record, value);
     if (record->kind != kIndicationWrite && record->kind != kIndicationResponse &&
         record->kind != kConfirmationWrite)
         return;
     iface->SetConnected(true);
-    const std::string key = GroupKey(iface->GetName(), record->groupAddress);
-    if (CVariable* v = FindKey(key)) {
-        v->OnGroupData(record->data);
+    if (CVariable* v = FindGroup(iface->GetName(), record->groupAddress)) {
+        v->OnGroupData(value);
         return;
     }
+    const std::string key = GroupKey(iface->GetName(), record->groupAddress);
     const int n = record->groupAddress;
     Host()->HostTraceMask(kTraceRead,
                           "FalconKNX \x96 Dispatch key not found %s (%d/%d or %d/%d/%d)",
@@ -444,14 +481,15 @@ void DispatchRecord(GroupDataEventRecord* record) {
     spare.GiveBack(record);
 }
 
-void TraceGroupData(const std::string& interfaceName, const GroupDataEventRecord& record) {
+void TraceGroupData(const std::string& interfaceName, const GroupDataEventRecord& record,
+                    const com::VARIANT& value) {
     const uint16_t a = record.groupAddress;
     Host()->HostTraceMask(kTraceRead,
                           "FalconKNX - '%s' Group: %d/%d/%d, Type: %s, Prio: %s, Rout: %d, "
                           "Info: %s",
                           interfaceName.c_str(), a >> 11, (a >> 8) & 7, a & 255,
                           GroupDataKindText(record.kind), PriorityText(record.priority),
-                          record.routing, VariantText(record.data).c_str());
+                          record.routing, VariantText(value).c_str());
 }
 
 const char* GroupDataKindText(int32_t kind) {
@@ -527,20 +565,21 @@ bool ConvertedText(const com::VARIANT& v, std::string& out) {
 } // namespace
 
 std::string VariantText(const com::VARIANT& v) {
-    const std::string t = VarTypeText(v.vt);
-    const std::string unknown = "??? (" + t + ")";
     if (v.vt == (com::VT_ARRAY | com::VT_VARIANT) || v.vt == (com::VT_ARRAY | com::VT_UI1)) {
         void* data = nullptr;
         if (!v.parray || com::SafeArrayAccessData(v.parray, &data) < 0 || !data)
-            return unknown;
+            return "??? (" + VarTypeText(v.vt) + ")";
         const uint32_t count = com::SafeArrayElementCount(v.parray);
         std::string text;
         if (v.vt == (com::VT_ARRAY | com::VT_UI1)) {
+            // "%02X " for each octet, without a format call each.
+            static constexpr char kHex[] = "0123456789ABCDEF";
             const auto* octets = static_cast<const uint8_t*>(data);
+            text.resize(3 * static_cast<size_t>(count));
             for (uint32_t i = 0; i < count; ++i) {
-                char hex[4];
-                plat::FormatTo(hex, sizeof hex, "%02X ", octets[i]);
-                text += hex;
+                text[3 * i] = kHex[octets[i] >> 4];
+                text[3 * i + 1] = kHex[octets[i] & 15];
+                text[3 * i + 2] = ' ';
             }
         } else {
             const auto* items = static_cast<const com::VARIANT*>(data);
@@ -553,6 +592,8 @@ std::string VariantText(const com::VARIANT& v) {
         com::SafeArrayUnaccessData(v.parray);
         return text;
     }
+    const std::string t = VarTypeText(v.vt);
+    const std::string unknown = "??? (" + t + ")";
     std::string text;
     if (v.vt == com::VT_BOOL) {
         if (v.boolVal == -1)

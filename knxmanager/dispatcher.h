@@ -9,6 +9,7 @@
 //
 // Iteration orders: the key map is ordered by key (byte order), the polling map
 // by period, the task's interface map by name. A lookup by key is logarithmic.
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -75,19 +76,34 @@ public:
     uint64_t WrapPeriod() const { return wrapPeriod_; }
     const std::map<uint16_t, std::unique_ptr<CPollingGroup>>& Groups() const { return groups_; }
     CVariable* FindKey(const std::string& key) const;
+    // The variable of `groupAddress` on the interface of that name, or null.
+    CVariable* FindGroup(const std::string& interfaceName, uint16_t groupAddress) const;
 
 private:
     GroupDataRecordCache doneRecords_; // records dispatched, on their way back
+    com::VARIANT value_{};             // the value of the event dispatched (Value's scratch)
     void AddToPolling(CVariable* v);
     void RemoveFromPolling(CVariable* v);
     void Advise(CVariable* v);
     void Unadvise(CVariable* v);
     void EraseName(CVariable* v);
+    void AddKey(CVariable* v);
+    void EraseKey(CVariable* v);
     void RemoveElement(CVariable* element);
     void RemoveContainer(CVariable* container);
     void ForEachOccupant(CVariable* v, void (*apply)(CVariable&, int32_t), int32_t code);
 
     std::map<std::string, CVariable*> keys_;            // owns; containers for elements
+    // The same entries by interface name and group address, for the events:
+    // an event finds its variable with two array reads instead of a walk of
+    // the ordered map (which the passes over every variable keep in key order).
+    struct AddressPages {
+        using Page = std::array<CVariable*, 256>;
+        std::array<std::unique_ptr<Page>, 256> pages; // allocated as they are used
+        CVariable* Find(uint16_t address) const;
+        void Set(uint16_t address, CVariable* v);
+    };
+    std::unordered_map<std::string, AddressPages> byAddress_;
     std::unordered_map<std::string, CVariable*> names_; // ordinary variables and elements
     std::map<uint16_t, std::unique_ptr<CPollingGroup>> groups_;
     std::unordered_map<void*, CVariable*> advised_;
@@ -106,7 +122,9 @@ void DeleteDispatcher();
 // frees the record.
 void DispatchRecord(GroupDataEventRecord* record);
 
-void TraceGroupData(const std::string& interfaceName, const GroupDataEventRecord& record);
+// `value`: the record's value (GroupDataEventRecord::Value).
+void TraceGroupData(const std::string& interfaceName, const GroupDataEventRecord& record,
+                    const com::VARIANT& value);
 const char* GroupDataKindText(int32_t kind);
 const char* PriorityText(int32_t priority);
 std::string VarTypeText(com::VARTYPE vt);

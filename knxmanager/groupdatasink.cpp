@@ -116,32 +116,60 @@ SharedRecords& Shared() {
     return shared;
 }
 
-// Copies `data` into the record's value; an octet array of the same length as
-// the one the record holds is copied in place, so a reused record allocates
-// nothing for it.
-void SetRecordData(com::VARIANT& into, const VARIANT& data) {
-    const VARTYPE octets = VT_ARRAY | VT_UI1;
-    if (into.vt == octets && data.vt == octets && into.parray && data.parray) {
-        const uint32_t count = SafeArrayElementCount(data.parray);
+// Sets `into` to `count` octets; an octet array of that length already there
+// is written in place, so that a reused record allocates nothing for it.
+void AssignOctets(com::VARIANT& into, const uint8_t* octets, uint32_t count) {
+    const VARTYPE octetArray = VT_ARRAY | VT_UI1;
+    if (into.vt == octetArray && into.parray && SafeArrayElementCount(into.parray) == count) {
         void* to = nullptr;
-        void* from = nullptr;
-        if (SafeArrayElementCount(into.parray) == count &&
-            SUCCEEDED(SafeArrayAccessData(into.parray, &to))) {
-            const bool copied = SUCCEEDED(SafeArrayAccessData(data.parray, &from));
-            if (copied) {
-                std::copy_n(static_cast<const uint8_t*>(from), count, static_cast<uint8_t*>(to));
-                SafeArrayUnaccessData(data.parray);
-            }
+        if (SUCCEEDED(SafeArrayAccessData(into.parray, &to))) {
+            std::copy_n(octets, count, static_cast<uint8_t*>(to));
             SafeArrayUnaccessData(into.parray);
-            if (copied)
-                return;
+            return;
         }
     }
     VariantClear(&into);
-    VariantCopy(&into, &data);
+    VariantSetOctets(&into, octets, count);
 }
 
 } // namespace
+
+static_assert(sizeof(GroupDataEventRecord) == 64, "a record fills one cache line");
+
+const com::VARIANT& GroupDataEventRecord::Value(com::VARIANT& scratch) const {
+    if (!inlineOctets)
+        return data;
+    AssignOctets(scratch, octets, octetCount);
+    return scratch;
+}
+
+void GroupDataEventRecord::SetValue(const VARIANT& value) {
+    const VARTYPE octetArray = VT_ARRAY | VT_UI1;
+    if (value.vt == octetArray && value.parray &&
+        SafeArrayElementCount(value.parray) <= kInlineOctets) {
+        void* from = nullptr;
+        if (SUCCEEDED(SafeArrayAccessData(value.parray, &from))) {
+            octetCount = static_cast<uint8_t>(SafeArrayElementCount(value.parray));
+            std::copy_n(static_cast<const uint8_t*>(from), octetCount, octets);
+            SafeArrayUnaccessData(value.parray);
+            inlineOctets = true;
+            VariantClear(&data);
+            return;
+        }
+    }
+    inlineOctets = false;
+    if (value.vt == octetArray && value.parray) {
+        void* from = nullptr;
+        if (SUCCEEDED(SafeArrayAccessData(value.parray, &from))) {
+            AssignOctets(data, static_cast<const uint8_t*>(from),
+                         SafeArrayElementCount(value.parray));
+            SafeArrayUnaccessData(value.parray);
+            return;
+        }
+    }
+    VariantClear(&data);
+    VariantCopy(&data, &value);
+}
 
 GroupDataRecordCache::~GroupDataRecordCache() {
     Flush();
@@ -198,7 +226,7 @@ void CCustomClientGroupDataEvent::PostGroupDataEvent(uint32_t interfaceId, int32
     record->groupAddress = address;
     record->routing = routing;
     record->priority = priority;
-    SetRecordData(record->data, data);
+    record->SetValue(data);
     Host()->PostObject(static_cast<CPostedRecord*>(record));
 }
 

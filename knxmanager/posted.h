@@ -1,5 +1,6 @@
 #pragma once
 // Records that interface workers post to the host thread through PostObject.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,16 +28,33 @@ constexpr int32_t kConfirmationWrite = 5;
 constexpr int32_t kConfirmationResponse = 6;
 
 // One group-data event. Given back by the dispatcher (RecycleGroupDataRecord).
-class GroupDataEventRecord final : public CPostedRecord {
+// A value of up to kInlineOctets octets travels in the record itself, so that
+// the host thread reads the whole event from one cache line instead of also
+// reading an array that the worker wrote; Value() gives it as a VARIANT. A
+// record is aligned on a cache line for the same reason.
+class alignas(64) GroupDataEventRecord final : public CPostedRecord {
 public:
+    static constexpr size_t kInlineOctets = 16;
     GroupDataEventRecord() : CPostedRecord(Kind::GroupData) { com::VariantInit(&data); }
     ~GroupDataEventRecord() override { com::VariantClear(&data); }
+    // The event's value, on the host thread: `data`, or the inline octets
+    // written into `scratch` (in place when it holds an array of their
+    // length, so that one scratch value kept by the host thread serves every
+    // event without an allocation). Valid while `scratch` is unchanged.
+    const com::VARIANT& Value(com::VARIANT& scratch) const;
+    // Sets the event's value, on the worker: short octet arrays inline, any
+    // other value copied into `data`.
+    void SetValue(const com::VARIANT& value);
+
     uint32_t interfaceId = 0;
     int32_t kind = 0; // kIndicationRead to kConfirmationResponse
-    uint16_t groupAddress = 0;
     int32_t routing = 0;
     int32_t priority = 0;
-    com::VARIANT data;
+    uint16_t groupAddress = 0;
+    uint8_t octetCount = 0; // of `octets`, when inlineOctets
+    bool inlineOctets = false;
+    uint8_t octets[kInlineOctets] = {};
+    com::VARIANT data; // the value when not inline
 };
 
 // Group-data records are filled on the interface workers and done with on the

@@ -5,9 +5,13 @@
 // instead of logging them; the trace mask is on, or off in the TraceOff cases.
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "host/falcon/testing.h"
 #include "host/mgrhost/testing.h"
@@ -73,9 +77,77 @@ struct Plant {
 std::unique_ptr<Plant> plant;
 bool startFailed = false;
 
+// Queues `batch` group-data events on the simulated bus, one variable after
+// the other from `next` on.
+void InjectBatch(Plant& p, int batch, int& next) {
+    com::VARIANT data;
+    com::VariantInit(&data);
+    for (int e = 0; e < batch; ++e, ++next) {
+        const int v = next % kVariables;
+        const uint8_t octet = static_cast<uint8_t>(next);
+        com::VariantSetOctets(&data, &octet, 1);
+        p.control->Inject(2, Gateway(v % kInterfaces), static_cast<uint16_t>(v / kInterfaces + 1),
+                          6, 3, data);
+        com::VariantClear(&data);
+    }
+}
+
+// Hands posted records to the plug-in until `target` values were pushed.
+void DeliverUntil(Plant& p, size_t target) {
+    while (p.host.PushCount() < target)
+        if (p.host.DeliverPosted() == 0)
+            p.host.AwaitPosted(1);
+}
+
+// A thread of its own that plays the bus: it queues a batch each time it is
+// asked to, while the host thread hands the records on.
+class Bus {
+public:
+    explicit Bus(Plant& p) : plant_(p), thread_([this] { Run(); }) {}
+    ~Bus() {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    void Inject(int batch) {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            batch_ = batch;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void Run() {
+        int next = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || batch_ > 0; });
+            if (stop_)
+                return;
+            const int batch = std::exchange(batch_, 0);
+            lock.unlock();
+            InjectBatch(plant_, batch, next);
+            lock.lock();
+        }
+    }
+    Plant& plant_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int batch_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 // Every event is traced when the host's trace mask is on (the plug-in then
-// builds the event's trace text), and only dispatched when it is off.
-void Dispatch(benchmark::State& state, bool traced) {
+// builds the event's trace text), and only dispatched when it is off. The
+// events are queued on the bus by the host thread itself before it hands
+// the records on, or, with `busThread`, by a thread of their own meanwhile,
+// as the communication library's network side does.
+void Dispatch(benchmark::State& state, bool traced, bool busThread) {
     if (!plant && !startFailed) {
         plant = std::make_unique<Plant>();
         if (!plant->Start()) {
@@ -89,23 +161,16 @@ void Dispatch(benchmark::State& state, bool traced) {
     }
     plant->host.SetTraceMask(traced ? 0xFFFFFFFFu : 0u);
     const int batch = static_cast<int>(state.range(0));
-    com::VARIANT data;
-    com::VariantInit(&data);
+    std::unique_ptr<Bus> bus = busThread ? std::make_unique<Bus>(*plant) : nullptr;
     int64_t events = 0;
     int next = 0;
     for (auto _ : state) {
         const size_t target = plant->host.PushCount() + static_cast<size_t>(batch);
-        for (int e = 0; e < batch; ++e, ++next) {
-            const int v = next % kVariables;
-            const uint8_t octet = static_cast<uint8_t>(next);
-            com::VariantSetOctets(&data, &octet, 1);
-            plant->control->Inject(2, Gateway(v % kInterfaces),
-                                   static_cast<uint16_t>(v / kInterfaces + 1), 6, 3, data);
-            com::VariantClear(&data);
-        }
-        while (plant->host.PushCount() < target)
-            if (plant->host.DeliverPosted() == 0)
-                plant->host.AwaitPosted(1);
+        if (bus)
+            bus->Inject(batch);
+        else
+            InjectBatch(*plant, batch, next);
+        DeliverUntil(*plant, target);
         events += batch;
         state.PauseTiming();
         plant->host.ClearTraces(); // the dispatch trace of every event
@@ -118,15 +183,25 @@ void Dispatch(benchmark::State& state, bool traced) {
 }
 
 void BM_GroupDataToPushValue(benchmark::State& state) {
-    Dispatch(state, true);
+    Dispatch(state, true, false);
 }
 
 void BM_GroupDataToPushValueTraceOff(benchmark::State& state) {
-    Dispatch(state, false);
+    Dispatch(state, false, false);
+}
+
+void BM_BusThreadToPushValue(benchmark::State& state) {
+    Dispatch(state, true, true);
+}
+
+void BM_BusThreadToPushValueTraceOff(benchmark::State& state) {
+    Dispatch(state, false, true);
 }
 
 BENCHMARK(BM_GroupDataToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_GroupDataToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
+BENCHMARK(BM_BusThreadToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
+BENCHMARK(BM_BusThreadToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
 
 } // namespace
 

@@ -42,7 +42,7 @@ struct State {
     bool blockReads = false;
     uint64_t releaseGeneration = 0;
     size_t blockedReads = 0;
-    bool inlineDelivery = false;
+    std::atomic<bool> inlineDelivery{false};
     bool holdGroupData = false;
     std::vector<IUnknown*> held; // references the server keeps
     std::map<std::string, std::map<uint16_t, std::vector<uint8_t>>> bus;
@@ -71,21 +71,27 @@ void Record(const std::string& text) {
     S().calls.Keep(testing::Call{text, std::this_thread::get_id()});
 }
 
-std::string OctetText(const std::vector<uint8_t>& octets) {
-    std::string text;
-    char part[8];
-    for (size_t i = 0; i < octets.size(); ++i) {
-        std::snprintf(part, sizeof part, "%s0x%02x", i ? " " : "", octets[i]);
-        text += part;
+// "0x0c 0x33": each octet as "0x%02x", separated by spaces.
+std::string OctetText(const uint8_t* octets, size_t count) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text(count ? 5 * count - 1 : 0, ' ');
+    for (size_t i = 0; i < count; ++i) {
+        text[5 * i] = '0';
+        text[5 * i + 1] = 'x';
+        text[5 * i + 2] = kHex[octets[i] >> 4];
+        text[5 * i + 3] = kHex[octets[i] & 15];
     }
     return text;
 }
 
+std::string OctetText(const std::vector<uint8_t>& octets) {
+    return OctetText(octets.data(), octets.size());
+}
+
 std::string DataText(const VARIANT& data) {
-    if (data.vt == (VT_ARRAY | VT_UI1) && data.parray) {
-        auto* p = static_cast<uint8_t*>(data.parray->pvData);
-        return OctetText(std::vector<uint8_t>(p, p + SafeArrayElementCount(data.parray)));
-    }
+    if (data.vt == (VT_ARRAY | VT_UI1) && data.parray)
+        return OctetText(static_cast<const uint8_t*>(data.parray->pvData),
+                         SafeArrayElementCount(data.parray));
     return "vt=" + std::to_string(data.vt);
 }
 
@@ -315,14 +321,26 @@ void CallSink(ICustomClientGroupDataEvent* sink, int kind, uint16_t address, int
     }
 }
 
+// How long a drain that has caught up waits for further events (each a yield
+// of the thread), and how many batches one drain message runs at most before
+// it lets the apartment's other messages through.
+constexpr int kLingerYields = 64;
+constexpr int kBatchesPerDrain = 256;
+// A drain that has caught up lets up to kGatherEvents in, for at most
+// kGatherYields yields, before it takes them.
+constexpr int kGatherYields = 8;
+constexpr size_t kGatherEvents = 16;
+
 // The events on their way to one apartment's sinks, in the order they were
 // delivered. A drain message is posted only when the inbox goes from empty to
 // not empty, so a worker that falls behind takes many events per message; and
 // small octet values travel as bytes, so that the thread that delivers and the
-// one that runs the sink each allocate and free only their own memory.
+// one that runs the sink each allocate and free only their own memory. An
+// event names its sink table by its place in the inbox's list of tables, so
+// that neither side touches the table's reference counts for each event.
 struct Inbox {
     struct Event {
-        std::weak_ptr<SinkTable> table;
+        uint32_t table = 0; // index in `tables`
         uint32_t cookie = 0;
         int kind = 0;
         uint16_t address = 0;
@@ -338,10 +356,46 @@ struct Inbox {
         for (Event& e : pending)
             VariantClear(&e.other);
     }
+    // The index of `table` in `tables`, added at its first event; under mutex.
+    // A table is known by its address while its weak reference is held here,
+    // which keeps that address from being used again.
+    uint32_t TableIndexLocked(const std::shared_ptr<SinkTable>& table) {
+        if (lastTable < tableAddresses.size() && tableAddresses[lastTable] == table.get())
+            return lastTable;
+        auto it = std::find(tableAddresses.begin(), tableAddresses.end(), table.get());
+        if (it == tableAddresses.end()) {
+            tables.push_back(table);
+            tableAddresses.push_back(table.get());
+            it = tableAddresses.end() - 1;
+        }
+        lastTable = static_cast<uint32_t>(it - tableAddresses.begin());
+        return lastTable;
+    }
+    void CountQueuedLocked() {
+        const size_t n = pending.size();
+        if (n == 1 || n == kGatherEvents)
+            queued.store(n, std::memory_order_relaxed);
+    }
+    // The table at `index`, or null once it is gone.
+    std::shared_ptr<SinkTable> Table(uint32_t index) {
+        std::lock_guard<std::mutex> guard(mutex);
+        return index < tables.size() ? tables[index].lock() : nullptr;
+    }
     ApartmentHandle apartment;
     std::mutex mutex;
     std::vector<Event> pending; // guarded by mutex
     bool drainPosted = false;   // guarded by mutex
+    // How many events are queued, as far as a lingering drain needs to know
+    // (it looks without the lock): 0, 1 from the first event, and from
+    // kGatherEvents on their number; the delivering thread writes it at those
+    // steps only, and on a line of its own, so that the drain's looks do not
+    // take the lock's line away from it at every event.
+    alignas(64) std::atomic<size_t> queued{0};
+    // The tables the events name (guarded by mutex). An inbox lives as long as
+    // its apartment and meets the few tables its sinks were advised on.
+    std::vector<std::weak_ptr<SinkTable>> tables;
+    std::vector<const SinkTable*> tableAddresses;
+    uint32_t lastTable = 0;
     std::vector<Event> running; // the drain's batch: the apartment's thread only
     bool draining = false;      // the apartment's thread only
 };
@@ -375,6 +429,7 @@ void FillEvent(Inbox::Event& e, const VARIANT& data) {
 // The sink a drain found last, held until the drain ends.
 struct SinkCache {
     std::shared_ptr<SinkTable> table; // held, so that its address is not reused
+    uint32_t tableIndex = 0;
     uint32_t cookie = 0;
     uint64_t version = 0;
     ICustomClientGroupDataEvent* sink = nullptr;
@@ -385,66 +440,124 @@ struct SinkCache {
         sink = nullptr;
         table.reset();
     }
-    // The sink advised under `cookie` now, or null (unadvised meanwhile: the
-    // event is dropped).
-    ICustomClientGroupDataEvent* Find(const std::shared_ptr<SinkTable>& held, uint32_t c) {
-        SinkTable& t = *held;
-        if (table.get() == &t && cookie == c && version == t.version.load())
+    // The sink advised under `c` on the inbox's table `index` now, or null
+    // (the table is gone, or the sink was unadvised meanwhile: the event is
+    // dropped).
+    ICustomClientGroupDataEvent* Find(Inbox& inbox, uint32_t index, uint32_t c) {
+        if (table && tableIndex == index && cookie == c && version == table->version.load())
             return sink;
         Forget();
-        std::lock_guard<std::mutex> guard(t.mutex);
-        auto it = t.sinks.find(c);
-        if (it == t.sinks.end())
+        std::shared_ptr<SinkTable> held = inbox.Table(index);
+        if (!held)
             return nullptr;
-        table = held;
+        std::lock_guard<std::mutex> guard(held->mutex);
+        auto it = held->sinks.find(c);
+        if (it == held->sinks.end())
+            return nullptr;
+        table = std::move(held);
+        tableIndex = index;
         cookie = c;
-        version = t.version.load();
+        version = table->version.load();
         sink = it->second.sink;
         sink->AddRef();
         return sink;
     }
 };
 
-void RunEvent(Inbox::Event& e, SinkCache& cache) {
+void RunEvent(Inbox& inbox, Inbox::Event& e, SinkCache& cache) {
     VARIANT value;
     VariantInit(&value);
     if (e.inlineOctets)
         VariantSetOctets(&value, e.octets, e.octetCount);
     else
         std::swap(value, e.other);
-    if (auto t = e.table.lock()) {
-        if (ICustomClientGroupDataEvent* sink = cache.Find(t, e.cookie)) {
-            sink->AddRef(); // a call may end the cache's own reference
-            CallSink(sink, e.kind, e.address, e.routing, e.priority, value);
-            sink->Release();
-        }
-    } else {
-        cache.Forget();
+    if (ICustomClientGroupDataEvent* sink = cache.Find(inbox, e.table, e.cookie)) {
+        sink->AddRef(); // a call may end the cache's own reference
+        CallSink(sink, e.kind, e.address, e.routing, e.priority, value);
+        sink->Release();
     }
     VariantClear(&value);
 }
 
-// Runs every event the inbox holds, oldest first. An event that arrives while
-// they run posts a new drain. The batch's storage is kept for the next one,
-// unless a sink pumps messages and a drain runs inside another.
-void Drain(Inbox& inbox) {
-    std::vector<Inbox::Event> nested;
-    std::vector<Inbox::Event>& batch = inbox.draining ? nested : inbox.running;
-    const bool outer = !inbox.draining;
-    inbox.draining = true;
+void PostDrain(const std::shared_ptr<Inbox>& inbox);
+
+// A drain inside another (a sink pumped messages): runs what is queued now.
+void DrainNested(Inbox& inbox) {
+    std::vector<Inbox::Event> batch;
     {
         plat::BriefLock guard(inbox.mutex);
         batch.swap(inbox.pending);
+        inbox.queued.store(0, std::memory_order_relaxed);
         inbox.drainPosted = false;
     }
+    SinkCache cache;
+    for (Inbox::Event& e : batch)
+        RunEvent(inbox, e, cache);
+}
+
+// Runs every event the inbox holds, oldest first. A drain that has caught up
+// stays a moment for the events that follow, so that a steady stream is taken
+// in batches by one message instead of one message an event; while it stays,
+// events are queued without a post. It ends when no event came for a while,
+// when its apartment ended, or after kBatchesPerDrain batches, posting itself
+// again for the rest, so that the apartment's other messages are not held
+// back. The batch's storage is kept for the next one.
+void Drain(const std::shared_ptr<Inbox>& held) {
+    Inbox& inbox = *held;
+    if (inbox.draining) {
+        DrainNested(inbox);
+        return;
+    }
+    inbox.draining = true;
+    std::vector<Inbox::Event>& batch = inbox.running;
+    bool repost = false;
+    std::vector<Inbox::Event> dropped;
     {
         SinkCache cache;
-        for (Inbox::Event& e : batch)
-            RunEvent(e, cache);
+        for (int batches = 0, idle = 0;;) {
+            {
+                plat::BriefLock guard(inbox.mutex);
+                if (!inbox.apartment.IsCurrent()) {
+                    dropped.swap(inbox.pending); // a sink ended the apartment
+                    inbox.queued.store(0, std::memory_order_relaxed);
+                    inbox.drainPosted = false;
+                    break;
+                }
+                if (inbox.pending.empty() && idle >= kLingerYields) {
+                    inbox.drainPosted = false;
+                    break;
+                }
+                if (!inbox.pending.empty() && batches == kBatchesPerDrain) {
+                    repost = true; // the rest waits for the next message
+                    break;
+                }
+                batch.swap(inbox.pending);
+                inbox.queued.store(0, std::memory_order_relaxed);
+            }
+            if (batch.empty()) {
+                for (; idle < kLingerYields && inbox.queued.load(std::memory_order_relaxed) == 0;
+                     ++idle)
+                    std::this_thread::yield();
+                // A few events more are let in before they are taken, so that
+                // the delivering thread and this one meet once a few events.
+                for (int g = 0; g < kGatherYields && inbox.queued.load(std::memory_order_relaxed) <
+                                                         kGatherEvents;
+                     ++g)
+                    std::this_thread::yield();
+                continue;
+            }
+            idle = 0;
+            ++batches;
+            for (Inbox::Event& e : batch)
+                RunEvent(inbox, e, cache);
+            batch.clear();
+        }
     }
-    batch.clear();
-    if (outer)
-        inbox.draining = false;
+    inbox.draining = false;
+    for (Inbox::Event& e : dropped)
+        VariantClear(&e.other);
+    if (repost)
+        PostDrain(held);
 }
 
 // Held by a posted drain message. One that is destroyed unrun (its apartment
@@ -470,8 +583,72 @@ struct DrainTicket {
     }
 };
 
+void PostDrain(const std::shared_ptr<Inbox>& inbox) {
+    auto ticket = std::make_shared<DrainTicket>(inbox);
+    inbox->apartment.Post([ticket] {
+        ticket->ran = true;
+        Drain(ticket->inbox);
+    }); // refused once the apartment has ended: the ticket then drops the events
+}
+
+// A few references gathered under a lock and used after it, without a heap
+// allocation for the usual one or two.
+template <typename T>
+class FewRefs {
+public:
+    void Add(const std::shared_ptr<T>& p) {
+        if (count_ < kInline)
+            inline_[count_] = p;
+        else
+            more_.push_back(p);
+        ++count_;
+    }
+    template <typename F>
+    void ForEach(F&& f) {
+        for (size_t i = 0; i < count_ && i < kInline; ++i)
+            f(inline_[i]);
+        for (auto& p : more_)
+            f(p);
+    }
+
+private:
+    static constexpr size_t kInline = 4;
+    std::shared_ptr<T> inline_[kInline];
+    std::vector<std::shared_ptr<T>> more_;
+    size_t count_ = 0;
+};
+
+// Queues the event for every sink of the table. The events are queued under
+// the table's lock (a sink's inbox is held by its entry meanwhile), and only
+// an inbox that needs a drain message is referenced beyond it. With inline
+// delivery on, a sink of the calling thread's own apartment is called at once,
+// outside the table's lock, as a sink may advise or unadvise.
 void DeliverTo(const std::shared_ptr<SinkTable>& table, int kind, uint16_t address, int32_t routing,
                int32_t priority, const VARIANT& data) {
+    Inbox::Event event;
+    event.kind = kind;
+    event.address = address;
+    event.routing = routing;
+    event.priority = priority;
+    if (!S().inlineDelivery.load()) {
+        FewRefs<Inbox> toPost;
+        {
+            std::lock_guard<std::mutex> guard(table->mutex);
+            for (auto& [cookie, e] : table->sinks) {
+                Inbox& inbox = *e.inbox;
+                event.cookie = cookie;
+                FillEvent(event, data);
+                plat::BriefLock inboxGuard(inbox.mutex);
+                event.table = inbox.TableIndexLocked(table);
+                inbox.pending.push_back(event);
+                inbox.CountQueuedLocked();
+                if (!std::exchange(inbox.drainPosted, true))
+                    toPost.Add(e.inbox);
+            }
+        }
+        toPost.ForEach([](const std::shared_ptr<Inbox>& inbox) { PostDrain(inbox); });
+        return;
+    }
     struct Target {
         uint32_t cookie;
         std::shared_ptr<Inbox> inbox;
@@ -479,42 +656,31 @@ void DeliverTo(const std::shared_ptr<SinkTable>& table, int kind, uint16_t addre
     std::vector<Target> targets;
     {
         std::lock_guard<std::mutex> guard(table->mutex);
-        targets.reserve(table->sinks.size());
         for (auto& [cookie, e] : table->sinks)
             targets.push_back(Target{cookie, e.inbox});
     }
-    bool inlineDelivery;
-    {
-        std::lock_guard<std::mutex> guard(S().mutex);
-        inlineDelivery = S().inlineDelivery;
-    }
     for (auto& [cookie, inbox] : targets) {
-        Inbox::Event event;
-        event.table = table;
         event.cookie = cookie;
-        event.kind = kind;
-        event.address = address;
-        event.routing = routing;
-        event.priority = priority;
         FillEvent(event, data);
-        if (inlineDelivery && inbox->apartment.IsCurrent()) {
+        if (inbox->apartment.IsCurrent()) {
+            {
+                std::lock_guard<std::mutex> guard(inbox->mutex);
+                event.table = inbox->TableIndexLocked(table);
+            }
             SinkCache cache;
-            RunEvent(event, cache);
+            RunEvent(*inbox, event, cache);
             continue;
         }
         bool post;
         {
             plat::BriefLock guard(inbox->mutex);
-            inbox->pending.push_back(std::move(event));
+            event.table = inbox->TableIndexLocked(table);
+            inbox->pending.push_back(event); // the value is the inbox's now
+            inbox->CountQueuedLocked();
             post = !std::exchange(inbox->drainPosted, true);
         }
-        if (!post)
-            continue;
-        auto ticket = std::make_shared<DrainTicket>(inbox);
-        inbox->apartment.Post([ticket] {
-            ticket->ran = true;
-            Drain(*ticket->inbox);
-        }); // refused once the apartment has ended: the ticket then drops the events
+        if (post)
+            PostDrain(inbox);
     }
 }
 
@@ -895,18 +1061,19 @@ public:
     }
     void Inject(int kind, const std::string& gateway, uint16_t address, int32_t routing,
                 int32_t priority, const VARIANT& data) override {
-        std::vector<std::shared_ptr<SinkTable>> tables;
+        FewRefs<SinkTable> tables;
         {
             std::lock_guard<std::mutex> guard(S().mutex);
             S().telegrams.push_back(
                 testing::Telegram{kind, gateway, address, DataText(data), true});
             for (GroupData* g : S().groupData)
                 if (g->gateway_ == gateway)
-                    tables.push_back(g->table_);
+                    tables.Add(g->table_);
             S().changed.notify_all();
         }
-        for (auto& t : tables)
+        tables.ForEach([&](const std::shared_ptr<SinkTable>& t) {
             DeliverTo(t, kind, address, routing, priority, data);
+        });
     }
     std::vector<testing::Telegram> Telegrams() override {
         std::lock_guard<std::mutex> guard(S().mutex);

@@ -365,6 +365,51 @@ TEST_F(DispatcherTest, DispatchTracesAndDecodesOnlyTheDataKinds) {
                   "FalconKNX \x96 CVariableDispatcher::DispatchVariable Invalid interface id"});
 }
 
+// An event finds the variable that holds its interface's name and group
+// address now: not one of another interface at the same address, not one
+// removed, and the one added in its place; a container takes the events of
+// its elements' address.
+TEST_F(DispatcherTest, EventsReachTheVariableHoldingTheirKeyNow) {
+    const uint32_t id1 = AddIdleInterface("If1").GetId();
+    const uint32_t id2 = AddIdleInterface("If2").GetId();
+    auto dispatch = [&](uint32_t id, uint16_t address,
+                        std::vector<uint8_t> value = std::vector<uint8_t>{0x2a}) {
+        auto* r = new GroupDataEventRecord;
+        r->interfaceId = id;
+        r->kind = kIndicationWrite;
+        r->groupAddress = address;
+        r->data = Octets(value);
+        Pushes();
+        host.ClearTraces();
+        Dispatcher()->DispatchVariable(r);
+        std::vector<std::string> names;
+        for (const auto& [name, state] : Pushes())
+            names.push_back(name);
+        return names;
+    };
+    const auto none = std::vector<std::string>{};
+    CVariable* first = Add("FIRST", "KNX#If1#1/1/1#U8#R");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(Add("OTHER", "KNX#If2#1/1/1#U8#R"), nullptr);
+    ASSERT_NE(Add("HIGH", "KNX#If1#31/7/255#U8#R"), nullptr);
+    EXPECT_EQ(dispatch(id1, 2305), std::vector<std::string>{"FIRST"});
+    EXPECT_EQ(dispatch(id2, 2305), std::vector<std::string>{"OTHER"});
+    EXPECT_EQ(dispatch(id1, 0xFFFF), std::vector<std::string>{"HIGH"});
+    EXPECT_EQ(dispatch(id1, 2306), none);
+    EXPECT_EQ(CountTracesStarting("FalconKNX \x96 Dispatch key not found If1#2306"), 1u);
+
+    Dispatcher()->RemoveVariable(first);
+    EXPECT_EQ(dispatch(id1, 2305), none);
+    EXPECT_EQ(dispatch(id2, 2305), std::vector<std::string>{"OTHER"});
+    ASSERT_NE(Add("SECOND", "KNX#If1#1/1/1#U8#R"), nullptr);
+    EXPECT_EQ(dispatch(id1, 2305), std::vector<std::string>{"SECOND"});
+
+    ASSERT_NE(Add("E0", "KNX#If1#2/0/1#4V16_0#R"), nullptr);
+    const auto toContainer = dispatch(id1, 4097, std::vector<uint8_t>(8, 0x01));
+    EXPECT_EQ(std::count(toContainer.begin(), toContainer.end(), std::string("E0")), 1)
+        << ::testing::PrintToString(toContainer);
+}
+
 // With the host's read mask off the event is dispatched as before, without its
 // trace line; the line comes back with the mask.
 TEST_F(DispatcherTest, EventTraceFollowsTheHostsReadMask) {
@@ -408,6 +453,8 @@ TEST_F(DispatcherTest, RecordsUsedAgainCarryEachEventsOwnValue) {
     };
     auto* sink = new CCustomClientGroupDataEvent;
     std::set<const void*> records;
+    com::VARIANT scratch;
+    com::VariantInit(&scratch);
     const int kEvents = 200;
     for (int i = 0; i < kEvents; ++i) {
         const size_t lengths[] = {1, 2, 20};
@@ -422,11 +469,12 @@ TEST_F(DispatcherTest, RecordsUsedAgainCarryEachEventsOwnValue) {
             static_cast<const GroupDataEventRecord*>(static_cast<CPostedRecord*>(posted[0]));
         EXPECT_EQ(record->kind, kIndicationWrite);
         EXPECT_EQ(record->groupAddress, 0x0901);
-        EXPECT_EQ(octetsOf(record->data), value) << i;
+        EXPECT_EQ(octetsOf(record->Value(scratch)), value) << i;
         records.insert(record);
         EXPECT_EQ(host.DeliverPosted(), 1); // dispatched (no such interface) and given back
     }
     EXPECT_LT(records.size(), static_cast<size_t>(kEvents));
+    com::VariantClear(&scratch);
     sink->Drop();
 }
 

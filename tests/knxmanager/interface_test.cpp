@@ -404,6 +404,8 @@ TEST_F(InterfaceTest, SinkPostsOneRecordPerEventWithTheInterfaceId) {
     host.AwaitPosted(6);
     const std::vector<void*> posted = host.Posted();
     ASSERT_EQ(posted.size(), 6u);
+    com::VARIANT scratch;
+    com::VariantInit(&scratch);
     for (int kind = 1; kind <= 6; ++kind) {
         const auto& r = *static_cast<GroupDataEventRecord*>(
             static_cast<CPostedRecord*>(posted[static_cast<size_t>(kind - 1)]));
@@ -412,9 +414,11 @@ TEST_F(InterfaceTest, SinkPostsOneRecordPerEventWithTheInterfaceId) {
         EXPECT_EQ(r.groupAddress, 0x0903);
         EXPECT_EQ(r.routing, 6);
         EXPECT_EQ(r.priority, kind - 1);
-        ASSERT_EQ(r.data.vt, com::VT_ARRAY | com::VT_UI1);
-        EXPECT_EQ(static_cast<uint8_t*>(r.data.parray->pvData)[1], 0x33);
+        const com::VARIANT& value = r.Value(scratch);
+        ASSERT_EQ(value.vt, com::VT_ARRAY | com::VT_UI1);
+        EXPECT_EQ(static_cast<uint8_t*>(value.parray->pvData)[1], 0x33);
     }
+    com::VariantClear(&scratch);
     EXPECT_EQ(host.DeliverPosted(), 6);
 }
 

@@ -298,6 +298,125 @@ TEST_F(FalconSim, EventsQueuedTogetherArriveInOneMessageInOrderWithTheirValues) 
     a.Close();
 }
 
+// Events that arrive while a drain runs are taken by that same drain, in
+// order, without a message of their own.
+TEST_F(FalconSim, EventsArrivingDuringADrainAreTakenByIt) {
+    class FeedingSink final : public Sink {
+    public:
+        HRESULT IndicationWrite(uint32_t a, int32_t r, int32_t p, VARIANT d) override {
+            Add(2, a, r, p, d);
+            if (events.size() == 1) {
+                // Another thread delivers three more meanwhile.
+                std::thread([this] {
+                    for (uint16_t ga = 0x0102; ga <= 0x0104; ++ga)
+                        control->Inject(2, "192.0.2.10:3671", ga, 6, 3, *value);
+                }).join();
+            }
+            return S_OK;
+        }
+        falcon::testing::Control* control = nullptr;
+        const VARIANT* value = nullptr;
+    };
+    Endpoint a;
+    a.Open(kIf1, 1);
+    ASSERT_EQ(a.point->Unadvise(a.cookie), S_OK);
+    a.cookie = 0;
+    FeedingSink feeding;
+    feeding.control = control;
+    VARIANT data;
+    VariantInit(&data);
+    const uint8_t octet = 0x05;
+    VariantSetOctets(&data, &octet, 1);
+    feeding.value = &data;
+    uint32_t cookie = 0;
+    ASSERT_EQ(a.point->Advise(&feeding, &cookie), S_OK);
+    control->Inject(2, "192.0.2.10:3671", 0x0101, 6, 3, data);
+    EXPECT_EQ(PumpMessages(), 1u);
+    ASSERT_EQ(feeding.events.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(feeding.events[i].address, 0x0101 + i) << i;
+    EXPECT_EQ(a.point->Unadvise(cookie), S_OK);
+    VariantClear(&data);
+    a.Close();
+}
+
+// A stream that never pauses does not hold the apartment: the drain gives way
+// after a bounded number of batches, so that a message posted meanwhile runs,
+// and posts itself again for the rest.
+TEST_F(FalconSim, EndlessStreamLetsTheApartmentsOtherMessagesRun) {
+    class EchoSink final : public Sink {
+    public:
+        // Each event delivers the next one to this same apartment until told
+        // to stop.
+        HRESULT IndicationWrite(uint32_t a, int32_t, int32_t, VARIANT d) override {
+            ++calls;
+            if (!stop)
+                control->Inject(2, "192.0.2.10:3671", static_cast<uint16_t>(a), 6, 3, d);
+            return S_OK;
+        }
+        falcon::testing::Control* control = nullptr;
+        bool stop = false;
+        int calls = 0;
+        int callsAtStop = 0;
+    };
+    Endpoint a;
+    a.Open(kIf1, 1);
+    ASSERT_EQ(a.point->Unadvise(a.cookie), S_OK);
+    a.cookie = 0;
+    EchoSink echo;
+    echo.control = control;
+    uint32_t cookie = 0;
+    ASSERT_EQ(a.point->Advise(&echo, &cookie), S_OK);
+    VARIANT data;
+    VariantInit(&data);
+    const uint8_t octet = 0x01;
+    VariantSetOctets(&data, &octet, 1);
+    control->Inject(2, "192.0.2.10:3671", 0x0101, 6, 3, data);
+    VariantClear(&data);
+    ASSERT_TRUE(CurrentApartment().Post([&echo] {
+        echo.stop = true;
+        echo.callsAtStop = echo.calls;
+    }));
+    EXPECT_EQ(PumpMessages(), 3u); // the drain, the message, the drain again
+    EXPECT_TRUE(echo.stop);
+    EXPECT_GT(echo.callsAtStop, 1);
+    EXPECT_EQ(echo.calls, echo.callsAtStop + 1); // the one queued when it stopped
+    EXPECT_EQ(a.point->Unadvise(cookie), S_OK);
+    a.Close();
+}
+
+// Two group-data objects advised from one apartment share its inbox: each
+// event reaches the sink of its own object, in order, and the events of an
+// object closed before they ran are dropped.
+TEST_F(FalconSim, EventsOfTwoObjectsOnOneApartmentReachTheirOwnSinks) {
+    Endpoint a;
+    a.Open(kIf1, 1);
+    Endpoint b;
+    b.Open("Name='If5';IpAddr='192.0.2.12';Port='3671';NAT='0'", 5);
+    Endpoint c;
+    c.Open("Name='If6';IpAddr='192.0.2.13';Port='3671';NAT='0'", 6);
+    VARIANT data;
+    VariantInit(&data);
+    for (int i = 0; i < 6; ++i) {
+        const uint8_t octet = static_cast<uint8_t>(i);
+        VariantSetOctets(&data, &octet, 1);
+        const char* gateways[] = {"192.0.2.10:3671", "192.0.2.12:3671", "192.0.2.13:3671"};
+        control->Inject(2, gateways[i % 3], static_cast<uint16_t>(0x0100 + i), 6, 3, data);
+        VariantClear(&data);
+    }
+    c.Close(); // its events are still queued
+    EXPECT_EQ(PumpMessages(), 1u);
+    ASSERT_EQ(a.sink.events.size(), 2u);
+    ASSERT_EQ(b.sink.events.size(), 2u);
+    EXPECT_TRUE(c.sink.events.empty());
+    EXPECT_EQ(a.sink.events[0].data, "00");
+    EXPECT_EQ(a.sink.events[1].data, "03");
+    EXPECT_EQ(b.sink.events[0].data, "01");
+    EXPECT_EQ(b.sink.events[1].data, "04");
+    a.Close();
+    b.Close();
+}
+
 // A sink that gives up its connection from inside its first call: the events
 // queued behind that call in the same message are not delivered to it.
 TEST_F(FalconSim, UnadviseInsideACallDropsTheEventsQueuedBehindIt) {
