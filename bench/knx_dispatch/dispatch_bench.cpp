@@ -3,6 +3,8 @@
 // interfaces; each event travels bus -> worker's sink -> posted record -> host
 // thread -> dispatcher -> variable -> PushValue. The fake host counts pushes
 // instead of logging them; the trace mask is on, or off in the TraceOff cases.
+// The host thread queues the events on the bus itself, or in the BusThread
+// cases a thread of their own does, while the host thread hands records on.
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
