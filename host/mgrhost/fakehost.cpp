@@ -199,9 +199,14 @@ int FakeMgrHost::DeliverPosted() {
                 return delivered;
             batch.swap(posted_);
         }
-        for (void* object : batch) {
+        // The objects were written on other threads: the next few are fetched
+        // while one is handed back, so that their cache misses overlap.
+        constexpr size_t kAhead = 4;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (i + kAhead < batch.size())
+                __builtin_prefetch(batch[i + kAhead]);
             if (mgr_)
-                mgr_->OnPostedEvent(object);
+                mgr_->OnPostedEvent(batch[i]);
             ++delivered;
         }
         batch.clear();
