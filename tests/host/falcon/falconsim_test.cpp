@@ -78,6 +78,14 @@ public:
     std::vector<Event> events;
 };
 
+// A one-octet value, to be cleared by the caller.
+VARIANT OneOctet(uint8_t octet) {
+    VARIANT v;
+    VariantInit(&v);
+    VariantSetOctets(&v, &octet, 1);
+    return v;
+}
+
 VARIANT Address(uint16_t ga) {
     VARIANT v;
     VariantInit(&v);
@@ -115,6 +123,12 @@ struct Endpoint {
         ASSERT_EQ(container->FindConnectionPoint(IID_ICustomClientGroupDataEvent, point.Put()),
                   S_OK);
         ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+    }
+    // Advises `other` in place of the endpoint's own sink.
+    void AdviseInstead(Sink& other, uint32_t& otherCookie) {
+        ASSERT_EQ(point->Unadvise(cookie), S_OK);
+        cookie = 0;
+        ASSERT_EQ(point->Advise(&other, &otherCookie), S_OK);
     }
     void Close() {
         if (point && cookie)
@@ -319,17 +333,12 @@ TEST_F(FalconSim, EventsArrivingDuringADrainAreTakenByIt) {
     };
     Endpoint a;
     a.Open(kIf1, 1);
-    ASSERT_EQ(a.point->Unadvise(a.cookie), S_OK);
-    a.cookie = 0;
     FeedingSink feeding;
     feeding.control = control;
-    VARIANT data;
-    VariantInit(&data);
-    const uint8_t octet = 0x05;
-    VariantSetOctets(&data, &octet, 1);
-    feeding.value = &data;
     uint32_t cookie = 0;
-    ASSERT_EQ(a.point->Advise(&feeding, &cookie), S_OK);
+    a.AdviseInstead(feeding, cookie);
+    VARIANT data = OneOctet(0x05);
+    feeding.value = &data;
     control->Inject(2, "192.0.2.10:3671", 0x0101, 6, 3, data);
     EXPECT_EQ(PumpMessages(), 1u);
     ASSERT_EQ(feeding.events.size(), 4u);
@@ -361,16 +370,11 @@ TEST_F(FalconSim, EndlessStreamLetsTheApartmentsOtherMessagesRun) {
     };
     Endpoint a;
     a.Open(kIf1, 1);
-    ASSERT_EQ(a.point->Unadvise(a.cookie), S_OK);
-    a.cookie = 0;
     EchoSink echo;
     echo.control = control;
     uint32_t cookie = 0;
-    ASSERT_EQ(a.point->Advise(&echo, &cookie), S_OK);
-    VARIANT data;
-    VariantInit(&data);
-    const uint8_t octet = 0x01;
-    VariantSetOctets(&data, &octet, 1);
+    a.AdviseInstead(echo, cookie);
+    VARIANT data = OneOctet(0x01);
     control->Inject(2, "192.0.2.10:3671", 0x0101, 6, 3, data);
     VariantClear(&data);
     ASSERT_TRUE(CurrentApartment().Post([&echo] {
