@@ -1,38 +1,90 @@
 #include "host/mx32/attributes.h"
 
 #include <cstring>
+#include <cstdint>
 #include <functional>
-#include <unordered_map>
-#include <utility>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/mx32/testing_attributes.h"
 
 namespace {
 
-struct AttributedObject {
-    int level;
+// The attributes of an object that was given any.
+struct Attributes {
     std::string all;
-    std::vector<std::string> attributes;
+    std::vector<std::string> single;
 };
 
-// An object's level and full name.
-using ObjectName = std::pair<int, std::string>;
-
-struct ObjectNameHash {
-    size_t operator()(const ObjectName& name) const {
-        return std::hash<std::string>()(name.second) * 31 + static_cast<size_t>(name.first);
-    }
+// One object: its name (in the registry's block of names), its level, and
+// its attributes (0: none, else their index + 1).
+struct Entry {
+    uint32_t nameAt;
+    uint32_t nameLength;
+    uint32_t attributes;
+    int32_t level;
 };
 
-// Hashed: the host registers every element of a large project.
+// The objects in the order they were first registered; an object's handle is
+// the first handle plus its index, so that a handle needs no table of its own.
+// The host registers every element of a large project, most without
+// attributes: an object costs its entry, its name in one shared block of
+// names, and a slot of the open-addressing table of names (linear probing,
+// at most half full). Objects are only ever added, replaced or all cleared.
 struct Registry {
     std::mutex mutex;
-    std::unordered_map<ObjectName, MxObjHandle, ObjectNameHash> byName;
-    std::unordered_map<MxObjHandle, AttributedObject> byHandle;
-    MxObjHandle next = 0x100;
+    std::vector<Entry> entries;
+    std::string names;
+    std::vector<uint32_t> slots; // an entry's index + 1; 0: free
+    std::vector<Attributes> attributed;
+    MxObjHandle first = 0x100; // the handle of entries[0]
+
+    std::string_view Name(const Entry& e) const {
+        return std::string_view(names).substr(e.nameAt, e.nameLength);
+    }
+    static size_t Hash(int level, std::string_view name) {
+        return std::hash<std::string_view>()(name) * 31 + static_cast<size_t>(level);
+    }
+    size_t Home(size_t hash) const { return hash & (slots.size() - 1); }
+    // The index of the object so named, or -1.
+    long Find(int level, std::string_view name) const {
+        if (slots.empty())
+            return -1;
+        for (size_t i = Home(Hash(level, name));; i = (i + 1) & (slots.size() - 1)) {
+            uint32_t slot = slots[i];
+            if (slot == 0)
+                return -1;
+            const Entry& e = entries[slot - 1];
+            if (e.level == level && Name(e) == name)
+                return static_cast<long>(slot - 1);
+        }
+    }
+    void Place(size_t index) {
+        const Entry& e = entries[index];
+        size_t i = Home(Hash(e.level, Name(e)));
+        while (slots[i] != 0)
+            i = (i + 1) & (slots.size() - 1);
+        slots[i] = static_cast<uint32_t>(index + 1);
+    }
+    size_t Add(int level, std::string_view name) {
+        if (2 * (entries.size() + 1) > slots.size()) {
+            slots.assign(slots.empty() ? 64 : 2 * slots.size(), 0);
+            for (size_t i = 0; i < entries.size(); ++i)
+                Place(i);
+        }
+        entries.push_back(Entry{static_cast<uint32_t>(names.size()),
+                                static_cast<uint32_t>(name.size()), 0, level});
+        names.append(name);
+        Place(entries.size() - 1);
+        return entries.size() - 1;
+    }
+    const Entry* ByHandle(MxObjHandle handle) const {
+        if (handle < first || handle - first >= entries.size())
+            return nullptr;
+        return &entries[handle - first];
+    }
 };
 
 Registry& GetRegistry() {
@@ -47,10 +99,10 @@ uint16_t FindHandle(int level, const char* fullName, MxObjHandle* handle) {
         return kMxUnknown;
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.byName.find({level, fullName});
-    if (it == r.byName.end())
+    long index = r.Find(level, fullName);
+    if (index < 0)
         return kMxUnknown;
-    *handle = it->second;
+    *handle = r.first + static_cast<MxObjHandle>(index);
     return kMxOk;
 }
 
@@ -73,13 +125,15 @@ uint16_t Read(int level, MxObjHandle handle, int index, char* out, int size) {
     {
         Registry& r = GetRegistry();
         std::lock_guard<std::mutex> lock(r.mutex);
-        auto it = r.byHandle.find(handle);
-        if (it == r.byHandle.end() || it->second.level != level)
+        const Entry* e = r.ByHandle(handle);
+        if (e == nullptr || e->level != level)
             return kMxUnknown;
+        static const Attributes kNone;
+        const Attributes& a = e->attributes != 0 ? r.attributed[e->attributes - 1] : kNone;
         if (index < 0)
-            text = it->second.all;
-        else if (static_cast<size_t>(index) < it->second.attributes.size())
-            text = it->second.attributes[static_cast<size_t>(index)];
+            text = a.all;
+        else if (static_cast<size_t>(index) < a.single.size())
+            text = a.single[static_cast<size_t>(index)];
         else
             return kMxUnknown;
     }
@@ -126,18 +180,27 @@ MxObjHandle RegisterObject(int level, const std::string& fullName, const std::st
                            const std::vector<std::string>& attributes) {
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    auto [named, added] = r.byName.try_emplace(ObjectName(level, fullName), r.next);
-    if (added)
-        ++r.next;
-    r.byHandle.insert_or_assign(named->second, AttributedObject{level, allAttributes, attributes});
-    return named->second;
+    long found = r.Find(level, fullName);
+    size_t index = found >= 0 ? static_cast<size_t>(found) : r.Add(level, fullName);
+    Entry& e = r.entries[index];
+    if (e.attributes != 0) {
+        r.attributed[e.attributes - 1] = Attributes{allAttributes, attributes};
+    } else if (!allAttributes.empty() || !attributes.empty()) {
+        r.attributed.push_back(Attributes{allAttributes, attributes});
+        e.attributes = static_cast<uint32_t>(r.attributed.size());
+    }
+    return r.first + static_cast<MxObjHandle>(index);
 }
 
 void ClearObjects() {
     Registry& r = GetRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.byName.clear();
-    r.byHandle.clear();
+    // Handles go on from where they were: a handle from before is unknown.
+    r.first += static_cast<MxObjHandle>(r.entries.size());
+    r.entries = {};
+    r.names = {};
+    r.slots = {};
+    r.attributed = {};
 }
 
 } // namespace mx32::testing

@@ -19,6 +19,8 @@ namespace {
 
 // How paths in the temporary copy are printed.
 constexpr const char* kCopyName = "<copy>";
+// Room for the objects to learn that is kept from one Flush to the next.
+constexpr size_t kKeptToLearn = 64 * 1024;
 
 // The tool's own handler of mode-change requests.
 int RecordModeRequest(int mode) {
@@ -154,8 +156,10 @@ bool Host::Masked(std::string_view channel, std::string_view event, std::string&
     return true;
 }
 
-// The manager knows each network, equipment and frame it is told about.
-void Host::Learn(std::string_view escaped) {
+// The manager knows each network, equipment and frame it is told about: the
+// object a text sent to it names is kept as its level's digit and its name,
+// ended by a zero, until it is learnt.
+void Host::KeepToLearn(std::string_view escaped) {
     std::string& line = unescaped_;
     if (!Unescape(escaped, line))
         return;
@@ -167,10 +171,16 @@ void Host::Learn(std::string_view escaped) {
         return;
     char name[256];
     AdGetPS(line.c_str(), 1, sizeof(name) - 1, name);
+    toLearn_ += static_cast<char>('0' + level);
+    toLearn_.append(name);
+    toLearn_ += '\0';
+}
+
+void Host::Learn(int level, const std::string& name) {
     // An element the script gave no attributes has none: looked up, never
     // added, so that a large project's names are not all copied here.
     static const Attributes kNone;
-    auto a = attributes_.find(std::string_view(name));
+    auto a = attributes_.find(name);
     const Attributes& attributes = a != attributes_.end() ? a->second : kNone;
     mx32::testing::RegisterObject(level, name, attributes.all, attributes.single);
 }
@@ -190,8 +200,7 @@ void Host::Print(const journal::testing::Lines& events) {
         if (channel == "manager") {
             // Learnt when the call that sent it returns, as the manager
             // learns what it is sent.
-            toLearn_.append(text);
-            toLearn_ += '\n';
+            KeepToLearn(text);
         }
         if (!folderEntry_.empty() && channel == "errlog" && text.ends_with(folderEntry_))
             folderRefused_ = true;
@@ -208,13 +217,17 @@ void Host::Print(const journal::testing::Lines& events) {
 }
 
 void Host::Flush() {
-    // An escaped text holds no line end: the texts to learn are one a line.
-    std::string_view texts = toLearn_;
-    for (size_t start = 0; start < texts.size();) {
-        size_t end = texts.find('\n', start);
-        Learn(texts.substr(start, end - start));
+    // Each object kept: its level's digit, its name and a zero.
+    std::string name;
+    for (size_t start = 0; start < toLearn_.size();) {
+        size_t end = toLearn_.find('\0', start);
+        name.assign(toLearn_, start + 1, end - start - 1);
+        Learn(toLearn_[start] - '0', name);
         start = end + 1;
     }
+    // A large project's start leaves megabytes here: they are given back.
+    if (toLearn_.capacity() > kKeptToLearn)
+        std::string().swap(toLearn_);
     toLearn_.clear();
     std::fflush(out_);
 }

@@ -73,14 +73,16 @@ private:
     // flushes the output.
     void Flush();
     bool Masked(std::string_view channel, std::string_view event, std::string& text);
-    void Learn(std::string_view escaped);
+    // Keeps the object that a text sent to the manager names, if any.
+    void KeepToLearn(std::string_view escaped);
+    void Learn(int level, const std::string& name);
     Earbre* Frame(const std::string& fullName);
 
     Exports e_;
     std::FILE* out_;
     std::FILE* err_;
     bool missedFile_ = false;
-    // The manager's texts printed since the last Flush, one a line, and
+    // The objects the manager was told about since the last Flush, and
     // texts reused for each event.
     std::string toLearn_;
     std::string masked_;
