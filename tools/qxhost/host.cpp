@@ -156,9 +156,11 @@ bool Host::Masked(std::string_view channel, std::string_view event, std::string&
     return true;
 }
 
-// The manager knows each network, equipment and frame it is told about: the
-// object a text sent to it names is kept as its level's digit and its name,
-// ended by a zero, until it is learnt.
+// The manager knows each network, equipment and frame it is told about. The
+// object a text sent to it names is kept until it is learnt, as its level's
+// digit, the count of leading bytes its name shares with the name kept before
+// it, the rest of its name and a zero: a large project's names, sent in tree
+// order, mostly differ from the one before only in their last part.
 void Host::KeepToLearn(std::string_view escaped) {
     std::string& line = unescaped_;
     if (!Unescape(escaped, line))
@@ -171,9 +173,17 @@ void Host::KeepToLearn(std::string_view escaped) {
         return;
     char name[256];
     AdGetPS(line.c_str(), 1, sizeof(name) - 1, name);
+    const std::string_view kept = name;
+    size_t shared = 0;
+    // Kept plus one, in one byte that is never 0: at most 254 are shared.
+    while (shared < 254 && shared < kept.size() && shared < lastKept_.size() &&
+           kept[shared] == lastKept_[shared])
+        ++shared;
     toLearn_ += static_cast<char>('0' + level);
-    toLearn_.append(name);
+    toLearn_ += static_cast<char>(shared + 1);
+    toLearn_.append(kept.substr(shared));
     toLearn_ += '\0';
+    lastKept_.assign(kept);
 }
 
 void Host::Learn(int level, const std::string& name) {
@@ -217,11 +227,13 @@ void Host::Print(const journal::testing::Lines& events) {
 }
 
 void Host::Flush() {
-    // Each object kept: its level's digit, its name and a zero.
+    // Each object kept: its level's digit, the count (plus one) of bytes
+    // taken from the name before it, the rest of its name and a zero.
     std::string name;
     for (size_t start = 0; start < toLearn_.size();) {
         size_t end = toLearn_.find('\0', start);
-        name.assign(toLearn_, start + 1, end - start - 1);
+        name.resize(static_cast<unsigned char>(toLearn_[start + 1]) - 1u);
+        name.append(toLearn_, start + 2, end - start - 2);
         Learn(toLearn_[start] - '0', name);
         start = end + 1;
     }
@@ -229,6 +241,7 @@ void Host::Flush() {
     if (toLearn_.capacity() > kKeptToLearn)
         std::string().swap(toLearn_);
     toLearn_.clear();
+    lastKept_.clear();
     std::fflush(out_);
 }
 

@@ -85,6 +85,7 @@ private:
     // The objects the manager was told about since the last Flush, and
     // texts reused for each event.
     std::string toLearn_;
+    std::string lastKept_; // the name of the object kept last
     std::string masked_;
     std::string unescaped_;
     // While the project starts: the error-log suffix naming the project

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/file.h"
@@ -167,6 +168,46 @@ TEST_F(QxHostTest, RunsAScriptOnAProject) {
     EXPECT_NE(std::string::npos, saved.find(",,,secret,"));
     EXPECT_NE(std::string::npos, saved.find("#7#hidden,"));
     EXPECT_EQ(std::string::npos, saved.find("TCP1"));
+}
+
+// The manager learns every network, equipment and frame declared at the
+// start, whatever the name before it shares with it (a part, the
+// environment only, nothing left over), and again after a restart: each is
+// known, with the attributes the script gave it or with none.
+TEST_F(QxHostTest, EveryDeclaredElementIsKnownToTheManager) {
+    const std::vector<std::pair<std::string, std::string>> objects = {
+        {"JBUS1", "0"},
+        {"JBUS1.AUTO1", "0 a;b"},
+        {"JBUS1.AUTO1.ETATS", "0"},
+        {"JBUS1.AUTO1.MESURES", "0"},
+        {"JBUS1.AUTO1.COMPTEURS", "0"},
+        {"JBUS1.AUTO2", "0"},
+        {"JBUS1.AUTO2.OCTETS", "0 o"},
+        {"MODBUS1", "0"},
+        {"MODBUS1.VARIAT1", "0"},
+        {"MODBUS1.VARIAT1.CONSIGNES", "0"},
+        {"MODBUS1.VARIAT1.ETATVAR", "0"},
+        {"TCP1", "0"},
+        {"TCP1.SUPERV", "0"},
+        {"TCP1.SUPERV.ALARMES", "0"},
+        {"TCP1.SUPERV.COMMANDES", "0"},
+        {"JBUS1.AUTO", "-1"},
+        {"JBUS1.AUTO1.ETAT", "-1"},
+        {"TCP1.SUPERV.COMMANDES2", "-1"},
+    };
+    std::string queries;
+    std::vector<std::string> expected;
+    for (const auto& [object, result] : objects) {
+        queries += "ObjComGetConfiguration " + object + " 7 0 32\n";
+        expected.push_back("result ObjComGetConfiguration " + result);
+    }
+    HostRun r = Host(Script("attributes JBUS1.AUTO1 \"a;b\" a b\n"
+                            "attributes JBUS1.AUTO2.OCTETS o o\n" +
+                            queries + "vekStopProject\nvekStartProject\n" + queries));
+    EXPECT_EQ(0, r.status) << r.err;
+    std::vector<std::string> twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(twice, LinesStarting(r.out, "result ObjComGetConfiguration"));
 }
 
 TEST_F(QxHostTest, HelpListsEveryOptionAndScriptLine) {
