@@ -48,26 +48,41 @@ void VariableManager::ApplyLine(const char* line) {
     std::string name = column(1);
     std::lock_guard<std::mutex> lock(mutex_);
     if (keyword == "DOBJ") {
-        auto it = objects_.find(WithoutAt(name.c_str()));
-        if (it != objects_.end())
-            objects_.erase(it);
+        if (ComObj* held = FindObjectLocked(WithoutAt(name.c_str()))) {
+            objectIndex_.Remove(NameHash{}(*held), held);
+            std::string().swap(held->name);
+            held->number = 0;
+            held->mode = 0;
+            forgotten_.push_back(held);
+        }
         return;
     }
     // A new OBJ replaces the object of the same name (its name as learned
     // now), where it stands.
     const uint32_t objectNumber = number(2);
     const uint32_t objectMode = number(3);
-    ComObj object;
-    object.name = name;
-    object.number = objectNumber;
-    object.mode = objectMode;
-    auto [it, fresh] = objects_.emplace(std::move(object));
-    if (!fresh) {
-        ComObj& held = const_cast<ComObj&>(*it);
-        held.name = std::move(name);
-        held.number = objectNumber;
-        held.mode = objectMode;
+    ComObj* held = FindObjectLocked(WithoutAt(name.c_str()));
+    if (held == nullptr) {
+        if (!forgotten_.empty()) {
+            held = forgotten_.back();
+            forgotten_.pop_back();
+        } else {
+            held = &objects_.emplace_back();
+        }
+        held->name = std::move(name);
+        objectIndex_.Add(NameHash{}(*held), held);
+    } else {
+        // The same name but for its case: its hash is the same.
+        held->name = std::move(name);
     }
+    held->number = objectNumber;
+    held->mode = objectMode;
+}
+
+ComObj* VariableManager::FindObjectLocked(std::string_view name) const {
+    return objectIndex_.First(NameHash{}(name), [&](const ComObj& held) {
+        return NameEqual::Same(NameEqual::View(held), name);
+    });
 }
 
 size_t VariableManager::NameHash::operator()(std::string_view name) const {
@@ -91,16 +106,21 @@ bool VariableManager::NameEqual::Same(std::string_view a, std::string_view b) {
 
 ComObj* VariableManager::FindObject(const char* name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = objects_.find(WithoutAt(name));
     // Handed out for reading; the name, its key, is never changed.
-    return it == objects_.end() ? nullptr : const_cast<ComObj*>(&*it);
+    return FindObjectLocked(WithoutAt(name));
 }
 
 namespace {
 
+size_t BlockSize(size_t nameLength) {
+    return sizeof(VarHandle) + nameLength + 1;
+}
+
+} // namespace
+
 // A variable's block: the variable, then its name and a terminating zero.
-VarHandle* NewVariable(std::string_view name, bool analog) {
-    void* block = ::operator new(sizeof(VarHandle) + name.size() + 1);
+VarHandle* VariableManager::NewVariable(std::string_view name, bool analog) {
+    void* block = blocks_.Allocate(BlockSize(name.size()));
     auto* variable = new (block) VarHandle;
     variable->length = static_cast<uint32_t>(name.size());
     variable->analog = analog;
@@ -110,15 +130,14 @@ VarHandle* NewVariable(std::string_view name, bool analog) {
     return variable;
 }
 
-void DeleteVariable(VarHandle* variable) {
+void VariableManager::DeleteVariable(VarHandle* variable) {
+    const size_t size = BlockSize(variable->length);
     variable->~VarHandle();
-    ::operator delete(variable);
+    blocks_.Free(variable, size);
 }
 
-} // namespace
-
 VariableManager::~VariableManager() {
-    variables_.Clear(DeleteVariable);
+    variables_.Clear([this](VarHandle* v) { DeleteVariable(v); });
 }
 
 VarHandle* VariableManager::FindLocked(std::string_view name) const {
@@ -169,8 +188,12 @@ bool VariableManager::SetValue(const char* name, double value) {
 
 void VariableManager::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
+    objectIndex_.Clear([](ComObj*) {});
+    forgotten_.clear();
     objects_.clear();
-    variables_.Clear(DeleteVariable);
+    variables_.Clear([this](VarHandle* v) { DeleteVariable(v); });
+    // Every variable is gone: the pool's pages go too.
+    blocks_.Release();
 }
 
 size_t VariableManager::VariableCount() {
@@ -180,7 +203,7 @@ size_t VariableManager::VariableCount() {
 
 size_t VariableManager::ObjectCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return objects_.size();
+    return objectIndex_.Count();
 }
 
 } // namespace kernel

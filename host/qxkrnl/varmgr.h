@@ -5,11 +5,13 @@
 // leading '@' of a name is dropped, so "@System.N", "System.N" and "SYSTEM.N"
 // name one variable.
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
+#include "host/qxkrnl/blockpool.h"
 #include "host/qxkrnl/flatindex.h"
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/export.h"
@@ -23,8 +25,8 @@ struct ComObj {
 
 // A system variable. Its name (as created, without '@') is also its key in the
 // variable manager, which compares and hashes it without regard to case, and
-// it is held in the same block, right after the variable: one allocation per
-// variable. What the manager is given to describe a variable (its text, range
+// it is held in the same block, right after the variable: one block per
+// variable, carved out of the manager's pool of blocks. What the manager is given to describe a variable (its text, range
 // and type) goes to the journal and is not kept: nothing reads it back.
 struct VarHandle {
     double value = 0;
@@ -76,12 +78,23 @@ private:
         size_t operator()(std::string_view name) const;
         size_t operator()(const ComObj& o) const { return (*this)(NameEqual::View(o)); }
     };
-    // The objects, keyed by their own names (without '@') in the same way.
-    std::unordered_set<ComObj, NameHash, NameEqual> objects_;
+    // The objects, found by their own names (without '@') in the same way
+    // through a flat index. They are held in a deque, which never moves
+    // them: an object keeps its address until it is forgotten, and the room
+    // of one forgotten is taken by the next object learned.
+    std::deque<ComObj> objects_;
+    std::vector<ComObj*> forgotten_;
+    FlatIndex<ComObj> objectIndex_;
+    ComObj* FindObjectLocked(std::string_view name) const;
 
     // The variables' own blocks, which stay where they are until their
-    // variable is deleted, so that a handle found earlier stays valid.
+    // variable is deleted, so that a handle found earlier stays valid. A
+    // large project's variables are hundreds of thousands of small blocks:
+    // the pool holds them without the allocator's cost per block.
+    BlockPool blocks_;
     FlatIndex<VarHandle> variables_;
+    VarHandle* NewVariable(std::string_view name, bool analog);
+    void DeleteVariable(VarHandle* variable);
     // The variable of a name (without '@'), or null.
     VarHandle* FindLocked(std::string_view name) const;
 };
