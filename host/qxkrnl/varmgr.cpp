@@ -45,42 +45,37 @@ void VariableManager::ApplyLine(const char* line) {
     const std::string keyword = column(0);
     if (keyword != "OBJ" && keyword != "DOBJ")
         return;
-    std::string name = column(1);
+    const std::string column1 = column(1);
+    // The name as learned, up to a zero byte, and without its '@' as it is
+    // looked up.
+    const std::string_view name = column1.c_str();
+    const std::string_view key = WithoutAt(column1.c_str());
     std::lock_guard<std::mutex> lock(mutex_);
     if (keyword == "DOBJ") {
-        if (ComObj* held = FindObjectLocked(WithoutAt(name.c_str()))) {
-            objectIndex_.Remove(NameHash{}(*held), held);
-            std::string().swap(held->name);
-            held->number = 0;
-            held->mode = 0;
-            forgotten_.push_back(held);
+        if (ComObj* held = FindObjectLocked(key)) {
+            objects_.Remove(NameHash{}(key), held);
+            DeleteObject(held);
         }
         return;
     }
     // A new OBJ replaces the object of the same name (its name as learned
-    // now), where it stands.
-    const uint32_t objectNumber = number(2);
-    const uint32_t objectMode = number(3);
-    ComObj* held = FindObjectLocked(WithoutAt(name.c_str()));
+    // now), where it stands: a name that compares equal has the same length
+    // but for a leading '@', which the block has room for.
+    ComObj* held = FindObjectLocked(key);
     if (held == nullptr) {
-        if (!forgotten_.empty()) {
-            held = forgotten_.back();
-            forgotten_.pop_back();
-        } else {
-            held = &objects_.emplace_back();
-        }
-        held->name = std::move(name);
-        objectIndex_.Add(NameHash{}(*held), held);
-    } else {
-        // The same name but for its case: its hash is the same.
-        held->name = std::move(name);
+        held = new (blocks_.Allocate(ObjectBlockSize(key.size()))) ComObj;
+        objects_.Add(NameHash{}(key), held);
     }
-    held->number = objectNumber;
-    held->mode = objectMode;
+    char* text = reinterpret_cast<char*>(held + 1);
+    name.copy(text, name.size());
+    text[name.size()] = '\0';
+    held->length = static_cast<uint32_t>(name.size());
+    held->number = number(2);
+    held->mode = number(3);
 }
 
 ComObj* VariableManager::FindObjectLocked(std::string_view name) const {
-    return objectIndex_.First(NameHash{}(name), [&](const ComObj& held) {
+    return objects_.First(NameHash{}(name), [&](const ComObj& held) {
         return NameEqual::Same(NameEqual::View(held), name);
     });
 }
@@ -118,6 +113,17 @@ size_t BlockSize(size_t nameLength) {
 
 } // namespace
 
+size_t VariableManager::ObjectBlockSize(size_t keyLength) {
+    // The name without '@', room for one, and the terminating zero.
+    return sizeof(ComObj) + keyLength + 2;
+}
+
+void VariableManager::DeleteObject(ComObj* object) {
+    const size_t size = ObjectBlockSize(NameEqual::View(*object).size());
+    object->~ComObj();
+    blocks_.Free(object, size);
+}
+
 // A variable's block: the variable, then its name and a terminating zero.
 VarHandle* VariableManager::NewVariable(std::string_view name, bool analog) {
     void* block = blocks_.Allocate(BlockSize(name.size()));
@@ -137,6 +143,7 @@ void VariableManager::DeleteVariable(VarHandle* variable) {
 }
 
 VariableManager::~VariableManager() {
+    objects_.Clear([this](ComObj* o) { DeleteObject(o); });
     variables_.Clear([this](VarHandle* v) { DeleteVariable(v); });
 }
 
@@ -188,9 +195,7 @@ bool VariableManager::SetValue(const char* name, double value) {
 
 void VariableManager::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
-    objectIndex_.Clear([](ComObj*) {});
-    forgotten_.clear();
-    objects_.clear();
+    objects_.Clear([this](ComObj* o) { DeleteObject(o); });
     variables_.Clear([this](VarHandle* v) { DeleteVariable(v); });
     // Every variable is gone: the pool's pages go too.
     blocks_.Release();
@@ -203,7 +208,7 @@ size_t VariableManager::VariableCount() {
 
 size_t VariableManager::ObjectCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return objectIndex_.Count();
+    return objects_.Count();
 }
 
 } // namespace kernel

@@ -5,11 +5,9 @@
 // leading '@' of a name is dropped, so "@System.N", "System.N" and "SYSTEM.N"
 // name one variable.
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/qxkrnl/blockpool.h"
 #include "host/qxkrnl/flatindex.h"
@@ -17,10 +15,15 @@
 #include "platform/base/export.h"
 
 // An object the variable manager holds (learned from OBJ, forgotten on DOBJ).
+// Its name, as learned, is held in the same block, right after the object,
+// with a terminating zero and room for a leading '@' that a later OBJ of the
+// same object may give or drop.
 struct ComObj {
-    std::string name; // as learned
     uint32_t number = 0;
     uint32_t mode = 0;
+    uint32_t length = 0; // of the name
+    const char* Name() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view NameView() const { return {Name(), length}; }
 };
 
 // A system variable. Its name (as created, without '@') is also its key in the
@@ -69,7 +72,7 @@ private:
         }
         static std::string_view View(std::string_view name) { return name; }
         static std::string_view View(const ComObj& o) {
-            std::string_view name = o.name;
+            std::string_view name = o.NameView();
             return name.empty() || name[0] != '@' ? name : name.substr(1);
         }
     };
@@ -78,19 +81,18 @@ private:
         size_t operator()(std::string_view name) const;
         size_t operator()(const ComObj& o) const { return (*this)(NameEqual::View(o)); }
     };
-    // The objects, found by their own names (without '@') in the same way
-    // through a flat index. They are held in a deque, which never moves
-    // them: an object keeps its address until it is forgotten, and the room
-    // of one forgotten is taken by the next object learned.
-    std::deque<ComObj> objects_;
-    std::vector<ComObj*> forgotten_;
-    FlatIndex<ComObj> objectIndex_;
+    // The objects, found by their own names (without '@') in the same way,
+    // each in its own block, which stays where it is until it is forgotten.
+    FlatIndex<ComObj> objects_;
     ComObj* FindObjectLocked(std::string_view name) const;
+    static size_t ObjectBlockSize(size_t keyLength);
+    void DeleteObject(ComObj* object);
 
     // The variables' own blocks, which stay where they are until their
     // variable is deleted, so that a handle found earlier stays valid. A
-    // large project's variables are hundreds of thousands of small blocks:
-    // the pool holds them without the allocator's cost per block.
+    // large project's variables and objects are hundreds of thousands of
+    // small blocks: the pool holds them without the allocator's cost per
+    // block.
     BlockPool blocks_;
     FlatIndex<VarHandle> variables_;
     VarHandle* NewVariable(std::string_view name, bool analog);

@@ -339,7 +339,7 @@ TEST_F(KernelTest, ObjectsSurviveForgettingAndLearningInAnyOrder) {
         if (i < kCount) {
             EXPECT_EQ(objects[i], found) << i;
         }
-        EXPECT_EQ(name(i), found->name);
+        EXPECT_EQ(name(i), found->NameView());
         EXPECT_EQ(static_cast<uint32_t>(i), found->number);
         EXPECT_EQ(i < kCount ? static_cast<uint32_t>(i % 4) : 1u, found->mode);
     }
@@ -348,9 +348,18 @@ TEST_F(KernelTest, ObjectsSurviveForgettingAndLearningInAnyOrder) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     vars.ApplyLine(("OBJ," + upper + ",77,3\r\n").c_str());
     EXPECT_EQ(objects[1], vars.FindObject(name(1).c_str()));
-    EXPECT_EQ(upper, objects[1]->name);
+    EXPECT_EQ(upper, objects[1]->Name());
     EXPECT_EQ(77u, objects[1]->number);
     EXPECT_EQ(3u, objects[1]->mode);
+    // A leading '@' given, then dropped: the object stays where it is.
+    vars.ApplyLine(("OBJ,@" + name(2) + ",5,6\r\n").c_str());
+    EXPECT_EQ(objects[2], vars.FindObject(name(2).c_str()));
+    EXPECT_EQ("@" + name(2), objects[2]->Name());
+    EXPECT_EQ(5u, objects[2]->number);
+    vars.ApplyLine(("OBJ," + name(2) + ",8,9\r\n").c_str());
+    EXPECT_EQ(objects[2], vars.FindObject(("@" + name(2)).c_str()));
+    EXPECT_EQ(name(2), objects[2]->Name());
+    EXPECT_EQ(9u, objects[2]->mode);
     EXPECT_EQ(static_cast<size_t>(kCount), vars.ObjectCount());
 }
 
