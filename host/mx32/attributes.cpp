@@ -1,11 +1,12 @@
 #include "host/mx32/attributes.h"
 
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/mx32/testing_attributes.h"
@@ -18,12 +19,10 @@ struct Attributes {
     std::vector<std::string> single;
 };
 
-// One object: its name (in the registry's block of names), its level, and
-// its attributes (0: none, else their index + 1).
+// One object: where its name starts in the registry's block of names (it
+// ends where the next object's starts), and its level.
 struct Entry {
     uint32_t nameAt;
-    uint32_t nameLength;
-    uint32_t attributes;
     int32_t level;
 };
 
@@ -32,17 +31,19 @@ struct Entry {
 // The host registers every element of a large project, most without
 // attributes: an object costs its entry, its name in one shared block of
 // names, and a slot of the open-addressing table of names (linear probing,
-// at most half full). Objects are only ever added, replaced or all cleared.
+// at most half full); the attributes of the few objects given any are held
+// beside, by index. Objects are only ever added, replaced or all cleared.
 struct Registry {
     std::mutex mutex;
     std::vector<Entry> entries;
     std::string names;
     std::vector<uint32_t> slots; // an entry's index + 1; 0: free
-    std::vector<Attributes> attributed;
+    std::unordered_map<uint32_t, Attributes> attributed;
     MxObjHandle first = 0x100; // the handle of entries[0]
 
-    std::string_view Name(const Entry& e) const {
-        return std::string_view(names).substr(e.nameAt, e.nameLength);
+    std::string_view Name(size_t index) const {
+        size_t end = index + 1 < entries.size() ? entries[index + 1].nameAt : names.size();
+        return std::string_view(names).substr(entries[index].nameAt, end - entries[index].nameAt);
     }
     static size_t Hash(int level, std::string_view name) {
         return std::hash<std::string_view>()(name) * 31 + static_cast<size_t>(level);
@@ -56,14 +57,12 @@ struct Registry {
             uint32_t slot = slots[i];
             if (slot == 0)
                 return -1;
-            const Entry& e = entries[slot - 1];
-            if (e.level == level && Name(e) == name)
+            if (entries[slot - 1].level == level && Name(slot - 1) == name)
                 return static_cast<long>(slot - 1);
         }
     }
     void Place(size_t index) {
-        const Entry& e = entries[index];
-        size_t i = Home(Hash(e.level, Name(e)));
+        size_t i = Home(Hash(entries[index].level, Name(index)));
         while (slots[i] != 0)
             i = (i + 1) & (slots.size() - 1);
         slots[i] = static_cast<uint32_t>(index + 1);
@@ -74,16 +73,16 @@ struct Registry {
             for (size_t i = 0; i < entries.size(); ++i)
                 Place(i);
         }
-        entries.push_back(Entry{static_cast<uint32_t>(names.size()),
-                                static_cast<uint32_t>(name.size()), 0, level});
+        entries.push_back(Entry{static_cast<uint32_t>(names.size()), level});
         names.append(name);
         Place(entries.size() - 1);
         return entries.size() - 1;
     }
-    const Entry* ByHandle(MxObjHandle handle) const {
+    // The index of the object of a handle, or -1.
+    long ByHandle(MxObjHandle handle) const {
         if (handle < first || handle - first >= entries.size())
-            return nullptr;
-        return &entries[handle - first];
+            return -1;
+        return static_cast<long>(handle - first);
     }
 };
 
@@ -125,11 +124,12 @@ uint16_t Read(int level, MxObjHandle handle, int index, char* out, int size) {
     {
         Registry& r = GetRegistry();
         std::lock_guard<std::mutex> lock(r.mutex);
-        const Entry* e = r.ByHandle(handle);
-        if (e == nullptr || e->level != level)
+        long object = r.ByHandle(handle);
+        if (object < 0 || r.entries[static_cast<size_t>(object)].level != level)
             return kMxUnknown;
         static const Attributes kNone;
-        const Attributes& a = e->attributes != 0 ? r.attributed[e->attributes - 1] : kNone;
+        auto given = r.attributed.find(static_cast<uint32_t>(object));
+        const Attributes& a = given != r.attributed.end() ? given->second : kNone;
         if (index < 0)
             text = a.all;
         else if (static_cast<size_t>(index) < a.single.size())
@@ -182,13 +182,11 @@ MxObjHandle RegisterObject(int level, const std::string& fullName, const std::st
     std::lock_guard<std::mutex> lock(r.mutex);
     long found = r.Find(level, fullName);
     size_t index = found >= 0 ? static_cast<size_t>(found) : r.Add(level, fullName);
-    Entry& e = r.entries[index];
-    if (e.attributes != 0) {
-        r.attributed[e.attributes - 1] = Attributes{allAttributes, attributes};
-    } else if (!allAttributes.empty() || !attributes.empty()) {
-        r.attributed.push_back(Attributes{allAttributes, attributes});
-        e.attributes = static_cast<uint32_t>(r.attributed.size());
-    }
+    auto given = r.attributed.find(static_cast<uint32_t>(index));
+    if (given != r.attributed.end())
+        given->second = Attributes{allAttributes, attributes};
+    else if (!allAttributes.empty() || !attributes.empty())
+        r.attributed.emplace(static_cast<uint32_t>(index), Attributes{allAttributes, attributes});
     return r.first + static_cast<MxObjHandle>(index);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/qxkrnl/blockpool.h"
+#include "platform/base/blockpool.h"
 #include "host/qxkrnl/flatindex.h"
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/export.h"
@@ -93,7 +93,7 @@ private:
     // large project's variables and objects are hundreds of thousands of
     // small blocks: the pool holds them without the allocator's cost per
     // block.
-    BlockPool blocks_;
+    plat::BlockPool blocks_;
     FlatIndex<VarHandle> variables_;
     VarHandle* NewVariable(std::string_view name, bool analog);
     void DeleteVariable(VarHandle* variable);

@@ -19,8 +19,8 @@ namespace {
 
 // How paths in the temporary copy are printed.
 constexpr const char* kCopyName = "<copy>";
-// Room for the objects to learn that is kept from one Flush to the next.
-constexpr size_t kKeptToLearn = 64 * 1024;
+// The objects to learn are kept in pieces of this size at most.
+constexpr size_t kLearnPiece = 16 * 1024;
 
 // The tool's own handler of mode-change requests.
 int RecordModeRequest(int mode) {
@@ -179,10 +179,19 @@ void Host::KeepToLearn(std::string_view escaped) {
     while (shared < 254 && shared < kept.size() && shared < lastKept_.size() &&
            kept[shared] == lastKept_[shared])
         ++shared;
-    toLearn_ += static_cast<char>('0' + level);
-    toLearn_ += static_cast<char>(shared + 1);
-    toLearn_.append(kept.substr(shared));
-    toLearn_ += '\0';
+    const std::string_view rest = kept.substr(shared);
+    if (toLearn_.empty() || toLearn_.back().size() + rest.size() + 3 > kLearnPiece) {
+        // The first piece grows as needed (a script line sends few texts);
+        // the next ones take their whole size at once.
+        toLearn_.emplace_back();
+        if (toLearn_.size() > 1)
+            toLearn_.back().reserve(kLearnPiece);
+    }
+    std::string& piece = toLearn_.back();
+    piece += static_cast<char>('0' + level);
+    piece += static_cast<char>(shared + 1);
+    piece.append(rest);
+    piece += '\0';
     lastKept_.assign(kept);
 }
 
@@ -228,18 +237,20 @@ void Host::Print(const journal::testing::Lines& events) {
 
 void Host::Flush() {
     // Each object kept: its level's digit, the count (plus one) of bytes
-    // taken from the name before it, the rest of its name and a zero.
+    // taken from the name before it, the rest of its name and a zero. Each
+    // piece is given back once learnt, so that a large project's names are
+    // not held twice, here and in the manager's registry.
     std::string name;
-    for (size_t start = 0; start < toLearn_.size();) {
-        size_t end = toLearn_.find('\0', start);
-        name.resize(static_cast<unsigned char>(toLearn_[start + 1]) - 1u);
-        name.append(toLearn_, start + 2, end - start - 2);
-        Learn(toLearn_[start] - '0', name);
-        start = end + 1;
+    for (std::string& piece : toLearn_) {
+        for (size_t start = 0; start < piece.size();) {
+            size_t end = piece.find('\0', start);
+            name.resize(static_cast<unsigned char>(piece[start + 1]) - 1u);
+            name.append(piece, start + 2, end - start - 2);
+            Learn(piece[start] - '0', name);
+            start = end + 1;
+        }
+        std::string().swap(piece);
     }
-    // A large project's start leaves megabytes here: they are given back.
-    if (toLearn_.capacity() > kKeptToLearn)
-        std::string().swap(toLearn_);
     toLearn_.clear();
     lastKept_.clear();
     std::fflush(out_);

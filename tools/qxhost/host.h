@@ -84,7 +84,7 @@ private:
     bool missedFile_ = false;
     // The objects the manager was told about since the last Flush, and
     // texts reused for each event.
-    std::string toLearn_;
+    std::vector<std::string> toLearn_;
     std::string lastKept_; // the name of the object kept last
     std::string masked_;
     std::string unescaped_;

@@ -23,7 +23,7 @@
 #define QX_POOL_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
-namespace kernel {
+namespace plat {
 
 class BlockPool {
 public:
@@ -94,4 +94,4 @@ private:
     void* free_[kLargestPooled / kUnit + 1] = {};
 };
 
-} // namespace kernel
+} // namespace plat
