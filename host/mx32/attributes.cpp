@@ -1,5 +1,6 @@
 #include "host/mx32/attributes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -67,12 +68,19 @@ struct Registry {
             i = (i + 1) & (slots.size() - 1);
         slots[i] = static_cast<uint32_t>(index + 1);
     }
+    // Room for `count` objects in all, at most half the slots in use.
+    void Slots(size_t count) {
+        if (2 * count <= slots.size())
+            return;
+        size_t size = slots.empty() ? 64 : slots.size();
+        while (2 * count > size)
+            size *= 2;
+        slots.assign(size, 0);
+        for (size_t i = 0; i < entries.size(); ++i)
+            Place(i);
+    }
     size_t Add(int level, std::string_view name) {
-        if (2 * (entries.size() + 1) > slots.size()) {
-            slots.assign(slots.empty() ? 64 : 2 * slots.size(), 0);
-            for (size_t i = 0; i < entries.size(); ++i)
-                Place(i);
-        }
+        Slots(entries.size() + 1);
         entries.push_back(Entry{static_cast<uint32_t>(names.size()), level});
         names.append(name);
         Place(entries.size() - 1);
@@ -188,6 +196,18 @@ MxObjHandle RegisterObject(int level, const std::string& fullName, const std::st
     else if (!allAttributes.empty() || !attributes.empty())
         r.attributed.emplace(static_cast<uint32_t>(index), Attributes{allAttributes, attributes});
     return r.first + static_cast<MxObjHandle>(index);
+}
+
+void ReserveObjects(size_t count, size_t nameBytes) {
+    Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    // Beyond the room already there, half as much again at least, so that
+    // many small batches do not each move every entry.
+    const size_t entries = r.entries.size() + count;
+    if (entries > r.entries.capacity())
+        r.entries.reserve(std::max(entries, r.entries.capacity() + r.entries.capacity() / 2));
+    r.names.reserve(r.names.size() + nameBytes); // grows at least twofold past its room
+    r.Slots(entries);
 }
 
 void ClearObjects() {

@@ -86,6 +86,8 @@ private:
     // texts reused for each event.
     std::vector<std::string> toLearn_;
     std::string lastKept_; // the name of the object kept last
+    size_t keptCount_ = 0; // the objects kept, and their names' bytes
+    size_t keptBytes_ = 0;
     std::string masked_;
     std::string unescaped_;
     // While the project starts: the error-log suffix naming the project

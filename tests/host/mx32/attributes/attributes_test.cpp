@@ -86,11 +86,12 @@ struct Registration {
     int count;       // objects per level
     int levels;      // levels 1 to `levels`, each with the same names
     int again;       // 0: registered once; 1: again with new attributes; 2: again with none
+    int reserve = 0; // room made first: 0 none, 1 for all at once, 2 for each object in turn
 };
 
 void PrintTo(const Registration& c, std::ostream* os) {
     qxtest::PrintFields(os, "name", c.name, "count", c.count, "levels", c.levels, "again",
-                        c.again);
+                        c.again, "reserve", c.reserve);
 }
 
 class ManyObjects : public ::testing::TestWithParam<Registration> {
@@ -128,8 +129,13 @@ TEST_P(ManyObjects, EachNameKeepsOneHandleAndItsLastAttributes) {
     };
     std::vector<MxObjHandle> handles;
     std::set<MxObjHandle> distinct;
+    if (c.reserve == 1)
+        mx32::testing::ReserveObjects(static_cast<size_t>(c.count * c.levels),
+                                      static_cast<size_t>(c.count * c.levels) * 16);
     for (int level = 1; level <= c.levels; ++level)
         for (int i = 0; i < c.count; ++i) {
+            if (c.reserve == 2)
+                mx32::testing::ReserveObjects(1, ObjectName(i).size());
             auto single = attributes(level, i, 0);
             MxObjHandle h = mx32::testing::RegisterObject(level, ObjectName(i), all(single), single);
             handles.push_back(h);
@@ -182,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Registration{"ManyFrames", 20000, 1, 0},
                       Registration{"SameNamesAtThreeLevels", 3000, 3, 0},
                       Registration{"AgainWithNewAttributes", 5000, 2, 1},
-                      Registration{"AgainWithNone", 5000, 3, 2}),
+                      Registration{"AgainWithNone", 5000, 3, 2},
+                      Registration{"RoomForAllFirst", 20000, 2, 1, 1},
+                      Registration{"RoomForEachInTurn", 5000, 3, 2, 2}),
     [](const ::testing::TestParamInfo<Registration>& info) {
         return qxtest::CaseName(info.param.name);
     });
