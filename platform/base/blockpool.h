@@ -4,7 +4,8 @@
 // freed block goes on the free list of its size and is the next block of that
 // size given out; pages are given back only when the pool is emptied. The
 // owner tells the size again when it frees a block. Blocks beyond the largest
-// pooled size come from the global allocator.
+// pooled size come from the global allocator, each linked in a list of its
+// own, so that emptying the pool gives them back too.
 //
 // Under AddressSanitizer a block that is free (and a page's unused tail) is
 // poisoned, so that a stale use of a freed block is still caught.
@@ -39,8 +40,15 @@ public:
     // Room for `size` bytes, aligned to 8.
     void* Allocate(size_t size) {
         const size_t units = Units(size);
-        if (units * kUnit > kLargestPooled)
-            return ::operator new(size);
+        if (units * kUnit > kLargestPooled) {
+            auto* large = static_cast<Large*>(::operator new(sizeof(Large) + size));
+            large->previous = nullptr;
+            large->next = large_;
+            if (large_ != nullptr)
+                large_->previous = large;
+            large_ = large;
+            return large + 1;
+        }
         void* block = free_[units];
         if (block != nullptr) {
             QX_POOL_UNPOISON(block, units * kUnit);
@@ -61,19 +69,29 @@ public:
     void Free(void* block, size_t size) {
         const size_t units = Units(size);
         if (units * kUnit > kLargestPooled) {
-            ::operator delete(block);
+            Large* large = static_cast<Large*>(block) - 1;
+            (large->previous != nullptr ? large->previous->next : large_) = large->next;
+            if (large->next != nullptr)
+                large->next->previous = large->previous;
+            ::operator delete(large);
             return;
         }
         *static_cast<void**>(block) = free_[units];
         free_[units] = block;
         QX_POOL_POISON(block, units * kUnit);
     }
-    // Gives every page back: every block given out is then invalid.
+    // Gives every page and every block beyond the pooled sizes back, freed
+    // or not: every block given out is then invalid.
     void Release() {
         for (auto& page : pages_)
             QX_POOL_UNPOISON(page->bytes, kPageSize);
         pages_.clear();
         used_ = 0;
+        while (large_ != nullptr) {
+            Large* next = large_->next;
+            ::operator delete(large_);
+            large_ = next;
+        }
         for (void*& head : free_)
             head = nullptr;
     }
@@ -83,6 +101,11 @@ private:
     struct Page {
         alignas(std::max_align_t) unsigned char bytes[kPageSize];
     };
+    // The head of a block beyond the largest pooled size.
+    struct alignas(16) Large {
+        Large* previous;
+        Large* next;
+    };
     // A block holds at least the free list's link.
     static size_t Units(size_t size) {
         size_t units = (size + kUnit - 1) / kUnit;
@@ -91,6 +114,7 @@ private:
 
     std::vector<std::unique_ptr<Page>> pages_;
     size_t used_ = 0; // bytes of the last page given out
+    Large* large_ = nullptr;
     void* free_[kLargestPooled / kUnit + 1] = {};
 };
 

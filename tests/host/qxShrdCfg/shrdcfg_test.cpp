@@ -183,11 +183,12 @@ struct ChurnCase {
     const char* name;
     int networks, equipment, frames; // equipment per network, frames per equipment
     int rounds;
+    int longest = 97; // lines are padded by up to this many bytes
 };
 
 void PrintTo(const ChurnCase& c, std::ostream* os) {
     qxtest::PrintFields(os, "name", c.name, "networks", c.networks, "equipment", c.equipment,
-                        "frames", c.frames, "rounds", c.rounds);
+                        "frames", c.frames, "rounds", c.rounds, "longest", c.longest);
 }
 
 class Churn : public ShrdCfgTest, public ::testing::WithParamInterface<ChurnCase> {};
@@ -201,7 +202,7 @@ TEST_P(Churn, HoldsWhatAModelHolds) {
     };
     std::vector<Item> model;
     CMoxlineConfigurationAccess a(2);
-    auto pad = [](int n) { return std::string(static_cast<size_t>(n % 97), 'x'); };
+    auto pad = [&](int n) { return std::string(static_cast<size_t>(n % c.longest), 'x'); };
     auto network = [&](int n, int round) {
         std::string name = "NET" + std::to_string(n);
         std::string line = "NETWORK,0," + std::to_string(n) + "," + name + ",210," + pad(round);
@@ -321,7 +322,8 @@ TEST_P(Churn, HoldsWhatAModelHolds) {
 INSTANTIATE_TEST_SUITE_P(Cases, Churn,
                          ::testing::Values(ChurnCase{"OneOfEach", 1, 1, 1, 3},
                                            ChurnCase{"ManyFrames", 3, 4, 60, 5},
-                                           ChurnCase{"ManyNetworks", 12, 3, 5, 14}),
+                                           ChurnCase{"ManyNetworks", 12, 3, 5, 14},
+                                           ChurnCase{"LongLines", 3, 3, 20, 4, 1500}),
                          [](const ::testing::TestParamInfo<ChurnCase>& info) {
                              return qxtest::CaseName(info.param.name);
                          });

@@ -67,8 +67,10 @@ TEST_P(BlockPoolCases, BlocksKeepTheirBytesThroughReuse) {
     for (const Taken& t : taken)
         for (size_t i = 0; i < t.size; ++i)
             ASSERT_EQ(t.fill, t.bytes[i]) << "block of " << t.size << " byte " << i;
-    for (const Taken& t : taken)
-        pool.Free(t.bytes, t.size);
+    // Half given back one by one, the rest with the pool (the leak checker
+    // tells a block left behind).
+    for (size_t i = 0; i < taken.size(); i += 2)
+        pool.Free(taken[i].bytes, taken[i].size);
     pool.Release();
     EXPECT_EQ(0u, pool.PageCount());
     // Emptied, the pool gives blocks again.
@@ -76,6 +78,8 @@ TEST_P(BlockPoolCases, BlocksKeepTheirBytesThroughReuse) {
     ASSERT_NE(nullptr, again);
     std::memset(again, 7, 24);
     pool.Free(again, 24);
+    // Left to the pool's end.
+    std::memset(pool.Allocate(c.largest), 9, c.largest);
 }
 
 INSTANTIATE_TEST_SUITE_P(

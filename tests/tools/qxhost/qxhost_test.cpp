@@ -170,12 +170,25 @@ TEST_F(QxHostTest, RunsAScriptOnAProject) {
     EXPECT_EQ(std::string::npos, saved.find("TCP1"));
 }
 
+// Objects and the result of reading each one's whole attributes: "0" and
+// the text for a known object, "-1" for an unknown one.
+using ObjectResults = std::vector<std::pair<std::string, std::string>>;
+
+// The script lines that read them, and the result lines they print.
+void AttributeQueries(const ObjectResults& objects, std::string& queries,
+                      std::vector<std::string>& expected) {
+    for (const auto& [object, result] : objects) {
+        queries += "ObjComGetConfiguration " + object + " 7 0 32\n";
+        expected.push_back("result ObjComGetConfiguration " + result);
+    }
+}
+
 // The manager learns every network, equipment and frame declared at the
 // start, whatever the name before it shares with it (a part, the
 // environment only, nothing left over), and again after a restart: each is
 // known, with the attributes the script gave it or with none.
 TEST_F(QxHostTest, EveryDeclaredElementIsKnownToTheManager) {
-    const std::vector<std::pair<std::string, std::string>> objects = {
+    const ObjectResults objects = {
         {"JBUS1", "0"},
         {"JBUS1.AUTO1", "0 a;b"},
         {"JBUS1.AUTO1.ETATS", "0"},
@@ -197,10 +210,7 @@ TEST_F(QxHostTest, EveryDeclaredElementIsKnownToTheManager) {
     };
     std::string queries;
     std::vector<std::string> expected;
-    for (const auto& [object, result] : objects) {
-        queries += "ObjComGetConfiguration " + object + " 7 0 32\n";
-        expected.push_back("result ObjComGetConfiguration " + result);
-    }
+    AttributeQueries(objects, queries, expected);
     HostRun r = Host(Script("attributes JBUS1.AUTO1 \"a;b\" a b\n"
                             "attributes JBUS1.AUTO2.OCTETS o o\n" +
                             queries + "vekStopProject\nvekStartProject\n" + queries));
@@ -242,7 +252,7 @@ TEST_F(QxHostTest, EveryElementOfALargeProjectIsKnownToTheManager) {
         }
     }
     ASSERT_TRUE(plat::ReplaceWhole(project + "/COMM.DAT", commDat));
-    const std::vector<std::pair<std::string, std::string>> objects = {
+    const ObjectResults objects = {
         {"TC0", "0"},
         {"TC0.STATION0", "0"},
         {"TC0.STATION0.TABLE0", "0"},
@@ -261,10 +271,7 @@ TEST_F(QxHostTest, EveryElementOfALargeProjectIsKnownToTheManager) {
     };
     std::string queries;
     std::vector<std::string> expected;
-    for (const auto& [object, result] : objects) {
-        queries += "ObjComGetConfiguration " + object + " 7 0 32\n";
-        expected.push_back("result ObjComGetConfiguration " + result);
-    }
+    AttributeQueries(objects, queries, expected);
     HostRun r = Host("--project " + project + " --second-copy " + second + " --definitions " +
                      QX_EXAMPLE_DIR + " " +
                      Script("attributes TC1.STATION77.TABLE3099 x x\n" + queries));
