@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/blockpool.h"
 #include "host/qxkrnl/flatindex.h"
 #include "host/qxkrnl/kernel.h"
+#include "platform/base/blockpool.h"
 #include "platform/base/export.h"
 
 // An object the variable manager holds (learned from OBJ, forgotten on DOBJ).
@@ -29,8 +29,9 @@ struct ComObj {
 // A system variable. Its name (as created, without '@') is also its key in the
 // variable manager, which compares and hashes it without regard to case, and
 // it is held in the same block, right after the variable: one block per
-// variable, carved out of the manager's pool of blocks. What the manager is given to describe a variable (its text, range
-// and type) goes to the journal and is not kept: nothing reads it back.
+// variable, carved out of the manager's pool of blocks. What the manager is
+// given to describe a variable (its text, range and type) goes to the journal
+// and is not kept: nothing reads it back.
 struct VarHandle {
     double value = 0;
     uint32_t length = 0; // of the name

@@ -238,16 +238,16 @@ void Host::Print(const journal::testing::Lines& events) {
 }
 
 void Host::Flush() {
-    // Each object kept: its level's digit, the count (plus one) of bytes
-    // taken from the name before it, the rest of its name and a zero. Each
-    // piece is given back once learnt, so that a large project's names are
-    // not held twice, here and in the manager's registry.
     // The manager's registry takes the room for them all at once: grown
     // step by step, it would hold its old and new room together.
     if (keptCount_ > 0)
         mx32::testing::ReserveObjects(keptCount_, keptBytes_);
     keptCount_ = 0;
     keptBytes_ = 0;
+    // Each object kept: its level's digit, the count (plus one) of bytes
+    // taken from the name before it, the rest of its name and a zero. Each
+    // piece is given back once learnt, so that a large project's names are
+    // not held twice, here and in the manager's registry.
     std::string name;
     for (std::string& piece : toLearn_) {
         for (size_t start = 0; start < piece.size();) {

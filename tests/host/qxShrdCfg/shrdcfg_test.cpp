@@ -270,9 +270,9 @@ TEST_P(Churn, HoldsWhatAModelHolds) {
                     if (f.number % 3 == round % 3)
                         frame(net.number, eqt.number, f.number, f.name, round);
                     if (f.number % 5 == round % 5) {
-                        a.RemoveFrameFromAd(("DFRAME,1." + net.name + "." + eqt.name + "." +
-                                             f.name + "\r\n")
-                                                .c_str());
+                        a.RemoveFrameFromAd(
+                            ("DFRAME,1." + net.name + "." + eqt.name + "." + f.name + "\r\n")
+                                .c_str());
                         std::erase_if(eqt.children,
                                       [&](const Item& held) { return held.name == f.name; });
                         frame(net.number, eqt.number, f.number,

@@ -29,8 +29,8 @@ struct IndexCase {
 };
 
 void PrintTo(const IndexCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "count", c.count, "hashes", c.hashes, "order",
-                        c.order, "removed", c.removed);
+    qxtest::PrintFields(os, "name", c.name, "count", c.count, "hashes", c.hashes, "order", c.order,
+                        "removed", c.removed);
 }
 
 class FlatIndexCases : public ::testing::TestWithParam<IndexCase> {};

@@ -293,14 +293,14 @@ TEST_P(VariableNameLengths, KeepTheirNamesAndValuesThroughReuse) {
     EXPECT_EQ(name(1), std::string(vars.Find(name(1).c_str())->Name()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VariableNameLengths,
-                         ::testing::Values(NameLengthCase{"Short", 6},
-                                           NameLengthCase{"SystemVariable", 30},
-                                           NameLengthCase{"LargestPooled", 512 - sizeof(VarHandle) - 1},
-                                           NameLengthCase{"BeyondThePool", 2000}),
-                         [](const ::testing::TestParamInfo<NameLengthCase>& info) {
-                             return qxtest::CaseName(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VariableNameLengths,
+    ::testing::Values(NameLengthCase{"Short", 6}, NameLengthCase{"SystemVariable", 30},
+                      NameLengthCase{"LargestPooled", 512 - sizeof(VarHandle) - 1},
+                      NameLengthCase{"BeyondThePool", 2000}),
+    [](const ::testing::TestParamInfo<NameLengthCase>& info) {
+        return qxtest::CaseName(info.param.name);
+    });
 
 // Objects learned, forgotten in an order unlike their learning's and learned
 // anew: each object left is found where it was learned, with its own number
@@ -308,7 +308,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, VariableNameLengths,
 // case replaces the object where it stands.
 TEST_F(KernelTest, ObjectsSurviveForgettingAndLearningInAnyOrder) {
     kernel::VariableManager& vars = kernel::testing::Variables();
-    auto name = [](int i) { return "1.NET" + std::to_string(i % 9) + ".EQT.F" + std::to_string(i); };
+    auto name = [](int i) {
+        return "1.NET" + std::to_string(i % 9) + ".EQT.F" + std::to_string(i);
+    };
     auto line = [&](int i, int mode) {
         return "OBJ," + name(i) + "," + std::to_string(i) + "," + std::to_string(mode) + "\r\n";
     };

@@ -16,12 +16,12 @@ namespace {
 struct PoolCase {
     const char* name;
     size_t smallest, largest; // block sizes, each in turn
-    int rounds;                // rounds of freeing half and taking again
+    int rounds;               // rounds of freeing half and taking again
 };
 
 void PrintTo(const PoolCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "smallest", c.smallest, "largest", c.largest,
-                        "rounds", c.rounds);
+    qxtest::PrintFields(os, "name", c.name, "smallest", c.smallest, "largest", c.largest, "rounds",
+                        c.rounds);
 }
 
 class BlockPoolCases : public ::testing::TestWithParam<PoolCase> {};
@@ -82,14 +82,14 @@ TEST_P(BlockPoolCases, BlocksKeepTheirBytesThroughReuse) {
     std::memset(pool.Allocate(c.largest), 9, c.largest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BlockPoolCases,
-    ::testing::Values(PoolCase{"TinyBlocks", 0, 17, 3},
-                      PoolCase{"AroundTheLargestPooled", plat::BlockPool::kLargestPooled - 9,
-                               plat::BlockPool::kLargestPooled + 9, 2},
-                      PoolCase{"BlocksOverManyPages", 40, 120, 2}),
-    [](const ::testing::TestParamInfo<PoolCase>& info) {
-        return qxtest::CaseName(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, BlockPoolCases,
+                         ::testing::Values(PoolCase{"TinyBlocks", 0, 17, 3},
+                                           PoolCase{"AroundTheLargestPooled",
+                                                    plat::BlockPool::kLargestPooled - 9,
+                                                    plat::BlockPool::kLargestPooled + 9, 2},
+                                           PoolCase{"BlocksOverManyPages", 40, 120, 2}),
+                         [](const ::testing::TestParamInfo<PoolCase>& info) {
+                             return qxtest::CaseName(info.param.name);
+                         });
 
 } // namespace

@@ -272,9 +272,9 @@ TEST_F(QxHostTest, EveryElementOfALargeProjectIsKnownToTheManager) {
     std::string queries;
     std::vector<std::string> expected;
     AttributeQueries(objects, queries, expected);
-    HostRun r = Host("--project " + project + " --second-copy " + second + " --definitions " +
-                     QX_EXAMPLE_DIR + " " +
-                     Script("attributes TC1.STATION77.TABLE3099 x x\n" + queries));
+    HostRun r =
+        Host("--project " + project + " --second-copy " + second + " --definitions " +
+             QX_EXAMPLE_DIR + " " + Script("attributes TC1.STATION77.TABLE3099 x x\n" + queries));
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ(6000u, LinesStarting(r.out, "manager FRAME,").size());
     EXPECT_EQ(expected, LinesStarting(r.out, "result ObjComGetConfiguration"));

@@ -90,8 +90,8 @@ struct Registration {
 };
 
 void PrintTo(const Registration& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "count", c.count, "levels", c.levels, "again",
-                        c.again, "reserve", c.reserve);
+    qxtest::PrintFields(os, "name", c.name, "count", c.count, "levels", c.levels, "again", c.again,
+                        "reserve", c.reserve);
 }
 
 class ManyObjects : public ::testing::TestWithParam<Registration> {
@@ -122,7 +122,8 @@ TEST_P(ManyObjects, EachNameKeepsOneHandleAndItsLastAttributes) {
     auto attributes = [](int level, int i, int round) -> std::vector<std::string> {
         if (i % 3 != 0)
             return {};
-        return {"L" + std::to_string(level) + "=" + std::to_string(i), "R=" + std::to_string(round)};
+        return {"L" + std::to_string(level) + "=" + std::to_string(i),
+                "R=" + std::to_string(round)};
     };
     auto all = [](const std::vector<std::string>& single) {
         return single.empty() ? std::string() : single[0] + ";" + single[1];
@@ -137,7 +138,8 @@ TEST_P(ManyObjects, EachNameKeepsOneHandleAndItsLastAttributes) {
             if (c.reserve == 2)
                 mx32::testing::ReserveObjects(1, ObjectName(i).size());
             auto single = attributes(level, i, 0);
-            MxObjHandle h = mx32::testing::RegisterObject(level, ObjectName(i), all(single), single);
+            MxObjHandle h =
+                mx32::testing::RegisterObject(level, ObjectName(i), all(single), single);
             handles.push_back(h);
             distinct.insert(h);
         }
@@ -182,18 +184,17 @@ TEST_P(ManyObjects, EachNameKeepsOneHandleAndItsLastAttributes) {
               mx32::testing::RegisterObject(1, ObjectName(c.count), "", {}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ManyObjects,
-    ::testing::Values(Registration{"OneObject", 1, 1, 0},
-                      Registration{"ManyFrames", 20000, 1, 0},
-                      Registration{"SameNamesAtThreeLevels", 3000, 3, 0},
-                      Registration{"AgainWithNewAttributes", 5000, 2, 1},
-                      Registration{"AgainWithNone", 5000, 3, 2},
-                      Registration{"RoomForAllFirst", 20000, 2, 1, 1},
-                      Registration{"RoomForEachInTurn", 5000, 3, 2, 2}),
-    [](const ::testing::TestParamInfo<Registration>& info) {
-        return qxtest::CaseName(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ManyObjects,
+                         ::testing::Values(Registration{"OneObject", 1, 1, 0},
+                                           Registration{"ManyFrames", 20000, 1, 0},
+                                           Registration{"SameNamesAtThreeLevels", 3000, 3, 0},
+                                           Registration{"AgainWithNewAttributes", 5000, 2, 1},
+                                           Registration{"AgainWithNone", 5000, 3, 2},
+                                           Registration{"RoomForAllFirst", 20000, 2, 1, 1},
+                                           Registration{"RoomForEachInTurn", 5000, 3, 2, 2}),
+                         [](const ::testing::TestParamInfo<Registration>& info) {
+                             return qxtest::CaseName(info.param.name);
+                         });
 
 TEST(ClearedObjectsTest, HandlesFromBeforeAreUnknownAndNotGivenAgain) {
     mx32::testing::ClearObjects();
