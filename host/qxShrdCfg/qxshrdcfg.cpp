@@ -1,5 +1,6 @@
 #include "host/qxShrdCfg/qxshrdcfg.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "host/qxShrdCfg/testing.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/zeqxc/zeqxc.h"
+#include "platform/base/blockpool.h"
 #include "platform/base/file.h"
 
 namespace {
@@ -34,57 +36,68 @@ size_t TrimmedLength(const char* line) {
 }
 
 // What the structure holds of one element: its number, and its name and its
-// line (without the line end) in one allocation of their exact size, each
-// zero-terminated.
+// line (without the line end) one after the other in one block of the
+// structure's pool, each zero-terminated (neither holds a zero byte). The
+// block is the structure's to give back: an element is a plain value that
+// the lists move freely.
 class Held {
 public:
-    Held(int number, std::string_view name, const char* line) : number(number) {
-        Set(name, std::string_view(line ? line : "", TrimmedLength(line)));
+    Held(plat::BlockPool& pool, int number, std::string_view name, const char* line)
+        : number(number) {
+        Set(pool, name, std::string_view(line ? line : "", TrimmedLength(line)));
     }
 
-    std::string_view Name() const { return std::string_view(text_.get(), nameLength_); }
-    std::string_view Line() const {
-        return std::string_view(text_.get() + nameLength_ + 1, lineLength_);
+    std::string_view Name() const { return text_; }
+    std::string_view Line() const { return LineText(); }
+    const char* LineText() const { return text_ + std::strlen(text_) + 1; }
+    void SetLine(plat::BlockPool& pool, const char* line) {
+        char* old = text_;
+        const size_t oldSize = BlockSize();
+        Set(pool, Name(), std::string_view(line ? line : "", TrimmedLength(line)));
+        pool.Free(old, oldSize);
     }
-    const char* LineText() const { return text_.get() + nameLength_ + 1; }
-    void SetLine(const char* line) {
-        std::string name(Name());
-        Set(name, std::string_view(line ? line : "", TrimmedLength(line)));
+    void Release(plat::BlockPool& pool) {
+        pool.Free(text_, BlockSize());
+        text_ = nullptr;
     }
 
     int number;
 
 private:
-    void Set(std::string_view name, std::string_view line) {
-        auto text = std::make_unique<char[]>(name.size() + line.size() + 2);
-        std::memcpy(text.get(), name.data(), name.size());
+    size_t BlockSize() const {
+        size_t name = std::strlen(text_);
+        return name + 1 + std::strlen(text_ + name + 1) + 1;
+    }
+    void Set(plat::BlockPool& pool, std::string_view name, std::string_view line) {
+        // Cut at a zero byte, as the texts are read back.
+        name = name.substr(0, std::min(name.size(), name.find('\0')));
+        line = line.substr(0, std::min(line.size(), line.find('\0')));
+        auto* text = static_cast<char*>(pool.Allocate(name.size() + line.size() + 2));
+        std::memcpy(text, name.data(), name.size());
         text[name.size()] = '\0';
-        std::memcpy(text.get() + name.size() + 1, line.data(), line.size());
+        std::memcpy(text + name.size() + 1, line.data(), line.size());
         text[name.size() + 1 + line.size()] = '\0';
-        text_ = std::move(text);
-        nameLength_ = static_cast<uint32_t>(name.size());
-        lineLength_ = static_cast<uint32_t>(line.size());
+        text_ = text;
     }
 
-    std::unique_ptr<char[]> text_;
-    uint32_t nameLength_ = 0;
-    uint32_t lineLength_ = 0;
+    char* text_ = nullptr;
 };
 
 // Adds an element of one level, or replaces the line of the one so named.
 template <class T>
-int Upsert(std::vector<T>& list, int number, const std::string& name, const char* line) {
+int Upsert(plat::BlockPool& pool, std::vector<T>& list, int number, const std::string& name,
+           const char* line) {
     for (auto& item : list)
         if (item.Name() == name) {
             item.number = number;
-            item.SetLine(line);
+            item.SetLine(pool, line);
             return 1;
         }
     // Half as much room again when full: the lists of one equipment's
     // frames stay close to their length.
     if (list.size() == list.capacity())
         list.reserve(list.size() + list.size() / 2 + 1);
-    list.emplace_back(number, name, line);
+    list.emplace_back(pool, number, name, line);
     return 1;
 }
 
@@ -94,17 +107,43 @@ int Upsert(std::vector<T>& list, int number, const std::string& name, const char
 struct CMoxlineConfiguration::Content {
     struct Frame : Held {
         using Held::Held;
+        void ReleaseAll(plat::BlockPool& pool) { Release(pool); }
     };
     struct Equipment : Held {
         using Held::Held;
         std::vector<Frame> frames;
+        void ReleaseAll(plat::BlockPool& pool) {
+            for (Frame& f : frames)
+                f.ReleaseAll(pool);
+            Release(pool);
+        }
     };
     struct Network : Held {
         using Held::Held;
         std::vector<Equipment> equipment;
+        void ReleaseAll(plat::BlockPool& pool) {
+            for (Equipment& e : equipment)
+                e.ReleaseAll(pool);
+            Release(pool);
+        }
     };
     std::mutex mutex;
+    // The texts of every element held: a large project's frames are a
+    // hundred thousand small blocks.
+    plat::BlockPool texts;
     std::vector<Network> networks;
+
+    // Takes an element out of its list, its texts and those of the elements
+    // below it given back.
+    template <class T> void Erase(std::vector<T>& list, typename std::vector<T>::iterator at) {
+        at->ReleaseAll(texts);
+        list.erase(at);
+    }
+    void Clear() {
+        networks.clear();
+        texts.Release();
+        NetworksChanged();
+    }
 
     // The first network of a number. The index of the first network of each
     // number is built again after any change to the networks (rare beside
@@ -196,8 +235,7 @@ int CMoxlineConfigurationAccess::Reset() {
     if (s == nullptr)
         return 0;
     std::lock_guard<std::mutex> lock(s->content->mutex);
-    s->content->networks.clear();
-    s->content->NetworksChanged();
+    s->content->Clear();
     return 1;
 }
 
@@ -208,7 +246,7 @@ int CMoxlineConfigurationAccess::SetNetwork(const char* line) {
         return 0;
     std::lock_guard<std::mutex> lock(s->content->mutex);
     s->content->NetworksChanged();
-    return Upsert(s->content->networks, AdGetI(line, 2), Column(line, 3), line);
+    return Upsert(s->content->texts, s->content->networks, AdGetI(line, 2), Column(line, 3), line);
 }
 
 int CMoxlineConfigurationAccess::SetEquipment(const char* line) {
@@ -220,7 +258,7 @@ int CMoxlineConfigurationAccess::SetEquipment(const char* line) {
     auto* network = s->content->NetworkByNumber(AdGetI(line, 2));
     if (network == nullptr)
         return 0;
-    return Upsert(network->equipment, AdGetI(line, 3), Column(line, 4), line);
+    return Upsert(s->content->texts, network->equipment, AdGetI(line, 3), Column(line, 4), line);
 }
 
 int CMoxlineConfigurationAccess::SetFrame(const char* line) {
@@ -236,7 +274,7 @@ int CMoxlineConfigurationAccess::SetFrame(const char* line) {
     for (auto& e : network->equipment) {
         if (e.number != eqtNumber)
             continue;
-        return Upsert(e.frames, AdGetI(line, 4), Column(line, 5), line);
+        return Upsert(s->content->texts, e.frames, AdGetI(line, 4), Column(line, 5), line);
     }
     return 0;
 }
@@ -266,25 +304,26 @@ int Remove(CMoxlineConfiguration* s, const char* line, size_t level) {
     if (parts.size() != level)
         return 0;
     std::lock_guard<std::mutex> lock(s->content->mutex);
-    auto& networks = s->content->networks;
+    auto& content = *s->content;
+    auto& networks = content.networks;
     for (auto n = networks.begin(); n != networks.end(); ++n) {
         if (n->Name() != parts[0])
             continue;
         if (level == 1) {
-            networks.erase(n);
-            s->content->NetworksChanged();
+            content.Erase(networks, n);
+            content.NetworksChanged();
             return 1;
         }
         for (auto e = n->equipment.begin(); e != n->equipment.end(); ++e) {
             if (e->Name() != parts[1])
                 continue;
             if (level == 2) {
-                n->equipment.erase(e);
+                content.Erase(n->equipment, e);
                 return 1;
             }
             for (auto f = e->frames.begin(); f != e->frames.end(); ++f)
                 if (f->Name() == parts[2]) {
-                    e->frames.erase(f);
+                    content.Erase(e->frames, f);
                     return 1;
                 }
         }

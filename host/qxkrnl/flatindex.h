@@ -1,8 +1,8 @@
 #pragma once
-// One flat table of (hash, element) slots, open addressing with linear
+// One flat table of (mark, element) slots, open addressing with linear
 // probing: a look-up reads neighbouring slots instead of following a chain of
 // separately allocated nodes, and an entry costs no allocation of its own. A
-// slot without an element is free. Several entries may share a hash; the
+// slot with mark 0 is free. Several entries may share a hash or a mark; the
 // table does not own its elements.
 #include <cstddef>
 #include <cstdint>
@@ -16,91 +16,106 @@ public:
 
     void Add(size_t hash, T* element) {
         // At most three slots in four in use.
-        if (4 * (count_ + 1) > 3 * slots_.size())
+        if (4 * (count_ + 1) > 3 * marks_.size())
             Grow();
-        size_t i = Home(hash);
-        while (slots_[i].element != nullptr)
-            i = Next(i);
-        slots_[i] = Slot{hash, element};
+        Place(Mark(hash), element);
         ++count_;
     }
     // Takes the element out of the slots of `hash`, moving back the entries
     // after it that would otherwise no longer be found.
     void Remove(size_t hash, const T* element) {
-        if (slots_.empty())
+        if (marks_.empty())
             return;
-        size_t i = Home(hash);
+        const uint32_t mark = Mark(hash);
+        size_t i = Home(mark);
         for (;; i = Next(i)) {
-            if (slots_[i].element == nullptr)
+            if (marks_[i] == 0)
                 return;
-            if (slots_[i].element == element)
+            if (marks_[i] == mark && elements_[i] == element)
                 break;
         }
-        for (size_t j = Next(i); slots_[j].element != nullptr; j = Next(j)) {
-            size_t home = Home(slots_[j].hash);
+        for (size_t j = Next(i); marks_[j] != 0; j = Next(j)) {
+            size_t home = Home(marks_[j]);
             // The entry at j may fill the hole at i when its home is not in
             // the cyclic range (i, j].
             bool between = i < j ? (home > i && home <= j) : (home > i || home <= j);
             if (!between) {
-                slots_[i] = slots_[j];
+                marks_[i] = marks_[j];
+                elements_[i] = elements_[j];
                 i = j;
             }
         }
-        slots_[i] = Slot{0, nullptr};
+        marks_[i] = 0;
+        elements_[i] = nullptr;
         --count_;
     }
-    // Runs `f` on each element under `hash`.
+    // Runs `f` on each element under `hash` (and on the few others that
+    // share its mark: `f` tells them apart).
     template <class F> void Each(size_t hash, F f) const {
-        if (slots_.empty())
+        if (marks_.empty())
             return;
-        for (size_t i = Home(hash); slots_[i].element != nullptr; i = Next(i))
-            if (slots_[i].hash == hash)
-                f(slots_[i].element);
+        const uint32_t mark = Mark(hash);
+        for (size_t i = Home(mark); marks_[i] != 0; i = Next(i))
+            if (marks_[i] == mark)
+                f(elements_[i]);
     }
     // The first element under `hash` for which `match` holds, or null.
     template <class P> T* First(size_t hash, P match) const {
-        if (slots_.empty())
+        if (marks_.empty())
             return nullptr;
-        for (size_t i = Home(hash); slots_[i].element != nullptr; i = Next(i))
-            if (slots_[i].hash == hash && match(*slots_[i].element))
-                return slots_[i].element;
+        const uint32_t mark = Mark(hash);
+        for (size_t i = Home(mark); marks_[i] != 0; i = Next(i))
+            if (marks_[i] == mark && match(*elements_[i]))
+                return elements_[i];
         return nullptr;
     }
     // Hands every element to `f` and empties the table.
     template <class F> void Clear(F f) {
-        for (Slot& slot : slots_)
-            if (slot.element != nullptr) {
-                f(slot.element);
-                slot = Slot{0, nullptr};
+        for (size_t i = 0; i < marks_.size(); ++i)
+            if (marks_[i] != 0) {
+                f(elements_[i]);
+                marks_[i] = 0;
+                elements_[i] = nullptr;
             }
         count_ = 0;
     }
 
 private:
-    struct Slot {
-        size_t hash;
-        T* element;
-    };
-
-    size_t Home(size_t hash) const {
-        // The mixed hash, taken as a fraction of 2^64, scaled to the table.
+    // A slot holds its entry's mark, 32 bits of the mixed hash (never 0, the
+    // mark of a free slot), and its element, in two arrays: a probe reads the
+    // marks only, and an element only where its mark matches.
+    static uint32_t Mark(size_t hash) {
         uint64_t mixed = static_cast<uint64_t>(hash) * 0x9e3779b97f4a7c15ULL;
-        return static_cast<size_t>((static_cast<unsigned __int128>(mixed) * slots_.size()) >> 64);
+        uint32_t mark = static_cast<uint32_t>(mixed >> 32);
+        return mark == 0 ? 1 : mark;
     }
-    size_t Next(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
+    // The mark, taken as a fraction of 2^32, scaled to the table.
+    size_t Home(uint32_t mark) const {
+        return static_cast<size_t>((static_cast<uint64_t>(mark) * marks_.size()) >> 32);
+    }
+    size_t Next(size_t i) const { return i + 1 == marks_.size() ? 0 : i + 1; }
+    void Place(uint32_t mark, T* element) {
+        size_t i = Home(mark);
+        while (marks_[i] != 0)
+            i = Next(i);
+        marks_[i] = mark;
+        elements_[i] = element;
+    }
     // Half as many slots again: the table stays between one half and three
     // quarters full.
     void Grow() {
-        std::vector<Slot> old = std::move(slots_);
-        size_t size = old.empty() ? 64 : old.size() + old.size() / 2;
-        slots_.assign(size, Slot{0, nullptr});
-        count_ = 0;
-        for (const Slot& slot : old)
-            if (slot.element != nullptr)
-                Add(slot.hash, slot.element);
+        std::vector<uint32_t> marks = std::move(marks_);
+        std::vector<T*> elements = std::move(elements_);
+        size_t size = marks.empty() ? 64 : marks.size() + marks.size() / 2;
+        marks_.assign(size, 0);
+        elements_.assign(size, nullptr);
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (marks[i] != 0)
+                Place(marks[i], elements[i]);
     }
 
-    std::vector<Slot> slots_; // none until the first element
+    std::vector<uint32_t> marks_; // none until the first element
+    std::vector<T*> elements_;
     size_t count_ = 0;
 };
 

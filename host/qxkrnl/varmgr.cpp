@@ -45,29 +45,39 @@ void VariableManager::ApplyLine(const char* line) {
     const std::string keyword = column(0);
     if (keyword != "OBJ" && keyword != "DOBJ")
         return;
-    std::string name = column(1);
+    const std::string column1 = column(1);
+    // The name as learned, up to a zero byte, and without its '@' as it is
+    // looked up.
+    const std::string_view name = column1.c_str();
+    const std::string_view key = WithoutAt(column1.c_str());
     std::lock_guard<std::mutex> lock(mutex_);
     if (keyword == "DOBJ") {
-        auto it = objects_.find(WithoutAt(name.c_str()));
-        if (it != objects_.end())
-            objects_.erase(it);
+        if (ComObj* held = FindObjectLocked(key)) {
+            objects_.Remove(NameHash{}(key), held);
+            DeleteObject(held);
+        }
         return;
     }
     // A new OBJ replaces the object of the same name (its name as learned
-    // now), where it stands.
-    const uint32_t objectNumber = number(2);
-    const uint32_t objectMode = number(3);
-    ComObj object;
-    object.name = name;
-    object.number = objectNumber;
-    object.mode = objectMode;
-    auto [it, fresh] = objects_.emplace(std::move(object));
-    if (!fresh) {
-        ComObj& held = const_cast<ComObj&>(*it);
-        held.name = std::move(name);
-        held.number = objectNumber;
-        held.mode = objectMode;
+    // now), where it stands: a name that compares equal has the same length
+    // but for a leading '@', which the block has room for.
+    ComObj* held = FindObjectLocked(key);
+    if (held == nullptr) {
+        held = new (blocks_.Allocate(ObjectBlockSize(key.size()))) ComObj;
+        objects_.Add(NameHash{}(key), held);
     }
+    char* text = reinterpret_cast<char*>(held + 1);
+    name.copy(text, name.size());
+    text[name.size()] = '\0';
+    held->length = static_cast<uint32_t>(name.size());
+    held->number = number(2);
+    held->mode = number(3);
+}
+
+ComObj* VariableManager::FindObjectLocked(std::string_view name) const {
+    return objects_.First(NameHash{}(name), [&](const ComObj& held) {
+        return NameEqual::Same(NameEqual::View(held), name);
+    });
 }
 
 size_t VariableManager::NameHash::operator()(std::string_view name) const {
@@ -91,16 +101,32 @@ bool VariableManager::NameEqual::Same(std::string_view a, std::string_view b) {
 
 ComObj* VariableManager::FindObject(const char* name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = objects_.find(WithoutAt(name));
     // Handed out for reading; the name, its key, is never changed.
-    return it == objects_.end() ? nullptr : const_cast<ComObj*>(&*it);
+    return FindObjectLocked(WithoutAt(name));
 }
 
 namespace {
 
+size_t BlockSize(size_t nameLength) {
+    return sizeof(VarHandle) + nameLength + 1;
+}
+
+} // namespace
+
+size_t VariableManager::ObjectBlockSize(size_t keyLength) {
+    // The name without '@', room for one, and the terminating zero.
+    return sizeof(ComObj) + keyLength + 2;
+}
+
+void VariableManager::DeleteObject(ComObj* object) {
+    const size_t size = ObjectBlockSize(NameEqual::View(*object).size());
+    object->~ComObj();
+    blocks_.Free(object, size);
+}
+
 // A variable's block: the variable, then its name and a terminating zero.
-VarHandle* NewVariable(std::string_view name, bool analog) {
-    void* block = ::operator new(sizeof(VarHandle) + name.size() + 1);
+VarHandle* VariableManager::NewVariable(std::string_view name, bool analog) {
+    void* block = blocks_.Allocate(BlockSize(name.size()));
     auto* variable = new (block) VarHandle;
     variable->length = static_cast<uint32_t>(name.size());
     variable->analog = analog;
@@ -110,15 +136,15 @@ VarHandle* NewVariable(std::string_view name, bool analog) {
     return variable;
 }
 
-void DeleteVariable(VarHandle* variable) {
+void VariableManager::DeleteVariable(VarHandle* variable) {
+    const size_t size = BlockSize(variable->length);
     variable->~VarHandle();
-    ::operator delete(variable);
+    blocks_.Free(variable, size);
 }
 
-} // namespace
-
 VariableManager::~VariableManager() {
-    variables_.Clear(DeleteVariable);
+    objects_.Clear([this](ComObj* o) { DeleteObject(o); });
+    variables_.Clear([this](VarHandle* v) { DeleteVariable(v); });
 }
 
 VarHandle* VariableManager::FindLocked(std::string_view name) const {
@@ -169,8 +195,10 @@ bool VariableManager::SetValue(const char* name, double value) {
 
 void VariableManager::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
-    objects_.clear();
-    variables_.Clear(DeleteVariable);
+    objects_.Clear([this](ComObj* o) { DeleteObject(o); });
+    variables_.Clear([this](VarHandle* v) { DeleteVariable(v); });
+    // Every variable is gone: the pool's pages go too.
+    blocks_.Release();
 }
 
 size_t VariableManager::VariableCount() {
@@ -180,7 +208,7 @@ size_t VariableManager::VariableCount() {
 
 size_t VariableManager::ObjectCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return objects_.size();
+    return objects_.Count();
 }
 
 } // namespace kernel

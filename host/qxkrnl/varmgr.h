@@ -8,24 +8,30 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "host/qxkrnl/flatindex.h"
 #include "host/qxkrnl/kernel.h"
+#include "platform/base/blockpool.h"
 #include "platform/base/export.h"
 
 // An object the variable manager holds (learned from OBJ, forgotten on DOBJ).
+// Its name, as learned, is held in the same block, right after the object,
+// with a terminating zero and room for a leading '@' that a later OBJ of the
+// same object may give or drop.
 struct ComObj {
-    std::string name; // as learned
     uint32_t number = 0;
     uint32_t mode = 0;
+    uint32_t length = 0; // of the name
+    const char* Name() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view NameView() const { return {Name(), length}; }
 };
 
 // A system variable. Its name (as created, without '@') is also its key in the
 // variable manager, which compares and hashes it without regard to case, and
-// it is held in the same block, right after the variable: one allocation per
-// variable. What the manager is given to describe a variable (its text, range
-// and type) goes to the journal and is not kept: nothing reads it back.
+// it is held in the same block, right after the variable: one block per
+// variable, carved out of the manager's pool of blocks. What the manager is
+// given to describe a variable (its text, range and type) goes to the journal
+// and is not kept: nothing reads it back.
 struct VarHandle {
     double value = 0;
     uint32_t length = 0; // of the name
@@ -67,7 +73,7 @@ private:
         }
         static std::string_view View(std::string_view name) { return name; }
         static std::string_view View(const ComObj& o) {
-            std::string_view name = o.name;
+            std::string_view name = o.NameView();
             return name.empty() || name[0] != '@' ? name : name.substr(1);
         }
     };
@@ -76,12 +82,22 @@ private:
         size_t operator()(std::string_view name) const;
         size_t operator()(const ComObj& o) const { return (*this)(NameEqual::View(o)); }
     };
-    // The objects, keyed by their own names (without '@') in the same way.
-    std::unordered_set<ComObj, NameHash, NameEqual> objects_;
+    // The objects, found by their own names (without '@') in the same way,
+    // each in its own block, which stays where it is until it is forgotten.
+    FlatIndex<ComObj> objects_;
+    ComObj* FindObjectLocked(std::string_view name) const;
+    static size_t ObjectBlockSize(size_t keyLength);
+    void DeleteObject(ComObj* object);
 
     // The variables' own blocks, which stay where they are until their
-    // variable is deleted, so that a handle found earlier stays valid.
+    // variable is deleted, so that a handle found earlier stays valid. A
+    // large project's variables and objects are hundreds of thousands of
+    // small blocks: the pool holds them without the allocator's cost per
+    // block.
+    plat::BlockPool blocks_;
     FlatIndex<VarHandle> variables_;
+    VarHandle* NewVariable(std::string_view name, bool analog);
+    void DeleteVariable(VarHandle* variable);
     // The variable of a name (without '@'), or null.
     VarHandle* FindLocked(std::string_view name) const;
 };

@@ -19,6 +19,8 @@ namespace {
 
 // How paths in the temporary copy are printed.
 constexpr const char* kCopyName = "<copy>";
+// The objects to learn are kept in pieces of this size at most.
+constexpr size_t kLearnPiece = 16 * 1024;
 
 // The tool's own handler of mode-change requests.
 int RecordModeRequest(int mode) {
@@ -154,8 +156,12 @@ bool Host::Masked(std::string_view channel, std::string_view event, std::string&
     return true;
 }
 
-// The manager knows each network, equipment and frame it is told about.
-void Host::Learn(std::string_view escaped) {
+// The manager knows each network, equipment and frame it is told about. The
+// object a text sent to it names is kept until it is learnt, as its level's
+// digit, the count of leading bytes its name shares with the name kept before
+// it, the rest of its name and a zero: a large project's names, sent in tree
+// order, mostly differ from the one before only in their last part.
+void Host::KeepToLearn(std::string_view escaped) {
     std::string& line = unescaped_;
     if (!Unescape(escaped, line))
         return;
@@ -167,10 +173,35 @@ void Host::Learn(std::string_view escaped) {
         return;
     char name[256];
     AdGetPS(line.c_str(), 1, sizeof(name) - 1, name);
+    const std::string_view kept = name;
+    size_t shared = 0;
+    // Kept plus one, in one byte that is never 0: at most 254 are shared.
+    while (shared < 254 && shared < kept.size() && shared < lastKept_.size() &&
+           kept[shared] == lastKept_[shared])
+        ++shared;
+    const std::string_view rest = kept.substr(shared);
+    if (toLearn_.empty() || toLearn_.back().size() + rest.size() + 3 > kLearnPiece) {
+        // The first piece grows as needed (a script line sends few texts);
+        // the next ones take their whole size at once.
+        toLearn_.emplace_back();
+        if (toLearn_.size() > 1)
+            toLearn_.back().reserve(kLearnPiece);
+    }
+    std::string& piece = toLearn_.back();
+    piece += static_cast<char>('0' + level);
+    piece += static_cast<char>(shared + 1);
+    piece.append(rest);
+    piece += '\0';
+    lastKept_.assign(kept);
+    ++keptCount_;
+    keptBytes_ += kept.size();
+}
+
+void Host::Learn(int level, const std::string& name) {
     // An element the script gave no attributes has none: looked up, never
     // added, so that a large project's names are not all copied here.
     static const Attributes kNone;
-    auto a = attributes_.find(std::string_view(name));
+    auto a = attributes_.find(name);
     const Attributes& attributes = a != attributes_.end() ? a->second : kNone;
     mx32::testing::RegisterObject(level, name, attributes.all, attributes.single);
 }
@@ -190,8 +221,7 @@ void Host::Print(const journal::testing::Lines& events) {
         if (channel == "manager") {
             // Learnt when the call that sent it returns, as the manager
             // learns what it is sent.
-            toLearn_.append(text);
-            toLearn_ += '\n';
+            KeepToLearn(text);
         }
         if (!folderEntry_.empty() && channel == "errlog" && text.ends_with(folderEntry_))
             folderRefused_ = true;
@@ -208,14 +238,29 @@ void Host::Print(const journal::testing::Lines& events) {
 }
 
 void Host::Flush() {
-    // An escaped text holds no line end: the texts to learn are one a line.
-    std::string_view texts = toLearn_;
-    for (size_t start = 0; start < texts.size();) {
-        size_t end = texts.find('\n', start);
-        Learn(texts.substr(start, end - start));
-        start = end + 1;
+    // The manager's registry takes the room for them all at once: grown
+    // step by step, it would hold its old and new room together.
+    if (keptCount_ > 0)
+        mx32::testing::ReserveObjects(keptCount_, keptBytes_);
+    keptCount_ = 0;
+    keptBytes_ = 0;
+    // Each object kept: its level's digit, the count (plus one) of bytes
+    // taken from the name before it, the rest of its name and a zero. Each
+    // piece is given back once learnt, so that a large project's names are
+    // not held twice, here and in the manager's registry.
+    std::string name;
+    for (std::string& piece : toLearn_) {
+        for (size_t start = 0; start < piece.size();) {
+            size_t end = piece.find('\0', start);
+            name.resize(static_cast<unsigned char>(piece[start + 1]) - 1u);
+            name.append(piece, start + 2, end - start - 2);
+            Learn(piece[start] - '0', name);
+            start = end + 1;
+        }
+        std::string().swap(piece);
     }
     toLearn_.clear();
+    lastKept_.clear();
     std::fflush(out_);
 }
 

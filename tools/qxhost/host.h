@@ -73,16 +73,21 @@ private:
     // flushes the output.
     void Flush();
     bool Masked(std::string_view channel, std::string_view event, std::string& text);
-    void Learn(std::string_view escaped);
+    // Keeps the object that a text sent to the manager names, if any.
+    void KeepToLearn(std::string_view escaped);
+    void Learn(int level, const std::string& name);
     Earbre* Frame(const std::string& fullName);
 
     Exports e_;
     std::FILE* out_;
     std::FILE* err_;
     bool missedFile_ = false;
-    // The manager's texts printed since the last Flush, one a line, and
+    // The objects the manager was told about since the last Flush, and
     // texts reused for each event.
-    std::string toLearn_;
+    std::vector<std::string> toLearn_;
+    std::string lastKept_; // the name of the object kept last
+    size_t keptCount_ = 0; // the objects kept, and their names' bytes
+    size_t keptBytes_ = 0;
     std::string masked_;
     std::string unescaped_;
     // While the project starts: the error-log suffix naming the project

@@ -1,6 +1,7 @@
 // The shared configuration's access object and the stand-in's operations.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "host/qxkrnl/testing.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -173,5 +175,157 @@ TEST_F(ShrdCfgTest, CommandLinesGoToTheManager) {
     EXPECT_EQ("manager RES,1.NET1,210\\r\\n\nmanager [7] MODIFY,1,1.NET1,3,x,0\\r\\n\n",
               journal::testing::Text());
 }
+
+// Many elements set, replaced by lines of other lengths and removed at every
+// level, round after round: what the structure holds is, in order, what a
+// plain model of it holds.
+struct ChurnCase {
+    const char* name;
+    int networks, equipment, frames; // equipment per network, frames per equipment
+    int rounds;
+    int longest = 97; // lines are padded by up to this many bytes
+};
+
+void PrintTo(const ChurnCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "networks", c.networks, "equipment", c.equipment,
+                        "frames", c.frames, "rounds", c.rounds, "longest", c.longest);
+}
+
+class Churn : public ShrdCfgTest, public ::testing::WithParamInterface<ChurnCase> {};
+
+TEST_P(Churn, HoldsWhatAModelHolds) {
+    const ChurnCase& c = GetParam();
+    struct Item {
+        std::string name, line;
+        int number;
+        std::vector<Item> children;
+    };
+    std::vector<Item> model;
+    CMoxlineConfigurationAccess a(2);
+    auto pad = [&](int n) { return std::string(static_cast<size_t>(n % c.longest), 'x'); };
+    auto network = [&](int n, int round) {
+        std::string name = "NET" + std::to_string(n);
+        std::string line = "NETWORK,0," + std::to_string(n) + "," + name + ",210," + pad(round);
+        a.SetNetwork((line + "\r\n").c_str());
+        for (Item& held : model)
+            if (held.name == name) {
+                held.line = line;
+                return;
+            }
+        model.push_back({name, line, n, {}});
+    };
+    auto equipment = [&](int n, int e, int round) {
+        std::string name = "EQ" + std::to_string(e);
+        std::string line = "EQT,0," + std::to_string(n) + "," + std::to_string(e) + "," + name +
+                           ",3," + pad(round + e);
+        a.SetEquipment((line + "\r\n").c_str());
+        for (Item& net : model)
+            if (net.number == n) {
+                for (Item& held : net.children)
+                    if (held.name == name) {
+                        held.line = line;
+                        return;
+                    }
+                net.children.push_back({name, line, e, {}});
+                return;
+            }
+    };
+    auto frame = [&](int n, int e, int f, const std::string& name, int round) {
+        std::string line = "FRAME,0," + std::to_string(n) + "," + std::to_string(e) + "," +
+                           std::to_string(f) + "," + name + ",2," + pad(round * 7 + f);
+        a.SetFrame((line + "\r\n").c_str());
+        for (Item& net : model)
+            if (net.number == n) {
+                for (Item& eqt : net.children)
+                    if (eqt.number == e) {
+                        for (Item& held : eqt.children)
+                            if (held.name == name) {
+                                held.line = line;
+                                held.number = f;
+                                return;
+                            }
+                        eqt.children.push_back({name, line, f, {}});
+                        return;
+                    }
+                return;
+            }
+    };
+    auto frameName = [](int f) { return "F" + std::to_string(f); };
+    for (int n = 0; n < c.networks; ++n) {
+        network(n, 0);
+        for (int e = 0; e < c.equipment; ++e) {
+            int eqt = n * c.equipment + e;
+            equipment(n, eqt, 0);
+            for (int f = 0; f < c.frames; ++f)
+                frame(n, eqt, eqt * c.frames + f, frameName(eqt * c.frames + f), 0);
+        }
+    }
+    for (int round = 1; round <= c.rounds; ++round) {
+        for (Item& net : model) {
+            for (Item& eqt : net.children) {
+                // Lines of other lengths for a third of the frames, a fifth
+                // taken out, and a new frame for each taken out.
+                std::vector<Item> frames = eqt.children;
+                for (const Item& f : frames) {
+                    if (f.number % 3 == round % 3)
+                        frame(net.number, eqt.number, f.number, f.name, round);
+                    if (f.number % 5 == round % 5) {
+                        a.RemoveFrameFromAd(
+                            ("DFRAME,1." + net.name + "." + eqt.name + "." + f.name + "\r\n")
+                                .c_str());
+                        std::erase_if(eqt.children,
+                                      [&](const Item& held) { return held.name == f.name; });
+                        frame(net.number, eqt.number, f.number,
+                              frameName(f.number) + "R" + std::to_string(round), round);
+                    }
+                }
+            }
+            if (!net.children.empty()) {
+                // One equipment taken out, with its frames, and its line set
+                // again: it comes back empty, last of its network.
+                Item& taken = net.children[static_cast<size_t>(round) % net.children.size()];
+                const std::string name = taken.name;
+                const int number = taken.number;
+                a.RemoveEquipmentFromAd(("DEQT,1." + net.name + "." + name + "\r\n").c_str());
+                std::erase_if(net.children, [&](const Item& held) { return held.name == name; });
+                equipment(net.number, number, round);
+            }
+        }
+        // A network taken out with all below it, and set again, empty.
+        const int gone = round % c.networks;
+        a.RemoveNetworkFromAd(("DNETWORK,1.NET" + std::to_string(gone) + "\r\n").c_str());
+        std::erase_if(model, [&](const Item& held) { return held.number == gone; });
+        network(gone, round);
+        network((gone + 1) % c.networks, round); // replaced where it stands
+    }
+    Lines expected;
+    for (const Item& net : model) {
+        expected.push_back(net.line);
+        for (const Item& eqt : net.children) {
+            expected.push_back(eqt.line);
+            for (const Item& f : eqt.children)
+                expected.push_back(f.line);
+        }
+    }
+    EXPECT_EQ(expected, qxshrdcfg::testing::HeldLines());
+    // Emptied, the structure starts again from nothing.
+    a.Reset();
+    EXPECT_TRUE(qxshrdcfg::testing::HeldLines().empty());
+    network(0, 0);
+    equipment(0, 1, 0);
+    frame(0, 1, 1, "F1", 0);
+    EXPECT_EQ((Lines{"NETWORK,0,0,NET0,210,", "EQT,0,0,1,EQ1,3,x", "FRAME,0,0,1,1,F1,2,x"}),
+              qxshrdcfg::testing::HeldLines());
+    EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Churn,
+                         ::testing::Values(ChurnCase{"OneOfEach", 1, 1, 1, 3},
+                                           ChurnCase{"ManyFrames", 3, 4, 60, 5},
+                                           ChurnCase{"ManyNetworks", 12, 3, 5, 14},
+                                           ChurnCase{"LongLines", 3, 3, 20, 4, 1500}),
+                         [](const ::testing::TestParamInfo<ChurnCase>& info) {
+                             return qxtest::CaseName(info.param.name);
+                         });
 
 } // namespace

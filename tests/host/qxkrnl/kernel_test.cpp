@@ -1,8 +1,11 @@
 // The kernel's settings, directories, text helpers, reports and interfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "host/qxkrnl/kernel.h"
 #include "host/qxkrnl/testing.h"
 #include "platform/base/testing.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -228,6 +232,137 @@ TEST_F(KernelTest, VariableManagerLearnsObjectsFromItsLines) {
     EXPECT_EQ(2u, object->mode);
     GvVarCfg(0, 0, "DOBJ,1.NET1.EQ1.F1\r\n", 0);
     EXPECT_EQ(nullptr, kernel::testing::Variables().FindObject("1.NET1.EQ1.F1"));
+}
+
+// Variables of names of every length the manager's blocks come in, around
+// the largest pooled block and beyond it: after deletions and creations
+// that take the room freed, each variable left holds its own name and value.
+struct NameLengthCase {
+    const char* name;
+    size_t length;
+};
+
+void PrintTo(const NameLengthCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "length", c.length);
+}
+
+class VariableNameLengths : public KernelTest,
+                            public ::testing::WithParamInterface<NameLengthCase> {};
+
+TEST_P(VariableNameLengths, KeepTheirNamesAndValuesThroughReuse) {
+    kernel::VariableManager& vars = kernel::testing::Variables();
+    const size_t length = GetParam().length;
+    // Names of the case's length, and one byte shorter and longer, which
+    // may share its block size or not.
+    auto name = [&](int i) {
+        std::string n = "V" + std::to_string(i) + ".";
+        size_t wanted = length + static_cast<size_t>(i % 3) - 1;
+        n.resize(std::max(wanted, n.size()), static_cast<char>('a' + i % 26));
+        return n;
+    };
+    const int kCount = 600;
+    for (int i = 0; i < kCount; ++i) {
+        vars.Create(name(i).c_str(), i % 2 == 0);
+        ASSERT_TRUE(vars.SetValue(name(i).c_str(), i));
+    }
+    for (int i = 0; i < kCount; i += 2)
+        ASSERT_TRUE(vars.Delete(name(i).c_str())) << i;
+    // New variables take the room of the deleted ones.
+    for (int i = kCount; i < kCount + kCount / 2; ++i) {
+        vars.Create(name(i).c_str(), true);
+        ASSERT_TRUE(vars.SetValue(name(i).c_str(), i));
+    }
+    EXPECT_EQ(static_cast<size_t>(kCount), vars.VariableCount());
+    for (int i = 0; i < kCount + kCount / 2; ++i) {
+        VarHandle* found = vars.Find(name(i).c_str());
+        if (i < kCount && i % 2 == 0) {
+            EXPECT_EQ(nullptr, found) << i;
+            continue;
+        }
+        ASSERT_NE(nullptr, found) << i;
+        EXPECT_EQ(name(i), std::string(found->Name()));
+        EXPECT_EQ(name(i).size(), found->NameView().size());
+        EXPECT_EQ(static_cast<double>(i), found->value) << i;
+    }
+    // Emptied, the manager starts again from nothing.
+    vars.Clear();
+    EXPECT_EQ(0u, vars.VariableCount());
+    EXPECT_EQ(nullptr, vars.Find(name(1).c_str()));
+    vars.Create(name(1).c_str(), false);
+    ASSERT_NE(nullptr, vars.Find(name(1).c_str()));
+    EXPECT_EQ(name(1), std::string(vars.Find(name(1).c_str())->Name()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VariableNameLengths,
+    ::testing::Values(NameLengthCase{"Short", 6}, NameLengthCase{"SystemVariable", 30},
+                      NameLengthCase{"LargestPooled", 512 - sizeof(VarHandle) - 1},
+                      NameLengthCase{"BeyondThePool", 2000}),
+    [](const ::testing::TestParamInfo<NameLengthCase>& info) {
+        return qxtest::CaseName(info.param.name);
+    });
+
+// Objects learned, forgotten in an order unlike their learning's and learned
+// anew: each object left is found where it was learned, with its own number
+// and mode; one forgotten is not found; a new OBJ of a name under another
+// case replaces the object where it stands.
+TEST_F(KernelTest, ObjectsSurviveForgettingAndLearningInAnyOrder) {
+    kernel::VariableManager& vars = kernel::testing::Variables();
+    auto name = [](int i) {
+        return "1.NET" + std::to_string(i % 9) + ".EQT.F" + std::to_string(i);
+    };
+    auto line = [&](int i, int mode) {
+        return "OBJ," + name(i) + "," + std::to_string(i) + "," + std::to_string(mode) + "\r\n";
+    };
+    const int kCount = 3000;
+    std::vector<ComObj*> objects;
+    for (int i = 0; i < kCount; ++i) {
+        vars.ApplyLine(line(i, i % 4).c_str());
+        objects.push_back(vars.FindObject(name(i).c_str()));
+        ASSERT_NE(nullptr, objects.back()) << i;
+    }
+    std::vector<bool> forgotten(kCount + kCount / 3, false);
+    for (int i = kCount - 1; i >= 0; --i)
+        if (i % 3 == 0) {
+            vars.ApplyLine(("DOBJ,@" + name(i) + "\r\n").c_str());
+            forgotten[i] = true;
+        }
+    // Learned anew: the room of the forgotten objects is taken again.
+    for (int i = kCount; i < kCount + kCount / 3; ++i)
+        vars.ApplyLine(line(i, 1).c_str());
+    EXPECT_EQ(static_cast<size_t>(kCount), vars.ObjectCount());
+    for (int i = 0; i < kCount + kCount / 3; ++i) {
+        ComObj* found = vars.FindObject(name(i).c_str());
+        if (forgotten[i]) {
+            EXPECT_EQ(nullptr, found) << i;
+            continue;
+        }
+        ASSERT_NE(nullptr, found) << i;
+        if (i < kCount) {
+            EXPECT_EQ(objects[i], found) << i;
+        }
+        EXPECT_EQ(name(i), found->NameView());
+        EXPECT_EQ(static_cast<uint32_t>(i), found->number);
+        EXPECT_EQ(i < kCount ? static_cast<uint32_t>(i % 4) : 1u, found->mode);
+    }
+    std::string upper = name(1);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    vars.ApplyLine(("OBJ," + upper + ",77,3\r\n").c_str());
+    EXPECT_EQ(objects[1], vars.FindObject(name(1).c_str()));
+    EXPECT_EQ(upper, objects[1]->Name());
+    EXPECT_EQ(77u, objects[1]->number);
+    EXPECT_EQ(3u, objects[1]->mode);
+    // A leading '@' given, then dropped: the object stays where it is.
+    vars.ApplyLine(("OBJ,@" + name(2) + ",5,6\r\n").c_str());
+    EXPECT_EQ(objects[2], vars.FindObject(name(2).c_str()));
+    EXPECT_EQ("@" + name(2), objects[2]->Name());
+    EXPECT_EQ(5u, objects[2]->number);
+    vars.ApplyLine(("OBJ," + name(2) + ",8,9\r\n").c_str());
+    EXPECT_EQ(objects[2], vars.FindObject(("@" + name(2)).c_str()));
+    EXPECT_EQ(name(2), objects[2]->Name());
+    EXPECT_EQ(9u, objects[2]->mode);
+    EXPECT_EQ(static_cast<size_t>(kCount), vars.ObjectCount());
 }
 
 } // namespace

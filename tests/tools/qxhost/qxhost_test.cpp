@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/file.h"
@@ -167,6 +168,116 @@ TEST_F(QxHostTest, RunsAScriptOnAProject) {
     EXPECT_NE(std::string::npos, saved.find(",,,secret,"));
     EXPECT_NE(std::string::npos, saved.find("#7#hidden,"));
     EXPECT_EQ(std::string::npos, saved.find("TCP1"));
+}
+
+// Objects and the result of reading each one's whole attributes: "0" and
+// the text for a known object, "-1" for an unknown one.
+using ObjectResults = std::vector<std::pair<std::string, std::string>>;
+
+// The script lines that read them, and the result lines they print.
+void AttributeQueries(const ObjectResults& objects, std::string& queries,
+                      std::vector<std::string>& expected) {
+    for (const auto& [object, result] : objects) {
+        queries += "ObjComGetConfiguration " + object + " 7 0 32\n";
+        expected.push_back("result ObjComGetConfiguration " + result);
+    }
+}
+
+// The manager learns every network, equipment and frame declared at the
+// start, whatever the name before it shares with it (a part, the
+// environment only, nothing left over), and again after a restart: each is
+// known, with the attributes the script gave it or with none.
+TEST_F(QxHostTest, EveryDeclaredElementIsKnownToTheManager) {
+    const ObjectResults objects = {
+        {"JBUS1", "0"},
+        {"JBUS1.AUTO1", "0 a;b"},
+        {"JBUS1.AUTO1.ETATS", "0"},
+        {"JBUS1.AUTO1.MESURES", "0"},
+        {"JBUS1.AUTO1.COMPTEURS", "0"},
+        {"JBUS1.AUTO2", "0"},
+        {"JBUS1.AUTO2.OCTETS", "0 o"},
+        {"MODBUS1", "0"},
+        {"MODBUS1.VARIAT1", "0"},
+        {"MODBUS1.VARIAT1.CONSIGNES", "0"},
+        {"MODBUS1.VARIAT1.ETATVAR", "0"},
+        {"TCP1", "0"},
+        {"TCP1.SUPERV", "0"},
+        {"TCP1.SUPERV.ALARMES", "0"},
+        {"TCP1.SUPERV.COMMANDES", "0"},
+        {"JBUS1.AUTO", "-1"},
+        {"JBUS1.AUTO1.ETAT", "-1"},
+        {"TCP1.SUPERV.COMMANDES2", "-1"},
+    };
+    std::string queries;
+    std::vector<std::string> expected;
+    AttributeQueries(objects, queries, expected);
+    HostRun r = Host(Script("attributes JBUS1.AUTO1 \"a;b\" a b\n"
+                            "attributes JBUS1.AUTO2.OCTETS o o\n" +
+                            queries + "vekStopProject\nvekStartProject\n" + queries));
+    EXPECT_EQ(0, r.status) << r.err;
+    std::vector<std::string> twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(twice, LinesStarting(r.out, "result ObjComGetConfiguration"));
+}
+
+// A project of thousands of elements: the names the manager is told about
+// at the start outgrow any one piece of what is kept to learn, and every
+// element is known afterwards, the first, the last and those between.
+TEST_F(QxHostTest, EveryElementOfALargeProjectIsKnownToTheManager) {
+    const std::string project = dir.File("large"), second = dir.File("large2");
+    ASSERT_EQ(0, mkdir(project.c_str(), 0700));
+    ASSERT_EQ(0, mkdir(second.c_str(), 0700));
+    std::string commDat = "BOARD,0,1,40,0,0,0,0,,,0,0,\"Banc\"\r\n";
+    char line[512];
+    int eqt = 0, frame = 0;
+    for (int net = 0; net < 3; ++net) {
+        std::snprintf(line, sizeof(line),
+                      "NETWORK,0,%d,TC%d,263,ETH0,0,0,NO,0,0,0,5,0,1,0,0,,,0#0#0#0#0,,,0,0,"
+                      "\"\",1,0,3,,,1\r\n",
+                      net, net);
+        commDat += line;
+        for (int e = 0; e < 50; ++e, ++eqt) {
+            std::snprintf(line, sizeof(line),
+                          "EQT,0,%d,%d,STATION%d,5,Equipement TCP,0,0,0,0,0,5,0,1,0,,0,,"
+                          "10.0.0.%d#502#0#0#0#0#0#0#0#0#0#0#0,0,,,0,0,\"\",0\r\n",
+                          net, eqt, eqt, e + 1);
+            commDat += line;
+            for (int f = 0; f < 40; ++f, ++frame) {
+                std::snprintf(line, sizeof(line),
+                              "FRAME,0,%d,%d,%d,TABLE%d,2,20,10,R,%d,W,3,0,0,0,0,0,0#0,0,%d,1,,,"
+                              "0,0,\"\"\r\n",
+                              net, eqt, frame, frame, 10 * f, frame + 1);
+                commDat += line;
+            }
+        }
+    }
+    ASSERT_TRUE(plat::ReplaceWhole(project + "/COMM.DAT", commDat));
+    const ObjectResults objects = {
+        {"TC0", "0"},
+        {"TC0.STATION0", "0"},
+        {"TC0.STATION0.TABLE0", "0"},
+        {"TC0.STATION17.TABLE689", "0"},
+        {"TC1.STATION50", "0"},
+        {"TC1.STATION50.TABLE2000", "0"},
+        {"TC1.STATION77.TABLE3099", "0 x"},
+        {"TC1.STATION99.TABLE3999", "0"},
+        {"TC1.STATION99", "0"},
+        {"TC1", "0"},
+        {"TC2.STATION149.TABLE5999", "0"},
+        {"TC2", "0"},
+        {"TC1.STATION99.TABLE399", "-1"},
+        {"TC1.STATION100", "-1"},
+        {"TC0.STATION50", "-1"},
+    };
+    std::string queries;
+    std::vector<std::string> expected;
+    AttributeQueries(objects, queries, expected);
+    HostRun r =
+        Host("--project " + project + " --second-copy " + second + " --definitions " +
+             QX_EXAMPLE_DIR + " " + Script("attributes TC1.STATION77.TABLE3099 x x\n" + queries));
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(6000u, LinesStarting(r.out, "manager FRAME,").size());
+    EXPECT_EQ(expected, LinesStarting(r.out, "result ObjComGetConfiguration"));
 }
 
 TEST_F(QxHostTest, HelpListsEveryOptionAndScriptLine) {
