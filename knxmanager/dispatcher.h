@@ -8,7 +8,8 @@
 // it), so the registry has no lock of its own.
 //
 // Iteration orders: the key map is ordered by key (byte order), the polling map
-// by period, the task's interface map by name. A lookup by key is logarithmic.
+// by period, the task's interface map by name. A lookup by key is logarithmic;
+// an event finds its variable by interface name and address in constant time.
 #include <array>
 #include <cstdint>
 #include <list>
