@@ -11,7 +11,6 @@
 #include "knxmanager/posted.h"
 #include "knxmanager/task.h"
 #include "knxmanager/variable.h"
-#include "platform/base/format.h"
 
 namespace knx {
 
