@@ -190,44 +190,31 @@ std::vector<TimerArm> FakeMgrHost::TimerArms() const {
 
 int FakeMgrHost::DeliverPosted() {
     int delivered = 0;
-    std::vector<void*> batch;
-    for (;;) {
-        // The whole queue at once, so that handing back n objects costs n, not n^2.
-        {
-            plat::BriefLock guard(postMutex_);
-            if (posted_.empty())
-                return delivered;
-            batch.swap(posted_);
-        }
-        // The objects were written on other threads: the next few are fetched
-        // while one is handed back, so that their cache misses overlap.
-        constexpr size_t kAhead = 4;
-        for (size_t i = 0; i < batch.size(); ++i) {
-            if (i + kAhead < batch.size())
-                __builtin_prefetch(batch[i + kAhead]);
-            if (mgr_)
-                mgr_->OnPostedEvent(batch[i]);
-            ++delivered;
-        }
-        batch.clear();
-    }
+    // Objects posted while these are handed back are taken too.
+    while (size_t n = posted_.Take([this](void* object) {
+        if (mgr_)
+            mgr_->OnPostedEvent(object);
+    }))
+        delivered += static_cast<int>(n);
+    return delivered;
 }
 
 std::vector<void*> FakeMgrHost::Posted() const {
-    std::lock_guard<std::mutex> guard(postMutex_);
-    return posted_;
+    return posted_.Waiting();
 }
 
 size_t FakeMgrHost::PostedCount() const {
-    std::lock_guard<std::mutex> guard(postMutex_);
-    return posted_.size();
+    return posted_.Size();
 }
 
 void FakeMgrHost::AwaitPosted(size_t count) {
     std::unique_lock<std::mutex> lock(postMutex_);
-    ++postWaiters_;
-    postChanged_.wait(lock, [&] { return posted_.size() >= count; });
-    --postWaiters_;
+    // Counted before the queue is looked at: a post that the look misses
+    // sees the count, and wakes this thread under postMutex_, so not before
+    // it waits.
+    postWaiters_.fetch_add(1);
+    postChanged_.wait(lock, [&] { return posted_.Size() >= count; });
+    postWaiters_.fetch_sub(1);
 }
 
 int FakeMgrHost::SettleIdle() {
@@ -434,14 +421,11 @@ int32_t FakeMgrHost::SetTaskTimer(uint32_t milliseconds, int32_t id) {
 }
 
 int32_t FakeMgrHost::PostObject(void* object) {
-    bool waited;
-    {
-        plat::BriefLock guard(postMutex_);
-        posted_.push_back(object);
-        waited = postWaiters_ > 0;
-    }
-    if (waited)
+    posted_.Post(object);
+    if (postWaiters_.load() > 0) {
+        { std::lock_guard<std::mutex> sync(postMutex_); }
         postChanged_.notify_all();
+    }
     return 1;
 }
 

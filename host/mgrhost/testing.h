@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/mgrhost/mgrhost.h"
+#include "host/mgrhost/postqueue.h"
 #include "host/mgrhost/records.h"
 #include "platform/base/dynlib.h"
 #include "platform/base/export.h"
@@ -198,10 +199,10 @@ private:
     std::vector<TimerArm> arms_;
     uint64_t timerOrder_ = 0;
 
-    mutable std::mutex postMutex_;
+    mutable PostQueue posted_; // Posted() and PostedCount() only read it
+    std::mutex postMutex_;     // for the threads in AwaitPosted
     std::condition_variable postChanged_;
-    std::vector<void*> posted_;
-    int postWaiters_ = 0; // threads in AwaitPosted: only they need a wake-up
+    std::atomic<int> postWaiters_{0}; // threads in AwaitPosted: only they need a wake-up
 };
 
 } // namespace mgrhost::testing
