@@ -377,11 +377,11 @@ struct Inbox {
     }
     // The table at `index`, or null once it is gone.
     std::shared_ptr<SinkTable> Table(uint32_t index) {
-        std::lock_guard<std::mutex> guard(mutex);
+        std::lock_guard<plat::BriefMutex> guard(mutex);
         return index < tables.size() ? tables[index].lock() : nullptr;
     }
     ApartmentHandle apartment;
-    std::mutex mutex;
+    plat::BriefMutex mutex;
     std::vector<Event> pending; // guarded by mutex
     bool drainPosted = false;   // guarded by mutex
     // How many events are queued, as far as a lingering drain needs to know
@@ -484,7 +484,7 @@ void PostDrain(const std::shared_ptr<Inbox>& inbox);
 void DrainNested(Inbox& inbox) {
     std::vector<Inbox::Event> batch;
     {
-        plat::BriefLock guard(inbox.mutex);
+        std::lock_guard<plat::BriefMutex> guard(inbox.mutex);
         batch.swap(inbox.pending);
         inbox.queued.store(0, std::memory_order_relaxed);
         inbox.drainPosted = false;
@@ -515,7 +515,7 @@ void Drain(const std::shared_ptr<Inbox>& held) {
         SinkCache cache;
         for (int batches = 0, idle = 0;;) {
             {
-                plat::BriefLock guard(inbox.mutex);
+                std::lock_guard<plat::BriefMutex> guard(inbox.mutex);
                 if (!inbox.apartment.IsCurrent()) {
                     dropped.swap(inbox.pending); // a sink ended the apartment
                     inbox.queued.store(0, std::memory_order_relaxed);
@@ -573,7 +573,7 @@ struct DrainTicket {
             return;
         std::vector<Inbox::Event> dropped;
         {
-            std::lock_guard<std::mutex> guard(inbox->mutex);
+            std::lock_guard<plat::BriefMutex> guard(inbox->mutex);
             dropped.swap(inbox->pending);
             inbox->drainPosted = false;
         }
@@ -637,7 +637,7 @@ void DeliverTo(const std::shared_ptr<SinkTable>& table, int kind, uint16_t addre
                 Inbox& inbox = *e.inbox;
                 event.cookie = cookie;
                 FillEvent(event, data);
-                plat::BriefLock inboxGuard(inbox.mutex);
+                std::lock_guard<plat::BriefMutex> inboxGuard(inbox.mutex);
                 event.table = inbox.TableIndexLocked(table);
                 inbox.pending.push_back(event);
                 inbox.CountQueuedLocked();
@@ -663,7 +663,7 @@ void DeliverTo(const std::shared_ptr<SinkTable>& table, int kind, uint16_t addre
         FillEvent(event, data);
         if (inbox->apartment.IsCurrent()) {
             {
-                std::lock_guard<std::mutex> guard(inbox->mutex);
+                std::lock_guard<plat::BriefMutex> guard(inbox->mutex);
                 event.table = inbox->TableIndexLocked(table);
             }
             SinkCache cache;
@@ -672,7 +672,7 @@ void DeliverTo(const std::shared_ptr<SinkTable>& table, int kind, uint16_t addre
         }
         bool post;
         {
-            plat::BriefLock guard(inbox->mutex);
+            std::lock_guard<plat::BriefMutex> guard(inbox->mutex);
             event.table = inbox->TableIndexLocked(table);
             inbox->pending.push_back(event); // the value is the inbox's now
             inbox->CountQueuedLocked();

@@ -48,6 +48,8 @@ void PostQueue::Post(void* object) {
     // has the lock a ticket of this lane is either in `posted` or not taken.
     std::lock_guard<std::mutex> guard(lane->mutex);
     lane->posted.push_back(Entry{tickets_.fetch_add(1), object});
+    if (lane->posted.size() == 1)
+        lane->any.store(true, std::memory_order_release);
 }
 
 size_t PostQueue::Size() const {
@@ -64,7 +66,10 @@ void PostQueue::Collect() {
             reading_.push_back(lanes_[i].get());
     }
     for (Lane* lane : reading_) {
+        if (!lane->any.load(std::memory_order_acquire))
+            continue;
         std::lock_guard<std::mutex> guard(lane->mutex);
+        lane->any.store(false, std::memory_order_relaxed);
         if (lane->posted.empty())
             continue;
         if (lane->next == lane->taking.size()) {

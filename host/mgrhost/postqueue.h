@@ -66,6 +66,9 @@ private:
         std::thread::id owner;
         std::mutex mutex;
         std::vector<Entry> posted;
+        // Whether `posted` holds anything, read by the host thread without the
+        // lock, so that it takes the lock of a lane with something new only.
+        std::atomic<bool> any{false};
         alignas(64) std::vector<Entry> taking;
         size_t next = 0;
     };

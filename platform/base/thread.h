@@ -1,5 +1,6 @@
 #pragma once
 // Threads, critical sections and events, with waits measured on the injectable clock.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,34 @@ inline void LockBriefly(std::mutex& mutex) {
     }
     mutex.lock();
 }
+
+// A lock held for a few instructions (a queue's push or swap) that two or
+// more threads take often. A waiter watches the flag until it is free before
+// it tries to take it, so that its waiting does not take the line away from
+// the holder, and after a while yields its time slice instead of sleeping in
+// the kernel, so that an unlock is never a system call.
+class BriefMutex {
+public:
+    void lock() {
+        for (int spins = 0;;) {
+            if (!held_.exchange(true, std::memory_order_acquire))
+                return;
+            while (held_.load(std::memory_order_relaxed)) {
+                if (++spins < 256) {
+#if defined(__x86_64__) || defined(__i386__)
+                    __builtin_ia32_pause();
+#endif
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        }
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
 
 // lock_guard over LockBriefly.
 class BriefLock {
