@@ -61,22 +61,22 @@ TEST(PostQueue, PostsThatFollowOneAnotherAcrossThreadsComeBackInTheirOrder) {
 TEST(PostQueue, ObjectsPostedWhileTakenComeBackOnceEachInEachThreadsOrder) {
     constexpr int kThreads = 6;
     constexpr int kEach = 5000;
-    static int objects[kThreads][kEach];
+    static int objects[kThreads * kEach];
     PostQueue queue;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEach; ++i)
-                queue.Post(&objects[t][i]);
+                queue.Post(&objects[t * kEach + i]);
         });
     std::vector<int> next(kThreads, 0);
     size_t taken = 0;
     bool inOrder = true;
     while (taken < size_t(kThreads) * kEach) {
         taken += queue.Take([&](void* object) {
-            auto* o = static_cast<int*>(object);
-            const int t = static_cast<int>((o - &objects[0][0]) / kEach);
-            const int i = static_cast<int>((o - &objects[0][0]) % kEach);
+            const auto at = static_cast<int>(static_cast<int*>(object) - objects);
+            const int t = at / kEach;
+            const int i = at % kEach;
             inOrder = inOrder && i == next[t];
             next[t] = i + 1;
         });
