@@ -1,6 +1,9 @@
 #include "auditviewer/app.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "auditviewer/mask_dialog.h"
 #include "auditviewer/masks.h"
@@ -9,6 +12,20 @@
 #include "platform/mfc/profile.h"
 
 namespace mxaudit {
+
+namespace {
+
+// The folder by its full path, for messages; as given when it cannot be resolved.
+std::string FolderName(const std::string& folder) {
+    char* full = ::realpath(folder.c_str(), nullptr);
+    if (!full)
+        return folder;
+    std::string name = full;
+    std::free(full);
+    return name;
+}
+
+} // namespace
 
 // --- views -------------------------------------------------------------------
 
@@ -182,6 +199,21 @@ CMxAuditApp::~CMxAuditApp() {
 bool CMxAuditApp::InitInstance() {
     plat::mfc::SetApplicationTitle(kApplicationTitle);
     plat::mfc::SetRegistryKey("Moxline32", "MxAudit");
+    // One viewer per log folder, checked before any file is touched. A folder
+    // where no lock file can be made holds no logs either: the lists report that.
+    std::string folder = LogFolder();
+    std::string holder;
+    std::string pipePath = plat::pipe::ResolvePipeDir() + "/MXTRACE";
+    char about[1200];
+    plat::FormatTo(about, sizeof about, "pid %ld, serving %s", static_cast<long>(::getpid()),
+                   pipePath.c_str());
+    if (logFolder_.Take(folder, about, holder) == LogFolderLock::Result::Busy) {
+        char text[1400];
+        plat::FormatTo(text, sizeof text, "the log folder %s is held by another viewer (%s)",
+                       FolderName(folder).c_str(), holder.c_str());
+        plat::mfc::MessageBox(text, "MxAudit", plat::mfc::MB_OK | plat::mfc::MB_ICONERROR);
+        return false;
+    }
     LoadMasks();
     // The pipe is checked before the views rotate any log: a second viewer started
     // beside a live one leaves that viewer's logs alone.
@@ -246,11 +278,14 @@ bool CMxAuditApp::OnCommand(int id) {
 }
 
 void CMxAuditApp::ExitInstance() {
+    // The pipe threads first hand over what their clients had already sent, so
+    // that the lists, destroyed with the frame, write it to the logs.
+    server_.Stop();
     if (frame_)
         frame_->OnClose();
     frame_.reset();
     document_.reset();
-    server_.Stop();
+    logFolder_.Release();
 }
 
 } // namespace mxaudit

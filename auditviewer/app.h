@@ -5,6 +5,7 @@
 #include <string>
 
 #include "auditviewer/listboxes.h"
+#include "auditviewer/log_folder_lock.h"
 #include "auditviewer/pipe_server.h"
 #include "auditviewer/tree_view.h"
 #include "auditviewer/viewer.h"
@@ -112,9 +113,10 @@ class CMxAuditApp {
 public:
     CMxAuditApp();
     ~CMxAuditApp();
-    // Start-up: profile key, masks, the pipe's checks, the document and its frame,
-    // then the socket and the first pipe thread. False, after the message, when the
-    // pipe cannot be set up.
+    // Start-up: profile key, the log folder's lock, masks, the pipe's checks, the
+    // document and its frame, then the socket and the first pipe thread. False,
+    // after the message, when another viewer holds the log folder or the pipe
+    // cannot be set up: then no log was touched.
     bool InitInstance();
     // Runs a menu command; false when it is not one of the application's or frame's.
     bool OnCommand(int id);
@@ -126,6 +128,7 @@ public:
 
 private:
     TracePipeServer server_;
+    LogFolderLock logFolder_;
     std::unique_ptr<CMainDoc> document_;
     std::unique_ptr<C3SplitterFrame> frame_;
 };

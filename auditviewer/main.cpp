@@ -6,6 +6,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -16,34 +17,58 @@
 
 #include "auditviewer/app.h"
 #include "auditviewer/masks.h"
+#include "auditviewer/output_queue.h"
+#include "platform/base/format.h"
 #include "platform/base/codepage.h"
 #include "platform/mfc/profile.h"
 #include "platform/pipe/pipe.h"
 
 namespace {
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: MxAudit [--no-echo] [--pipe-dir DIR] [--pipe-group NAME]\n"
-                 "commands on standard input, one a line:\n"
-                 "  clear, start, stop, top, scroll   the menu's commands (also by id:\n"
-                 "                 32771, 32772, 32773, 32808, 32809; 32807 about, 57653 split)\n"
-                 "  ID             32774-32806: reload that mask from the settings file\n"
-                 "  mask ID VALUE  set the mask of command ID (32774-32806) to VALUE\n"
-                 "  select NAME    select the tree node of that name\n"
-                 "  show           print the tree, the audit list and the trace list\n"
-                 "  quit           save the placement, write the logs and end (also 57665)\n"
-                 "Without a terminal it runs until SIGINT, SIGTERM or SIGHUP.\n");
+constexpr char kUsage[] =
+    "usage: MxAudit [--no-echo] [--pipe-dir DIR] [--pipe-group NAME]\n"
+    "The trace and audit viewer: serves the trace pipe MXTRACE in the pipe folder,\n"
+    "logs to ../ETC and prints each trace line it shows on standard output.\n"
+    "options:\n"
+    "  --no-echo          print no trace line\n"
+    "  --pipe-dir DIR     the pipe folder (else MOXLINE_PIPE_DIR, else\n"
+    "                     $XDG_RUNTIME_DIR/moxline, else moxline-UID in the temporary folder)\n"
+    "  --pipe-group NAME  also serve the members of this group (else MOXLINE_PIPE_GROUP)\n"
+    "  --help             print this and exit\n"
+    "commands on standard input, one a line:\n"
+    "  clear, start, stop, top, scroll   the menu's commands (also by id:\n"
+    "                 32771, 32772, 32773, 32808, 32809; 32807 about, 57653 split)\n"
+    "  masks          list every mask: its command id, section and key, and value\n"
+    "  ID             32774-32806: reload that mask from the settings file\n"
+    "  mask ID VALUE  set the mask of command ID (32774-32806) to VALUE\n"
+    "  select NAME    select the tree node of that name\n"
+    "  show           print the tree, the audit list and the trace list\n"
+    "  quit           save the placement, write the logs and end (also 57665)\n"
+    "Without a terminal it runs until SIGINT, SIGTERM or SIGHUP.\n";
+
+// A bad command line: one line naming what is wrong, then where to look.
+int BadCommandLine(const std::string& what) {
+    std::fprintf(stderr, "MxAudit: %s\nTry 'MxAudit --help'.\n", what.c_str());
+    return 2;
 }
 
-// A text of the ANSI code page in the terminal's character set ('?' for what the
-// terminal cannot show).
-std::string ToTerminal(const char* text) {
-    std::string out;
+// Shown lines waiting for the output, at most (about 15,000 trace lines).
+constexpr size_t kOutputCapacity = 1 << 20;
+// How long the end of the program waits for the output's thread, at most.
+constexpr std::chrono::milliseconds kOutputStopWait{200};
+
+// Appends a text of the ANSI code page in the terminal's character set ('?' for
+// what the terminal cannot show). ASCII is the same in both.
+void AppendTerminal(const char* text, size_t length, std::string& out) {
     std::mbstate_t state{};
     char bytes[MB_LEN_MAX];
-    for (; *text; ++text) {
-        char32_t code = plat::AnsiToUnicode(static_cast<unsigned char>(*text));
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        char32_t code = plat::AnsiToUnicode(c);
         size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(code), &state);
         if (n == static_cast<size_t>(-1)) {
             out += '?';
@@ -52,20 +77,23 @@ std::string ToTerminal(const char* text) {
             out.append(bytes, n);
         }
     }
-    return out;
 }
 
-void PrintLine(const std::string& ansi) {
-    std::printf("%s\n", ToTerminal(ansi.c_str()).c_str());
+void AppendLine(const std::string& ansi, std::string& out) {
+    AppendTerminal(ansi.data(), ansi.size(), out);
+    out += '\n';
 }
 
-void PrintTree(plat::mfc::CTreeCtrl& tree, plat::mfc::HTREEITEM parent, int depth) {
+void PrintTree(plat::mfc::CTreeCtrl& tree, plat::mfc::HTREEITEM parent, int depth,
+               std::string& out) {
     for (plat::mfc::HTREEITEM item : tree.Children(parent)) {
         int image = 0, selected = 0;
         tree.GetItemImage(item, image, selected);
-        std::printf("%*s%s [%d]\n", depth * 2, "",
-                    ToTerminal(tree.GetItemText(item).c_str()).c_str(), image);
-        PrintTree(tree, item, depth + 1);
+        out.append(static_cast<size_t>(depth) * 2, ' ');
+        std::string text = tree.GetItemText(item);
+        AppendTerminal(text.data(), text.size(), out);
+        out += " [" + std::to_string(image) + "]\n";
+        PrintTree(tree, item, depth + 1, out);
     }
 }
 
@@ -117,24 +145,45 @@ constexpr CommandWord kCommandWords[] = {
     {"exit", mxaudit::ID_APP_EXIT},
 };
 
+// `masks`: every mask by its command id, its profile section and key, and its
+// value in memory.
+std::string MaskListing() {
+    std::string out;
+    mxaudit::MaskCommand command;
+    for (int id = mxaudit::kFirstMaskCommand; id <= mxaudit::kLastMaskCommand; ++id) {
+        if (!mxaudit::FindMaskCommand(id, command))
+            continue;
+        char line[96];
+        plat::FormatTo(line, sizeof line, "%d %s %s 0x%08X\n", id, command.section, command.key,
+                       static_cast<unsigned>(command.mask->load(std::memory_order_relaxed)));
+        out += line;
+    }
+    return out;
+}
+
 // Returns false when the command ends the program.
-bool RunCommand(mxaudit::CMxAuditApp& app, const std::string& line) {
+bool RunCommand(mxaudit::CMxAuditApp& app, mxaudit::OutputQueue& output, const std::string& line) {
     mxaudit::C3SplitterFrame* frame = app.Frame();
     if (line.empty())
         return true;
     if (line == "show") {
         if (!frame)
             return true;
+        // Queued under the lock, so that it comes after every line shown before it.
         plat::CriticalSectionLock lock(mxaudit::ViewerLock());
-        std::printf("-- tree\n");
-        PrintTree(frame->TreeView()->Tree(), plat::mfc::TVI_ROOT, 0);
-        std::printf("-- audit\n");
+        std::string out = "-- tree\n";
+        PrintTree(frame->TreeView()->Tree(), plat::mfc::TVI_ROOT, 0, out);
+        out += "-- audit\n";
         for (const std::string& text : frame->AuditView()->list.Lines())
-            PrintLine(text);
-        std::printf("-- trace\n");
+            AppendLine(text, out);
+        out += "-- trace\n";
         for (const std::string& text : frame->TraceView()->list.Lines())
-            PrintLine(text);
-        std::fflush(stdout);
+            AppendLine(text, out);
+        output.Print(std::move(out));
+        return true;
+    }
+    if (line == "masks") {
+        output.Print(MaskListing());
         return true;
     }
     if (line.rfind("select ", 0) == 0) {
@@ -172,45 +221,8 @@ bool RunCommand(mxaudit::CMxAuditApp& app, const std::string& line) {
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    bool echo = true;
-    if (!plat::pipe::ParsePipeOptions(argc, argv)) {
-        Usage();
-        return 2;
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-echo") == 0) {
-            echo = false;
-        } else {
-            Usage();
-            return 2;
-        }
-    }
-    std::setlocale(LC_CTYPE, "");
-    // A closed terminal or a closed standard output must not kill the viewer
-    // before it has written its logs: SIGHUP stops it as SIGTERM does, and writes
-    // to a closed output just fail.
-    ::signal(SIGPIPE, SIG_IGN);
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); // inherited by every thread
-    int signals = signalfd(-1, &stopSignals, SFD_CLOEXEC);
-
-    if (echo)
-        mxaudit::SetTraceEcho([](const char* text) {
-            std::printf("%s\n", ToTerminal(text).c_str());
-            std::fflush(stdout);
-        });
-    mxaudit::CMxAuditApp app;
-    if (!app.InitInstance())
-        return 1; // the message is shown; no log was touched
-    std::fprintf(stderr, "MxAudit: serving %s/MXTRACE\n", plat::pipe::ResolvePipeDir().c_str());
-
+// Runs the terminal's commands until `quit`, the end of a signal, or a stop signal.
+void RunLoop(mxaudit::CMxAuditApp& app, mxaudit::OutputQueue& output, int signals) {
     std::string pending;
     bool input = true;
     bool running = true;
@@ -234,11 +246,67 @@ int main(int argc, char** argv) {
                 pending.erase(0, newline + 1);
                 if (!line.empty() && line.back() == '\r')
                     line.pop_back();
-                running = RunCommand(app, line);
+                running = RunCommand(app, output, line);
             }
         }
     }
-    app.ExitInstance();
-    mxaudit::SetTraceEcho({});
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool echo = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    // The pipe options fail only for a last option that lacks its value.
+    std::string last = argc > 1 ? argv[argc - 1] : "";
+    if (!plat::pipe::ParsePipeOptions(argc, argv))
+        return BadCommandLine("bad argument '" + last + "' (it needs a value)");
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-echo") == 0)
+            echo = false;
+        else if (argv[i][0] == '-')
+            return BadCommandLine(std::string("unknown option '") + argv[i] + "'");
+        else
+            return BadCommandLine(std::string("bad argument '") + argv[i] + "'");
+    }
+    std::setlocale(LC_CTYPE, "");
+    // A closed terminal or a closed standard output must not kill the viewer
+    // before it has written its logs: SIGHUP stops it as SIGTERM does, and writes
+    // to a closed output just fail.
+    ::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); // inherited by every thread
+    int signals = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+
+    // Standard output is written by a thread of its own, never by a pipe thread.
+    mxaudit::OutputQueue output(STDOUT_FILENO, kOutputCapacity, AppendTerminal);
+    if (echo)
+        mxaudit::SetTraceEcho([&output](const char* text) { output.Show(text); });
+    int status = 0;
+    {
+        mxaudit::CMxAuditApp app;
+        if (!app.InitInstance()) {
+            status = 1; // the message is shown; no log was touched
+        } else {
+            std::fprintf(stderr, "MxAudit: serving %s/MXTRACE\n",
+                         plat::pipe::ResolvePipeDir().c_str());
+            RunLoop(app, output, signals);
+        }
+        app.ExitInstance();
+        mxaudit::SetTraceEcho({});
+    }
+    // The logs are written: the output gets what it takes at once, no more.
+    if (!output.Stop(kOutputStopWait)) {
+        std::fflush(stderr);
+        ::_exit(status);
+    }
+    return status;
 }

@@ -129,6 +129,7 @@ void ProcessNamePipe(TracePipeServer& server) {
 
     char out[kPipeMessageSize];
     bool end = false;
+    bool writeBack = true;
     while (!end) {
         error = instance->Read(state->receive, kPipeMessageSize, length);
         bool hangUp = false;
@@ -145,9 +146,11 @@ void ProcessNamePipe(TracePipeServer& server) {
         // half-closed socket of a client that sent no further message.
         if (hangUp)
             break;
-        if (Dispatch(*state, end ? 0 : length, !end, out)) {
+        // A client that has closed after its last sends cannot take a write-back,
+        // but what it sent before is still read to the end.
+        if (Dispatch(*state, end ? 0 : length, !end, out) && writeBack) {
             if (instance->Write(out, sizeof out) == kBrokenPipe)
-                end = true;
+                writeBack = false;
         }
     }
 }
@@ -228,11 +231,17 @@ void TracePipeServer::ThreadEnded(std::list<std::thread>::iterator self) {
         previous.join();
 }
 
-void TracePipeServer::Stop() {
+void TracePipeServer::Stop(std::chrono::milliseconds drainTime) {
+    // First what the clients have sent: each thread reads its client's queue to
+    // the end and ends, and the threads that take the last waiting clients too.
+    pipe_.BeginDrain();
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        allEnded_.wait_for(lock, drainTime, [&] { return running_.empty(); });
         stopping_ = true;
     }
+    // Then whatever still runs (a client that reads no write-back, a drain past
+    // its time) is woken and ends.
     pipe_.Stop();
     std::thread last;
     {

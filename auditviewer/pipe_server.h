@@ -1,6 +1,7 @@
 #pragma once
 // The server end of the trace pipe "\\.\PIPE\MXTRACE": one thread per client plus
 // one thread waiting for the next client.
+#include <chrono>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -48,8 +49,12 @@ public:
 
     // Starts the first pipe thread. False when stopped.
     bool Start();
-    // Stops the pipe, wakes every thread, joins them all and removes the socket.
-    void Stop();
+    // Stops accepting clients and lets each pipe thread read and hand over what its
+    // client had already sent, for at most `drainTime`; then stops the pipe, wakes
+    // every thread, joins them all and removes the socket.
+    void Stop(std::chrono::milliseconds drainTime = kDrainTime);
+    // How long a stop lets the clients' queued messages be read, at most.
+    static constexpr std::chrono::milliseconds kDrainTime{1500};
 
     plat::pipe::PipeServer& Pipe() { return pipe_; }
     // Starts a pipe thread running ProcessNamePipe. False when stopping, or when the

@@ -1,12 +1,19 @@
-// Trace throughput in messages per second, from 1 and from 50 clients: the viewer as
-// the MxAudit program runs it (application, views, pipe server, filter, trace list
-// and its log writer, write-through on or off), beside a bare reader that only
-// counts. Both are measured in the same run, round after round, with the same
-// clients on plain message sockets, so that their ratio holds on a busy machine.
+// Trace throughput in lines per second, from 1, 10 and 50 clients: the MxAudit
+// program as shipped (its log written through to the disk, every shown line echoed
+// on its standard output, here a pipe that a thread of the bench reads), beside a
+// bare reader that only counts. Both are measured in the same run, round after
+// round, with the same clients on plain message sockets, so that their ratio holds
+// on a busy machine. A viewer round ends when its trace log holds the round's lines
+// (all but what its 1024-byte log buffer may still keep).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,11 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "auditviewer/app.h"
-#include "auditviewer/listboxes.h"
 #include "platform/base/testing.h"
-#include "platform/mfc/msgbox.h"
-#include "platform/pipe/pipe.h"
 
 namespace {
 
@@ -149,66 +152,120 @@ private:
     std::vector<int> fds_;
 };
 
+// The program in a layout of its own (BIN and ETC side by side, a pipe folder, a
+// profile), its standard output read and thrown away by a thread, its standard
+// error read until it says it serves.
+class Program {
+public:
+    explicit Program(const plat::testing::TempDir& temp) {
+        std::string bin = temp.File("BIN"), etc = temp.File("ETC");
+        ::mkdir(bin.c_str(), 0700);
+        ::mkdir(etc.c_str(), 0700);
+        log_ = etc + "/MxAudit.TRC";
+        std::string pipes = temp.File("pipes");
+        std::string profile = temp.File("MxAudit.ini");
+        int in[2], out[2], err[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
+            ::pipe2(err, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipes");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            if (::chdir(bin.c_str()) != 0)
+                ::_exit(120);
+            ::setenv("MXAUDIT_PROFILE", profile.c_str(), 1);
+            ::execl(MXAUDIT_PATH, MXAUDIT_PATH, "--pipe-dir", pipes.c_str(), nullptr);
+            ::_exit(121);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        stdin_ = in[1];
+        stdout_ = out[0];
+        stderr_ = err[0];
+        reader_ = std::thread([this] {
+            char buffer[65536];
+            while (::read(stdout_, buffer, sizeof buffer) > 0) {
+            }
+        });
+        std::string said;
+        char chunk[256];
+        while (said.find("MxAudit: serving ") == std::string::npos) {
+            ssize_t got = ::read(stderr_, chunk, sizeof chunk);
+            if (got <= 0)
+                throw std::runtime_error("the viewer did not start: " + said);
+            said.append(chunk, static_cast<size_t>(got));
+        }
+        socket_ = pipes + "/MXTRACE";
+    }
+    ~Program() {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        reader_.join();
+        ::close(stdin_);
+        ::close(stdout_);
+        ::close(stderr_);
+    }
+    const std::string& Socket() const { return socket_; }
+    // Returns once the trace log holds at least `bytes`.
+    void AwaitLogged(long long bytes) const {
+        struct stat st {};
+        while (::stat(log_.c_str(), &st) != 0 || st.st_size < bytes)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1, stdout_ = -1, stderr_ = -1;
+    std::thread reader_;
+    std::string log_, socket_;
+};
+
 void BM_TraceThroughput(benchmark::State& state) {
     const int clientCount = static_cast<int>(state.range(0));
-    const bool writeThrough = state.range(1) != 0;
     plat::testing::TempDir temp;
-    ::setenv("MXAUDIT_PROFILE", temp.File("MxAudit.ini").c_str(), 1);
-    mxaudit::SetLogFolder(temp.Path());
-    mxaudit::SetLogWriteThrough(writeThrough);
-    plat::mfc::SetMessageSink([](const plat::mfc::MessageBoxCall&) {});
 
-    Counter bareCounter, viewerCounter;
+    Counter bareCounter;
     BareReader bare(temp.File("bare.sock"), bareCounter);
     Clients bareClients(temp.File("bare.sock"), clientCount);
 
-    // The viewer counts the lines its trace list shows, through the hook that the
-    // program's echo uses.
-    mxaudit::SetTraceEcho([&](const char*) { viewerCounter.Add(); });
-    plat::pipe::SetPipeDirOption(temp.File("pipes"));
-    auto app = std::make_unique<mxaudit::CMxAuditApp>();
-    if (!app->InitInstance())
-        throw std::runtime_error("the viewer cannot start");
-    Clients clients(temp.File("pipes/MXTRACE"), clientCount);
-    mxaudit::CListTraceBox& list = app->Frame()->TraceView()->list;
+    Program program(temp);
+    Clients clients(program.Socket(), clientCount);
+    // The log keeps each payload: the message from its byte 6, without its NUL.
+    const long long lineBytes = static_cast<long long>(kMessage.size()) - 6;
 
-    auto round = [](Counter& counter, Clients& senders, auto&& afterwards) {
-        counter.Expect(senders.RoundSize());
-        auto start = Clock::now();
-        senders.SendRound();
-        counter.Await();
-        afterwards();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
     double viewerSeconds = 0, bareSeconds = 0;
     long messages = 0;
+    long long logged = 0;
     for (auto _ : state) {
-        bareSeconds += round(bareCounter, bareClients, [] {});
-        // A viewer round ends when its lines are shown and what its list handed to
-        // the log writer is on the disk.
-        double seconds = round(viewerCounter, clients, [&] { list.AwaitLogWritten(); });
+        bareCounter.Expect(bareClients.RoundSize());
+        auto start = Clock::now();
+        bareClients.SendRound();
+        bareCounter.Await();
+        bareSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+
+        logged += clients.RoundSize() * lineBytes;
+        start = Clock::now();
+        clients.SendRound();
+        program.AwaitLogged(logged - 1023);
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         viewerSeconds += seconds;
         messages += clients.RoundSize();
         state.SetIterationTime(seconds);
     }
-    app.reset();
-    mxaudit::SetTraceEcho({});
     state.SetItemsProcessed(messages);
     state.counters["viewer_msg_per_s"] = static_cast<double>(messages) / viewerSeconds;
     state.counters["bare_msg_per_s"] = static_cast<double>(messages) / bareSeconds;
     state.counters["viewer_to_bare"] = bareSeconds / viewerSeconds;
-    plat::pipe::SetPipeDirOption("");
-    mxaudit::SetLogFolder("");
-    mxaudit::SetLogWriteThrough(true);
-    ::unsetenv("MXAUDIT_PROFILE");
 }
 
 BENCHMARK(BM_TraceThroughput)
-    ->ArgNames({"clients", "write_through"})
-    ->Args({1, 1})
-    ->Args({50, 1})
-    ->Args({1, 0})
-    ->Args({50, 0})
+    ->ArgNames({"clients"})
+    ->Args({1})
+    ->Args({10})
+    ->Args({50})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -212,29 +212,36 @@ bool PipeInstance::WaitForClient() {
     std::unique_lock lock(server_.mutex_);
     if (fd_ >= 0)
         return true;
-    // A queued client that has already hung up with nothing left to read is
-    // dropped rather than served; one that wrote its messages before hanging up
-    // is served, so that what it sent is not lost.
-    while (!server_.pending_.empty()) {
-        int fd = server_.pending_.front();
-        server_.pending_.pop_front();
-        pollfd p{fd, POLLIN | POLLRDHUP, 0};
-        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) &&
-            !(p.revents & POLLIN)) {
-            ::close(fd);
-            continue;
+    for (;;) {
+        // A queued client that has already hung up with nothing left to read is
+        // dropped rather than served; one that wrote its messages before hanging
+        // up is served, so that what it sent is not lost.
+        while (!server_.pending_.empty()) {
+            int fd = server_.pending_.front();
+            server_.pending_.pop_front();
+            pollfd p{fd, POLLIN | POLLRDHUP, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) &&
+                !(p.revents & POLLIN)) {
+                ::close(fd);
+                continue;
+            }
+            fd_ = fd;
+            server_.connected_.insert(fd_);
+            --server_.unconnected_;
+            server_.changed_.notify_all(); // room in the queue
+            server_.RefuseAtLimit();
+            return true;
         }
-        fd_ = fd;
-        server_.connected_.insert(fd_);
-        --server_.unconnected_;
-        server_.changed_.notify_all(); // room in the queue
-        server_.RefuseAtLimit();
-        return true;
+        // Once the drain has taken in the backlog, no client comes after those.
+        if (server_.stopping_ || server_.backlogTaken_)
+            return false;
+        server_.waiting_.push_back(this);
+        server_.changed_.wait(
+            lock, [&] { return fd_ >= 0 || server_.stopping_ || server_.backlogTaken_; });
+        std::erase(server_.waiting_, this);
+        if (fd_ >= 0)
+            return !server_.stopping_;
     }
-    server_.waiting_.push_back(this);
-    server_.changed_.wait(lock, [&] { return fd_ >= 0 || server_.stopping_; });
-    std::erase(server_.waiting_, this);
-    return fd_ >= 0 && !server_.stopping_;
 }
 
 int PipeInstance::NextReadFailure() {
@@ -463,9 +470,10 @@ void PipeServer::AcceptLoop() {
             // While every slot serves, or enough clients wait already, the rest wait
             // in the socket's own backlog or are refused.
             changed_.wait(lock, [&] {
-                return stopping_ || (!AtLimit() && pending_.size() < size_t(maxInstances_));
+                return stopping_ || draining_ ||
+                       (!AtLimit() && pending_.size() < size_t(maxInstances_));
             });
-            if (stopping_)
+            if (stopping_ || draining_)
                 return;
             if (listenFd_ < 0) {
                 if (Listen() != 0)
@@ -479,7 +487,7 @@ void PipeServer::AcceptLoop() {
             if (error == EINTR || error == ECONNABORTED)
                 continue;
             std::lock_guard lock(mutex_);
-            if (stopping_)
+            if (stopping_ || draining_)
                 return;
             if (refusing_) {
                 DrainAndClose();
@@ -499,7 +507,9 @@ void PipeServer::AcceptLoop() {
             ::close(fd);
             return;
         }
-        Queue(fd);
+        Queue(fd); // accepted while the drain began: kept, and drained with the rest
+        if (draining_)
+            return;
     }
 }
 
@@ -540,6 +550,37 @@ void PipeServer::Release(PipeInstance* instance) {
         --unconnected_;
     }
     --slots_;
+    changed_.notify_all();
+}
+
+void PipeServer::BeginDrain() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ || draining_ || !opened_ || setup_.step != SetupStep::Ok)
+            return;
+        draining_ = true;
+        // Wakes the acceptor, whether it waits in accept or for a free slot.
+        if (listenFd_ >= 0)
+            ::shutdown(listenFd_, SHUT_RD);
+        changed_.notify_all();
+    }
+    if (acceptor_.joinable())
+        acceptor_.join();
+    std::lock_guard lock(mutex_);
+    // The clients whose connect succeeded before the stop are taken in: what they
+    // sent is read like the rest.
+    if (listenFd_ >= 0)
+        DrainAndClose();
+    backlogTaken_ = true;
+    if (ownsSocketFile_) {
+        ::unlink(path_.c_str());
+        ownsSocketFile_ = false;
+    }
+    // A client's further sends fail (EPIPE), what it sent before stays queued.
+    for (int fd : connected_)
+        ::shutdown(fd, SHUT_RD);
+    for (int fd : pending_)
+        ::shutdown(fd, SHUT_RD);
     changed_.notify_all();
 }
 

@@ -138,6 +138,13 @@ public:
     std::unique_ptr<PipeInstance> CreateInstance(int& error);
     // Blocks until a slot is free. False when the server stops.
     bool WaitForFreeSlot();
+    // The first step of a clean stop: no client is accepted any more (the socket
+    // file goes, and the clients already waiting in its backlog are taken in), and
+    // each connected or waiting client can send nothing more, while what it has
+    // already sent stays to be read. A read then gives the messages still queued
+    // and, after the last, kBrokenPipe; an instance waiting for a client gets one
+    // of those still waiting, or none. Nothing when stopped or not open.
+    void BeginDrain();
     // Wakes every wait and every blocked read, joins the acceptor and removes the
     // socket file. The instances are destroyed by their owners afterwards.
     void Stop();
@@ -189,6 +196,8 @@ private:
     SetupResult setup_;
     bool refusing_ = false; // the socket is shut for the limit
     bool stopping_ = false;
+    bool draining_ = false;     // no more clients are accepted
+    bool backlogTaken_ = false; // draining, and the clients of the backlog are queued
     int slots_ = 0;
     int unconnected_ = 0;               // instances without a client yet
     std::deque<PipeInstance*> waiting_; // instances blocked in WaitForClient

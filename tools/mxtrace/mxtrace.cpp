@@ -19,15 +19,29 @@ namespace {
 constexpr char kPipeName[] = "\\\\.\\PIPE\\MXTRACE";
 constexpr size_t kMessageSize = 1000;
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: mxtrace [--pipe-dir DIR] [--pipe-group NAME] [--name NAME]\n"
-                 "               [--file FILE] [MESSAGE...]\n"
-                 "MESSAGE is one of:\n"
-                 "  trace SOURCE CATEGORY TEXT   a trace line; SOURCE and CATEGORY in hex\n"
-                 "  audit COMMAND NAME           an audit record, e.g. audit ADD_NET 1.NET1\n"
-                 "A FILE holds one message a line, in the same words; a trace's TEXT is the\n"
-                 "rest of its line. Blank lines and lines starting with # are skipped.\n");
+constexpr char kUsage[] =
+    "usage: mxtrace [--pipe-dir DIR] [--pipe-group NAME] [--name NAME]\n"
+    "               [--file FILE] [MESSAGE...]\n"
+    "Connects to the viewer's trace pipe MXTRACE, sends its name and the messages,\n"
+    "then prints every object name that the viewer writes back, one a line.\n"
+    "options:\n"
+    "  --pipe-dir DIR     the pipe folder (else MOXLINE_PIPE_DIR, else\n"
+    "                     $XDG_RUNTIME_DIR/moxline, else moxline-UID in the temporary folder)\n"
+    "  --pipe-group NAME  accepted for the viewer's sake; a client needs none\n"
+    "  --name NAME        the client name sent first (default mxtrace)\n"
+    "  --file FILE        messages from FILE, one a line, in the words below\n"
+    "  --help             print this and exit\n"
+    "MESSAGE is one of:\n"
+    "  trace SOURCE CATEGORY TEXT   a trace line; SOURCE and CATEGORY in hex\n"
+    "  audit COMMAND NAME           an audit record, e.g. audit ADD_NET 1.NET1\n"
+    "In a FILE a trace's TEXT is the rest of its line; blank lines and lines\n"
+    "starting with # are skipped.\n"
+    "Exit status: 0 done, 1 no viewer to talk to, 2 a bad command line.\n";
+
+// A bad command line: one line naming what is wrong, then where to look.
+int BadCommandLine(const std::string& what) {
+    std::fprintf(stderr, "mxtrace: %s\nTry 'mxtrace --help'.\n", what.c_str());
+    return 2;
 }
 
 bool ParseHex(const std::string& word, unsigned long& value) {
@@ -131,35 +145,38 @@ std::vector<std::string> SplitWords(const std::string& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!plat::pipe::ParsePipeOptions(argc, argv)) {
-        Usage();
-        return 2;
-    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    // The pipe options fail only for a last option that lacks its value.
+    std::string last = argc > 1 ? argv[argc - 1] : "";
+    if (!plat::pipe::ParsePipeOptions(argc, argv))
+        return BadCommandLine("bad argument '" + last + "' (it needs a value)");
     std::string name = "mxtrace";
     std::vector<std::string> messages;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string reason;
-        if (arg == "--help" || arg == "-h") {
-            Usage();
-            return 0;
-        }
         if (arg == "--name" || arg == "--file") {
-            if (i + 1 >= argc) {
-                Usage();
-                return 2;
-            }
+            if (i + 1 >= argc)
+                return BadCommandLine("bad argument '" + arg + "' (it needs a value)");
             std::string value = argv[++i];
             if (arg == "--name") {
+                // The name is one message: refused here, rather than dropped by the
+                // viewer.
+                if (value.size() + 1 > kMessageSize)
+                    return BadCommandLine("bad argument '--name': the name is longer than a "
+                                          "message (" +
+                                          std::to_string(kMessageSize - 1) + " characters)");
                 name = value;
                 continue;
             }
             std::ifstream file(value);
-            if (!file) {
-                std::fprintf(stderr, "mxtrace: cannot read %s: %s\n", value.c_str(),
-                             std::strerror(errno));
-                return 2;
-            }
+            if (!file)
+                return BadCommandLine("bad argument '--file " + value +
+                                      "': cannot read it: " + std::strerror(errno));
             std::string line;
             int lineNumber = 0;
             while (std::getline(file, line)) {
@@ -168,37 +185,27 @@ int main(int argc, char** argv) {
                 if (words.empty() || words[0][0] == '#')
                     continue;
                 std::string message;
-                if (!BuildMessage(words, message, reason)) {
-                    std::fprintf(stderr, "mxtrace: %s:%d: %s\n", value.c_str(), lineNumber,
-                                 reason.c_str());
-                    return 2;
-                }
+                if (!BuildMessage(words, message, reason))
+                    return BadCommandLine("bad argument '--file " + value + "': line " +
+                                          std::to_string(lineNumber) + ": " + reason);
                 messages.push_back(message);
             }
             continue;
         }
+        if (arg.size() > 1 && arg[0] == '-')
+            return BadCommandLine("unknown option '" + arg + "'");
         // Words on the command line: the kind tells how many follow.
         size_t count = arg == "trace" ? 4 : arg == "audit" ? 3 : 1;
-        if (static_cast<size_t>(argc - i) < count) {
-            std::fprintf(stderr, "mxtrace: '%s' lacks its words\n", arg.c_str());
-            return 2;
-        }
+        if (static_cast<size_t>(argc - i) < count)
+            return BadCommandLine("bad argument '" + arg + "' (it lacks its words)");
         std::vector<std::string> words(argv + i, argv + i + count);
         i += static_cast<int>(count) - 1;
         std::string message;
-        if (!BuildMessage(words, message, reason)) {
-            std::fprintf(stderr, "mxtrace: %s\n", reason.c_str());
-            return 2;
-        }
+        if (!BuildMessage(words, message, reason))
+            return BadCommandLine("bad argument '" + arg + "': " + reason);
         messages.push_back(message);
     }
 
-    // The name is one message: refused here, rather than dropped by the viewer.
-    if (name.size() + 1 > kMessageSize) {
-        std::fprintf(stderr, "mxtrace: the name is longer than a message (%zu characters)\n",
-                     kMessageSize - 1);
-        return 2;
-    }
     int error = 0;
     auto client = plat::pipe::PipeClient::Connect(kPipeName, error);
     if (!client) {

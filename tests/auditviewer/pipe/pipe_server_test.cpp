@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "auditviewer/pipe_server.h"
@@ -66,6 +67,8 @@ public:
         size_t length = 0;
         return pipe_->Read(buffer, 1000, length) == kBrokenPipe;
     }
+
+    PipeClient* Pipe() { return pipe_.get(); }
 
 private:
     std::unique_ptr<PipeClient> pipe_;
@@ -313,6 +316,62 @@ TEST_F(TracePipeTest, StopJoinsEveryThreadWithClientsConnected) {
     EXPECT_NE(::access(socket.c_str(), F_OK), 0);
     EXPECT_TRUE(silent.ClosedWithoutData());
     EXPECT_FALSE(server_->StartPipeThread());
+}
+
+// The messages that a stop finds queued in a client's socket: `late` counts the
+// sends that the client was told succeeded after the stop began.
+std::vector<std::string> Numbered(const std::string& first, int count, int late) {
+    std::vector<std::string> lines{first};
+    for (int i = 0; i < count; ++i)
+        lines.push_back("queued " + std::to_string(i));
+    for (int i = 0; i < late; ++i)
+        lines.push_back("late " + std::to_string(i));
+    return lines;
+}
+
+TEST_F(TracePipeTest, AStopHandsOverEveryMessageAClientHadSentAndRefusesTheRest) {
+    views_.Install();
+    views_.HoldAt("first");
+    Client client("QUEUER");
+    client.Send("TRACE first");
+    ASSERT_TRUE(views_.AwaitHeld());
+    for (int i = 0; i < 100; ++i) // well within the socket's buffer
+        client.Send("TRACE queued " + std::to_string(i));
+
+    std::thread stopper([&] { server_->Stop(); });
+    // Until the stop shuts the client out, its sends still count: each one that
+    // succeeds must reach the views.
+    int late = 0;
+    for (;;) {
+        std::string text = "TRACE late " + std::to_string(late);
+        PipeClient* pipe = client.Pipe();
+        int rc = pipe->Write(text.c_str(), text.size() + 1);
+        if (rc != 0) {
+            EXPECT_EQ(rc, kBrokenPipe);
+            break;
+        }
+        ++late;
+    }
+    views_.Release();
+    stopper.join();
+    EXPECT_EQ(views_.Traces(), Numbered("first", 100, late));
+    EXPECT_EQ(server_->RunningThreads(), 0u);
+}
+
+TEST_F(TracePipeTest, AClientThatLeftIsReadToTheEndThoughItsWriteBackFails) {
+    views_.Install();
+    views_.Select("1.NET1"); // each message is followed by a write-back
+    views_.HoldAt("first");
+    {
+        Client client("LEAVER");
+        client.Send("TRACE first");
+        ASSERT_TRUE(views_.AwaitHeld());
+        for (int i = 0; i < 50; ++i)
+            client.Send("TRACE queued " + std::to_string(i));
+    } // gone before the viewer writes back
+    views_.Release();
+    ASSERT_TRUE(views_.AwaitTraces(51));
+    EXPECT_EQ(views_.Traces(), Numbered("first", 50, 0));
 }
 
 // Set-up failures show the message of their step, once, from the first thread.

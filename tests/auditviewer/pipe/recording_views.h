@@ -37,10 +37,34 @@ public:
     }
 
     int AddTraceLine(char* payload) override {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         traces_.push_back(payload);
         changed_.notify_all();
+        // Held: the pipe thread stays here until Release, while its client's
+        // further messages queue up in the socket.
+        if (!holdAt_.empty() && payload == holdAt_) {
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return !held_; });
+        }
         return static_cast<int>(traces_.size());
+    }
+    // The pipe thread that hands over the trace `payload` waits in the view until
+    // Release.
+    void HoldAt(const std::string& payload) {
+        std::lock_guard lock(mutex_);
+        holdAt_ = payload;
+    }
+    // Blocks until a pipe thread is held (false after a generous guard).
+    bool AwaitHeld() const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return held_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        holdAt_.clear();
+        held_ = false;
+        changed_.notify_all();
     }
     void OnAuditMessage(const char* text) override {
         std::lock_guard lock(mutex_);
@@ -72,6 +96,8 @@ private:
     mutable std::condition_variable changed_;
     std::vector<std::string> traces_;
     std::vector<std::string> audits_;
+    std::string holdAt_;
+    bool held_ = false;
 };
 
 } // namespace mxaudit::testing

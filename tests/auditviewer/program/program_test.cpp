@@ -6,16 +6,23 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "auditviewer/pipe_server.h"
@@ -328,7 +335,12 @@ TEST_F(ProgramTest, ASecondViewerOnALiveSocketExitsOneAndLeavesTheLogsAlone) {
     auto before = EtcFiles();
     ASSERT_EQ(before["MXAUDIT.TR1"], "run before\r\n");
 
-    auto second = Start();
+    // Another working folder, so that only the pipe's name is shared.
+    ASSERT_EQ(::mkdir(temp_.File("other").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(temp_.File("other/BIN").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(temp_.File("other/ETC").c_str(), 0700), 0);
+    auto second = std::make_unique<Viewer>(temp_.File("other/BIN"), pipeDir_,
+                                           temp_.File("MxAudit.ini"));
     std::vector<std::string> said;
     EXPECT_FALSE(second->AwaitServing(&said));
     EXPECT_EQ(second->Wait(), 1);
@@ -341,6 +353,238 @@ TEST_F(ProgramTest, ASecondViewerOnALiveSocketExitsOneAndLeavesTheLogsAlone) {
     EXPECT_EQ(first->Wait(), 0);
     EXPECT_EQ(Etc("MxAudit.TRC"), " 00000001  00000001 first viewer\r\n");
     EXPECT_EQ(Etc("MXAUDIT.TR1"), "run before\r\n");
+}
+
+TEST_F(ProgramTest, ASecondViewerOnAHeldLogFolderExitsOneBeforeItTouchesAFile) {
+    ASSERT_TRUE(plat::ReplaceWhole(temp_.File("ETC/MxAudit.TRC"), "run before\r\n"));
+    auto first = Start();
+    ASSERT_TRUE(first->AwaitServing());
+    Mxtrace("trace 1 1 'before the second'");
+    ASSERT_TRUE(first->Out().Until("before the second"));
+    auto before = EtcFiles();
+
+    // The same working folder and another pipe folder, as a second terminal with
+    // another runtime folder would give.
+    std::string otherPipes = temp_.File("other-pipes");
+    auto second = std::make_unique<Viewer>(temp_.File("BIN"), otherPipes, temp_.File("MxAudit.ini"));
+    std::vector<std::string> said;
+    EXPECT_FALSE(second->AwaitServing(&said));
+    EXPECT_EQ(second->Wait(), 1);
+    ASSERT_EQ(said.size(), 1u);
+    // It names the folder and the viewer that holds it.
+    char* etc = ::realpath(temp_.File("ETC").c_str(), nullptr);
+    ASSERT_TRUE(etc);
+    EXPECT_NE(said[0].find(std::string("the log folder ") + etc + " is held by another viewer"),
+              std::string::npos)
+        << said[0];
+    std::free(etc);
+    EXPECT_NE(said[0].find("serving " + pipeDir_ + "/MXTRACE"), std::string::npos) << said[0];
+    EXPECT_EQ(EtcFiles(), before);
+    EXPECT_NE(::access(otherPipes.c_str(), F_OK), 0) << "nothing made for the second viewer";
+
+    Mxtrace("trace 1 1 'after the second'");
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(), 0);
+    EXPECT_EQ(Etc("MxAudit.TRC"), " 00000001  00000001 before the second\r\n"
+                                  " 00000001  00000001 after the second\r\n");
+    EXPECT_EQ(Etc("MXAUDIT.TR1"), "run before\r\n");
+    EXPECT_FALSE(plat::FileExists(temp_.File("ETC/MXAUDIT.TR2")));
+
+    // Once the first has ended, the folder is free again.
+    auto third = Start();
+    ASSERT_TRUE(third->AwaitServing());
+    third->Command("quit");
+    EXPECT_EQ(third->Wait(), 0);
+}
+
+// A raw client of the viewer's socket, whose sends give up after a guard instead
+// of hanging the test when the viewer stops reading.
+class RawClient {
+public:
+    RawClient(const std::string& socketPath, const std::string& name) {
+        fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+        timeval guard{kGuardMs / 1000, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        if (connected_)
+            Send(name);
+    }
+    ~RawClient() { ::close(fd_); }
+    bool Connected() const { return connected_; }
+    // True when the viewer took the message.
+    bool Send(const std::string& text) {
+        return ::send(fd_, text.c_str(), text.size() + 1, MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(text.size() + 1);
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+std::string TraceText(int client, int line) {
+    return "TRACE  00000001  00000001 client " + std::to_string(client) + " line " +
+           std::to_string(line) + "\r\n";
+}
+
+std::string LoggedText(int client, int line) {
+    return TraceText(client, line).substr(6);
+}
+
+TEST_F(ProgramTest, AStandardOutputNobodyReadsHoldsBackNoClientAndNoStop) {
+    auto viewer = Start(); // echo on, and the test never reads its output
+    ASSERT_TRUE(viewer->AwaitServing());
+    RawClient busy(pipeDir_ + "/MXTRACE", "BUSY");
+    ASSERT_TRUE(busy.Connected());
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_TRUE(busy.Send(TraceText(1, i))) << "line " << i;
+    RawClient other(pipeDir_ + "/MXTRACE", "OTHER");
+    ASSERT_TRUE(other.Connected());
+    ASSERT_TRUE(other.Send(TraceText(2, 0)));
+
+    auto signalled = std::chrono::steady_clock::now();
+    viewer->Signal(SIGTERM);
+    EXPECT_EQ(viewer->Wait(), 0);
+    // A generous guard over the second or two that a stop may take.
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+    std::string expected;
+    for (int i = 0; i < 20000; ++i)
+        expected += LoggedText(1, i);
+    std::string log = Etc("MxAudit.TRC");
+    size_t at = log.find(LoggedText(2, 0));
+    ASSERT_NE(at, std::string::npos) << log.size() << " " << expected.size() << " "
+                                     << log.substr(log.size() > 200 ? log.size() - 200 : 0);
+    log.erase(at, LoggedText(2, 0).size());
+    EXPECT_TRUE(log == expected) << "the busy client's lines, whole and in order";
+}
+
+TEST_F(ProgramTest, AStopKeepsEveryLineThatTheSendingClientsWereToldWasTaken) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->AwaitServing());
+    constexpr int kClients = 20;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(
+            std::make_unique<RawClient>(pipeDir_ + "/MXTRACE", "SENDER" + std::to_string(c)));
+        ASSERT_TRUE(clients.back()->Connected());
+    }
+    std::vector<int> taken(kClients, 0);
+    std::atomic<int> sending{0};
+    std::vector<std::thread> senders;
+    for (int c = 0; c < kClients; ++c)
+        senders.emplace_back([&, c] {
+            // Each sends until the viewer refuses: every send before that counts.
+            while (clients[c]->Send(TraceText(c, taken[c]))) {
+                if (++taken[c] == 200)
+                    ++sending;
+            }
+        });
+    while (sending.load() < kClients)
+        std::this_thread::yield();
+    viewer->Signal(SIGTERM);
+    for (std::thread& t : senders)
+        t.join();
+    EXPECT_EQ(viewer->Wait(), 0);
+
+    std::string log = Etc("MxAudit.TRC");
+    std::vector<int> next(kClients, 0);
+    // Each client's lines come in its own order; every taken line is there.
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        int c = -1, line = -1;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, " 00000001  00000001 client %d line %d", &c, &line),
+                  2);
+        ASSERT_TRUE(c >= 0 && c < kClients);
+        EXPECT_EQ(line, next[c]) << "client " << c;
+        next[c] = line + 1;
+        at = end + 2;
+    }
+    EXPECT_EQ(next, taken);
+}
+
+// The command line, as every program of the suite takes it.
+struct CommandLineCase {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    const char* err; // standard error, whole
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "status", c.status);
+}
+
+class CommandLine : public ProgramTest, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLine, FailsWithOneLineAndTheHint) {
+    auto viewer = Start(GetParam().args);
+    std::vector<std::string> err = viewer->Err().Rest();
+    std::vector<std::string> out = viewer->Out().Rest();
+    EXPECT_EQ(viewer->Wait(), GetParam().status);
+    std::string joined;
+    for (const std::string& line : err)
+        joined += line + "\n";
+    EXPECT_EQ(joined, GetParam().err);
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(plat::FileExists(temp_.File("ETC/MxAudit.TRC"))) << "no log touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CommandLine,
+    ::testing::Values(
+        CommandLineCase{"UnknownOption",
+                        {"--xyz"},
+                        2,
+                        "MxAudit: unknown option '--xyz'\nTry 'MxAudit --help'.\n"},
+        CommandLineCase{"MissingValue",
+                        {"--pipe-group"},
+                        2,
+                        "MxAudit: bad argument '--pipe-group' (it needs a value)\n"
+                        "Try 'MxAudit --help'.\n"},
+        CommandLineCase{"Argument",
+                        {"extra"},
+                        2,
+                        "MxAudit: bad argument 'extra'\nTry 'MxAudit --help'.\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ProgramTest, HelpPrintsTheUsageTheOptionsAndTheCommandsAndExitsZero) {
+    auto viewer = Start({"--help"});
+    std::vector<std::string> out = viewer->Out().Rest();
+    EXPECT_TRUE(viewer->Err().Rest().empty());
+    EXPECT_EQ(viewer->Wait(), 0);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].rfind("usage: MxAudit ", 0), 0u) << out[0];
+    std::string all;
+    for (const std::string& line : out)
+        all += line + "\n";
+    for (const char* word : {"--no-echo", "--pipe-dir", "--pipe-group", "masks", "mask ID VALUE",
+                             "select NAME", "show", "quit"})
+        EXPECT_NE(all.find(word), std::string::npos) << word;
+    EXPECT_FALSE(plat::FileExists(temp_.File("ETC/MxAudit.TRC")));
+}
+
+TEST_F(ProgramTest, MasksListsEveryMaskByIdSectionKeyAndValue) {
+    auto viewer = Start({"--no-echo"});
+    ASSERT_TRUE(viewer->AwaitServing());
+    viewer->Command("mask 32782 0x10");
+    viewer->Command("mask 32806 7");
+    viewer->Command("masks");
+    std::vector<std::string> listed;
+    std::string line;
+    for (int i = 0; i < 33 && viewer->Out().Next(line); ++i)
+        listed.push_back(line);
+    ASSERT_EQ(listed.size(), 33u);
+    EXPECT_EQ(listed[0], "32774 Moxline32 Moxline32 0xFFFFFFFF");
+    EXPECT_EQ(listed[1], "32775 Process MX32 0xFFFFFFFF");
+    EXPECT_EQ(listed[8], "32782 Process MXINTF 0x00000010");
+    EXPECT_EQ(listed[17], "32791 Driver Driver1 0xFFFFFFFF");
+    EXPECT_EQ(listed[32], "32806 User User8 0x00000007");
+    viewer->Command("quit");
+    EXPECT_EQ(viewer->Wait(), 0);
 }
 
 TEST_F(ProgramTest, AClientThatConnectsAsSoonAsTheSocketExistsLosesNothing) {

@@ -19,9 +19,11 @@ struct ToolRun {
     std::string out;
 };
 
-// Runs mxtrace with the test's pipe directory; stderr joins stdout.
-ToolRun RunMxtrace(const std::string& dir, const std::string& args) {
-    std::string command = std::string(MXTRACE_PATH) + " --pipe-dir '" + dir + "' " + args + " 2>&1";
+// Runs mxtrace with the test's pipe directory; by default stderr joins stdout.
+ToolRun RunMxtrace(const std::string& dir, const std::string& args,
+                   const std::string& redirect = "2>&1") {
+    std::string command =
+        std::string(MXTRACE_PATH) + " --pipe-dir '" + dir + "' " + args + " " + redirect;
     ToolRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -110,6 +112,56 @@ TEST_F(MxtraceTest, RefusesBadWordsAndReportsWhenItCannotConnect) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("cannot connect"), std::string::npos) << run.out;
     EXPECT_TRUE(views_.Traces().empty()) << "nothing of the refused runs was sent";
+}
+
+// The command line, as every program of the suite takes it: one line on stderr
+// naming what is wrong, then the hint, and status 2; nothing is sent.
+struct CommandLineCase {
+    const char* label;
+    const char* args;
+    const char* err;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class MxtraceCommandLine : public MxtraceTest,
+                           public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(MxtraceCommandLine, FailsWithOneLineAndTheHint) {
+    // stderr alone: stdout goes nowhere.
+    ToolRun run = RunMxtrace(dir_.Dir(), GetParam().args, "2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, std::string(GetParam().err) + "Try 'mxtrace --help'.\n");
+    EXPECT_TRUE(views_.Traces().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, MxtraceCommandLine,
+    ::testing::Values(
+        CommandLineCase{"UnknownOption", "--xyz trace 1 1 t", "mxtrace: unknown option '--xyz'\n"},
+        CommandLineCase{"MissingValue", "trace 1 1 t --name",
+                        "mxtrace: bad argument '--name' (it needs a value)\n"},
+        CommandLineCase{"MissingPipeValue", "trace 1 1 t --pipe-group",
+                        "mxtrace: bad argument '--pipe-group' (it needs a value)\n"},
+        CommandLineCase{"UnknownKind", "hello",
+                        "mxtrace: bad argument 'hello': unknown message kind 'hello'\n"},
+        CommandLineCase{"BadHex", "trace zz 1 text",
+                        "mxtrace: bad argument 'trace': trace needs SOURCE CATEGORY TEXT, the "
+                        "words in hex\n"},
+        CommandLineCase{"LacksWords", "audit ADD_NET",
+                        "mxtrace: bad argument 'audit' (it lacks its words)\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(MxtraceTest, HelpPrintsTheUsageAndTheMessagesOnStandardOutput) {
+    ToolRun run = RunMxtrace(dir_.Dir(), "--help", "2>/dev/null");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: mxtrace ", 0), 0u) << run.out;
+    for (const char* word : {"--name", "--file", "--pipe-dir", "trace SOURCE CATEGORY TEXT",
+                             "audit COMMAND NAME"})
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    EXPECT_TRUE(views_.Traces().empty());
 }
 
 } // namespace

@@ -1,0 +1,185 @@
+#include "auditviewer/output_queue.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace mxaudit {
+
+namespace {
+
+constexpr char kLine = 'L'; // a shown line, converted and ended when written
+constexpr char kText = 'T'; // text as it goes out
+// A write of at most this much goes whole into a pipe that polls writable.
+constexpr size_t kWriteChunk = 4096;
+
+} // namespace
+
+OutputQueue::OutputQueue(int fd, size_t capacity, Convert convert)
+    : fd_(fd), capacity_(capacity), convert_(std::move(convert)) {
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    thread_ = std::thread([this] { Run(); });
+}
+
+OutputQueue::~OutputQueue() {
+    Stop(std::chrono::milliseconds(0));
+    if (wake_ >= 0)
+        ::close(wake_);
+}
+
+std::string OutputQueue::DroppedText(uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " line not shown\n" : " lines not shown\n");
+}
+
+void OutputQueue::Append(char kind, const char* text, size_t length) {
+    uint32_t size = static_cast<uint32_t>(length);
+    queue_.push_back(kind);
+    queue_.append(reinterpret_cast<const char*>(&size), sizeof size);
+    queue_.append(text, length);
+}
+
+bool OutputQueue::Show(const char* text) {
+    size_t length = std::strlen(text);
+    std::lock_guard lock(mutex_);
+    if (failed_ || stopping_)
+        return false;
+    if (shownBytes_ + length + 1 > capacity_) {
+        ++unreported_;
+        ++dropped_;
+        return false;
+    }
+    if (unreported_ > 0) {
+        std::string count = DroppedText(unreported_);
+        Append(kText, count.data(), count.size());
+        unreported_ = 0;
+    }
+    bool wasEmpty = queue_.empty();
+    Append(kLine, text, length);
+    shownBytes_ += length + 1;
+    if (wasEmpty)
+        changed_.notify_one(); // the writer sleeps only on an empty queue
+    return true;
+}
+
+void OutputQueue::Print(std::string text) {
+    std::lock_guard lock(mutex_);
+    if (failed_ || stopping_)
+        return;
+    if (unreported_ > 0) {
+        std::string count = DroppedText(unreported_);
+        Append(kText, count.data(), count.size());
+        unreported_ = 0;
+    }
+    Append(kText, text.data(), text.size());
+    changed_.notify_one();
+}
+
+uint64_t OutputQueue::Dropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+bool OutputQueue::Stop(std::chrono::milliseconds wait) {
+    {
+        std::unique_lock lock(mutex_);
+        if (!thread_.joinable())
+            return ended_;
+        stopping_ = true;
+        changed_.notify_all();
+        uint64_t one = 1;
+        ssize_t signalled = ::write(wake_, &one, sizeof one);
+        (void)signalled;
+        if (!changed_.wait_for(lock, wait, [&] { return ended_; })) {
+            // Blocked in a write that the output does not take: left behind.
+            thread_.detach();
+            return false;
+        }
+    }
+    thread_.join();
+    return true;
+}
+
+void OutputQueue::Run() {
+    std::string batch, out;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return !queue_.empty() || unreported_ > 0 || stopping_; });
+        if (queue_.empty() && unreported_ == 0)
+            break; // stopping, and everything is out
+        batch.clear();
+        batch.swap(queue_);
+        shownBytes_ = 0;
+        uint64_t unreported = unreported_;
+        unreported_ = 0;
+        lock.unlock();
+
+        out.clear();
+        for (size_t at = 0; at + 1 + sizeof(uint32_t) <= batch.size();) {
+            char kind = batch[at];
+            uint32_t size = 0;
+            std::memcpy(&size, batch.data() + at + 1, sizeof size);
+            const char* text = batch.data() + at + 1 + sizeof size;
+            if (kind == kLine) {
+                convert_(text, size, out);
+                out.push_back('\n');
+            } else {
+                out.append(text, size);
+            }
+            at += 1 + sizeof size + size;
+        }
+        if (unreported > 0)
+            out += DroppedText(unreported);
+        bool written = Write(out);
+
+        lock.lock();
+        if (!written) {
+            if (!stopping_)
+                failed_ = true; // the output is gone for good
+            queue_.clear();
+            shownBytes_ = 0;
+            unreported_ = 0;
+            if (stopping_)
+                break;
+        }
+    }
+    ended_ = true;
+    changed_.notify_all();
+}
+
+bool OutputQueue::Write(const std::string& data) {
+    size_t at = 0;
+    bool stopping = false;
+    while (at < data.size()) {
+        pollfd fds[2] = {{fd_, POLLOUT, 0}, {wake_, POLLIN, 0}};
+        // Once stopping, only what the output takes at once.
+        int ready = ::poll(fds, stopping ? 1 : 2, stopping ? 0 : -1);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+            return false; // nobody reads any more
+        if (fds[0].revents & POLLOUT) {
+            size_t chunk = data.size() - at < kWriteChunk ? data.size() - at : kWriteChunk;
+            ssize_t sent = ::write(fd_, data.data() + at, chunk);
+            if (sent < 0) {
+                if (errno == EINTR || errno == EAGAIN)
+                    continue;
+                return false;
+            }
+            at += static_cast<size_t>(sent);
+            continue;
+        }
+        if (stopping)
+            return false; // the output takes nothing now: the stop does not wait
+        if (fds[1].revents & POLLIN)
+            stopping = true;
+    }
+    return true;
+}
+
+} // namespace mxaudit
