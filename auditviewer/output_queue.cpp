@@ -15,6 +15,8 @@ constexpr char kLine = 'L'; // a shown line, converted and ended when written
 constexpr char kText = 'T'; // text as it goes out
 // A write of at most this much goes whole into a pipe that polls writable.
 constexpr size_t kWriteChunk = 4096;
+// How long the writer lets lines gather before it writes them.
+constexpr std::chrono::milliseconds kGather{5};
 
 } // namespace
 
@@ -109,6 +111,11 @@ void OutputQueue::Run() {
         changed_.wait(lock, [&] { return !queue_.empty() || unreported_ > 0 || stopping_; });
         if (queue_.empty() && unreported_ == 0)
             break; // stopping, and everything is out
+        if (!stopping_) {
+            // Lines come in bursts: a moment's wait gathers them into one write, and
+            // spares the pipe threads a wake-up for each line.
+            changed_.wait_for(lock, kGather, [&] { return stopping_; });
+        }
         batch.clear();
         batch.swap(queue_);
         shownBytes_ = 0;
