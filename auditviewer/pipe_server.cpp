@@ -21,6 +21,12 @@ void ShowCreateFailure(int error) {
     plat::mfc::MessageBox(text, "Debug Window", plat::mfc::MB_OK | plat::mfc::MB_ICONINFORMATION);
 }
 
+void ShowReadFailure(int error) {
+    char text[96];
+    plat::FormatTo(text, sizeof text, "ReadFile Error in ProcessNamePipe()= %d", error);
+    plat::mfc::MessageBox(text, "Debug Information", plat::mfc::MB_OK);
+}
+
 bool StartsWith(const char* message, size_t length, const char* word) {
     size_t n = std::strlen(word);
     return length >= n && std::memcmp(message, word, n) == 0;
@@ -28,12 +34,11 @@ bool StartsWith(const char* message, size_t length, const char* word) {
 
 // Hands one message to the views and decides the write-back, all under the viewer
 // lock. Returns true when `out` holds a name to write back to the client.
-bool Dispatch(PipeConnectionState& state, size_t length, bool handOver,
+bool Dispatch(PipeConnectionState& state, char* message, size_t length, bool handOver,
               char (&out)[kPipeMessageSize]) {
     plat::CriticalSectionLock lock(ViewerLock());
     ViewerRefs& refs = Refs();
     if (handOver && length > 0 && refs.traceView && refs.auditView) {
-        char* message = state.receive;
         if (StartsWith(message, length, "TRACE")) {
             // The payload starts at byte 6; a shorter message gives an empty payload.
             char* payload = length > 6 ? message + 6 : message + length;
@@ -128,29 +133,62 @@ void ProcessNamePipe(TracePipeServer& server) {
         StoreClientName(*state);
 
     char out[kPipeMessageSize];
-    bool end = false;
     bool writeBack = true;
-    while (!end) {
-        error = instance->Read(state->receive, kPipeMessageSize, length);
-        bool hangUp = false;
-        if (error == kBrokenPipe) {
-            end = true;
-            hangUp = true;
-        } else if (error != 0) {
-            char text[96];
-            plat::FormatTo(text, sizeof text, "ReadFile Error in ProcessNamePipe()= %d", error);
-            plat::mfc::MessageBox(text, "Debug Information", plat::mfc::MB_OK);
-            end = true;
-        }
+    // A client that has closed after its last sends cannot take a write-back, but
+    // what it sent before is still read to the end.
+    auto writeOut = [&] {
+        if (writeBack && instance->Write(out, sizeof out) == kBrokenPipe)
+            writeBack = false;
+    };
+    for (;;) {
+        error = instance->Read(state->batch[0], kPipeMessageSize, state->lengths[0]);
         // A client that has hung up gets nothing more: a write would reach only a
         // half-closed socket of a client that sent no further message.
-        if (hangUp)
+        if (error == kBrokenPipe)
             break;
-        // A client that has closed after its last sends cannot take a write-back,
-        // but what it sent before is still read to the end.
-        if (Dispatch(*state, end ? 0 : length, !end, out) && writeBack) {
-            if (instance->Write(out, sizeof out) == kBrokenPipe)
-                writeBack = false;
+        if (error != 0) {
+            ShowReadFailure(error);
+            if (Dispatch(*state, state->receive, 0, false, out))
+                writeOut();
+            break;
+        }
+        // While another thread holds the viewer lock, the messages that this client
+        // has already queued are read meanwhile and then handed over together: under
+        // load a thread takes the lock once for many messages, in their order.
+        int count = 1;
+        int later = 0;
+        plat::CriticalSection& viewer = ViewerLock();
+        while (!viewer.TryLock()) {
+            if (count < kHandOverBatch) {
+                later = instance->ReadQueued(state->batch[count], kPipeMessageSize,
+                                             state->lengths[count]);
+                if (later == 0) {
+                    ++count;
+                    continue;
+                }
+                if (later == EAGAIN)
+                    later = 0;
+            }
+            viewer.Lock();
+            break;
+        }
+        // The write-back follows each message as the selection then stands; while
+        // the lock is held only an audit record can change it (by clearing it), so
+        // at most one name per batch is to be written.
+        bool pending = false;
+        for (int i = 0; i < count; ++i)
+            if (Dispatch(*state, state->batch[i], state->lengths[i], true, out))
+                pending = true;
+        if (later != 0 && later != kBrokenPipe && Dispatch(*state, state->receive, 0, false, out))
+            pending = true;
+        viewer.Unlock();
+        if (pending)
+            writeOut();
+        if (later == kBrokenPipe)
+            break;
+        if (later != 0) {
+            ShowReadFailure(later);
+            break;
         }
     }
 }

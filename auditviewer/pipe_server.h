@@ -19,9 +19,15 @@ constexpr size_t kClientNameLength = 27;
 
 class TracePipeServer;
 
+// The most messages of one client handed over under one taking of the viewer lock.
+constexpr int kHandOverBatch = 16;
+
 // State of one connection, private to its thread.
 struct PipeConnectionState {
     char receive[kPipeMessageSize + 1] = {}; // room for the terminator
+    // Messages read while another thread held the viewer lock, handed over together.
+    char batch[kHandOverBatch][kPipeMessageSize + 1] = {};
+    size_t lengths[kHandOverBatch] = {};
     char clientName[kClientNameLength + 1] = {};
     char lastNameSent[kPipeMessageSize] = {};
 };

@@ -132,6 +132,15 @@ PipeEnd::~PipeEnd() {
 }
 
 int PipeEnd::Read(char* buffer, size_t capacity, size_t& length) {
+    return ReceiveMessage(buffer, capacity, length, 0);
+}
+
+int PipeEnd::ReadQueued(char* buffer, size_t capacity, size_t& length) {
+    int error = ReceiveMessage(buffer, capacity, length, MSG_DONTWAIT);
+    return error == EWOULDBLOCK ? EAGAIN : error;
+}
+
+int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags) {
     length = 0;
     buffer[0] = '\0';
     for (;;) {
@@ -139,7 +148,7 @@ int PipeEnd::Read(char* buffer, size_t capacity, size_t& length) {
         msghdr msg{};
         msg.msg_iov = &io;
         msg.msg_iovlen = 1;
-        ssize_t got = ::recvmsg(fd_, &msg, 0);
+        ssize_t got = ::recvmsg(fd_, &msg, flags);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -66,12 +66,17 @@ public:
     // Returns 0 (a zero-length message gives length 0), kBrokenPipe when the peer
     // has gone, or another errno.
     int Read(char* buffer, size_t capacity, size_t& length);
+    // The same for a message already queued, without waiting: EAGAIN when none is.
+    int ReadQueued(char* buffer, size_t capacity, size_t& length);
     // Sends one message. Returns 0, kBrokenPipe, or another errno.
     int Write(const void* data, size_t size);
 
 protected:
     virtual int NextReadFailure() { return 0; }
     int fd_;
+
+private:
+    int ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags);
 };
 
 // The client side: connects by pipe name, in the resolved directory.
