@@ -20,7 +20,7 @@ constexpr size_t kClientNameLength = 27;
 class TracePipeServer;
 
 // The most messages of one client handed over under one taking of the viewer lock.
-constexpr int kHandOverBatch = 16;
+constexpr int kHandOverBatch = 64;
 
 // State of one connection, private to its thread.
 struct PipeConnectionState {

@@ -266,7 +266,7 @@ BENCHMARK(BM_TraceThroughput)
     ->Args({1})
     ->Args({10})
     ->Args({50})
-    ->Iterations(5)
+    ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
