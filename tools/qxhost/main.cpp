@@ -85,9 +85,10 @@ Options:
                       print only the lines of these channels (below); the run,
                       its files and its exit status are the same
   --text escaped|decoded
-                      how texts in the product's code page (Windows-1252) are
-                      printed: escaped as \xHH, or decoded into UTF-8 (only
-                      what cannot be shown stays escaped). Decoded when
+                      how texts in the product's code page (Windows-1252;
+                      the error log's in the OEM code page 850) are printed:
+                      escaped as \xHH, or decoded into UTF-8 (only what
+                      cannot be shown stays escaped). Decoded when
                       standard output is a terminal, escaped otherwise, so
                       that a file or a pipe gets the journal byte for byte.
   --help              this text
