@@ -11,6 +11,7 @@
 #include "host/qxuiu/testing.h"
 #include "host/zeqxc/zeqxc.h"
 #include "platform/base/file.h"
+#include "tools/qxhost/output.h"
 #include "tools/qxhost/script.h"
 
 namespace qxhost {
@@ -60,7 +61,7 @@ void Host::Lines(const char* prefix, const std::string& text) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        std::fprintf(out_, "%s %.*s\n", prefix, static_cast<int>(end - start), text.data() + start);
+        WriteLine(prefix, std::string_view(text).substr(start, end - start));
         start = end + 1;
     }
     std::fflush(out_);
@@ -109,7 +110,31 @@ void Host::Stop() {
 
 void Host::Result(const std::string& name, const std::string& value) {
     Flush();
-    std::fprintf(out_, "result %s %s\n", name.c_str(), value.c_str());
+    WriteLine("result", name + " " + value);
+}
+
+bool Host::Shown(std::string_view channel) const {
+    if (channels_.empty())
+        return true;
+    for (const std::string& shown : channels_)
+        if (shown == channel)
+            return true;
+    return false;
+}
+
+void Host::WriteLine(std::string_view channel, std::string_view text) {
+    if (!Shown(channel))
+        return;
+    if (decoded_) {
+        decodedLine_.clear();
+        // The error log's entries are in the OEM code page.
+        AppendDecoded(decodedLine_, text, channel == "errlog" ? CodePage::Oem : CodePage::Ansi);
+        text = decodedLine_;
+    }
+    std::fwrite(channel.data(), 1, channel.size(), out_);
+    std::fputc(' ', out_);
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fputc('\n', out_);
 }
 
 // Passwords that the shared configuration receives are shown masked, as the
@@ -208,8 +233,10 @@ void Host::Learn(int level, const std::string& name) {
 
 void Host::Print(const journal::testing::Lines& events) {
     // Each event is printed as it is recorded, from the journal's own text
-    // of it, and it is not kept. The lines shown as they stand are written in
-    // runs, straight from that text.
+    // of it, and it is not kept. Unless some channels are left out or the
+    // texts are decoded, the lines shown as they stand are written in runs,
+    // straight from that text.
+    const bool asRecorded = channels_.empty() && !decoded_;
     size_t run = 0; // the first event of the run not written yet
     auto write = [this](std::string_view text) {
         if (!text.empty())
@@ -225,7 +252,12 @@ void Host::Print(const journal::testing::Lines& events) {
         }
         if (!folderEntry_.empty() && channel == "errlog" && text.ends_with(folderEntry_))
             folderRefused_ = true;
-        if (!Masked(channel, text, masked_))
+        const bool changed = Masked(channel, text, masked_);
+        if (!asRecorded) {
+            WriteLine(channel, changed ? std::string_view(masked_) : text);
+            continue;
+        }
+        if (!changed)
             continue;
         write(events.Range(run, i));
         write(channel);
@@ -234,7 +266,8 @@ void Host::Print(const journal::testing::Lines& events) {
         std::fputc('\n', out_);
         run = i + 1;
     }
-    write(events.Range(run, events.Size()));
+    if (asRecorded)
+        write(events.Range(run, events.Size()));
 }
 
 void Host::Flush() {
@@ -286,6 +319,10 @@ bool Host::RunLine(const std::string& text, int number, const std::string& base)
     Flush();
     if (!ok)
         std::fprintf(err_, "script line %d: %s\n", number, error.c_str());
+    if (!note_.empty()) {
+        std::fprintf(err_, "script line %d: %s\n", number, note_.c_str());
+        note_.clear();
+    }
     return ok;
 }
 
@@ -428,22 +465,26 @@ bool Host::HostAction(const Words& w, const std::string& base, std::string& erro
         return true;
     }
     if (verb == "ack") {
-        ObjStateAck record;
-        std::optional<int> kind = w.size() == 8 ? ParseInt(w[2]) : std::nullopt;
-        if (!kind) {
+        if (w.size() != 8) {
             error = "ack takes a name, a kind and five words";
             return false;
         }
-        record.name = ("1." + w[1]).c_str();
-        record.kind = *kind;
-        for (int i = 0; i < 5; ++i) {
-            auto word = ParseInt(w[3 + i]);
-            if (!word) {
-                error = "ack takes a name, a kind and five words";
+        // The kind and the five words, each an int, named as the help names them.
+        static const char* const kWords[] = {"KIND", "W0", "W1", "W2", "W3", "W4"};
+        int values[6] = {};
+        for (int i = 0; i < 6; ++i) {
+            auto value = ParseInt(w[2 + i]);
+            if (!value) {
+                error = NumberFault(std::string("ack ") + kWords[i], w[2 + i]);
                 return false;
             }
-            record.words[i] = *word;
+            values[i] = *value;
         }
+        ObjStateAck record;
+        record.name = ("1." + w[1]).c_str();
+        record.kind = values[0];
+        for (int i = 0; i < 5; ++i)
+            record.words[i] = values[1 + i];
         e_.vekRcvAckWatchState(&record);
         return true;
     }
@@ -494,17 +535,27 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
         }
         return w[next++];
     };
-    auto integer = [&]() -> long {
+    // A whole number out of its argument's range is named with that range;
+    // the first one found is the error.
+    std::string outOfRange;
+    auto refuse = [&](const char* what, bool isLong) {
+        if (!bad && next < w.size() && WholeNumber(w[next]))
+            outOfRange = NumberFault(name + " " + what, w[next], isLong);
+        bad = true;
+    };
+    auto integer = [&](const char* what) -> long {
         auto v = next < w.size() ? ParseInteger(w[next]) : std::nullopt;
+        if (!v)
+            refuse(what, true);
         ++next;
-        bad = bad || !v;
         return v.value_or(0);
     };
     // An int argument: a number outside the range of an int is refused, not cut.
-    auto integer32 = [&]() -> int {
+    auto integer32 = [&](const char* what) -> int {
         auto v = next < w.size() ? ParseInt(w[next]) : std::nullopt;
+        if (!v)
+            refuse(what, false);
         ++next;
-        bad = bad || !v;
         return v.value_or(0);
     };
     auto real = [&]() -> double {
@@ -515,33 +566,42 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
     };
     auto done = [&]() {
         if (bad || next != w.size()) {
-            error = "wrong arguments for " + name;
+            // With the count of words right, the word out of range is named.
+            error = next == w.size() && !outOfRange.empty() ? outOfRange
+                                                            : "wrong arguments for " + name;
             return false;
         }
         return true;
+    };
+    // A full name that the tree does not know: a name given without its
+    // environment is the likely slip. The call is still made.
+    auto checkFullName = [&](const std::string& fullName) {
+        if (Frame(fullName) == nullptr && fullName.rfind("1.", 0) != 0)
+            note_ = fullName +
+                    " names nothing: full names begin with the environment (1.NET.EQT.FRAME)";
     };
     auto number = [](long v) { return std::to_string(v); };
 
     if (name == "ObjComModifPrm") {
         std::string object = text();
-        int parameter = integer32();
+        int parameter = integer32("PARAM");
         std::string value = text();
-        int extra = integer32();
-        long channel = integer();
+        int extra = integer32("EXTRA");
+        long channel = integer("CHANNEL");
         if (!done())
             return false;
         Result(name,
                number(e_.ObjComModifPrm(object.data(), parameter, value.data(), extra, channel)));
     } else if (name == "ObjComSendMessage") {
         std::string object = text(), message = text();
-        long channel = integer();
+        long channel = integer("CHANNEL");
         if (!done())
             return false;
         Result(name, number(e_.ObjComSendMessage(object.c_str(), message.c_str(), channel)));
     } else if (name == "ObjComGetConfiguration") {
         std::string object = text();
-        int kind = integer32(), index = integer32();
-        long size = integer();
+        int kind = integer32("KIND"), index = integer32("INDEX");
+        long size = integer("SIZE");
         if (!done())
             return false;
         if (size < 0 || size > 65536) {
@@ -573,7 +633,7 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
         Result(name, number(e_.ObjComGetStateMoxline()));
     } else if (name == "ObjFrameReadAfterWrite") {
         std::string object = text();
-        int value = integer32();
+        int value = integer32("VALUE");
         if (!done())
             return false;
         Result(name, number(e_.ObjFrameReadAfterWrite(object.c_str(), value)));
@@ -595,9 +655,10 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
         std::string object = text();
         if (!done())
             return false;
+        checkFullName(object);
         Result(name, number(e_.vekGetObjComType(object.c_str())));
     } else if (name == "NotifyToChangeMoxlineMode" || name == "vekSetMoxlineMode") {
-        int mode = integer32();
+        int mode = integer32("MODE");
         if (!done())
             return false;
         (name == "vekSetMoxlineMode" ? e_.vekSetMoxlineMode : e_.NotifyToChangeMoxlineMode)(mode);
@@ -621,6 +682,7 @@ bool Host::Call(const Words& w, const std::string& base, std::string& error) {
         std::string frame = text();
         if (!done())
             return false;
+        checkFullName(frame);
         auto call = name == "vekGetFrameDataType" ? e_.vekGetFrameDataType : e_.vekGetFrameDataSize;
         Result(name, number(call(Frame(frame))));
     } else if (name == "vekGetNbFrameFormat") {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/journal/testing.h"
@@ -34,6 +35,12 @@ public:
     // The temporary copy the run works on: its path is printed as "<copy>",
     // so that two runs print the same text.
     void SetCopyFolder(const std::string& folder) { copyFolder_ = folder; }
+    // Prints only the lines of these channels (all of them when empty); what
+    // the run does, and its exit status, stay the same.
+    void SetChannels(std::vector<std::string> channels) { channels_ = std::move(channels); }
+    // Prints the code page's characters decoded (for a terminal) rather than
+    // escaped.
+    void SetDecoded(bool decoded) { decoded_ = decoded; }
     // Runs one script line; `base` is the directory relative paths start from.
     // False (reported on the error stream) when the line cannot be read or a
     // file it names cannot be read; the line is then skipped.
@@ -67,6 +74,9 @@ private:
     void UserFailure(const std::string& why);
     void Lines(const char* prefix, const std::string& text);
     void Result(const std::string& name, const std::string& value);
+    // Prints one line of a channel, when that channel is shown.
+    void WriteLine(std::string_view channel, std::string_view text);
+    bool Shown(std::string_view channel) const;
     // Prints events of the journal (the reader of its events, from Start on).
     void Print(const journal::testing::Lines& events);
     // Learns the objects the manager was told about since the last Flush, and
@@ -95,6 +105,11 @@ private:
     std::string folderEntry_;
     bool folderRefused_ = false;
     std::string copyFolder_;
+    std::vector<std::string> channels_;
+    bool decoded_ = false;
+    std::string decodedLine_;
+    // A remark on the script line being run, printed after it: the line ran.
+    std::string note_;
     std::map<int, unsigned> networkProtocols_;
     std::map<std::string, Attributes, std::less<>> attributes_;
     // The window the editor opens over.

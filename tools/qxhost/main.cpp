@@ -5,20 +5,26 @@
 // line after each call that has one.
 //
 //     qxhost [--project DIR] [--definitions DIR] [--second-copy DIR]
-//            [--messages FILE] [--setting N=V]... [SCRIPT]
+//            [--messages FILE] [--setting N=V]...
+//            [--only CHANNEL[,CHANNEL...]] [--text escaped|decoded] [SCRIPT]
 //     qxhost --help
 //
 // Without options it runs on a temporary copy of the example project that the
 // build lays out beside the programs, so that a run never changes the
 // example. Without SCRIPT it reads the script from standard input, running
 // each line as it comes. Exit 0; 1 when the library, one of its exports, the
-// message table or the script cannot be loaded, the library cannot open the
-// project folder, or a file a script line names cannot be read; 2 for a bad
-// command line; 3 when the editor's scripted user met a fault (a refused
-// action, a modal run with no block, a question with no answer, a block or
-// an answer left unused).
+// message table or the script cannot be loaded, the definitions folder cannot
+// be read, the library cannot open the project folder, or a file a script
+// line names cannot be read; 2 for a bad command line; 3 when the editor's
+// scripted user met a fault (a refused action, a modal run with no block, a
+// question with no answer, a block or an answer left unused). --only and
+// --text change only what is printed.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 
@@ -34,6 +40,7 @@
 #include "platform/base/file.h"
 #include "tools/qxhost/exports.h"
 #include "tools/qxhost/host.h"
+#include "tools/qxhost/output.h"
 #include "tools/qxhost/script.h"
 
 namespace {
@@ -42,6 +49,10 @@ struct Options {
     std::string project, definitions, secondCopy, messages, script;
     std::vector<std::pair<int, std::string>> settings;
     bool help = false;
+    // The channels printed (all when empty), and how the code page's
+    // characters are printed: decoded at a terminal unless said otherwise.
+    std::vector<std::string> channels;
+    enum class Text { Terminal, Escaped, Decoded } text = Text::Terminal;
 };
 
 std::string Directory(const std::string& file) {
@@ -50,8 +61,10 @@ std::string Directory(const std::string& file) {
 }
 
 constexpr const char* kUsageLine =
-    "usage: qxhost [--project DIR] [--definitions DIR] [--second-copy DIR] "
-    "[--messages FILE] [--setting N=V]... [SCRIPT]\n       qxhost --help\n";
+    "usage: qxhost [--project DIR] [--definitions DIR] [--second-copy DIR]\n"
+    "              [--messages FILE] [--setting N=V]...\n"
+    "              [--only CHANNEL[,CHANNEL...]] [--text escaped|decoded] [SCRIPT]\n"
+    "       qxhost --help\n";
 
 constexpr const char* kHelp = R"(
 Loads the configuration library, starts it and its project, runs SCRIPT (or
@@ -68,7 +81,37 @@ Options:
   --messages FILE     message table: NUMBER TEXT a line
   --setting N=V       global string N is V, and global integer N too when V is
                       a number (both within the range of an int)
+  --only CHANNEL[,CHANNEL...]
+                      print only the lines of these channels (below); the run,
+                      its files and its exit status are the same
+  --text escaped|decoded
+                      how texts in the product's code page (Windows-1252;
+                      the error log's in the OEM code page 850) are printed:
+                      escaped as \xHH, or decoded into UTF-8 (only what
+                      cannot be shown stays escaped). Decoded when
+                      standard output is a terminal, escaped otherwise, so
+                      that a file or a pipe gets the journal byte for byte.
   --help              this text
+
+Journal channels (the first word of each line):
+  sysvar   system variables of each element: created (digital, analog, with
+           description and limits), set, deleted, requested
+  trace    the library's traces: mask and text
+  manager  command lines sent to the communication manager (RES, EQT, FRAME,
+           MODIFY, MX, VALIDCFGCOM...), its state query and answer
+  shrdcfg  calls on the shared configuration: load, lock, each COMM.DAT line
+           set, save (passwords shown as ********)
+  eqtintf  elements announced to and removed from the kernel: level, flag,
+           full name
+  result   what an export returned, with its out-values (from qxhost)
+  varmgr   configuration lines given to the variable manager
+  box      message boxes (ok, pb, okno with the answer given) and modal
+           dialog runs (modal SHORTNAME RESULT)
+  host     other host calls: global longs set, answers to online messages,
+           timers, the tool's mode handler (ModeNotify)
+  errlog   entries of the host's error log: code, sub-code, text, name
+  user     faults of the scripted user (from qxhost)
+  dump     a dialog's controls, printed by the dump action (from qxhost)
 
 Script lines (words separated by blanks, "..." for a word with blanks;
 names without the environment, FULLNAME with it, e.g. 1.NET.EQT):
@@ -105,13 +148,23 @@ a block or answer left unused when the editor returns are printed as "user"
 lines; the run goes on, and exits with 3.
 
 Exit status: 0 done; 1 the library, the message table, the script, a file a
-line names or the project folder cannot be used; 2 a bad command line; 3 a
-fault of the scripted user.
+line names, the definitions folder or the project folder cannot be used; 2 a
+bad command line; 3 a fault of the scripted user.
 )";
 
-int Usage(const char* why) {
-    std::fprintf(stderr, "qxhost: %s\n%s", why, kUsageLine);
+// A bad command line: what is wrong, on one line, and where to look.
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "qxhost: %s\nTry 'qxhost --help'.\n", why.c_str());
     return 2;
+}
+
+// Whether the folder can be listed; errno tells why not.
+bool ReadableFolder(const std::string& path) {
+    DIR* folder = opendir(path.c_str());
+    if (folder == nullptr)
+        return false;
+    closedir(folder);
+    return true;
 }
 
 // A fresh folder under the temporary directory, or empty.
@@ -126,7 +179,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         std::string arg = argv[i];
         auto value = [&](std::string& slot) {
             if (i + 1 >= argc) {
-                error = arg + " needs a value";
+                error = "bad argument: " + arg + " needs a value";
                 return false;
             }
             slot = argv[++i];
@@ -150,22 +203,43 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             auto id = equals == std::string::npos ? std::nullopt
                                                   : qxhost::ParseInt(setting.substr(0, equals));
             if (!id) {
-                error = "a setting is N=V, N an int: " + setting;
+                error = "bad argument '--setting " + setting + "': a setting is N=V, N an int";
                 return false;
             }
             std::string value = setting.substr(equals + 1);
             if (qxhost::ParseInteger(value) && !qxhost::ParseInt(value)) {
-                error = "setting value out of the range of an int: " + setting;
+                error = "bad argument '--setting " + setting +
+                        "': the value is out of the range of an int";
                 return false;
             }
             o.settings.emplace_back(*id, value);
+        } else if (arg == "--only") {
+            std::string list, bad;
+            if (!value(list))
+                return false;
+            if (!qxhost::ParseChannels(list, o.channels, bad)) {
+                error = "bad argument '--only " + list + "': no channel '" + bad + "' (channels:";
+                for (std::string_view channel : qxhost::Channels())
+                    error.append(" ").append(channel);
+                error += ")";
+                return false;
+            }
+        } else if (arg == "--text") {
+            std::string how;
+            if (!value(how))
+                return false;
+            if (how != "escaped" && how != "decoded") {
+                error = "bad argument '--text " + how + "': escaped or decoded";
+                return false;
+            }
+            o.text = how == "escaped" ? Options::Text::Escaped : Options::Text::Decoded;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            error = "unknown option " + arg;
+            error = "unknown option '" + arg + "'";
             return false;
         } else if (o.script.empty()) {
             o.script = arg;
         } else {
-            error = "more than one script";
+            error = "bad argument '" + arg + "': one script only (" + o.script + " comes first)";
             return false;
         }
     }
@@ -181,7 +255,7 @@ int main(int argc, char** argv) {
     Options o;
     std::string error;
     if (!ParseOptions(argc, argv, o, error))
-        return Usage(error.c_str());
+        return Usage(error);
     if (o.help) {
         std::printf("%s%s", kUsageLine, kHelp);
         return 0;
@@ -197,7 +271,8 @@ int main(int argc, char** argv) {
     // without --second-copy, on a second-copy folder of its own), so that
     // every run starts from the same files. The copy is left for the user to
     // look at; its path goes to standard error, and the journal names the
-    // files in it from "<copy>".
+    // files in it from "<copy>". With --project alone only the second copy
+    // is temporary, and the message says just that.
     std::string copy;
     if (o.project.empty() || o.secondCopy.empty()) {
         copy = TemporaryFolder();
@@ -205,7 +280,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "qxhost: cannot make a temporary folder\n");
             return 1;
         }
-        if (o.project.empty()) {
+        const bool projectCopy = o.project.empty();
+        if (projectCopy) {
             o.project = copy + "/project";
             mkdir(o.project.c_str(), 0700);
             const std::string commDat = example + "/COMM.DAT";
@@ -219,7 +295,11 @@ int main(int argc, char** argv) {
             o.secondCopy = copy + "/second";
             mkdir(o.secondCopy.c_str(), 0700);
         }
-        std::fprintf(stderr, "qxhost: working on a copy in %s\n", copy.c_str());
+        if (projectCopy)
+            std::fprintf(stderr, "qxhost: working on a copy in %s\n", copy.c_str());
+        else
+            std::fprintf(stderr, "qxhost: the second copy goes to a temporary folder %s\n",
+                         o.secondCopy.c_str());
     }
 
     for (auto [id, path] :
@@ -270,9 +350,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Without its definitions the library loads nothing of the project: the
+    // run stops here rather than print its error boxes and exit 0.
+    if (!ReadableFolder(o.definitions)) {
+        std::fprintf(stderr, "qxhost: cannot read the definitions folder %s: %s\n",
+                     o.definitions.c_str(), std::strerror(errno));
+        return 1;
+    }
+
     qxhost::Host host(exports, stdout, stderr);
     if (!copy.empty())
         host.SetCopyFolder(copy);
+    host.SetChannels(o.channels);
+    host.SetDecoded(o.text == Options::Text::Decoded ||
+                    (o.text == Options::Text::Terminal && isatty(STDOUT_FILENO) == 1));
     if (!host.Start()) {
         std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
                      o.project.c_str());

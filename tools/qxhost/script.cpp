@@ -78,6 +78,24 @@ std::optional<int> ParseInt(const std::string& word) {
     return static_cast<int>(*value);
 }
 
+bool WholeNumber(const std::string& word) {
+    if (word.empty())
+        return false;
+    char* end = nullptr;
+    std::strtol(word.c_str(), &end, 0);
+    return end != word.c_str() && *end == '\0';
+}
+
+std::string NumberFault(const std::string& what, const std::string& word, bool isLong) {
+    if (!WholeNumber(word))
+        return what + " is not a whole number: " + word;
+    return what + (isLong ? " out of the range of a long (" + std::to_string(LONG_MIN) + " to " +
+                                std::to_string(LONG_MAX) + "): "
+                          : " out of the range of an int (" + std::to_string(INT_MIN) + " to " +
+                                std::to_string(INT_MAX) + "): ") +
+           word;
+}
+
 std::optional<double> ParseReal(const std::string& word) {
     if (word.empty())
         return std::nullopt;

@@ -25,6 +25,12 @@ std::optional<long> ParseInteger(const std::string& word);
 // The same within the range of an int (a 32-bit argument): nothing outside it.
 std::optional<int> ParseInt(const std::string& word);
 std::optional<double> ParseReal(const std::string& word);
+// Whether `word` is written as a whole number, whatever its size: one that
+// ParseInteger or ParseInt refuses is then out of their range.
+bool WholeNumber(const std::string& word);
+// Why a whole-number argument named `what` is refused: out of the range of
+// an int, or of a long with `isLong`, or not a whole number at all.
+std::string NumberFault(const std::string& what, const std::string& word, bool isLong = false);
 
 // One action of a scripted user inside a `dialog SHORTNAME` ... `end` block:
 //     type CTL TEXT | pick CTL INDEX|ENTRY | open CTL INDEX|ENTRY | tick CTL

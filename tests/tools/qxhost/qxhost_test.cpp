@@ -1,9 +1,15 @@
 // qxhost end to end: a run on a project of its own, and the exit statuses.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -295,8 +301,12 @@ TEST_F(QxHostTest, HelpListsEveryOptionAndScriptLine) {
           "vekGetNbFrameFormat", "vekUpdateFlowTuning", "vekStartProject", "vekStopProject",
           "answer", "state", "ack", "online", "attributes", "vekConfigureEQT", "hwnd", "dialog",
           "end", "type", "pick", "open", "tick", "untick", "choose", "press", "activate", "enter",
-          "close", "dump", "Exit status"})
+          "close", "dump", "Exit status", "--only", "--text", "escaped", "decoded"})
         EXPECT_NE(std::string::npos, r.out.find(word)) << word;
+    // The legend names each channel at the start of a line of its own.
+    for (const char* channel : {"sysvar", "trace", "manager", "shrdcfg", "eqtintf", "result",
+                                "varmgr", "box", "host", "errlog", "user", "dump"})
+        EXPECT_NE(std::string::npos, r.out.find("\n  " + std::string(channel) + " ")) << channel;
 }
 
 // Two runs on the example give the same output, and the example is unchanged.
@@ -332,8 +342,10 @@ TEST_F(QxHostTest, BadInputIsNamedPrecisely) {
     HostRun r = Host(Script("vekSetMoxlineMode 4294967297\nObjComGetState JBUS1\n"
                             "ack JBUS1.AUTO1 2 4294967552 0 0 0 3\n"));
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ("script line 1: wrong arguments for vekSetMoxlineMode\n"
-              "script line 3: ack takes a name, a kind and five words\n",
+    EXPECT_EQ("script line 1: vekSetMoxlineMode MODE out of the range of an int "
+              "(-2147483648 to 2147483647): 4294967297\n"
+              "script line 3: ack W0 out of the range of an int (-2147483648 to 2147483647): "
+              "4294967552\n",
               AfterCopyLine(r.err));
     EXPECT_EQ(std::string::npos, r.out.find("manager MX,1")) << r.out;
     EXPECT_EQ(2, Host("--setting 19=99999999999").status);
@@ -518,6 +530,328 @@ TEST_F(QxHostTest, BadBlockLinesAreReportedAndSkipped) {
               AfterCopyLine(r.err));
     EXPECT_EQ(std::vector<std::string>{"box modal 301 0"}, LinesStarting(r.out, "box modal "));
     EXPECT_TRUE(LinesStarting(r.out, "user ").empty()) << r.out;
+}
+
+// The demo, as a user runs it.
+const std::string kDemo = std::string(QX_EXAMPLE_PROJECT) + "/qxhost_demo.txt";
+
+// The lines of `out` whose channel, their first word, is one of `channels`.
+std::string LinesOf(const std::string& out, const std::vector<std::string>& channels) {
+    std::string kept;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        end = end == std::string::npos ? out.size() : end + 1;
+        const std::string line = out.substr(start, end - start);
+        for (const std::string& channel : channels)
+            if (line.rfind(channel + " ", 0) == 0)
+                kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+// The folder of the temporary copy that a run names on its first line.
+std::string CopyOf(const HostRun& r) {
+    const std::string head = "working on a copy in ";
+    size_t at = r.err.find(head);
+    if (at == std::string::npos)
+        return "";
+    at += head.size();
+    return r.err.substr(at, r.err.find('\n', at) - at);
+}
+
+std::string FileText(const std::string& path) {
+    std::string text;
+    EXPECT_TRUE(plat::ReadWholeFile(path, text)) << path;
+    return text;
+}
+
+// --only prints the lines of the channels named exactly as the full run
+// prints them, and nothing else; the run, its files and its exit status are
+// those of the full run. Every line of the full run is of a channel --only
+// knows.
+TEST_F(QxHostTest, OnlyPrintsTheChannelsNamedAsTheFullRunPrintsThem) {
+    HostRun full = Host(kDemo);
+    ASSERT_EQ(0, full.status) << full.err;
+    const std::vector<std::vector<std::string>> lists = {
+        {"result", "box", "errlog"},
+        {"manager"},
+        {"sysvar", "shrdcfg", "trace"},
+        {"eqtintf", "varmgr", "host", "user", "dump"},
+        {"sysvar", "trace", "manager", "shrdcfg", "eqtintf", "result", "varmgr", "box", "host",
+         "errlog", "user", "dump"},
+    };
+    for (const auto& channels : lists) {
+        std::string list;
+        for (const std::string& channel : channels)
+            list += (list.empty() ? "" : ",") + channel;
+        SCOPED_TRACE(list);
+        HostRun only = Host("--only " + list + " " + kDemo);
+        EXPECT_EQ(full.status, only.status);
+        EXPECT_EQ(AfterCopyLine(full.err), AfterCopyLine(only.err));
+        const std::string expected = LinesOf(full.out, channels);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(expected, only.out);
+        for (const char* file : {"/project/COMM.DAT", "/second/COMM.DAT"})
+            EXPECT_EQ(FileText(CopyOf(full) + file), FileText(CopyOf(only) + file)) << file;
+    }
+    EXPECT_EQ(full.out, Host("--only " + std::string("sysvar,trace,manager,shrdcfg,eqtintf,result,"
+                                                     "varmgr,box,host,errlog,user,dump") +
+                             " " + kDemo)
+                            .out);
+    // The scripted user's faults, when asked for, are the only lines.
+    HostRun user = Host("--only user " + Script("dialog 302\nclose\nend\nvekSetMoxlineMode 1\n"));
+    EXPECT_EQ(3, user.status);
+    EXPECT_EQ("user 1 handler(s) for dialog 302 left unused\n", user.out);
+}
+
+// A bad command line: one line naming what is wrong, the hint, exit 2 and
+// nothing run.
+struct BadArgumentCase {
+    const char* name;
+    const char* args;
+    const char* line;
+};
+
+void PrintTo(const BadArgumentCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "args", c.args, "line", c.line);
+}
+
+class BadArgument : public QxHostTest, public ::testing::WithParamInterface<BadArgumentCase> {};
+
+TEST_P(BadArgument, IsNamedOnOneLineWithTheHint) {
+    HostRun r = Host(GetParam().args);
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(std::string(GetParam().line) + "\nTry 'qxhost --help'.\n", r.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QxHost, BadArgument,
+    ::testing::Values(
+        BadArgumentCase{"UnknownOption", "--bogus", "qxhost: unknown option '--bogus'"},
+        BadArgumentCase{"MissingValue", "--project",
+                        "qxhost: bad argument: --project needs a value"},
+        BadArgumentCase{"SettingWithoutValue", "--setting 43",
+                        "qxhost: bad argument '--setting 43': a setting is N=V, N an int"},
+        BadArgumentCase{"SettingOutOfRange", "--setting 19=99999999999",
+                        "qxhost: bad argument '--setting 19=99999999999': the value is out of the "
+                        "range of an int"},
+        BadArgumentCase{"UnknownChannel", "--only result,boxes",
+                        "qxhost: bad argument '--only result,boxes': no channel 'boxes' (channels: "
+                        "sysvar trace manager shrdcfg eqtintf result varmgr box host errlog user "
+                        "dump)"},
+        BadArgumentCase{"EmptyChannel", "--only result,",
+                        "qxhost: bad argument '--only result,': no channel '' (channels: sysvar "
+                        "trace manager shrdcfg eqtintf result varmgr box host errlog user dump)"},
+        BadArgumentCase{"TextHow", "--text utf8",
+                        "qxhost: bad argument '--text utf8': escaped or decoded"},
+        BadArgumentCase{"TwoScripts", "a.txt b.txt",
+                        "qxhost: bad argument 'b.txt': one script only (a.txt comes first)"}),
+    [](const ::testing::TestParamInfo<BadArgumentCase>& info) { return info.param.name; });
+
+// A definitions folder that cannot be read stops the run before the library
+// starts, naming the folder; nothing is printed on standard output.
+TEST_F(QxHostTest, AnUnreadableDefinitionsFolderExitsOne) {
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("plain"), "not a folder\n"));
+    for (const auto& [folder, why] :
+         {std::pair{dir.File("absent"), "No such file or directory"},
+          std::pair{dir.File("plain"), "Not a directory"}}) {
+        HostRun r = Host("--definitions " + folder + " " + Script("vekSetMoxlineMode 1\n"));
+        EXPECT_EQ(1, r.status);
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ("qxhost: cannot read the definitions folder " + folder + ": " + why + "\n",
+                  AfterCopyLine(r.err));
+    }
+}
+
+// Only what is a copy is called one: the whole copy without --project, the
+// second copy alone with --project, nothing with both folders given.
+TEST_F(QxHostTest, TheCopyMessageNamesWhatIsACopy) {
+    const std::string project = dir.File("project"), second = dir.File("second");
+    ASSERT_EQ(0, mkdir(project.c_str(), 0700));
+    ASSERT_EQ(0, mkdir(second.c_str(), 0700));
+    ASSERT_TRUE(
+        plat::CopyFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", project + "/COMM.DAT", true));
+    const std::string script = Script("vekSetMoxlineMode 1\n");
+
+    HostRun r = Host("--project " + project + " " + script);
+    EXPECT_EQ(0, r.status) << r.err;
+    const std::string head = "qxhost: the second copy goes to a temporary folder " + dir.Path() +
+                             "/qxhost-";
+    EXPECT_EQ(0u, r.err.rfind(head, 0)) << r.err;
+    EXPECT_TRUE(r.err.ends_with("/second\n")) << r.err;
+    EXPECT_EQ(r.err.size() - 1, r.err.find('\n')) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("working on a copy")) << r.err;
+
+    r = Host("--second-copy " + second + " " + script);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", AfterCopyLine(r.err));
+
+    r = Host("--project " + project + " --second-copy " + second + " " + script);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+}
+
+struct MessageCase {
+    const char* name;
+    const char* line;
+    // What standard error says of the line.
+    const char* said;
+    // Whether the line still ran (its call made, its result printed).
+    bool ran;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "line", c.line, "said", c.said, "ran", c.ran);
+}
+
+class Message : public QxHostTest, public ::testing::WithParamInterface<MessageCase> {};
+
+// A refused line names the word that is wrong; a full name that names
+// nothing runs and is remarked on.
+TEST_P(Message, NamesTheWrongWord) {
+    const MessageCase& c = GetParam();
+    HostRun r = Host(Script(std::string(c.line) + "\n"));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(std::string("script line 1: ") + c.said + "\n", AfterCopyLine(r.err));
+    EXPECT_EQ(c.ran, !LinesStarting(r.out, "result ").empty()) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QxHost, Message,
+    ::testing::Values(
+        MessageCase{"AckWordCount", "ack JBUS1.AUTO1 2 256 0 0 3",
+                    "ack takes a name, a kind and five words", false},
+        MessageCase{"AckKindOutOfRange", "ack JBUS1.AUTO1 2147483648 256 0 0 0 3",
+                    "ack KIND out of the range of an int (-2147483648 to 2147483647): 2147483648",
+                    false},
+        MessageCase{"AckLastWordOutOfRange", "ack JBUS1.AUTO1 2 256 0 0 0 -2147483649",
+                    "ack W4 out of the range of an int (-2147483648 to 2147483647): -2147483649",
+                    false},
+        MessageCase{"AckWordNotANumber", "ack JBUS1.AUTO1 2 256 0 x 0 3",
+                    "ack W2 is not a whole number: x", false},
+        MessageCase{"ModifPrmChannelOutOfRange",
+                    "ObjComModifPrm JBUS1 7 19200 0 9223372036854775808",
+                    "ObjComModifPrm CHANNEL out of the range of a long (-9223372036854775808 to "
+                    "9223372036854775807): 9223372036854775808",
+                    false},
+        MessageCase{"SendMessageChannelOutOfRange",
+                    "ObjComSendMessage JBUS1 hello -99999999999999999999",
+                    "ObjComSendMessage CHANNEL out of the range of a long (-9223372036854775808 to "
+                    "9223372036854775807): -99999999999999999999",
+                    false},
+        MessageCase{"ChannelNotANumber", "ObjComSendMessage JBUS1 hello one",
+                    "wrong arguments for ObjComSendMessage", false},
+        MessageCase{"WordMissing", "ObjComModifPrm JBUS1 7 19200 99999999999",
+                    "wrong arguments for ObjComModifPrm", false},
+        MessageCase{"TypeOfANameWithoutEnvironment", "vekGetObjComType JBUS1.AUTO1",
+                    "JBUS1.AUTO1 names nothing: full names begin with the environment "
+                    "(1.NET.EQT.FRAME)",
+                    true},
+        MessageCase{"FrameWithoutEnvironment", "vekGetFrameDataSize JBUS1.AUTO1.MESURES",
+                    "JBUS1.AUTO1.MESURES names nothing: full names begin with the environment "
+                    "(1.NET.EQT.FRAME)",
+                    true}),
+    [](const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
+
+// A full name that the tree knows, or one with its environment that names
+// nothing, is not remarked on.
+TEST_F(QxHostTest, FullNamesWithTheEnvironmentAreNotRemarkedOn) {
+    HostRun r = Host(Script("vekGetObjComType 1.JBUS1.AUTO1\nvekGetObjComType 1.JBUS1.NONE\n"
+                            "vekGetFrameDataType 1.JBUS1.AUTO1.MESURES\n"));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", AfterCopyLine(r.err));
+    EXPECT_EQ((std::vector<std::string>{"result vekGetObjComType 2", "result vekGetObjComType -1",
+                                        "result vekGetFrameDataType 2"}),
+              LinesStarting(r.out, "result "));
+}
+
+// Runs qxhost with its standard output on a terminal (its error stream
+// to a file), and returns what the terminal received.
+HostRun RunAtATerminal(const std::vector<std::string>& args, const std::string& tmp,
+                       const std::string& errFile) {
+    HostRun r;
+    struct termios raw {};
+    cfmakeraw(&raw);
+    int master = -1;
+    pid_t child = forkpty(&master, nullptr, &raw, nullptr);
+    if (child < 0)
+        return r;
+    if (child == 0) {
+        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err >= 0)
+            dup2(err, STDERR_FILENO);
+        setenv("TMPDIR", tmp.c_str(), 1);
+        std::vector<char*> argv;
+        std::string program = QXHOST_PATH;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (std::string& a : copies)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(master, buffer, sizeof(buffer));
+        if (n > 0)
+            r.out.append(buffer, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break; // EIO once the program has closed the terminal
+    }
+    close(master);
+    int raw_status = 0;
+    waitpid(child, &raw_status, 0);
+    r.status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
+    plat::ReadWholeFile(errFile, r.err);
+    return r;
+}
+
+constexpr const char* kBoxEscaped =
+    "box ok \"Configuration\" \"R\\xE9seau LIGNE2 cr\\xE9\\xE9\"\n";
+constexpr const char* kBoxDecoded =
+    "box ok \"Configuration\" \"R\xC3\xA9seau LIGNE2 cr\xC3\xA9\xC3\xA9\"\n";
+// An error-log entry, in the OEM code page.
+constexpr const char* kErrlogDecoded =
+    "errlog 9000 60 \"P\xC3\xA9riode de scrutation 0.50 s trop courte : 1 s retenue\" \"\"\n";
+
+// Into a file or a pipe the journal is escaped byte for byte, unless
+// decoding is asked for; then only the escapes of the code page's
+// characters differ, line for line.
+TEST_F(QxHostTest, TextsAreDecodedOnlyWhenAsked) {
+    HostRun piped = Host(kDemo);
+    HostRun escaped = Host("--text escaped " + kDemo);
+    HostRun decoded = Host("--text decoded " + kDemo);
+    ASSERT_EQ(0, decoded.status) << decoded.err;
+    EXPECT_EQ(piped.out, escaped.out);
+    EXPECT_NE(std::string::npos, piped.out.find(kBoxEscaped)) << piped.out;
+    EXPECT_NE(std::string::npos, decoded.out.find(kBoxDecoded)) << decoded.out;
+    EXPECT_NE(std::string::npos, decoded.out.find(kErrlogDecoded)) << decoded.out;
+    EXPECT_NE(piped.out, decoded.out);
+    // Line for line, the same but where the code page's characters are.
+    std::vector<std::string> a = LinesStarting(piped.out, ""), b = LinesStarting(decoded.out, "");
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            EXPECT_NE(std::string::npos, a[i].find("\\x")) << a[i] << "\n" << b[i];
+        }
+    }
+}
+
+// At a terminal the texts are decoded by default, and escaped on request.
+TEST_F(QxHostTest, AtATerminalTextsAreDecoded) {
+    HostRun r = RunAtATerminal({kDemo}, dir.Path(), dir.File("err.txt"));
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find(kBoxDecoded)) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find(kBoxEscaped));
+    r = RunAtATerminal({"--text", "escaped", kDemo}, dir.Path(), dir.File("err.txt"));
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find(kBoxEscaped)) << r.out;
 }
 
 } // namespace
