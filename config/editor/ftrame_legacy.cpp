@@ -407,8 +407,11 @@ void FTRAME2::StoreToNode() {
             record.cyclique = 0;
         }
     }
+    // The memory descriptor carries the link number too.
     if (link != nullptr)
         link->lienNumber = static_cast<uint16_t>(record.rep_station);
+    if (frame->memPtr != nullptr)
+        frame->memPtr->memLienNumber = static_cast<uint16_t>(record.rep_station);
     FBASE_TRAME::StoreToNode();
     frame->zoneOffset = static_cast<uint16_t>(record.rep_autom);
     frame->paraspe = static_cast<uint16_t>((record.descript & 1) | (record.rangement & 1) << 1 |
