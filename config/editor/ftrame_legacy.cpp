@@ -451,7 +451,8 @@ void FTRAME2::StoreToNode() {
 // ---------------------------------------------------------------- FTRAME8
 
 void FTRAME8::CreateBox(CWnd* parent) {
-    lossText[0] = '\0';
+    // The dialog is created after the record is filled: the loss text the
+    // load kept stays (a new frame's fill empties it).
     CreateBoxOf<B304C>(parent);
 }
 
@@ -472,6 +473,7 @@ void FTRAME8::InitRecord() {
         record.ecr_n = 0;
         record.mbphoro = 0;
         record.perte_info[0] = '\0';
+        lossText[0] = '\0';
     }
 }
 
@@ -489,6 +491,7 @@ void FTRAME8::LoadFromNode() {
     } else {
         record.mbphoro = 0;
         record.perte_info[0] = '\0';
+        lossText[0] = '\0';
     }
 }
 
