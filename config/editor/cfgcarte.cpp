@@ -162,19 +162,27 @@ void CFGCARTE::FillProtocolList(int32_t cardId) {
     const int found = protListBox->FindString(protoName);
     record.idprot = found >= 0 ? found : 0;
     protListBox->ChangeCurrentIndex(record.idprot);
-    protocol = nullptr;
+    // The highlighted entry is the choice: OK and a double-click take it
+    // without a click first.
+    TakeHighlightedProtocol();
     filling = 0;
+}
+
+void CFGCARTE::TakeHighlightedProtocol() {
+    protocol = nullptr;
+    if (protListBox == nullptr || protListBox->GetCurrentIndex() < 0)
+        return;
+    protListBox->GetCurrentString(protoName, sizeof protoName);
+    for (EltList* e = comContext->protList->GetFirst(); e != nullptr && protocol == nullptr;
+         e = comContext->protList->GetNext(e))
+        if (std::strcmp(static_cast<Eprot*>(e)->protoName, protoName) == 0)
+            protocol = static_cast<Eprot*>(e);
 }
 
 void CFGCARTE::SelectProtocol() {
     if (protListBox == nullptr)
         return;
-    protListBox->GetCurrentString(protoName, sizeof protoName);
-    protocol = nullptr;
-    for (EltList* e = comContext->protList->GetFirst(); e != nullptr && protocol == nullptr;
-         e = comContext->protList->GetNext(e))
-        if (std::strcmp(static_cast<Eprot*>(e)->protoName, protoName) == 0)
-            protocol = static_cast<Eprot*>(e);
+    TakeHighlightedProtocol();
     // The protocol stays chosen; OK refuses it.
     if (protocol != nullptr && !CardAllows(*protocol))
         ShowMessageId(kMsgCardRefuses, 1, view);

@@ -27,6 +27,9 @@ public:
     virtual int Run(CWnd* parent, int mode);
     void InitRecord();
     void FillProtocolList(int32_t cardId);
+    // The protocol of the list's highlighted entry (the list's selection)
+    // into protoName and protocol; null with no entry.
+    void TakeHighlightedProtocol();
     // Whether the chosen card allows `protocol` (always, with no environment).
     bool CardAllows(const Eprot& protocol) const;
     // Both a card and a protocol chosen; shows 10196 and 10198 for what is not.

@@ -233,7 +233,7 @@ int FADR1::ComputeZone() {
     // store never takes those of an earlier computation. An empty or invalid
     // start (-1) is refused, and the bound is signed: a count above it
     // refuses every start.
-    const int parsed = ParseField(record->adrdeb, sizeof record->adrdeb, kRadixDecimal);
+    const int64_t parsed = ParseField(record->adrdeb, sizeof record->adrdeb, kRadixDecimal);
     ComputeSizes();
     const int64_t last = kLongStartEnd + 1 - static_cast<int64_t>(record->nbinfo);
     if (parsed >= 0 && parsed < kLongStartEnd && parsed <= last) {
@@ -291,7 +291,7 @@ int FADR4::Validate(int interactive) {
 int FADR4::ComputeZone() {
     if (record == nullptr)
         return 0;
-    const int parsed = ParseField(record->adrdeb, sizeof record->adrdeb, zone.radix);
+    const int64_t parsed = ParseField(record->adrdeb, sizeof record->adrdeb, zone.radix);
     ComputeSizes();
     // The zone type's own last address, raised by 15000 for bit frames; the
     // last valid start in 16 bits.

@@ -76,7 +76,7 @@ int FADR5::ComputeZone() {
         return 0;
     if (!IsChannelZone(zone))
         return FBASE_ADR::ComputeZone();
-    const int parsed = ParseField(record->rang, sizeof record->rang, zone.radix);
+    const int64_t parsed = ParseField(record->rang, sizeof record->rang, zone.radix);
     ComputeSizes();
     const int interactive = comContext != nullptr ? comContext->interactive : 0;
     if (record->rack < 0 || record->rack > 5) {

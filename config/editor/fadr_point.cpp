@@ -1,8 +1,10 @@
 #include "config/editor/fadr_point.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "config/editor/levelparams.h"
 #include "config/editor/projectmessages.h"
 #include "config/model/tree/elements.h"
 #include "config/views/adr/adrdialogs.h"
@@ -44,7 +46,8 @@ int FADR12::CheckExtraFields() {
         return 0;
     const std::string_view text(record->mnemonic,
                                 strnlen(record->mnemonic, sizeof record->mnemonic));
-    if (text.find_first_of(kMnemonicRefused) == std::string_view::npos)
+    if (text.find_first_of(kMnemonicRefused) == std::string_view::npos &&
+        !HasControlCharacter(std::string(text).c_str()))
         return 1;
     ShowMessageId(kMsgMnemonicRefused, InteractiveFlag(), MessageWindow());
     ShowAndFocus(record->mnemonic);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "config/editor/levelparams.h"
+#include "config/editor/projectmessages.h"
 #include "config/editor/registry.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
@@ -228,6 +229,18 @@ void FamilyForm::SetCurrentElement(Ecom* element) {
         sel->curFrame = dynamic_cast<Etrame*>(element);
 }
 
+void FamilyForm::SetLastElement(Ecom* element) {
+    ComWindow* sel = Selection();
+    if (sel == nullptr)
+        return;
+    if (policy_.level == 1)
+        sel->lastNet = dynamic_cast<Eres*>(element);
+    else if (policy_.level == 2)
+        sel->lastEqt = dynamic_cast<Eeqt*>(element);
+    else if (policy_.level == 3)
+        sel->lastFrame = dynamic_cast<Etrame*>(element);
+}
+
 Ecom* FamilyForm::LastElement() const {
     return SelectionOf(policy_.level).last;
 }
@@ -336,6 +349,15 @@ void FamilyForm::Apply() {
             combo->SetFocus();
         return;
     }
+    // The comment goes into a quoted column of its line: a CR or LF would
+    // split the line, and no other control character (a tab) is taken either.
+    if (HasControlCharacter(comment_)) {
+        Refuse(kMsgCommentRefused);
+        if (form_.dialog != nullptr && comContext->interactive == 1)
+            if (Edit* edit = form_.dialog->EDwnd(form_.dialog->GetNumED(comment_)))
+                edit->SetFocus();
+        return;
+    }
     ReplaceQuotes(name);
     SetName(name);
     if (form_.editMode == 0)
@@ -376,7 +398,10 @@ void FamilyForm::ApplyNew() {
         Refuse(kMsgNotCreated);
         return;
     }
+    // The new element is the level's current and last one: a close keeps it
+    // current, the first element of its parent as any other.
     SetCurrentElement(element);
+    SetLastElement(element);
     StoreNewElement(*element);
     if (ComboBox* combo = NameCombo())
         combo->AddString(name_);

@@ -130,6 +130,7 @@ public:
     Ecom* CurrentElement() const;
     void SetCurrentElement(Ecom* element);
     Ecom* LastElement() const;
+    void SetLastElement(Ecom* element);
     BaseLinkList* ElementList() const;
     // The open dialog's combo bound to the name index, or null.
     ComboBox* NameCombo() const;

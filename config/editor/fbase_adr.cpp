@@ -509,7 +509,7 @@ int FBASE_ADR::CheckCount() {
 int FBASE_ADR::ComputeZone() {
     if (record == nullptr)
         return 0;
-    const int parsed = ParseField(record->adrdeb, sizeof record->adrdeb, zone.radix);
+    const int64_t parsed = ParseField(record->adrdeb, sizeof record->adrdeb, zone.radix);
     const uint64_t highest = ComputeSizes();
     // In 64 bits: an empty or invalid start (-1) and a zone that passes the
     // highest address never pass through a wrap.
@@ -521,11 +521,24 @@ int FBASE_ADR::ComputeZone() {
     return RefuseStart();
 }
 
-int FBASE_ADR::ParseField(const char* field, size_t size, int radixCode) {
-    char text[32] = {};
-    std::memcpy(text, field, size < sizeof text ? size : sizeof text - 1);
-    text[sizeof text - 1] = '\0';
-    return ParseNumber(text, radixCode);
+int64_t FBASE_ADR::ParseField(const char* field, size_t size, int radixCode) {
+    const int radix = radixCode == kRadixDecimal ? 10 : radixCode == 2 ? 16 : 0;
+    size_t n = strnlen(field, size);
+    // Trailing blanks are not part of the number.
+    while (n > 0 && field[n - 1] == ' ')
+        --n;
+    if (n == 0 || radix == 0)
+        return -1;
+    int64_t value = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const int digit = plat::HexDigitValue(field[k]);
+        if (digit < 0 || digit >= radix)
+            return -1;
+        value = value * radix + digit;
+        if (value > 0xFFFFFFFF)
+            return -1;
+    }
+    return value;
 }
 
 int FBASE_ADR::RefuseStart() {

@@ -152,8 +152,10 @@ protected:
     // items, last valid start); returns the zone type's highest address.
     uint64_t ComputeSizes();
     // The value of the text field `field` of `size` bytes in radix code
-    // `radixCode` (-1: empty or invalid); the field itself is left as it is.
-    static int ParseField(const char* field, size_t size, int radixCode);
+    // `radixCode` (-1: empty, invalid or above 0xFFFFFFFF), read in 64 bits so
+    // that a start up to the top of a 32-bit zone is taken; the field itself
+    // is left as it is.
+    static int64_t ParseField(const char* field, size_t size, int radixCode);
     // A start refused with 10110: put back (the first address when new, the
     // stored start otherwise) with the focus on it; returns 0.
     int RefuseStart();

@@ -207,6 +207,8 @@ void FBASE_RES::InitRecord() {
         return;
     comContext->radix = kRadixDecimal;
     if (editMode == 1) {
+        // A load starts from a zeroed record, as a new network does.
+        record = {};
         LoadFromNode();
         return;
     }

@@ -242,6 +242,8 @@ void FBASE_TRAME::InitRecord() {
     comContext->itemBits[5] = 1;
     zoneTypeRecord = &comContext->curZoneTypeRecord;
     if (editMode == 1) {
+        // A load starts from a zeroed record, as a new frame does.
+        record = {};
         LoadFromNode();
         zoneEdited = 1;
         zoneToCheck = 1;

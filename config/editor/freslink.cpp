@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/editor/levelparams.h"
 #include "config/model/context/context.h"
 #include "config/model/tree/elements.h"
 #include "config/model/tree/names.h"
@@ -129,7 +130,7 @@ void JoinDcfText(const ResRecord& r, char* text, size_t size) {
 }
 
 bool HoldsSeparator(const char* text) {
-    return text != nullptr && std::strpbrk(text, ",\"#\r\n") != nullptr;
+    return text != nullptr && (std::strpbrk(text, ",\"#") != nullptr || HasControlCharacter(text));
 }
 
 // FBASE_LINK.

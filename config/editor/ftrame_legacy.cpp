@@ -407,8 +407,11 @@ void FTRAME2::StoreToNode() {
             record.cyclique = 0;
         }
     }
+    // The memory descriptor carries the link number too.
     if (link != nullptr)
         link->lienNumber = static_cast<uint16_t>(record.rep_station);
+    if (frame->memPtr != nullptr)
+        frame->memPtr->memLienNumber = static_cast<uint16_t>(record.rep_station);
     FBASE_TRAME::StoreToNode();
     frame->zoneOffset = static_cast<uint16_t>(record.rep_autom);
     frame->paraspe = static_cast<uint16_t>((record.descript & 1) | (record.rangement & 1) << 1 |
@@ -448,7 +451,8 @@ void FTRAME2::StoreToNode() {
 // ---------------------------------------------------------------- FTRAME8
 
 void FTRAME8::CreateBox(CWnd* parent) {
-    lossText[0] = '\0';
+    // The dialog is created after the record is filled: the loss text the
+    // load kept stays (a new frame's fill empties it).
     CreateBoxOf<B304C>(parent);
 }
 
@@ -469,6 +473,7 @@ void FTRAME8::InitRecord() {
         record.ecr_n = 0;
         record.mbphoro = 0;
         record.perte_info[0] = '\0';
+        lossText[0] = '\0';
     }
 }
 
@@ -486,6 +491,7 @@ void FTRAME8::LoadFromNode() {
     } else {
         record.mbphoro = 0;
         record.perte_info[0] = '\0';
+        lossText[0] = '\0';
     }
 }
 

@@ -91,8 +91,17 @@ bool IsElementNameAllowed(const char* name, int limit, bool strictNames) {
     return IsMatchRegularExpression(pattern, name);
 }
 
+bool HasControlCharacter(const char* text) {
+    if (text == nullptr)
+        return false;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
+        if (*p < 0x20 || *p == 0x7F)
+            return true;
+    return false;
+}
+
 bool FitsUnquotedColumn(const char* text) {
-    return text == nullptr || std::strpbrk(text, ",\r\n\"") == nullptr;
+    return text == nullptr || (std::strpbrk(text, ",\"") == nullptr && !HasControlCharacter(text));
 }
 
 void ComposeWithName(char* buffer, size_t size, const char* format, const char* name) {

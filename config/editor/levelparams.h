@@ -55,9 +55,15 @@ void TakeElementName(const char* typed, int limit, char* name);
 // also be 1 to `limit` letters, digits or underscores.
 bool IsElementNameAllowed(const char* name, int limit, bool strictNames);
 
+// True when `text` holds a control character (a byte below 0x20, or 0x7F): a CR
+// or LF would end its COMM.DAT line, and a tab or any other control byte has
+// no place in a text the user typed (a paste brings them).
+bool HasControlCharacter(const char* text);
+
 // Whether `text` may go into an unquoted COMM.DAT column: a ',' would shift the
-// columns after it, a CR or LF would end the line, and a '"' would open a
-// quoted field that runs to the next quote and swallows the columns between.
+// columns after it, a CR or LF would end the line, a '"' would open a quoted
+// field that runs to the next quote and swallows the columns between, and no
+// other control character is taken either.
 bool FitsUnquotedColumn(const char* text);
 
 // Composes a host text used as a format with one name: the name takes the

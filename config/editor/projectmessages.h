@@ -39,6 +39,9 @@
     /* Redundant-connection equipment forms (block 92300-92399). */                                \
     /* A ',', '#', '"', CR or LF in a host name, a sub-field of the equipment's COMM.DAT column. */ \
     X(kMsgHostNameRefused, 92300)                                                                  \
+    /* Editor forms in modify mode (block 92700-92799). */                                         \
+    /* A CR, LF, tab or other control character in an element's comment. */                        \
+    X(kMsgCommentRefused, 92700)                                                                   \
     /* Bridge-station and typed-parameter equipment forms (block 92200-92299). */                  \
     /* A ',', '#', '"', CR or LF in a typed parameter, a sub-field of its COMM.DAT column. */      \
     X(kMsgParamSeparatorRefused, 92200)

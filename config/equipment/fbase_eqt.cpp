@@ -477,6 +477,9 @@ void FBASE_EQT::InitRecord() {
     comContext->radix = kRadixDecimal;
     typeDef = &comContext->curEqtTypeRecord;
     if (editMode == 1) {
+        // Every load starts from a zeroed record: a field the element does
+        // not set must not keep the previous element's value.
+        record = {};
         LoadFromNode();
     } else {
         record = {};

@@ -499,6 +499,35 @@ void FEQT9::CreateBox(CWnd* parent) {
     CreateBoxOf<B303A>(parent);
 }
 
+void FEQT9::LoadFromNode() {
+    wideChannel_ = false;
+    FEQT_KIT::LoadFromNode();
+    const Eeqt* eqt = CurrentEquipment();
+    if (eqt == nullptr)
+        return;
+    loadedChannel_ = eqt->adresse;
+    wideChannel_ = eqt->adresse > 0xFF;
+    SetField(loadedText_, record.voie_dau);
+    plat::FormatTo(wholeText_, sizeof wholeText_, "%x", static_cast<unsigned>(eqt->adresse));
+}
+
+bool FEQT9::WideChannelKept() const {
+    return editMode == 1 && wideChannel_ &&
+           std::strncmp(record.voie_dau, loadedText_, sizeof loadedText_) == 0;
+}
+
+int64_t FEQT9::Channel() const {
+    return WideChannelKept() ? loadedChannel_
+                             : formkit::HexValue(record.voie_dau, sizeof record.voie_dau);
+}
+
+void FEQT9::StoreToNode() {
+    const bool kept = WideChannelKept();
+    FEQT_KIT::StoreToNode();
+    if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && kept)
+        eqt->adresse = loadedChannel_;
+}
+
 void FEQT9::EnableControls() {
     FEQT_KIT::EnableControls();
     ShowProtocolControls();
@@ -529,7 +558,7 @@ int FEQT9::UpdateAddressField() {
     for (const char* text : {+record.voie_dau, +record.nom_equipt})
         if (Edit* edit = FieldEdit(text)) {
             if (fixed || text == record.voie_dau)
-                edit->SetText(text);
+                edit->SetText(text == record.voie_dau && WideChannelKept() ? wholeText_ : text);
             EnableEdit(edit, !fixed);
         }
     return 1;
@@ -550,7 +579,8 @@ void FEQT9::ShowHex(const char* text, bool focus) {
     Edit* edit = FieldEdit(text);
     if (edit == nullptr)
         return;
-    edit->SetText(editMode == 0 || TypeCode() == kTypeCode2 ? "" : text);
+    const char* shown = text == record.voie_dau && WideChannelKept() ? wholeText_ : text;
+    edit->SetText(editMode == 0 || TypeCode() == kTypeCode2 ? "" : shown);
     if (focus)
         edit->SetFocus();
 }
@@ -563,7 +593,7 @@ int FEQT9::CheckAddressRange() {
     }
     const Eeqt* eqt = CurrentEquipment();
     const int64_t channel = formkit::HexValue(record.voie_dau, sizeof record.voie_dau);
-    if ((channel < 1 || channel > 127) && TypeCode() != kTypeCode2) {
+    if ((channel < 1 || channel > 127) && TypeCode() != kTypeCode2 && !WideChannelKept()) {
         ShowMessageId(kMsgHexRange, interactive, dialog);
         ResetHex(record.voie_dau, eqt != nullptr ? eqt->adresse : 0);
         ShowHex(record.voie_dau, true);
@@ -579,7 +609,7 @@ int FEQT9::CheckAddressRange() {
 }
 
 int FEQT9::CheckAddressUnique() {
-    const int64_t channel = formkit::HexValue(record.voie_dau, sizeof record.voie_dau);
+    const int64_t channel = Channel();
     const int64_t name = formkit::HexValue(record.nom_equipt, sizeof record.nom_equipt);
     const Eeqt* eqt = CurrentEquipment();
     const Eeqt* clash =

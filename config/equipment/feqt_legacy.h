@@ -84,8 +84,20 @@ public:
     int UpdateAddressField() override;
     int CheckAddressRange() override;
     int CheckAddressUnique() override;
+    void LoadFromNode() override;
+    void StoreToNode() override;
 
 private:
+    // A stored channel above 0xFF does not fit the two-character edit: it is
+    // shown whole and stored unchanged while the user leaves the edit alone;
+    // a typed channel is checked against the edit's range.
+    bool WideChannelKept() const;
+    int64_t Channel() const;
+    bool wideChannel_ = false;
+    uint16_t loadedChannel_ = 0;
+    char loadedText_[3] = {};
+    char wholeText_[8] = {};
+
     // Puts `text` back to "0" (new) or to the element's `word` in hexadecimal.
     void ResetHex(char (&text)[3], uint16_t stored);
     void ResetHex(char (&text)[5], uint16_t stored);

@@ -129,7 +129,7 @@ bool IsDottedIp(const char* text) {
 }
 
 bool FitsIpColumn(const char* text) {
-    return std::strpbrk(text, ",\r\n\"#") == nullptr;
+    return std::strpbrk(text, ",\"#") == nullptr && !HasControlCharacter(text);
 }
 
 } // namespace phoneforms

@@ -111,9 +111,9 @@ void SetNumberText(char* buffer, size_t size, int32_t value) {
 }
 
 // A host text may not hold what separates the COMM.DAT line (',', CR, LF),
-// its sub-fields ('#') or quotes a column ('"').
+// its sub-fields ('#'), quotes a column ('"'), nor any other control character.
 bool FitsSubField(const char* text) {
-    return std::strpbrk(text, ",#\"\r\n") == nullptr;
+    return std::strpbrk(text, ",#\"") == nullptr && !HasControlCharacter(text);
 }
 
 } // namespace
@@ -133,6 +133,14 @@ int32_t FEQT16::ReadNumber(const char* text) {
     for (; *p >= '0' && *p <= '9'; ++p)
         value = value > kCap / 10 ? kCap : value * 10 + (*p - '0');
     return negative ? -value : value;
+}
+
+bool FEQT16::TextKept(const char* text, int32_t first) {
+    // Only an all-digit text is a number; any other text is a host name,
+    // shown with no byte (0) and kept while the byte stays 0.
+    if (!DigitsOnly(text))
+        return first == 0;
+    return ReadNumber(text) == first;
 }
 
 bool FEQT16::DigitsOnly(const char* text) {
@@ -192,9 +200,9 @@ void FEQT16::LoadEntry(int path, const RedPath& entry) {
 }
 
 void FEQT16::StoreRecords(Eeqt& eqt) {
-    // The text carries the first byte: rewritten only when it reads as
-    // another number, so that a host name or "010" stays as typed.
-    if (ReadNumber(record.szAdresse) != record.adresse) {
+    // The text carries the first byte: rewritten only when the byte no longer
+    // matches it, so that a host name or "010" stays as typed.
+    if (!TextKept(record.szAdresse, record.adresse)) {
         SetNumberText(record.szAdresse, sizeof record.szAdresse, record.adresse);
         eqt.eqtText7 = record.szAdresse;
     }
@@ -231,11 +239,11 @@ void FEQT16::StoreRecords(Eeqt& eqt) {
 void FEQT16::FillEntry(int path, RedPath& entry) {
     char* host = Host(path);
     const int32_t first = Number(path, redundancy::kTcp1);
-    if (ReadNumber(host) != first)
+    if (!TextKept(host, first))
         SetNumberText(host, kRedHostSize, first);
     entry.pathText = host;
     // The first byte travels in the text; the word keeps what a reload reads.
-    entry.pathWords[0] = static_cast<uint16_t>(ReadNumber(host));
+    entry.pathWords[0] = static_cast<uint16_t>(DigitsOnly(host) ? ReadNumber(host) : 0);
     entry.pathWords[1] = static_cast<uint16_t>(Number(path, redundancy::kTcp2));
     entry.pathWords[2] = static_cast<uint16_t>(Number(path, redundancy::kTcp3));
     entry.pathWords[3] = static_cast<uint16_t>(Number(path, redundancy::kTcp4));
@@ -317,12 +325,14 @@ int FEQT16::CheckAddressRange() {
                                 .policy = Policy::E}};
     if (CheckBounds(slave) != 1 || CheckBounds(kPort) != 1)
         return 0;
+    if (CheckMainConnection() != 1)
+        return 0;
     return CheckTimeStamp();
 }
 
 int FEQT16::CheckHostTexts() {
-    // The store keeps the address text only when it reads as the first byte.
-    const bool kept = ReadNumber(record.szAdresse) == record.adresse;
+    // The store keeps the address text only while it stands for the first byte.
+    const bool kept = TextKept(record.szAdresse, record.adresse);
     if (kept && !FitsSubField(record.szAdresse)) {
         ShowMessageId(kMsgHostNameRefused, Interactive(), dialog);
         if (Interactive() == 1)
@@ -355,6 +365,16 @@ int FEQT16::ValidateRedundancy(int* focus) {
 
 // --- the redundancy dialog ---
 
+void FEQT16::CopyMainConnection() {
+    EqtRedRecord& r = redRecord;
+    r.wM1E1_TCP1 = record.adresse;
+    r.wM1E1_TCP2 = record.tcpip_2;
+    r.wM1E1_TCP3 = record.tcpip_3;
+    r.wM1E1_TCP4 = record.tcpip_4;
+    r.wM1E1_PORT = record.noport;
+    r.wM1E1_SLV_ADDRESS = record.slave_adr;
+}
+
 void FEQT16::SwitchPathOn(int path) {
     Number(path, redundancy::kTcp1) = record.adresse;
     Number(path, redundancy::kTcp2) = record.tcpip_2;
@@ -384,12 +404,7 @@ void FEQT16::PrepareRedundancyBox() {
         ResetPaths();
     }
     EqtRedRecord& r = redRecord;
-    r.wM1E1_TCP1 = record.adresse;
-    r.wM1E1_TCP2 = record.tcpip_2;
-    r.wM1E1_TCP3 = record.tcpip_3;
-    r.wM1E1_TCP4 = record.tcpip_4;
-    r.wM1E1_PORT = record.noport;
-    r.wM1E1_SLV_ADDRESS = record.slave_adr;
+    CopyMainConnection();
     for (const int32_t* byte : {&r.wM1E1_TCP1, &r.wM1E1_TCP2, &r.wM1E1_TCP3, &r.wM1E1_TCP4}) {
         if (record.adresse != 0)
             EnableRedEdit(byte, false);

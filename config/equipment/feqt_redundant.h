@@ -42,6 +42,9 @@ public:
     // text is).
     static int32_t ReadNumber(const char* text);
     static bool DigitsOnly(const char* text);
+    // Whether the store keeps `text` as the address whose first byte is
+    // `first`: a host name while the byte is 0, a number while it reads so.
+    static bool TextKept(const char* text, int32_t first);
 
 protected:
     BOX* NewOptionsBox(CWnd* parent) override;
@@ -55,6 +58,7 @@ protected:
     void SwitchPathOff(int path) override;
     void AfterPathSwitch(int path, bool on) override;
     void PrepareRedundancyBox() override;
+    void CopyMainConnection() override;
 
 private:
     void ShowIpEdits(bool show);

@@ -169,7 +169,13 @@ void FEQT_THREE_PATHS::EnableControls() {
 }
 
 int FEQT_THREE_PATHS::CheckAddressRange() {
+    if (CheckMainConnection() != 1)
+        return 0;
     return CheckTimeStamp();
+}
+
+void FEQT_THREE_PATHS::CopyMainConnection() {
+    CopyConnection(redundancy::kMain);
 }
 
 void FEQT_THREE_PATHS::LoadOptions(const Eeqt& eqt) {

@@ -54,6 +54,7 @@ protected:
     // The main connection's copy taken and its edits disabled, the edits of
     // the paths out of use disabled.
     void PrepareConnections();
+    void CopyMainConnection() override;
     // The redundancy dialog's check box of path `path`.
     void EnablePathCheck(int path, bool enable);
     bool ResetDue();

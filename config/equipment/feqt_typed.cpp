@@ -74,6 +74,11 @@ const HideRow kPresence[] = {{.field = &EqtRecord::openweb_to_pres}};
 // The characters that would break the 302 column or the line around it.
 constexpr char kSeparators[] = ",#\r\n\"";
 
+// Tabs and the other control characters are refused as the line ends are.
+bool IsControlByte(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
 } // namespace
 
 FEQT31::FEQT31() : FEQT_KIT(kFeqt31) {}
@@ -145,7 +150,8 @@ int FEQT31::CheckProtocolFields() {
     for (size_t k = 0; k < 4; ++k) {
         bool refused = false;
         for (size_t i = 0; i < sizes[k] && params[k][i] != '\0'; ++i)
-            refused = refused || std::strchr(kSeparators, params[k][i]) != nullptr;
+            refused = refused || std::strchr(kSeparators, params[k][i]) != nullptr ||
+                      IsControlByte(params[k][i]);
         if (!refused)
             continue;
         const formkit::Ui ui = KitUi();

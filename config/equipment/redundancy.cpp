@@ -377,6 +377,19 @@ int FEQT_REDUNDANT::CheckDuplicates(int* focus) {
     return 1;
 }
 
+int FEQT_REDUNDANT::CheckMainConnection() {
+    CopyMainConnection();
+    for (const redundancy::Pair& pair : setup_.pairs) {
+        if (pair.a != redundancy::kMain && pair.b != redundancy::kMain)
+            continue;
+        if (pair.a > setup_.pathCount || pair.b > setup_.pathCount || !SameConnection(pair.a, pair.b))
+            continue;
+        ShowMessageId(setup_.duplicateMessage, Interactive(), dialog);
+        return 0;
+    }
+    return 1;
+}
+
 int FEQT_REDUNDANT::CheckExtraWords(int* focus) {
     for (int32_t EqtRedRecord::*f : setup_.extraWords) {
         int32_t& value = redRecord.*f;

@@ -147,6 +147,11 @@ public:
     // 1 when the redundancy record passes the setup's checks; else 0, the
     // message shown and *focus set to the index of the edit to focus.
     virtual int ValidateRedundancy(int* focus);
+    // 1 when the equipment's main connection is none of its redundant paths
+    // in use, by the redundancy dialog's pair rule; else 0 with that rule's
+    // message. The equipment's apply runs it, so that a main connection
+    // moved onto a path is refused without the redundancy dialog.
+    int CheckMainConnection();
 
     const redundancy::Setup& Config() const { return setup_; }
     bool PathInUse(int path) const;
@@ -185,6 +190,9 @@ protected:
     // The redundancy dialog created: the record and the controls set for
     // the first run.
     virtual void PrepareRedundancyBox() = 0;
+    // The equipment record's connection into the main connection's copy
+    // (a form without one leaves it as it is).
+    virtual void CopyMainConnection() {}
 
     // Loading the paths: every path out of use, then the entries in use in
     // list order; an entry whose number the form serves, while that path is

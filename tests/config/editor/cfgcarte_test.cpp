@@ -135,6 +135,30 @@ TEST_F(NewNetworkTest, AnEnvironmentLeftWithoutNetworksIsBuiltAgainWithTheNextCa
     EXPECT_EQ(1, comContext->arbre->arbre.GetRoot().GetNb());
 }
 
+// The highlighted protocol is the choice: OK and a double-click take it
+// without a click on it first.
+TEST_F(NewNetworkTest, TheHighlightedProtocolIsTakenByOkAndByADoubleClick) {
+    Start(true);
+    for (bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "double-click" : "OK");
+        std::string chosen;
+        qxuiu::testing::expect("302", [](User& form) { EXPECT_TRUE(form.close()); });
+        Run(0, [&](User& u) {
+            const int highlighted = u.index("idprot");
+            ASSERT_LE(0, highlighted);
+            chosen = u.entries("idprot")[static_cast<size_t>(highlighted)];
+            if (doubleClick) {
+                EXPECT_TRUE(u.open("idprot", highlighted));
+            } else {
+                EXPECT_TRUE(u.press(kOk));
+            }
+        });
+        EXPECT_EQ(Lines{}, Errors());
+        EXPECT_EQ("JBUS", chosen);
+        qxuiu::testing::VerifyScript();
+    }
+}
+
 TEST_F(NewNetworkTest, NothingChosenShowsBothMessagesAndKeepsTheDialog) {
     Start(false);
     comContext->cardList->Purge();

@@ -21,6 +21,24 @@ protected:
     }
 };
 
+// The first equipment of a network stays current after Apply and after
+// Close, as a new element of any level does.
+TEST_F(ApplyTest, TheFirstEquipmentOfANetworkStaysCurrentAfterApplyAndClose) {
+    AddNetwork("N1", "Blank");
+    ASSERT_EQ(nullptr, context->cfgcom->lastEqt);
+    Open(0, [&](User& u) {
+        EXPECT_TRUE(u.type("idnomuser", "E1"));
+        EXPECT_TRUE(u.pick("idnomeqt", "Automate"));
+        EXPECT_TRUE(u.type("adresse", "12"));
+        EXPECT_TRUE(u.press(kApply));
+        EXPECT_EQ(Equipment("E1"), context->cfgcom->lastEqt);
+        EXPECT_TRUE(u.press(kClose));
+    });
+    Eeqt* e1 = Equipment("E1");
+    ASSERT_NE(nullptr, e1);
+    EXPECT_EQ(e1, context->cfgcom->curEqt);
+}
+
 TEST_F(ApplyTest, ANewEquipmentIsDeclaredOnceAnnouncedAndConfirmed) {
     Eres* net = AddNetwork("N1", "Blank");
     AddEqt("E1", 3);

@@ -86,9 +86,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"CarriageReturnOn10", "Blank", "1\r2", true},
                       TextCase{"LineFeedOn13", "bLaNkNg", "1\n2", true},
                       TextCase{"QuoteOn13", "bLaNkNg", "\"1#2", true},
+                      TextCase{"TabOn10", "Blank", "1\t2", true},
+                      TextCase{"ControlOn13", "bLaNkNg", "1\x7F" "2", true},
                       TextCase{"HashesStay", "Blank", "1#2#3", false},
                       TextCase{"NotStoredOnOtherProtocols", "BLANKS", "1,2", false}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+// A load in modify mode starts from a zeroed record: what the previous
+// element left in a field this one does not set is not carried over.
+TEST_F(EqtFormTest, AModifyLoadCarriesNothingOverFromThePreviousRecord) {
+    AddNetwork("N1", "Blank");
+    AddEqt("E1", 3);
+    FBASE_EQT& form = *Form();
+    form.editMode = 1;
+    form.InitRecord();
+    const EqtRecord clean = form.record;
+    std::memset(&form.record, 0x5A, sizeof form.record);
+    form.editMode = 1;
+    form.InitRecord();
+    EXPECT_EQ(0, std::memcmp(&clean, &form.record, sizeof clean));
+}
 
 // --- FEQT6 ---
 

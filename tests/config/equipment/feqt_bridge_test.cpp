@@ -279,7 +279,10 @@ TEST_P(BridgeAddressText, LoadsAtMostFourOctetsFromItsFirst31Characters) {
     EXPECT_EQ(c.octets[1], form.record.tcpip_2);
     EXPECT_EQ(c.octets[2], form.record.tcpip_3);
     EXPECT_EQ(c.octets[3], form.record.tcpip_4);
-    EXPECT_EQ(after, form.record.BoolenHorodate);
+    // The load starts from a zeroed record, and the octets run into no other
+    // field: the one that follows holds what the element gives it, 0.
+    EXPECT_NE(after, form.record.BoolenHorodate);
+    EXPECT_EQ(0, form.record.BoolenHorodate);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -539,6 +539,34 @@ TEST_F(LegacyForm, Feqt9LoadsLowerCaseHexadecimalAndStoresNoSecondDelay) {
     EXPECT_EQ(33, e1->todrTicks);
 }
 
+// A stored channel wider than the two-character edit is shown whole and
+// stored unchanged through an apply that leaves it alone; a typed channel is
+// checked against the edit's range.
+TEST_F(LegacyForm, Feqt9KeepsAStoredChannelAbove0xFFUntilTheUserTypesOne) {
+    Network(kHexProtocol);
+    Eeqt* e1 = AddEqt("E1", 0x1FF);
+    e1->niv1_1 = 0x0BEF;
+    OpenOn("303A", 1, [&](User& u) {
+        EXPECT_EQ("1ff", u.text("voie_dau"));
+        EXPECT_TRUE(u.type("Eqt_Comment", "revu"));
+        EXPECT_TRUE(u.press(kApplyA));
+        EXPECT_TRUE(u.press(kCloseA));
+    });
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_STREQ("revu", e1->comment);
+    EXPECT_EQ(0x1FF, e1->adresse);
+    OpenOn("303A", 1, [&](User& u) {
+        EXPECT_TRUE(u.type("voie_dau", "80"));
+        EXPECT_TRUE(u.press(kApplyA));
+        EXPECT_TRUE(u.focused("voie_dau"));
+        EXPECT_TRUE(u.type("voie_dau", "7f"));
+        EXPECT_TRUE(u.press(kApplyA));
+        EXPECT_TRUE(u.press(kCloseA));
+    });
+    EXPECT_EQ(Lines{"M10386"}, Errors());
+    EXPECT_EQ(0x7F, e1->adresse);
+}
+
 TEST_F(LegacyForm, Feqt9TypeCode2PresetsTheChannelAndTheNameAndLeavesThemOnlyForA0) {
     Network(kHexProtocol);
     context->cfgcom->curEqt = nullptr;

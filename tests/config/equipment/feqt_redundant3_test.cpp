@@ -255,9 +255,13 @@ TEST_F(ThreePaths, Feqt20SwitchingAPathResetsItsChoiceAndIgnoresTheOptionsNotKep
     EXPECT_EQ(10, f.redRecord.wMed2Eqt1_TCP1);
     EXPECT_EQ(502, f.redRecord.wMed2Eqt1_PORT);
     EXPECT_EQ(1, f.ExtraRecordsChanged());
+    // A path switched on copies the main connection, which the apply refuses
+    // as the redundancy dialog does: the path is given its own address.
+    EXPECT_EQ(0, form.Validate(0));
+    f.redRecord.wMed2Eqt1_TCP4 = 5;
     ASSERT_EQ(1, form.Validate(0));
     form.StoreToNode();
-    EXPECT_EQ((std::vector<std::vector<int>>{{1, 10, 0, 0, 1, 502, 0, 0}}), Entries(*e1));
+    EXPECT_EQ((std::vector<std::vector<int>>{{1, 10, 0, 0, 5, 502, 0, 0}}), Entries(*e1));
     EXPECT_EQ(0, f.ExtraRecordsChanged());
 }
 
@@ -371,6 +375,45 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"P292AnotherSlotDiffers", kProtocol292, {{1, {{10, 0, 0, 1}, 2, 11}}}, nullptr,
                  10}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+
+// The main connection typed onto a path in use is refused by the
+// equipment's apply itself, with the form's pair message, and nothing is
+// stored; the redundancy dialog is never opened.
+struct MainOntoPathCase {
+    const char* name;
+    uint16_t protocol;
+    const char* portEdit;
+    const char* port;
+    const char* message;
+};
+
+void PrintTo(const MainOntoPathCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol);
+}
+
+class MainOntoPath : public ThreePaths, public ::testing::WithParamInterface<MainOntoPathCase> {};
+
+TEST_P(MainOntoPath, IsRefusedOnApply) {
+    const MainOntoPathCase& c = GetParam();
+    Network(c.protocol);
+    const bool is279 = c.protocol == kProtocol279;
+    Stored(is279 ? 502 : 2, 10, {{2, is279 ? kOther : kOther292}});
+    const RedDialogs& d = is279 ? k279 : k292;
+    OpenOn(d.equipment, 1, [&](User& u) {
+        EXPECT_TRUE(u.type("tcpip_4", "7"));
+        EXPECT_TRUE(u.type(c.portEdit, c.port));
+        EXPECT_TRUE(u.press(d.equipment.apply));
+        u.Box().EndDialogue(0);
+    });
+    EXPECT_EQ(Lines{c.message}, Errors());
+    EXPECT_EQ(1, e1->niv2_4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, MainOntoPath,
+    ::testing::Values(MainOntoPathCase{"P279", kProtocol279, "noport", "503", "M10734"},
+                      MainOntoPathCase{"P292", kProtocol292, "norack", "3", "M10136"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- FEQT27 ---
 

@@ -455,6 +455,78 @@ TEST_F(RedundantFormTest, ADigitTextWithALeadingZeroStaysAndANewByteRewritesIt) 
     EXPECT_STREQ("11", e1->eqtText7.c_str());
 }
 
+// A host text that starts with digits is a host name all the same: an apply
+// that changes only the comment stores it as it was, for the address and for
+// a redundant path.
+struct HostTextCase {
+    const char* name;
+    const char* text;
+    bool path; // the text is path 2's host text, else the address text
+};
+
+void PrintTo(const HostTextCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "text", c.text, "path", c.path);
+}
+
+class HostTextKept : public RedundantFormTest,
+                     public ::testing::WithParamInterface<HostTextCase> {};
+
+TEST_P(HostTextKept, ThroughAnApplyThatChangesOnlyTheComment) {
+    const HostTextCase& c = GetParam();
+    Eeqt* e1 = Stored();
+    if (c.path)
+        AddPath(*e1, 2, c.text, 0, 0, 9, 502, 3);
+    else
+        e1->eqtText7 = c.text;
+    ModifyOn([&](User& u) {
+        EXPECT_TRUE(u.type("Eqt_Comment", "revu"));
+        EXPECT_TRUE(u.press(k303I.apply));
+    });
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_STREQ("revu", e1->comment);
+    if (c.path) {
+        ASSERT_EQ(1, e1->nbRedPaths);
+        EXPECT_STREQ(c.text, e1->redPaths[0].pathText.c_str());
+        EXPECT_STREQ("10", e1->eqtText7.c_str());
+    } else {
+        EXPECT_STREQ(c.text, e1->eqtText7.c_str());
+    }
+    // And so through the EQT line.
+    Eeqt back;
+    SavedAndRead(*e1, back);
+    EXPECT_STREQ(c.path ? "10" : c.text, back.eqtText7.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feqt16, HostTextKept,
+    ::testing::Values(HostTextCase{"DottedAddress", "192.168.1.20", false},
+                      HostTextCase{"DigitFirstName", "1plc", false},
+                      HostTextCase{"DottedPath", "192.168.1.21", true},
+                      HostTextCase{"DigitFirstPath", "2plc", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The main connection moved onto a redundant path in use is refused by the
+// equipment's own apply, with the redundancy dialog's pair message.
+TEST_F(RedundantFormTest, AMainConnectionOntoAPathInUseIsRefusedOnApply) {
+    Eeqt* e1 = Stored();
+    AddPath(*e1, 2, "10", 0, 0, 2, 502, 3);
+    OpenOn(k303I, 1, [&](User& u) {
+        EXPECT_TRUE(u.type("tcpip_4", "2"));
+        EXPECT_TRUE(u.press(k303I.apply));
+        u.Box().EndDialogue(0);
+    });
+    EXPECT_EQ(Lines{"M10718"}, Errors());
+    EXPECT_EQ(1, e1->niv2_4);
+    // Another address is taken.
+    journal::testing::Clear();
+    ModifyOn([&](User& u) {
+        EXPECT_TRUE(u.type("tcpip_4", "3"));
+        EXPECT_TRUE(u.press(k303I.apply));
+    });
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_EQ(3, e1->niv2_4);
+}
+
 TEST_F(RedundantFormTest, APeriodOf0LoadsAs10AndTheFlagWordIsRebuiltOnStore) {
     Eeqt* e1 = Stored();
     e1->wReconnectPeriod = 0;
@@ -697,6 +769,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SeparatorCase{"AddressHash", "plc#a", false},
                       SeparatorCase{"AddressQuote", "plc\"a", false},
                       SeparatorCase{"AddressCR", "plc\ra", false},
+                      SeparatorCase{"AddressTab", "plc\ta", false},
+                      SeparatorCase{"AddressControl", "plc\x01a", false},
+                      SeparatorCase{"PathTab", "host\tb", true},
                       SeparatorCase{"PathLF", "host\nb", true},
                       SeparatorCase{"PathHash", "host#b", true},
                       SeparatorCase{"PathComma", "host,b", true}),

@@ -226,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Equipment, TypedSeparators,
                          ::testing::Values(SeparatorCase{"Comma", ','},
                                            SeparatorCase{"Hash", '#'},
                                            SeparatorCase{"Cr", '\r'}, SeparatorCase{"Lf", '\n'},
+                                           SeparatorCase{"Tab", '\t'},
                                            SeparatorCase{"Quote", '"'}),
                          [](const ::testing::TestParamInfo<SeparatorCase>& info) {
                              return info.param.name;

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         FrameFormTest::SetUp();
         for (int n : {7106, 7108, 7128, 7130, 10172, 10174, 10178, 10180, 10182, 10186, 10188,
-                      10270, 10274, 10332, 10334, 90300})
+                      10270, 10274, 10332, 10334, 90300, 92700})
             qxuiu::testing::SetMessage(n, "M" + std::to_string(n));
         qxuiu::testing::SetMessage(7106, "Trame %s creee");
         qxuiu::testing::SetMessage(7130, "Supprimer %s ?");
@@ -343,11 +343,12 @@ struct LineBreaker {
     const char* specAtt; // null: the name is the faulty text
     const char* frameName;
     const char* message;
+    const char* comment = nullptr; // set: the comment is the faulty text
 };
 
 void PrintTo(const LineBreaker& c, std::ostream* os) {
     qxtest::PrintFields(os, "name", c.name, "specAtt", c.specAtt, "frameName", c.frameName,
-                        "message", c.message);
+                        "message", c.message, "comment", c.comment);
 }
 
 class FrameLineBreakers : public FrameEndToEnd,
@@ -359,7 +360,10 @@ TEST_P(FrameLineBreakers, AreRefusedAndNothingIsStored) {
         EXPECT_TRUE(u.type("idnomuser", "TR1"));
         EXPECT_TRUE(u.activate("libadrdeb"));
         // Set on the controls' side: the scripted user types no control character.
-        if (c.specAtt != nullptr) {
+        if (c.comment != nullptr) {
+            SetField(Form().record.Frame_Comment, c.comment);
+            u.Box().s_to_box(0);
+        } else if (c.specAtt != nullptr) {
             SetField(Form().record.Spec_Att, c.specAtt);
             u.Box().s_to_box(0);
         } else {
@@ -381,6 +385,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LineBreaker{"SpecAttQuote", "0#\"1", nullptr, "M90100"},
                       LineBreaker{"SpecAttCarriageReturn", "0#1\r", nullptr, "M90100"},
                       LineBreaker{"SpecAttLineFeed", "0\n#1", nullptr, "M90100"},
+                      LineBreaker{"SpecAttTab", "0#\t1", nullptr, "M90100"},
+                      LineBreaker{"CommentCarriageReturn", nullptr, nullptr, "M92700", "a\rb"},
+                      LineBreaker{"CommentLineFeed", nullptr, nullptr, "M92700", "a\n"},
+                      LineBreaker{"CommentTab", nullptr, nullptr, "M92700", "\ta"},
                       LineBreaker{"NameCarriageReturn", nullptr, "TR\r1", "M10270"},
                       LineBreaker{"NameLineFeed", nullptr, "TR1\n", "M10270"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -299,6 +299,22 @@ INSTANTIATE_TEST_SUITE_P(Protocol16, StationNumbers,
                                            StationCase{"PastSixteenBits", 65538, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A changed station number goes into the frame's link and memory
+// descriptors alike.
+TEST_F(LegacyFrames, AChangedStationNumberReachesTheMemoryDescriptorToo) {
+    Open(16, 0, 65535, 0);
+    EXPECT_EQ(1, NewFrame(kB304B, [](User&) {}));
+    Etrame* frame = Frame();
+    ASSERT_NE(nullptr, frame);
+    zone->onRun = [&](FBASE_TRAME& f) { f.record.rep_station = 7; };
+    Reopen(kB304B, "TR1", [](User& u) {
+        EXPECT_TRUE(u.activate("libadrdeb"));
+        EXPECT_TRUE(u.press(kB304B.apply));
+    });
+    EXPECT_EQ(7, frame->lienPtr->lienNumber);
+    EXPECT_EQ(7, frame->memPtr->memLienNumber);
+}
+
 TEST_F(LegacyFrames, RunAnswersOneAfterAClose) {
     Open(16, 0, 65535, 0);
     EXPECT_EQ(1, NewFrame(kB304B, [](User& u) { EXPECT_TRUE(u.type("Frame_Comment", "x")); },
@@ -477,6 +493,28 @@ TEST_F(LegacyFrames, AStoredLossValueReopensInTheRadixOfItsEquipment) {
         EXPECT_TRUE(u.tick("mbphoro"));
         EXPECT_TRUE(u.enabled("perte_info"));
     });
+}
+
+// Reopened, a stored loss value comes back with its time stamp and stays
+// through an apply that changes only the comment.
+TEST_F(LegacyFrames, AStoredLossValueStaysThroughACommentOnlyApply) {
+    Open(26, 3, 3, 2);
+    NewFrame(kB304C, [](User& u) {
+        EXPECT_TRUE(u.tick("mbphoro"));
+        EXPECT_TRUE(u.type("perte_info", "12C"));
+    });
+    ASSERT_NE(nullptr, Frame());
+    ASSERT_EQ(300, Frame()->niv2_3);
+    Reopen(kB304C, "TR1", [](User& u) {
+        EXPECT_EQ("12c", u.text("perte_info"));
+        EXPECT_TRUE(u.untick("mbphoro"));
+        EXPECT_TRUE(u.tick("mbphoro"));
+        EXPECT_EQ("12c", u.text("perte_info"));
+        EXPECT_TRUE(u.type("Frame_Comment", "revu"));
+        EXPECT_TRUE(u.press(kB304C.apply));
+    });
+    EXPECT_STREQ("revu", Frame()->comment);
+    EXPECT_EQ(300, Frame()->niv2_3);
 }
 
 // A time stamp the zone or the access cannot carry is refused and cleared.

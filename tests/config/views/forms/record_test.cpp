@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, SpecAttRefused,
     ::testing::Values(SpecAttCase{"Comma", "1#2,3"}, SpecAttCase{"LeadingQuote", "\"5#0#0"},
                       SpecAttCase{"Quote", "1#\"2"}, SpecAttCase{"CarriageReturn", "1#2\r3"},
-                      SpecAttCase{"LineFeed", "1#2\n3"}),
+                      SpecAttCase{"LineFeed", "1#2\n3"}, SpecAttCase{"Tab", "1#2\t3"},
+                      SpecAttCase{"Escape", "1#\x1B" "2"}),
     [](const ::testing::TestParamInfo<SpecAttCase>& info) { return std::string(info.param.what); });
 
 } // namespace

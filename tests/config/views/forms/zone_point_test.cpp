@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MnemonicCase{"Comma", "A,B", true},
                       MnemonicCase{"CarriageReturn", "A\rB", true},
                       MnemonicCase{"LineFeed", "A\nB", true}, MnemonicCase{"Quote", "\"AB", true},
-                      MnemonicCase{"Hash", "A#1", true}),
+                      MnemonicCase{"Hash", "A#1", true}, MnemonicCase{"Tab", "A\tB", true},
+                      MnemonicCase{"Control", "A\x02" "B", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoneFormsIITest, AnAcceptedMnemonicComesBackFromTheFrameLineWithEveryColumn) {

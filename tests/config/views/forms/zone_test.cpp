@@ -446,6 +446,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"EmptyUnbounded", 211, 9, "", 0},
                       StartCase{"GarbageUnbounded", 211, 9, "x", 0},
                       StartCase{"FarUnbounded", 211, 9, "2147483647", 1},
+                      StartCase{"PastTheSignedTopUnbounded", 211, 9, "2147483648", 1},
+                      StartCase{"LastValidUnbounded", 211, 9, "4294967285", 1},
+                      StartCase{"OnePastUnbounded", 211, 9, "4294967286", 0},
+                      StartCase{"Past32BitsUnbounded", 211, 9, "4294967296", 0},
+                      StartCase{"TwentyDigitsUnbounded", 211, 9, "99999999999999999999", 0},
                       StartCase{"FirstUnbounded", 211, 9, "100", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
