@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <mutex>
 
 #include "knxmanager/task.h"
@@ -10,14 +9,19 @@
 namespace knx {
 namespace {
 
-// Runs on the thread that ends the process or unloads the plug-in. The handler
-// belongs to the plug-in's own module, so an unload runs it before the code goes.
-void StopWorkers() {
-    TaskState& task = Task();
-    // Each deletion stops the interface's worker and waits for it.
-    while (!task.interfaces.empty())
-        task.interfaces.erase(task.interfaces.begin());
-}
+// Its end runs on the thread that ends the process or unloads the plug-in,
+// in the reverse order of the making of the process's static objects: made by
+// the first worker that reached the Falcon library, it ends before that
+// library's state. As a static object of the plug-in's own module, an unload
+// ends it before the code goes.
+struct WorkerStop {
+    ~WorkerStop() {
+        TaskState& task = Task();
+        // Each deletion stops the interface's worker and waits for it.
+        while (!task.interfaces.empty())
+            task.interfaces.erase(task.interfaces.begin());
+    }
+};
 
 } // namespace
 
@@ -34,8 +38,8 @@ void StayLoaded() {
 }
 
 void StopWorkersAtEnd() {
-    static std::once_flag once;
-    std::call_once(once, [] { std::atexit(StopWorkers); });
+    static WorkerStop stop;
+    (void)stop;
 }
 
 } // namespace knx
