@@ -299,6 +299,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnxHostBitWrite,
                                            BitWrite{"OneAsKindThree", "1 kind 3", "0x01"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A failed Unadvise leaves the sink with the simulation until its group-data
+// object goes: the run still ends normally, its last line printed.
+TEST(KnxHostRun, AFailedUnadviseEndsNormally) {
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\nfail unadvise on\nstop\n"));
+    const Result r = RunTool(kExample, dir.File("script.txt"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("= live Falcon objects 0, worker apartments 0\n"), std::string::npos)
+        << r.out;
+}
+
 // The status register that the plug-in sets for an interface: 0 once it is
 // connected, 1 when a refused read disconnects it.
 TEST(KnxHostRun, TheStatusRegisterWritesArePrinted) {
