@@ -65,7 +65,20 @@ int32_t CPollingGroup::InitialReadAll(const std::string& interfaceName, bool eve
     return count;
 }
 
+// A stop removes every variable first. What is left here (the plug-in unloaded,
+// or the process ended, while the task ran) is freed without a trace or a
+// push: a container takes its elements with it.
 CVariableDispatcher::~CVariableDispatcher() {
+    for (auto& [key, v] : keys_) {
+        for (CVariable*& slot : v->elements) {
+            if (slot && !IsPlaceholder(slot)) {
+                delete slot;
+                slot = nullptr;
+            }
+        }
+        delete v;
+    }
+    keys_.clear();
     com::VariantClear(&value_);
 }
 

@@ -1,6 +1,7 @@
 #include "knxmanager/falconinterface.h"
 
 #include "knxmanager/groupdatasink.h"
+#include "knxmanager/lifetime.h"
 #include "knxmanager/posted.h"
 #include "knxmanager/task.h"
 #include "knxmanager/variable.h"
@@ -311,6 +312,9 @@ void CFalconInterface::RunWorker() {
             SetStackState(false);
             return;
         }
+        // The Falcon library is up: a process that ends with this worker still
+        // running stops it before the library goes.
+        StopWorkersAtEnd();
         connection->SetMode(5);
         const GUID& type =
             settings_.useUsb == 1 ? falcon::kConnectionTypeUsb : falcon::kConnectionTypeIp;

@@ -4,9 +4,10 @@
 #include <mutex>
 #include <vector>
 
+#include "knxmanager/lifetime.h"
 #include "knxmanager/posted.h"
-#include "platform/base/thread.h"
 #include "knxmanager/task.h"
+#include "platform/base/thread.h"
 #include "platform/com/connpt.h"
 
 namespace knx {
@@ -50,7 +51,11 @@ void CCustomClientGroupDataEvent::Drop() {
         selfUnknown_ = nullptr;
         self->Release();
     }
-    Release();
+    // Still referenced: the Falcon library holds the sink (its Unadvise
+    // failed, or the server keeps the object it is advised on) and releases it
+    // when it likes, so the code behind it must stay.
+    if (Release() != 0)
+        StayLoaded();
 }
 
 HRESULT CCustomClientGroupDataEvent::Advise(falcon::IFalconGroupDataTransfer* groupData) {
@@ -111,8 +116,11 @@ struct SharedRecords {
     }
 };
 
+// Made when the library is loaded: a sink that the Falcon library releases at
+// its own end, after the plug-in's task has ended, still gives its records back.
+SharedRecords shared;
+
 SharedRecords& Shared() {
-    static SharedRecords shared;
     return shared;
 }
 

@@ -24,6 +24,13 @@ std::string SettingsPath() {
 
 } // namespace
 
+// The end of a task that was never stopped: the interfaces' workers are
+// stopped (if they still run) as the map goes, and the association variable
+// is freed.
+TaskState::~TaskState() {
+    delete static_cast<CVariable*>(associationVariable);
+}
+
 TaskState& Task() {
     static TaskState state;
     return state;

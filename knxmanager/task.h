@@ -13,6 +13,10 @@
 namespace knx {
 
 struct TaskState {
+    TaskState() = default;
+    ~TaskState();
+    TaskState(TaskState&&) = default;
+    TaskState& operator=(TaskState&&) = default;
     IQXMgrHost* host = nullptr;
     IQXPrivateMgrHost* privateHost = nullptr;
     bool running = false;

@@ -341,8 +341,15 @@ int CUniqueIdRegistry::CheckTreeForTest() {
     return h;
 }
 
+namespace {
+
+// Made when the library is loaded, so that it is torn down after everything
+// made later (the task's interfaces, whose ids it holds, included).
+CUniqueIdRegistry registry;
+
+} // namespace
+
 CUniqueIdRegistry& InterfaceRegistry() {
-    static CUniqueIdRegistry registry;
     return registry;
 }
 

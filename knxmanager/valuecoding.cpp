@@ -22,13 +22,20 @@ std::optional<uint16_t> EncodeFloat16Word(double v) {
     const double m = std::fabs(x);
     for (int exponent = 0; exponent <= 15; ++exponent) {
         const double q = m / std::ldexp(1.0, exponent);
-        if (q > 2047.0)
+        // The mantissa's 12 bits reach -2048 on the negative side; that value
+        // is taken only where no exponent leaves the magnitude within 2047.
+        if (q > 2047.0 && !(exponent == 15 && x < 0 && q <= 2048.0))
             continue;
         const auto mantissa = static_cast<int32_t>(q); // truncated toward zero
         if (x < 0 && mantissa != 0)
             return static_cast<uint16_t>((static_cast<uint16_t>(-mantissa) & 0x87FF) +
                                          exponent * 2048);
-        return static_cast<uint16_t>(mantissa + exponent * 2048);
+        const auto word = static_cast<uint16_t>(mantissa + exponent * 2048);
+        // The largest positive word is the one that says "invalid": every
+        // receiver would read it so, the plug-in itself included.
+        if (word == kInvalidFloat16)
+            return std::nullopt;
+        return word;
     }
     return std::nullopt;
 }

@@ -17,7 +17,9 @@ constexpr uint16_t kInvalidFloat16 = 0x7FFF;
 
 // 0.01 x M x 2^E of the word (0x7FFF included; callers test it first).
 double DecodeFloat16Word(uint16_t word);
-// The word for v, or nothing when |v| is beyond 670760.96 or v is not a number.
+// The word for v, or nothing when v is not a number or lies outside what a
+// valid word holds: from -671088.64 up to the largest value below the word
+// 0x7FFF, which marks invalid data (v x 100 at or above 2047 x 2^15).
 std::optional<uint16_t> EncodeFloat16Word(double v);
 
 // True when the ranges differ (an unordered comparison counts as different).

@@ -54,6 +54,18 @@ struct State {
     size_t live = 0;
     std::set<GroupData*> groupData; // live ones
     std::vector<std::unique_ptr<IUnknown, void (*)(IUnknown*)>> graveyard{};
+    // The server's end (the library unloaded, or the process ending): the
+    // references it kept are let go, which releases the sinks still advised on
+    // those objects, before the retired objects are freed.
+    ~State() {
+        std::vector<IUnknown*> kept;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            kept.swap(held);
+        }
+        for (IUnknown* object : kept)
+            object->Release();
+    }
 };
 
 State& S() {
@@ -744,6 +756,9 @@ public:
         return S_OK;
     }
     void Retire() override;
+    // A retired point keeps nothing: the sinks of its table are released with
+    // the last of the objects that share it.
+    void FinalRelease() override { table_.reset(); }
 
 private:
     std::shared_ptr<SinkTable> table_;

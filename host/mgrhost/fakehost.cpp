@@ -124,6 +124,16 @@ double FakeMgrHost::RegisterValue(const std::string& name, bool* found) const {
     return it == registers_.end() ? 0.0 : it->second;
 }
 
+std::vector<RegisterWrite> FakeMgrHost::RegisterWrites() const {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    return registerWrites_;
+}
+
+void FakeMgrHost::ClearRegisterWrites() {
+    std::lock_guard<std::mutex> guard(varMutex_);
+    registerWrites_.clear();
+}
+
 const HostVariable* FakeMgrHost::FindLocked(const char* name) const {
     if (!name)
         return nullptr;
@@ -410,6 +420,7 @@ int32_t FakeMgrHost::SetRegisterValue(const char* name, double value, int32_t) {
     if (!name)
         return 0;
     registers_[name] = value;
+    registerWrites_.push_back(RegisterWrite{name, value});
     return 1;
 }
 

@@ -42,6 +42,12 @@ struct PushEntry {
     com::VARIANT value; // an independent copy
 };
 
+// One SetRegisterValue call, in the order the host received them.
+struct RegisterWrite {
+    std::string name;
+    double value = 0;
+};
+
 struct TimerArm {
     uint32_t milliseconds;
     int32_t id;
@@ -79,6 +85,9 @@ public:
     // line whose mask has no bit here is neither formatted nor kept.
     void SetTraceMask(uint32_t mask);
     double RegisterValue(const std::string& name, bool* found = nullptr) const;
+    // Every register write since the last ClearRegisterWrites, in order.
+    std::vector<RegisterWrite> RegisterWrites() const;
+    void ClearRegisterWrites();
 
     // ---- timers and posted objects, run on the calling (host) thread ----
     // Calls OnTimer for every armed timer that is due by the clock, in due order.
@@ -171,6 +180,7 @@ private:
     std::vector<int32_t> freed_;
     std::map<void*, std::string> advised_;
     std::map<std::string, double> registers_;
+    std::vector<RegisterWrite> registerWrites_;
     int started_ = 0;
     int stopping_ = 0;
     int taskInfoCalls_ = 0;

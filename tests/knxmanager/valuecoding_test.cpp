@@ -56,25 +56,48 @@ INSTANTIATE_TEST_SUITE_P(Examples, Float16Encode,
                          ::testing::Values(EncodeCase{21.5, 0x0C33}, EncodeCase{-21.5, 0x8BCD},
                                            EncodeCase{20.48, 0x0C00}, EncodeCase{-20.48, 0x8C00},
                                            EncodeCase{0, 0x0000}, EncodeCase{335380.49, 0x7BFF},
-                                           EncodeCase{670760.96, 0x7FFF}, EncodeCase{670760.97, -1},
-                                           EncodeCase{-670760.97, -1}, EncodeCase{NAN, -1},
-                                           EncodeCase{INFINITY, -1}),
+                                           EncodeCase{NAN, -1}, EncodeCase{INFINITY, -1}),
                          [](const auto& info) {
                              const auto& c = info.param;
                              static qxtest::DistinctNames names;
                              return names(info.index, qxtest::CaseName(c.value, c.word));
                          });
 
+// The ends of the range: the largest positive word is 0x7FFE, since 0x7FFF
+// says "invalid"; the negative side reaches the mantissa -2048 (0xF800), and
+// mantissas between the steps of exponent 15 are truncated toward zero.
+INSTANTIATE_TEST_SUITE_P(Edges, Float16Encode,
+                         ::testing::Values(EncodeCase{670433.28, 0x7FFE},
+                                           EncodeCase{670760.95, 0x7FFE},
+                                           EncodeCase{670760.956, -1}, EncodeCase{670760.96, -1},
+                                           EncodeCase{670760.97, -1}, EncodeCase{671088.64, -1},
+                                           EncodeCase{-670433.28, 0xF802},
+                                           EncodeCase{-670760.96, 0xF801},
+                                           EncodeCase{-670760.97, 0xF801},
+                                           EncodeCase{-671088.63, 0xF801},
+                                           EncodeCase{-671088.64, 0xF800},
+                                           EncodeCase{-671088.645, -1},
+                                           EncodeCase{-671088.65, -1},
+                                           EncodeCase{-20.47, 0x8001},
+                                           EncodeCase{20.47, 0x07FF}, EncodeCase{20.48, 0x0C00}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             static qxtest::DistinctNames names;
+                             return names(info.index, qxtest::CaseName(c.value, c.word));
+                         });
+
+// Every word but the one that marks invalid data is a value that encodes back
+// to itself.
 TEST(Float16, EveryDecodedWordEncodesToTheSameValue) {
     for (uint32_t w = 0; w <= 0xFFFF; ++w) {
-        if (w == 0xF800)
-            continue; // -671088.64: beyond the magnitude the encoder accepts
+        if (w == kInvalidFloat16)
+            continue;
         double v = DecodeFloat16Word(static_cast<uint16_t>(w));
         auto word = EncodeFloat16Word(v);
         ASSERT_TRUE(word.has_value()) << std::hex << w;
         ASSERT_EQ(DecodeFloat16Word(*word), v) << std::hex << w;
     }
-    EXPECT_FALSE(EncodeFloat16Word(DecodeFloat16Word(0xF800)).has_value());
+    EXPECT_FALSE(EncodeFloat16Word(DecodeFloat16Word(kInvalidFloat16)).has_value());
 }
 
 TEST(Scaling, RulesAndZeroDivisors) {

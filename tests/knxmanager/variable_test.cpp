@@ -200,8 +200,13 @@ TEST_F(VariableTest, RefusedWritesReportInvalidAndQueueNothing) {
     f16.SendWriteValue(Number(670760.97));
     EXPECT_EQ(host.TraceTexts().back(),
               "FalconKNX - (@F) Write not processed. Invalid value for 16bit float\n");
+    // The largest word would be 0x7FFF, which every receiver reads as invalid.
+    host.ClearTraces();
+    f16.SendWriteValue(Number(670760.96));
+    EXPECT_EQ(host.TraceTexts(), std::vector<std::string>{"FalconKNX - (@F) Write not processed. "
+                                                          "Invalid value for 16bit float\n"});
     auto pushes = Pushes();
-    ASSERT_EQ(pushes.size(), 3u);
+    ASSERT_EQ(pushes.size(), 4u);
     for (const auto& p : pushes) {
         EXPECT_EQ(p.state, kStateInvalid);
         EXPECT_EQ(p.vt, com::VT_EMPTY);

@@ -193,6 +193,8 @@ bool ReadItem(const std::vector<std::string>& w, WriteItem& item, std::string& w
             why = "expected kind, code or quality with a number: " + w[i];
             return false;
         }
+        if (target == &item.kind)
+            item.kindGiven = true;
     }
     return true;
 }

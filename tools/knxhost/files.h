@@ -40,6 +40,7 @@ struct Variable {
 struct WriteItem {
     std::string name;
     int32_t kind = 3;
+    bool kindGiven = false; // a "kind K" word was written
     double number = 0;
     int32_t truth = 0;
     bool isTruth = false;

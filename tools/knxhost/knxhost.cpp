@@ -5,6 +5,7 @@
 // until the plug-in is idle and prints what happened, one event a line:
 //   trace LEVEL TEXT / tracemask MASK TEXT   a trace of the plug-in
 //   push NAME STATE VALUE                    a value pushed to the host
+//   register NAME VALUE                      a register the plug-in set
 //   bus KIND GATEWAY ADDRESS DATA            a telegram on the simulated bus
 //   knxhost TEXT                             a remark of the host itself
 // Texts are escaped as in the journal (\n, \\, \xHH). Lines of one action that
@@ -37,8 +38,49 @@ using knxhost::Action;
 using knxhost::ActionKind;
 using mgrhost::testing::FakeMgrHost;
 
-constexpr const char kUsage[] = "usage: knxhost [--plugin PATH] [--falcon PATH] PROJECT SCRIPT\n";
+constexpr const char kHelp[] =
+    "usage: knxhost [--plugin PATH] [--falcon PATH] PROJECT SCRIPT\n"
+    "Loads the KNX plug-in over the simulated Falcon library with the host\n"
+    "variables of PROJECT (variables.txt, and a copy of its KNXInterfaces.ini),\n"
+    "runs SCRIPT on a manual clock and prints what the host sees.\n"
+    "\n"
+    "Options:\n"
+    "  --plugin PATH   the plug-in (default: ../lib/libqxmgrFalconKNX.so beside\n"
+    "                  this program)\n"
+    "  --falcon PATH   the simulated Falcon library (default: libFalconSim.so\n"
+    "                  beside the plug-in)\n"
+    "  --help          this text\n"
+    "\n"
+    "variables.txt, one a line: NAME TYPE LOW HIGH [@N] [ATTRIBUTE...]\n"
+    "  TYPE the host type (1 a bit, 3 a register), N the attribute number that\n"
+    "  holds ATTRIBUTE (default 16)\n"
+    "\n"
+    "Script, one action a line ('#' starts a comment line):\n"
+    "  start | stop\n"
+    "  write ITEM [; ITEM]...      ITEM: NAME VALUE [kind K] [code C] [quality Q]\n"
+    "                              VALUE: true, false or a number; a number\n"
+    "                              written to a bit variable is true when not 0\n"
+    "  inject GATEWAY KIND ADDRESS [OCTET...]   KIND: read, write, response or 1-6\n"
+    "  bus GATEWAY ADDRESS OCTET...             what a read finds on the bus\n"
+    "  edit SECTION KEY [VALUE...]              rewrite KNXInterfaces.ini\n"
+    "  config add|modify NAME TYPE LOW HIGH [@N] [ATTRIBUTE...]\n"
+    "  config delete NAME\n"
+    "  advance MILLISECONDS\n"
+    "  fail component|open|advise|unadvise on|off\n"
+    "  fail reads ERROR                         0 answers reads again\n"
+    "\n"
+    "Output, one event a line after each action's \"> \" line:\n"
+    "  trace LEVEL TEXT, tracemask MASK TEXT, push NAME STATE VALUE,\n"
+    "  register NAME VALUE, bus KIND GATEWAY ADDRESS DATA, knxhost TEXT\n";
+constexpr const char kTryHelp[] = "Try 'knxhost --help'.\n";
 constexpr int64_t kOneSecond = 1000000000;
+constexpr int32_t kBitType = 1; // the host type of a bit variable
+
+std::string NumberText(double v) {
+    char text[32];
+    auto r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
+}
 
 std::string ValueText(const com::VARIANT& v) {
     switch (v.vt) {
@@ -46,11 +88,8 @@ std::string ValueText(const com::VARIANT& v) {
         return "empty";
     case com::VT_BOOL:
         return v.boolVal ? "true" : "false";
-    case com::VT_R8: {
-        char text[32];
-        auto r = std::to_chars(text, text + sizeof text, v.dblVal);
-        return std::string(text, r.ptr);
-    }
+    case com::VT_R8:
+        return NumberText(v.dblVal);
     default:
         return "vt=" + std::to_string(v.vt);
     }
@@ -190,6 +229,10 @@ private:
             }
             if (item.isTruth)
                 values[i].SetTruth(item.kind, item.truth);
+            else if (IsBitVariable(item.name))
+                // A bit variable's value travels in the truth field, as the
+                // host gives it; any number but 0 is true.
+                values[i].SetTruth(item.kindGiven ? item.kind : 1, item.number != 0 ? 1 : 0);
             else
                 values[i].SetNumber(item.kind, item.number);
             cookies.push_back(cookie);
@@ -199,6 +242,11 @@ private:
         }
         host_.Mgr()->OnDataChange(static_cast<int32_t>(a.items.size()), cookies.data(),
                                   codes.data(), pointers.data(), stamps.data(), qualities.data());
+    }
+
+    bool IsBitVariable(const std::string& name) {
+        int32_t type = 0;
+        return host_.GetVariableType(name.c_str(), &type) != 0 && type == kBitType;
     }
 
     // Switches one of the simulation's failures, for the interfaces created
@@ -277,6 +325,10 @@ private:
             std::printf("  bus %s\n", journal::Escape(line).c_str());
         }
         telegramsSeen_ = telegrams.size();
+        for (const auto& w : host_.RegisterWrites())
+            std::printf("  register %s %s\n", journal::Escape(w.name).c_str(),
+                        NumberText(w.value).c_str());
+        host_.ClearRegisterWrites();
         auto pushes = host_.Pushes();
         host_.ClearPushes();
         for (auto& p : pushes) {
@@ -313,17 +365,33 @@ int main(int argc, char** argv) {
     std::string plugin = plat::ExecutableFolder() + "/../lib/libqxmgrFalconKNX.so";
     std::string falcon;
     std::vector<std::string> positional;
+    // An unknown option or a bad argument: one line naming it, then the hint.
+    auto refuse = [](const std::string& line) {
+        std::fprintf(stderr, "knxhost: %s\n%s", line.c_str(), kTryHelp);
+        return 2;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--plugin" || arg == "--falcon") && i + 1 < argc)
+        if (arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--plugin" || arg == "--falcon") {
+            if (i + 1 >= argc)
+                return refuse("bad argument '" + arg + "': a PATH must follow");
             (arg == "--plugin" ? plugin : falcon) = argv[++i];
-        else
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return refuse("unknown option '" + arg + "'");
+        } else {
             positional.push_back(arg);
+        }
     }
-    if (positional.size() != 2) {
-        std::fputs(kUsage, stderr);
-        return 1;
-    }
+    if (positional.size() > 2)
+        return refuse("bad argument '" + positional[2] + "': only PROJECT and SCRIPT are taken");
+    if (positional.size() < 2)
+        return refuse(std::string("bad argument: ") +
+                      (positional.empty() ? "PROJECT and SCRIPT are" : "SCRIPT is") +
+                      " missing");
     if (falcon.empty()) {
         const size_t slash = plugin.rfind('/');
         falcon = (slash == std::string::npos ? std::string(".") : plugin.substr(0, slash)) +

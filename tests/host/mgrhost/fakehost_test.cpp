@@ -120,4 +120,5 @@ TEST(FakeHost, LogsStayWholeUnderConcurrentWorkers) {
     bool found = false;
     host.RegisterValue("Status", &found);
     EXPECT_TRUE(found);
+    EXPECT_EQ(host.RegisterWrites().size(), size_t(kThreads * kEach));
 }

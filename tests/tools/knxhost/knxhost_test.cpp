@@ -179,4 +179,161 @@ TEST(KnxHostRun, InjectedFailuresShowTheRecovery) {
     EXPECT_NE(at("= live Falcon objects 0, worker apartments 0"), std::string::npos);
 }
 
+// The command line: help on standard output, and one line naming an unknown
+// option or a bad argument on standard error, then the hint.
+struct CommandLine {
+    const char* label;
+    const char* arguments;
+    int status;
+    const char* outStart; // what standard output begins with
+    const char* err;      // standard error, whole
+};
+
+void PrintTo(const CommandLine& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "arguments", c.arguments, "status", c.status,
+                        "outStart", c.outStart, "err", c.err);
+}
+
+struct Outputs {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outputs RunArguments(const std::string& arguments) {
+    plat::testing::TempDir dir;
+    const std::string errFile = dir.File("err.txt");
+    const std::string command =
+        std::string(KNXHOST_PATH) + " " + arguments + " 2>'" + errFile + "'";
+    Outputs r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    plat::ReadWholeFile(errFile, r.err);
+    return r;
+}
+
+class KnxHostCommandLine : public ::testing::TestWithParam<CommandLine> {};
+
+TEST_P(KnxHostCommandLine, AnswersAsEveryToolDoes) {
+    const Outputs r = RunArguments(GetParam().arguments);
+    EXPECT_EQ(r.status, GetParam().status) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind(GetParam().outStart, 0), 0u) << r.out;
+    EXPECT_EQ(r.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnxHostCommandLine,
+    ::testing::Values(
+        CommandLine{"Help", "--help", 0, "usage: knxhost ", ""},
+        CommandLine{"HelpAmongOthers", "a b --help", 0, "usage: knxhost ", ""},
+        CommandLine{"UnknownLongOption", "--xyz a b", 2, "",
+                    "knxhost: unknown option '--xyz'\nTry 'knxhost --help'.\n"},
+        CommandLine{"UnknownShortOption", "-h", 2, "",
+                    "knxhost: unknown option '-h'\nTry 'knxhost --help'.\n"},
+        CommandLine{"OptionWithoutPath", "a b --plugin", 2, "",
+                    "knxhost: bad argument '--plugin': a PATH must follow\nTry 'knxhost "
+                    "--help'.\n"},
+        CommandLine{"NoArguments", "", 2, "",
+                    "knxhost: bad argument: PROJECT and SCRIPT are missing\nTry 'knxhost "
+                    "--help'.\n"},
+        CommandLine{"NoScript", "a", 2, "",
+                    "knxhost: bad argument: SCRIPT is missing\nTry 'knxhost --help'.\n"},
+        CommandLine{"OneTooMany", "a b c", 2, "",
+                    "knxhost: bad argument 'c': only PROJECT and SCRIPT are taken\nTry "
+                    "'knxhost --help'.\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(KnxHostCommandLineHelp, SummarisesTheOptionsAndTheScript) {
+    const Outputs r = RunArguments("--help");
+    for (const char* word : {"--plugin PATH", "--falcon PATH", "write ITEM", "inject GATEWAY",
+                             "fail component|open|advise|unadvise on|off", "register NAME VALUE"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+const char kHall[] = "[TaskParameters]\nNbInterfaces=1\nFalconProcessName=\n"
+                     "[Interface1]\nName=Hall\nIpAddress=192.0.2.10\nSleepInterval=0\n"
+                     "VarStatus=HALL.STATUS\n";
+
+// The host sees the value the plug-in gives a bit variable by its truth
+// field: a number written to it is true unless it is 0, as the words are.
+struct BitWrite {
+    const char* label;
+    const char* value;
+    const char* telegram;
+};
+
+void PrintTo(const BitWrite& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "value", c.value, "telegram", c.telegram);
+}
+
+class KnxHostBitWrite : public ::testing::TestWithParam<BitWrite> {};
+
+TEST_P(KnxHostBitWrite, SendsTheTelegramOfItsTruth) {
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("variables.txt"),
+                                   "HALL.STATUS 3 0 0\nLAMP 1 0 0 KNX#Hall#1/2/1#B1#W\n"));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("KNXInterfaces.ini"), kHall));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"),
+                                   std::string("start\nwrite LAMP ") + GetParam().value + "\n"));
+    const Result r = RunTool(dir.Path(), dir.File("script.txt"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string line =
+        std::string("  bus write 192.0.2.10:3671 1/2/1 ") + GetParam().telegram + "\n";
+    EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KnxHostBitWrite,
+                         ::testing::Values(BitWrite{"True", "true", "0x01"},
+                                           BitWrite{"One", "1", "0x01"},
+                                           BitWrite{"Negative", "-3", "0x01"},
+                                           BitWrite{"Half", "0.5", "0x01"},
+                                           BitWrite{"False", "false", "0x00"},
+                                           BitWrite{"Zero", "0", "0x00"},
+                                           BitWrite{"OneAsKindThree", "1 kind 3", "0x01"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A failed Unadvise leaves the sink with the simulation until its group-data
+// object goes: the run still ends normally, its last line printed.
+TEST(KnxHostRun, AFailedUnadviseEndsNormally) {
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\nfail unadvise on\nstop\n"));
+    const Result r = RunTool(kExample, dir.File("script.txt"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("= live Falcon objects 0, worker apartments 0\n"), std::string::npos)
+        << r.out;
+}
+
+// The status register that the plug-in sets for an interface: 0 once it is
+// connected, 1 when a refused read disconnects it.
+TEST(KnxHostRun, TheStatusRegisterWritesArePrinted) {
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("variables.txt"),
+                                   "HALL.STATUS 3 0 0\nROOM.TEMP 3 0 0 KNX#Hall#1/1/3#F16#W,R5\n"));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("KNXInterfaces.ini"), kHall));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"),
+                                   "bus 192.0.2.10:3671 1/1/3 0x0c 0x1a\nstart\nstop\n"
+                                   "fail reads 5\nstart\nstop\n"));
+    const Result r = RunTool(dir.Path(), dir.File("script.txt"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto blocks = Blocks(r.out);
+    std::vector<std::vector<std::string>> starts;
+    for (const auto& b : blocks)
+        if (b[0] == "> start")
+            starts.push_back(b);
+    ASSERT_EQ(starts.size(), 2u) << r.out;
+    auto has = [](const std::vector<std::string>& b, const std::string& line) {
+        return std::find(b.begin(), b.end(), line) != b.end();
+    };
+    EXPECT_TRUE(has(starts[0], "  register HALL.STATUS 0")) << r.out;
+    EXPECT_FALSE(has(starts[0], "  register HALL.STATUS 1")) << r.out;
+    EXPECT_TRUE(has(starts[1], "  register HALL.STATUS 1")) << r.out;
+}
+
 } // namespace
