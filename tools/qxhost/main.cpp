@@ -11,7 +11,9 @@
 // Without options it runs on a temporary copy of the example project that the
 // build lays out beside the programs, so that a run never changes the
 // example. Without SCRIPT it reads the script from standard input, running
-// each line as it comes. Exit 0; 1 when the library, one of its exports, the
+// each line as it comes. When that input is a terminal (or with --interactive)
+// the editor's dialogs and questions that no block or answer takes are put to
+// the person there (interactive.h). Exit 0; 1 when the library, one of its exports, the
 // message table or the script cannot be loaded, the library cannot open the
 // project folder, or a file a script line names cannot be read; 2 for a bad
 // command line; 3 when the editor's scripted user met a fault (a refused
@@ -34,6 +36,7 @@
 #include "platform/base/file.h"
 #include "tools/qxhost/exports.h"
 #include "tools/qxhost/host.h"
+#include "tools/qxhost/interactive.h"
 #include "tools/qxhost/script.h"
 
 namespace {
@@ -42,6 +45,7 @@ struct Options {
     std::string project, definitions, secondCopy, messages, script;
     std::vector<std::pair<int, std::string>> settings;
     bool help = false;
+    bool interactive = false;
 };
 
 std::string Directory(const std::string& file) {
@@ -69,6 +73,10 @@ Options:
   --setting N=V       global string N is V, and global integer N too when V is
                       a number (both within the range of an int)
   --help              this text
+  --interactive       dialogs and questions that the script leaves unanswered
+                      are put to the person at the terminal (the default
+                      when the script comes from a terminal); see
+                      docs/editing-at-a-terminal.md
 
 Script lines (words separated by blanks, "..." for a word with blanks;
 names without the environment, FULLNAME with it, e.g. 1.NET.EQT):
@@ -134,6 +142,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         };
         if (arg == "--help") {
             o.help = true;
+        } else if (arg == "--interactive") {
+            o.interactive = true;
         } else if (arg == "--project" || arg == "--definitions" || arg == "--second-copy" ||
             arg == "--messages") {
             std::string& slot = arg == "--project"       ? o.project
@@ -279,6 +289,14 @@ int main(int argc, char** argv) {
         host.Stop();
         return 1;
     }
+    // A script typed at a terminal leaves the editor's dialogs to the person
+    // there; a script file leaves them to its blocks unless asked otherwise.
+    std::optional<qxhost::Terminal> terminal;
+    if (o.interactive || (fromInput && isatty(STDIN_FILENO)))
+        terminal.emplace(std::cin, stdout,
+                         [&host](qxuiu::testing::User& user, const qxhost::UserAction& action) {
+                             return host.Act(user, action);
+                         });
     std::string line;
     if (fromInput) {
         // Each line runs as it comes, so that a user can type at a terminal.
