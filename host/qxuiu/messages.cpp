@@ -88,8 +88,7 @@ int boiteokno(const char* title, const char* text, CWnd* window) {
     const bool asked = !scripted && ask;
     if (asked)
         yes = ask(title ? title : "", text ? text : "");
-    Box("okno", title, text, window,
-        !scripted && !asked ? "unanswered" : (yes ? "yes" : "no"));
+    Box("okno", title, text, window, !scripted && !asked ? "unanswered" : (yes ? "yes" : "no"));
     if (!scripted && !asked)
         qxuiu::detail::Fail(std::string("question with no answer scripted: ") +
                             journal::Quote(title ? title : "") + " " +

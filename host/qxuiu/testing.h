@@ -191,8 +191,7 @@ QX_EXPORT std::vector<ControlView> Controls(const BOX& box);
 struct Person {
     Handler run;
     std::function<bool(const std::string& title, const std::string& text)> ask;
-    std::function<void(const std::string& kind, const std::string& title,
-                       const std::string& text)>
+    std::function<void(const std::string& kind, const std::string& title, const std::string& text)>
         tell;
 };
 QX_EXPORT void SetPerson(Person person);

@@ -292,8 +292,8 @@ std::vector<ControlView> Controls(const BOX& constBox) {
         }
         case kKindRB: {
             BLOCRB* b = box.RB(i);
-            ControlView& v = view("radio", b->count > 0 ? b->buttons[0].id : 0, b->name, b->group,
-                                  b->wnd);
+            ControlView& v =
+                view("radio", b->count > 0 ? b->buttons[0].id : 0, b->name, b->group, b->wnd);
             for (int k = 0; k < b->count; ++k)
                 v.buttons.emplace_back(b->buttons[k].id, b->buttons[k].value);
             v.hasValue = b->field != nullptr;

@@ -1,7 +1,7 @@
 // qxhost at a person's terminal: the program runs on the slave side of a
 // pseudo-terminal, and the test reads what it shows and types at the prompts.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -107,7 +107,8 @@ public:
                 return which;
             }
             if (ended_ || std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "never shown: " << texts[0] << "\nafter:\n" << out_.substr(cursor_);
+                ADD_FAILURE() << "never shown: " << texts[0] << "\nafter:\n"
+                              << out_.substr(cursor_);
                 return -1;
             }
             ReadSome(deadline);
@@ -185,7 +186,8 @@ protected:
             if (end == std::string::npos)
                 end = content.size();
             std::string line = content.substr(start, end - start);
-            if (line.rfind(kind + ",", 0) == 0 && (line + ",").find("," + name + ",") != std::string::npos)
+            if (line.rfind(kind + ",", 0) == 0 &&
+                (line + ",").find("," + name + ",") != std::string::npos)
                 lines.push_back(line);
             start = end + 1;
         }
@@ -294,7 +296,7 @@ TEST_F(InteractiveTest, ARefusalLeavesTheDialogOpenAndEndOfInputClosesIt) {
         session.Await("301> ");
     }
     session.Type("help");
-    EXPECT_NE(std::string::npos, session.Await("301> ").find("activate CTL")) ;
+    EXPECT_NE(std::string::npos, session.Await("301> ").find("activate CTL"));
     session.Type("open idres 0");
     session.Await("dialog 301A (template ");
     session.Await("301A> ");
