@@ -35,6 +35,16 @@ int Box(const char* kind, const char* title, const char* text, CWnd* window,
     return 1;
 }
 
+// An error or information box, recorded, then told to the person (who reads
+// it and goes on).
+int Told(const char* kind, const char* title, const char* text, CWnd* window) {
+    Box(kind, title, text, window);
+    const auto tell = qxuiu::detail::CurrentPerson().tell;
+    if (tell)
+        tell(kind, title ? title : "", text ? text : "");
+    return 1;
+}
+
 } // namespace
 
 char* MesBox(int number, char* buffer) {
@@ -51,29 +61,35 @@ char* MesBox(int number, char* buffer) {
 }
 
 int boitepb(const char* title, const char* text, CWnd* window) {
-    return Box("pb", title, text, window);
+    return Told("pb", title, text, window);
 }
 
 int boiteok(const char* title, const char* text, CWnd* window) {
-    return Box("ok", title, text, window);
+    return Told("ok", title, text, window);
 }
 
 int boiteokno(const char* title, const char* text, CWnd* window) {
     State& state = GetState();
     bool scripted = false;
     bool yes = false;
+    const auto ask = qxuiu::detail::CurrentPerson().ask;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         if (!state.answers.empty()) {
             scripted = true;
             yes = state.answers.front();
             state.answers.pop_front();
-        } else {
+        } else if (!ask) {
             ++state.unanswered;
         }
     }
-    Box("okno", title, text, window, !scripted ? "unanswered" : (yes ? "yes" : "no"));
-    if (!scripted)
+    // What no script answers, the person does (outside the lock: the answer
+    // takes the person's time).
+    const bool asked = !scripted && ask;
+    if (asked)
+        yes = ask(title ? title : "", text ? text : "");
+    Box("okno", title, text, window, !scripted && !asked ? "unanswered" : (yes ? "yes" : "no"));
+    if (!scripted && !asked)
         qxuiu::detail::Fail(std::string("question with no answer scripted: ") +
                             journal::Quote(title ? title : "") + " " +
                             journal::Quote(text ? text : ""));

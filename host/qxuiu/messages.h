@@ -5,8 +5,8 @@
 // The texts come from a message table that the host loads from a text file
 // (see testing.h for the syntax). Boxes are recorded in the journal on the
 // channel "box": `<kind> "<title>" "<text>"`, kind pb, ok or okno; okno adds
-// the answer (yes, no, or unanswered when no answer was scripted: it answers
-// no and is counted, so that tests fail on it).
+// the answer (yes, no, or unanswered when no answer was scripted nor a person
+// asked: it answers no and is counted, so that tests fail on it).
 #include "host/qxcvmfc/cwnd.h"
 #include "platform/base/export.h"
 

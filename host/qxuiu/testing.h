@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/export.h"
@@ -83,6 +84,12 @@ class QX_EXPORT User {
 public:
     explicit User(BOX& box) : box_(box) {}
     BOX& Box() { return box_; }
+    // Where this user's refused actions go, each as "<action> <control> on
+    // dialog <name> refused: <why>"; without it they are failures, with the
+    // dialog's dump.
+    void SetRefusalSink(std::function<void(const std::string&)> sink) {
+        refused_ = std::move(sink);
+    }
 
     // Actions: true when done; false when refused (the test then fails).
     bool type(Ctl control, const std::string& text);
@@ -125,6 +132,7 @@ private:
     bool Refuse(const char* action, const Ctl& control, const std::string& why);
 
     BOX& box_;
+    std::function<void(const std::string&)> refused_;
 };
 
 using Handler = std::function<void(User&)>;
@@ -145,6 +153,48 @@ QX_EXPORT std::vector<std::string> TakeShownBoxes();
 // One line per control: id, kind, name, group, state, value. Secret edits
 // show "******".
 QX_EXPORT std::string Dump(const BOX& box);
+
+// A declared control as its user sees it.
+struct ControlView {
+    // groupbox, text, boundtext, edit, checkbox, combo, list, button, radio
+    std::string kind;
+    int id = 0; // a radio group: its first button's id
+    std::string name;
+    std::string group;
+    bool enabled = true;
+    bool visible = true;
+    bool active = true;
+    bool focus = false;
+    // A text, a bound text, an edit ("******" when secret), a combo's edit text.
+    std::string text;
+    bool checked = false;
+    // A list's or a combo's entries and current index.
+    std::vector<std::string> entries;
+    int current = -1;
+    // A push button.
+    int style = 0;
+    int callback = 0;
+    // A radio group: its buttons' ids and values, and its field (none without).
+    std::vector<std::pair<int, int32_t>> buttons;
+    bool hasValue = false;
+    int32_t value = 0;
+};
+// The dialog's controls in their declared order.
+QX_EXPORT std::vector<ControlView> Controls(const BOX& box);
+
+// A person at a terminal: a modal run with no handler queued for its dialog
+// is handed to `run` (a failure without it); a question with no answer queued
+// is put to `ask` (true is yes; a failure, answered no, without it); each
+// error or information box is told to `tell` once recorded. Queued handlers
+// and answers still go first. A default Person removes the one set before;
+// ResetScript keeps it.
+struct Person {
+    Handler run;
+    std::function<bool(const std::string& title, const std::string& text)> ask;
+    std::function<void(const std::string& kind, const std::string& title, const std::string& text)>
+        tell;
+};
+QX_EXPORT void SetPerson(Person person);
 
 // The platform's file dialog: the next one is answered with OK and `path`
 // (expectFile) or cancelled (expectFileCancel). A file dialog with no answer

@@ -26,6 +26,7 @@ struct Script {
     // Answers for the next file dialogs, in order: a path (OK) or none (cancel).
     std::deque<std::optional<std::string>> fileAnswers;
     std::vector<qxuiu::testing::FileDialogRun> fileRuns;
+    qxuiu::testing::Person person;
 };
 
 // The user-interface thread only: no lock.
@@ -62,15 +63,21 @@ void Drive(DialogWindow& dialog) {
         throw qxuiu::testing::RunLimitExceeded();
     }
     auto it = script.handlers.find(name);
-    if (box == nullptr || it == script.handlers.end() || it->second.empty()) {
+    const bool queued = it != script.handlers.end() && !it->second.empty();
+    if (box == nullptr || (!queued && !script.person.run)) {
         qxuiu::detail::Fail("dialog " + name + " shown with no handler scripted\n" +
                             (box != nullptr ? qxuiu::testing::Dump(*box) : std::string()));
         dialog.EndDlg(0);
         RecordRun(name, 0, &dialog);
         return;
     }
-    qxuiu::testing::Handler handler = std::move(it->second.front());
-    it->second.pop_front();
+    // A queued handler goes first; the person takes the rest. A copy: the
+    // person may be replaced while its run goes on.
+    qxuiu::testing::Handler handler = script.person.run;
+    if (queued) {
+        handler = std::move(it->second.front());
+        it->second.pop_front();
+    }
     qxuiu::testing::User user(*box);
     handler(user);
     if (dialog.Running()) {
@@ -110,18 +117,18 @@ bool HasControlChar(const std::string& text) {
     return false;
 }
 
-std::string StateWords(const Control& c) {
-    std::string s = c.Enabled() ? "enabled" : "disabled";
-    s += c.Visible() ? " visible" : " hidden";
-    s += c.Active() ? " active" : " inactive";
-    if (c.HasFocus())
+std::string StateWords(const qxuiu::testing::ControlView& c) {
+    std::string s = c.enabled ? "enabled" : "disabled";
+    s += c.visible ? " visible" : " hidden";
+    s += c.active ? " active" : " inactive";
+    if (c.focus)
         s += " focus";
     return s;
 }
 
-std::string Entries(const BaseListBox& list) {
+std::string Entries(const std::vector<std::string>& entries) {
     std::string s;
-    for (const std::string& e : list.Entries())
+    for (const std::string& e : entries)
         s += (s.empty() ? "" : ",") + journal::Quote(e);
     return "[" + s + "]";
 }
@@ -139,6 +146,10 @@ void Fail(const std::string& message) {
         std::fprintf(stderr, "dialog script failure: %s\n", message.c_str());
 }
 
+const testing::Person& CurrentPerson() {
+    return GetScript().person;
+}
+
 } // namespace qxuiu::detail
 
 namespace qxuiu::testing {
@@ -149,6 +160,10 @@ void SetFailureSink(std::function<void(const std::string&)> sink) {
 
 std::vector<std::string> Failures() {
     return GetScript().failures;
+}
+
+void SetPerson(Person person) {
+    GetScript().person = std::move(person);
 }
 
 void expect(const std::string& shortName, Handler handler) {
@@ -211,77 +226,112 @@ void VerifyScript() {
         detail::Fail(std::to_string(PendingAnswers()) + " answer(s) to questions left unused");
 }
 
-std::string Dump(const BOX& constBox) {
+std::vector<ControlView> Controls(const BOX& constBox) {
     BOX& box = const_cast<BOX&>(constBox);
-    std::string out = "dialog " + journal::Quote(box.ShortName()) +
-                      (box.BoxEnabled() ? " enabled" : " disabled") +
-                      (box.Running() ? " running" : "") + "\n";
-    auto line = [&](int id, const char* kind, const std::string& name, const std::string& group,
-                    const Control& c, const std::string& value) {
-        out += std::to_string(id) + " " + kind + " " + journal::Quote(name) + " group " +
-               journal::Quote(group) + " " + StateWords(c) + " " + value + "\n";
+    std::vector<ControlView> views;
+    auto view = [&](const char* kind, int id, const std::string& name, const std::string& group,
+                    const Control& c) -> ControlView& {
+        ControlView& v = views.emplace_back();
+        v.kind = kind;
+        v.id = id;
+        v.name = name;
+        v.group = group;
+        v.enabled = c.Enabled();
+        v.visible = c.Visible();
+        v.active = c.Active();
+        v.focus = c.HasFocus();
+        return v;
+    };
+    auto list = [](ControlView& v, const BaseListBox& l) {
+        v.entries = l.Entries();
+        v.current = l.GetCurrentIndex();
     };
     for (const BOX::Declared& d : box.Declarations()) {
         int i = d.index;
         switch (d.kind) {
         case kKindGB:
-            line(box.GB(i)->id, "groupbox", box.GB(i)->name, "", box.GB(i)->wnd, "");
+            view("groupbox", box.GB(i)->id, box.GB(i)->name, "", box.GB(i)->wnd);
             break;
         case kKindFT:
-            line(box.FT(i)->id, "text", box.FT(i)->name, box.FT(i)->group, box.FT(i)->wnd,
-                 journal::Quote(box.FT(i)->wnd.Text()));
+            view("text", box.FT(i)->id, box.FT(i)->name, box.FT(i)->group, box.FT(i)->wnd).text =
+                box.FT(i)->wnd.Text();
             break;
         case kKindTE:
-            line(box.TE(i)->id, "boundtext", box.TE(i)->name, box.TE(i)->group, box.TE(i)->wnd,
-                 journal::Quote(box.TE(i)->wnd.Text()));
+            view("boundtext", box.TE(i)->id, box.TE(i)->name, box.TE(i)->group, box.TE(i)->wnd)
+                .text = box.TE(i)->wnd.Text();
             break;
         case kKindED: {
             BLOCED* b = box.ED(i);
-            line(b->id, "edit", b->name, b->group, b->wnd,
-                 b->wnd.Secret() ? journal::Quote(kMask) : journal::Quote(b->wnd.Text()));
+            view("edit", b->id, b->name, b->group, b->wnd).text =
+                b->wnd.Secret() ? kMask : b->wnd.Text();
             break;
         }
         case kKindCB: {
             BLOCCB* b = box.CB(i);
-            line(b->id, "checkbox", b->name, b->group, b->wnd,
-                 b->wnd.Checked() ? "checked" : "unchecked");
+            view("checkbox", b->id, b->name, b->group, b->wnd).checked = b->wnd.Checked();
             break;
         }
         case kKindCO: {
             BLOCCO* b = box.CO(i);
-            line(b->id, "combo", b->name, b->group, b->wnd,
-                 "index " + std::to_string(b->wnd.GetCurrentIndex()) + " text " +
-                     journal::Quote(b->wnd.Text()) + " entries " + Entries(b->wnd));
+            ControlView& v = view("combo", b->id, b->name, b->group, b->wnd);
+            v.text = b->wnd.Text();
+            list(v, b->wnd);
             break;
         }
         case kKindLB: {
             BLOCLB* b = box.LB(i);
-            line(b->id, "list", b->name, b->group, b->wnd,
-                 "index " + std::to_string(b->wnd.GetCurrentIndex()) + " entries " +
-                     Entries(b->wnd));
+            list(view("list", b->id, b->name, b->group, b->wnd), b->wnd);
             break;
         }
         case kKindPB: {
             BLOCPB* b = box.PB(i);
-            line(b->id, "button", "", b->group, b->wnd,
-                 "style " + std::to_string(b->wnd.Style()) + " callback " +
-                     std::to_string(b->callback));
+            ControlView& v = view("button", b->id, "", b->group, b->wnd);
+            v.style = b->wnd.Style();
+            v.callback = b->callback;
             break;
         }
         case kKindRB: {
             BLOCRB* b = box.RB(i);
-            std::string value = b->field ? std::to_string(*b->field) : "none";
-            std::string buttons;
+            ControlView& v =
+                view("radio", b->count > 0 ? b->buttons[0].id : 0, b->name, b->group, b->wnd);
             for (int k = 0; k < b->count; ++k)
-                buttons += " " + std::to_string(b->buttons[k].id) + "=" +
-                           std::to_string(b->buttons[k].value);
-            line(b->count > 0 ? b->buttons[0].id : 0, "radio", b->name, b->group, b->wnd,
-                 "value " + value + " buttons" + buttons);
+                v.buttons.emplace_back(b->buttons[k].id, b->buttons[k].value);
+            v.hasValue = b->field != nullptr;
+            v.value = b->field != nullptr ? *b->field : 0;
             break;
         }
         default:
             break;
         }
+    }
+    return views;
+}
+
+std::string Dump(const BOX& box) {
+    std::string out = "dialog " + journal::Quote(box.ShortName()) +
+                      (box.BoxEnabled() ? " enabled" : " disabled") +
+                      (box.Running() ? " running" : "") + "\n";
+    for (const ControlView& v : Controls(box)) {
+        std::string value;
+        if (v.kind == "text" || v.kind == "boundtext" || v.kind == "edit") {
+            value = journal::Quote(v.text);
+        } else if (v.kind == "checkbox") {
+            value = v.checked ? "checked" : "unchecked";
+        } else if (v.kind == "combo") {
+            value = "index " + std::to_string(v.current) + " text " + journal::Quote(v.text) +
+                    " entries " + Entries(v.entries);
+        } else if (v.kind == "list") {
+            value = "index " + std::to_string(v.current) + " entries " + Entries(v.entries);
+        } else if (v.kind == "button") {
+            value = "style " + std::to_string(v.style) + " callback " + std::to_string(v.callback);
+        } else if (v.kind == "radio") {
+            value = "value " + (v.hasValue ? std::to_string(v.value) : std::string("none")) +
+                    " buttons";
+            for (const auto& [id, buttonValue] : v.buttons)
+                value += " " + std::to_string(id) + "=" + std::to_string(buttonValue);
+        }
+        out += std::to_string(v.id) + " " + v.kind + " " + journal::Quote(v.name) + " group " +
+               journal::Quote(v.group) + " " + StateWords(v) + " " + value + "\n";
     }
     return out;
 }
@@ -296,8 +346,12 @@ struct User::Found {
 
 bool User::Refuse(const char* action, const Ctl& control, const std::string& why) {
     std::string what = control.name.empty() ? std::to_string(control.id) : control.name;
-    detail::Fail(std::string(action) + " " + what + " on dialog " + box_.ShortName() +
-                 " refused: " + why + "\n" + Dump(box_));
+    std::string message =
+        std::string(action) + " " + what + " on dialog " + box_.ShortName() + " refused: " + why;
+    if (refused_)
+        refused_(message);
+    else
+        detail::Fail(message + "\n" + Dump(box_));
     return false;
 }
 

@@ -53,6 +53,9 @@ public:
     // Whether the scripted user met a fault: a refused action, a modal run
     // with no block, a question with no answer, a block or answer left unused.
     bool UserFault() const { return userFault_; }
+    // Carries out one user action on a dialog and prints what it sent out:
+    // a block's action, or one typed at the terminal. False when refused.
+    bool Act(qxuiu::testing::User& user, const UserAction& action);
 
 private:
     struct Attributes {
@@ -69,7 +72,6 @@ private:
     // its script was used up.
     void ConfigureEqt(bool byHandle);
     void VerifyUser();
-    bool Act(qxuiu::testing::User& user, const UserAction& action);
     // Prints a fault of the scripted user, one "user" line per line of it.
     void UserFailure(const std::string& why);
     void Lines(const char* prefix, const std::string& text);

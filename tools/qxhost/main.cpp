@@ -6,13 +6,16 @@
 //
 //     qxhost [--project DIR] [--definitions DIR] [--second-copy DIR]
 //            [--messages FILE] [--setting N=V]...
-//            [--only CHANNEL[,CHANNEL...]] [--text escaped|decoded] [SCRIPT]
+//            [--only CHANNEL[,CHANNEL...]] [--text escaped|decoded]
+//            [--interactive] [SCRIPT]
 //     qxhost --help
 //
 // Without options it runs on a temporary copy of the example project that the
 // build lays out beside the programs, so that a run never changes the
 // example. Without SCRIPT it reads the script from standard input, running
-// each line as it comes. Exit 0; 1 when the library, one of its exports, the
+// each line as it comes. When that input is a terminal (or with --interactive)
+// the editor's dialogs and questions that no block or answer takes are put to
+// the person there (interactive.h). Exit 0; 1 when the library, one of its exports, the
 // message table or the script cannot be loaded, the definitions folder cannot
 // be read, the library cannot open the project folder, or a file a script
 // line names cannot be read; 2 for a bad command line; 3 when the editor's
@@ -40,6 +43,7 @@
 #include "platform/base/file.h"
 #include "tools/qxhost/exports.h"
 #include "tools/qxhost/host.h"
+#include "tools/qxhost/interactive.h"
 #include "tools/qxhost/output.h"
 #include "tools/qxhost/script.h"
 
@@ -53,6 +57,7 @@ struct Options {
     // characters are printed: decoded at a terminal unless said otherwise.
     std::vector<std::string> channels;
     enum class Text { Terminal, Escaped, Decoded } text = Text::Terminal;
+    bool interactive = false;
 };
 
 std::string Directory(const std::string& file) {
@@ -63,7 +68,8 @@ std::string Directory(const std::string& file) {
 constexpr const char* kUsageLine =
     "usage: qxhost [--project DIR] [--definitions DIR] [--second-copy DIR]\n"
     "              [--messages FILE] [--setting N=V]...\n"
-    "              [--only CHANNEL[,CHANNEL...]] [--text escaped|decoded] [SCRIPT]\n"
+    "              [--only CHANNEL[,CHANNEL...]] [--text escaped|decoded]\n"
+    "              [--interactive] [SCRIPT]\n"
     "       qxhost --help\n";
 
 constexpr const char* kHelp = R"(
@@ -91,6 +97,10 @@ Options:
                       cannot be shown stays escaped). Decoded when
                       standard output is a terminal, escaped otherwise, so
                       that a file or a pipe gets the journal byte for byte.
+  --interactive       dialogs and questions that the script leaves unanswered
+                      are put to the person at the terminal (the default
+                      when the script comes from a terminal); see
+                      docs/editing-at-a-terminal.md
   --help              this text
 
 Journal channels (the first word of each line):
@@ -187,6 +197,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         };
         if (arg == "--help") {
             o.help = true;
+        } else if (arg == "--interactive") {
+            o.interactive = true;
         } else if (arg == "--project" || arg == "--definitions" || arg == "--second-copy" ||
             arg == "--messages") {
             std::string& slot = arg == "--project"       ? o.project
@@ -370,6 +382,14 @@ int main(int argc, char** argv) {
         host.Stop();
         return 1;
     }
+    // A script typed at a terminal leaves the editor's dialogs to the person
+    // there; a script file leaves them to its blocks unless asked otherwise.
+    std::optional<qxhost::Terminal> terminal;
+    if (o.interactive || (fromInput && isatty(STDIN_FILENO)))
+        terminal.emplace(std::cin, stdout,
+                         [&host](qxuiu::testing::User& user, const qxhost::UserAction& action) {
+                             return host.Act(user, action);
+                         });
     std::string line;
     if (fromInput) {
         // Each line runs as it comes, so that a user can type at a terminal.
