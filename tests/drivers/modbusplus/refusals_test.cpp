@@ -12,6 +12,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+Bytes Head(Bytes v, size_t n) {
+    v.resize(n);
+    return v;
+}
+
 class RefusalTest : public ExchangeTest {
 protected:
     void SetUp() override {
@@ -299,6 +304,50 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "Blocking" : "Parked");
     });
+
+// Tick blocks carrying what a tick never carries (a data type, a count, a frame, an
+// equipment, a sub-command): the parked read is served as ever and its values are
+// stored whole, never more than the driver's buffer.
+struct TickCase {
+    const char* name;
+    uint16_t type, count, sub;
+    bool parkedFrame;
+    int eqtShift;
+};
+
+void PrintTo(const TickCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "type", c.type, "count", c.count, "sub", c.sub,
+                        "parkedFrame", c.parkedFrame, "eqtShift", c.eqtShift);
+}
+
+class ForgedTickTest : public RefusalTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(ForgedTickTest, ServesTheParkedReadWithinTheBuffer) {
+    const TickCase& c = GetParam();
+    Script(q_, Answering(WordAnswer(5, {0x1234, 0x5678})));
+    Run(Request(6, 3, 1, q_.frame, 0, 0, 2, false));
+    bloc_appli tick = tables_.Block(2, static_cast<uint16_t>(q_.eqt + c.eqtShift),
+                                    c.parkedFrame ? q_.frame : static_cast<uint16_t>(0xFFFF));
+    SetBlockU16(tick, bloc::kDataType, c.type);
+    SetBlockU16(tick, bloc::kCount, c.count);
+    SetBlockU16(tick, bloc::kSub, c.sub);
+    tick = Run(tick);
+    EXPECT_EQ(BlockU16(tick, bloc::kStatus), 255);
+    auto stores = CallsNamed("MxPutFrameData");
+    ASSERT_FALSE(stores.empty());
+    EXPECT_LE(stores.back().data.size(), 256u);
+    EXPECT_EQ(Head(FrameData(q_.frame, 0), 4), (Bytes{0x34, 0x12, 0x78, 0x56}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, ForgedTickTest,
+    ::testing::Values(TickCase{"doubleWordsOfTheParkedFrame", 4, 2001, 1, true, 0},
+                      TickCase{"largestCountOfTheParkedFrame", 5, 0xFFFF, 6, true, 0},
+                      TickCase{"bytesOfAnotherFrame", 2, 0xFFFF, 1, false, 0},
+                      TickCase{"bitsOffTheEquipmentRecord", 1, 0xFFFF, 15, true, 3},
+                      TickCase{"textSubCommand", 3, 4000, 5, true, 0},
+                      TickCase{"blocSubCommand", 3, 500, 20, true, 56}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A card error the driver does not know fails a blocking request with the card's
 // code as its detail; the frame keeps its value.
