@@ -143,6 +143,39 @@ TEST(MxManagerRun, EngineFileIsWrittenInsideTheProductFolderOnly) {
     EXPECT_FALSE(plat::FileExists(dir.File("escape.cnf")));
 }
 
+// What a Modbus Plus run prints of refusals and failures: each refusal its own
+// text, a station's exception by its name, and a write that failed leaves the
+// frame's image as it was.
+TEST(MxManagerRun, ModbusPlusFailuresSayWhatHappened) {
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), "eqt plc 5\n"
+                                                         "mbframe regs plc 998 3\n"
+                                                         "holding plc 998 0x11 0x22\n"));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"
+                                                           "eqtstart plc\n"
+                                                           "read regs count=2\n"
+                                                           "write regs 0x77 0x88 0x99\n"
+                                                           "write regs count=0\n"
+                                                           "read regs count=126\n"
+                                                           "read regs count=2\n"));
+    Result r = RunTool(std::string(MBP_DRIVER_PATH) + " " + dir.File("desc.txt") + " " +
+                       dir.File("script.txt"));
+    ASSERT_EQ(0, r.status) << r.out;
+    // Registers 998 to 1000 run past the station's last: exception 3.
+    EXPECT_NE(std::string::npos, r.out.find("= done 1 status 46 detail 4099 (illegal data value)"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("request of no item refused - type 3 sub 1")) << r.out;
+    EXPECT_NE(std::string::npos,
+              r.out.find("request beyond the protocol's limit - type 3 sub 1 count 126"))
+        << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("too large for the buffer")) << r.out;
+    // The values of the failed write were never the frame's.
+    EXPECT_EQ(std::string::npos, r.out.find("frame regs data 77")) << r.out;
+    size_t lastRead = r.out.rfind("> read regs count=2");
+    ASSERT_NE(std::string::npos, lastRead);
+    EXPECT_NE(std::string::npos, r.out.find("frame regs data 11 00 22 00", lastRead)) << r.out;
+}
+
 TEST(MxManagerReaders, RefuseWhatTheyCannotRead) {
     mxmanager::Description d;
     std::string error;
