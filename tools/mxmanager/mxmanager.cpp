@@ -3,8 +3,8 @@
 // prints each outcome with the calls the driver made, in the journal text form.
 //     mxmanager <driver library> <description> <script>
 // Exit 0 once the files are read and the driver loaded, whatever the requests give;
-// 1 when a file cannot be read, 2 when the driver cannot be loaded or has neither
-// interface.
+// 1 when a file cannot be read, 2 for a bad argument or when the driver cannot be
+// loaded or has neither interface. `mxmanager --help` prints the usage.
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/fipengine/fipengine.h"
 #include "host/mx32/framework_impl.h"
@@ -717,10 +718,63 @@ private:
     size_t printed_ = 0;
 };
 
+const char kUsage[] =
+    "usage: mxmanager DRIVER DESCRIPTION SCRIPT\n"
+    "  Loads the driver library DRIVER (by path), builds its network from the file\n"
+    "  DESCRIPTION, runs the requests of the file SCRIPT on a manual clock and prints\n"
+    "  each request's calls into the manager's library and the card (journal form)\n"
+    "  and its outcome.\n"
+    "options:\n"
+    "  --help  this text\n"
+    "description, WorldFIP: network NAME | card N | file [NAME] |\n"
+    "  variable NAME KEY ID SIZE STATUS [BYTE...] | frame LABEL TYPE VARIABLE\n"
+    "description, Modbus Plus: eqt LABEL ROUTE... | relief EQT ROUTE... |\n"
+    "  global LABEL STATION | mbframe LABEL EQT ADDRESS WORDS [bits|bytes|words|dwords|bloc|global] |\n"
+    "  holding EQT START VALUE... | coils EQT START BIT...\n"
+    "script, both: start | stop | tick MS\n"
+    "script, WorldFIP: attach LABEL [VALUE] | read LABEL | write LABEL X0...X10 |\n"
+    "  engine refuse ENTRY CODE | engine promptness VARIABLE 0/1 | engine size VARIABLE N\n"
+    "script, Modbus Plus: read LABEL [OPTION...] | write LABEL [OPTION...] VALUE... |\n"
+    "  text LABEL TEXT | image LABEL BYTE... | eqtstart EQT | eqtstop EQT | test EQT |\n"
+    "  reset EQT | event LABEL TYPE ADDRESS VALUE [YEAR DAY MONTH HOUR MINUTE MS] |\n"
+    "  publish STATION BYTE... | card EQT answer|silent|nolistener|refuseopen|error CODE|after N |\n"
+    "  card init ADAPTER CODE | card globalwrite CODE\n"
+    "  OPTION: bits bytes words dwords sub=N offset=N count=N nowait\n"
+    "  lines that are blank or start with # are skipped; numbers decimal or 0x hexadecimal\n"
+    "exit status: 0 once the files are read and the driver loaded, 1 when a file cannot be\n"
+    "  read, 2 for a bad argument or a driver that cannot be loaded or driven\n";
+
+// The command line: --help, or the three files. False when the run stops there,
+// with `status` its exit status.
+bool ReadCommandLine(int argc, char** argv, int& status) {
+    std::vector<const char*> files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            status = 0;
+            return false;
+        }
+        if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "mxmanager: unknown option '%s'\n", argv[i]);
+            std::fprintf(stderr, "Try 'mxmanager --help'.\n");
+            status = 2;
+            return false;
+        }
+        files.push_back(argv[i]);
+    }
+    if (files.size() != 3) {
+        std::fprintf(stderr, "mxmanager: bad argument count: %zu given, 3 expected\n",
+                     files.size());
+        std::fprintf(stderr, "Try 'mxmanager --help'.\n");
+        status = 2;
+        return false;
+    }
+    return true;
+}
+
 int Main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: mxmanager <driver library> <description> <script>\n");
-        return 1;
+    if (int status = 0; !ReadCommandLine(argc, argv, status)) {
+        return status;
     }
     std::string descText, scriptText, error;
     Description d;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/base/file.h"
@@ -174,6 +175,63 @@ TEST(MxManagerRun, ModbusPlusFailuresSayWhatHappened) {
     size_t lastRead = r.out.rfind("> read regs count=2");
     ASSERT_NE(std::string::npos, lastRead);
     EXPECT_NE(std::string::npos, r.out.find("frame regs data 11 00 22 00", lastRead)) << r.out;
+}
+
+// The command line: --help on standard output with status 0; an unknown option or
+// a bad argument named on one line of standard error, then the hint, status 2.
+struct CommandLineCase {
+    const char* name;
+    const char* args;
+    int status;
+    const char* out; // the start of standard output
+    const char* err; // standard error, whole
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "args", c.args, "status", c.status);
+}
+
+class MxManagerCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(MxManagerCommandLine, FollowsTheProgramsConvention) {
+    const CommandLineCase& c = GetParam();
+    plat::testing::TempDir dir;
+    std::string command = std::string(MXMANAGER_PATH) + " " + c.args + " >" + dir.File("out") +
+                          " 2>" + dir.File("err");
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), c.status);
+    std::string out, err;
+    ASSERT_TRUE(plat::ReadWholeFile(dir.File("out"), out));
+    ASSERT_TRUE(plat::ReadWholeFile(dir.File("err"), err));
+    EXPECT_EQ(out.substr(0, std::strlen(c.out)), c.out);
+    EXPECT_EQ(err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, MxManagerCommandLine,
+    ::testing::Values(
+        CommandLineCase{"help", "--help", 0, "usage: mxmanager DRIVER DESCRIPTION SCRIPT\n", ""},
+        CommandLineCase{"helpAmongFiles", "a b --help", 0, "usage: mxmanager ", ""},
+        CommandLineCase{"unknownOption", "--xyz a b c", 2, "",
+                        "mxmanager: unknown option '--xyz'\nTry 'mxmanager --help'.\n"},
+        CommandLineCase{"shortUnknownOption", "a b c -v", 2, "",
+                        "mxmanager: unknown option '-v'\nTry 'mxmanager --help'.\n"},
+        CommandLineCase{"noArgument", "", 2, "",
+                        "mxmanager: bad argument count: 0 given, 3 expected\n"
+                        "Try 'mxmanager --help'.\n"},
+        CommandLineCase{"fourFiles", "a b c d", 2, "",
+                        "mxmanager: bad argument count: 4 given, 3 expected\n"
+                        "Try 'mxmanager --help'.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MxManagerCommandLineHelp, SummarisesTheOptionsAndTheScriptLanguage) {
+    Result r = RunTool("--help");
+    ASSERT_EQ(0, r.status);
+    for (const char* word : {"--help", "mbframe", "eqtstart EQT", "engine refuse ENTRY CODE",
+                             "tick MS", "nowait", "exit status"}) {
+        EXPECT_NE(std::string::npos, r.out.find(word)) << word;
+    }
 }
 
 TEST(MxManagerReaders, RefuseWhatTheyCannotRead) {
