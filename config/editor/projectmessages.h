@@ -39,6 +39,9 @@
     /* Redundant-connection equipment forms (block 92300-92399). */                                \
     /* A ',', '#', '"', CR or LF in a host name, a sub-field of the equipment's COMM.DAT column. */ \
     X(kMsgHostNameRefused, 92300)                                                                  \
+    /* Drivers and their address space (block 92800-92899). */                                     \
+    /* A zone whose last item would lie past offset 65535 of its frame's 16-bit start word. */    \
+    X(kMsgZoneEndPastTop, 92800)                                                                   \
     /* Bridge-station and typed-parameter equipment forms (block 92200-92299). */                  \
     /* A ',', '#', '"', CR or LF in a typed parameter, a sub-field of its COMM.DAT column. */      \
     X(kMsgParamSeparatorRefused, 92200)
