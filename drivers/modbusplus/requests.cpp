@@ -197,8 +197,9 @@ int RefusedRange(const Plan& p) {
     }
     int32_t last = p.address + p.quantity - 1;
     if (p.address < 0 || p.quantity <= 0 || last > 65535) {
-        Trace(kError, -1, "request past register 65535 refused - type %d sub %d address %d count %d",
-              Type(), Sub(), static_cast<int>(p.address), static_cast<int>(p.quantity));
+        Trace(kError, -1,
+              "request past register 65535 refused - type %d sub %d address %d count %d", Type(),
+              Sub(), static_cast<int>(p.address), static_cast<int>(p.quantity));
         return kCheckCount;
     }
     return 0;

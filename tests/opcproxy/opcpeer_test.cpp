@@ -31,8 +31,8 @@ class OpcpeerCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 TEST_P(OpcpeerCommandLine, FollowsTheProgramsConvention) {
     const CommandLineCase& c = GetParam();
     plat::testing::TempDir dir;
-    std::string command = std::string(OPCPEER_PATH) + " " + c.args + " >" + dir.File("out") +
-                          " 2>" + dir.File("err");
+    std::string command =
+        std::string(OPCPEER_PATH) + " " + c.args + " >" + dir.File("out") + " 2>" + dir.File("err");
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), c.status);
@@ -45,15 +45,14 @@ TEST_P(OpcpeerCommandLine, FollowsTheProgramsConvention) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, OpcpeerCommandLine,
-    ::testing::Values(
-        CommandLineCase{"help", "--help", 0, "usage: opcpeer [--library PATH]\n", ""},
-        CommandLineCase{"unknownOption", "--xyz", 2, "",
-                        "opcpeer: unknown option '--xyz'\nTry 'opcpeer --help'.\n"},
-        CommandLineCase{"strayWord", "library", 2, "",
-                        "opcpeer: bad argument 'library'\nTry 'opcpeer --help'.\n"},
-        CommandLineCase{"libraryWithoutPath", "--library", 2, "",
-                        "opcpeer: bad argument: '--library' needs a PATH\n"
-                        "Try 'opcpeer --help'.\n"}),
+    ::testing::Values(CommandLineCase{"help", "--help", 0, "usage: opcpeer [--library PATH]\n", ""},
+                      CommandLineCase{"unknownOption", "--xyz", 2, "",
+                                      "opcpeer: unknown option '--xyz'\nTry 'opcpeer --help'.\n"},
+                      CommandLineCase{"strayWord", "library", 2, "",
+                                      "opcpeer: bad argument 'library'\nTry 'opcpeer --help'.\n"},
+                      CommandLineCase{"libraryWithoutPath", "--library", 2, "",
+                                      "opcpeer: bad argument: '--library' needs a PATH\n"
+                                      "Try 'opcpeer --help'.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

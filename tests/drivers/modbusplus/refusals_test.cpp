@@ -35,8 +35,8 @@ protected:
     size_t CardCalls() const { return netlib::testing::Calls().size(); }
     size_t Sends() const { return netlib::testing::CallsNamed("ncb_send").size(); }
     size_t Stores() const { return CallsNamed("MxPutFrameData").size(); }
-    bloc_appli Request(uint16_t command, uint16_t type, int16_t sub, uint16_t frame,
-                       uint16_t start, uint16_t offset, uint16_t count, bool blocking) {
+    bloc_appli Request(uint16_t command, uint16_t type, int16_t sub, uint16_t frame, uint16_t start,
+                       uint16_t offset, uint16_t count, bool blocking) {
         bloc_appli b = ReadBlock(q_, count, blocking);
         SetBlockU16(b, bloc::kCommand, command);
         SetBlockU16(b, bloc::kFrame, frame);
@@ -73,8 +73,8 @@ TEST_P(ForgedReferenceTest, IsRefusedWith133AndNoCardCall) {
         neighbour[i] = Eqt(neighbour_).U8(i);
     }
     size_t before = CardCalls();
-    bloc_appli b = Request(c.command, 3, 1, static_cast<uint16_t>(q_.frame + c.frameShift), 0, 0,
-                           1, true);
+    bloc_appli b =
+        Request(c.command, 3, 1, static_cast<uint16_t>(q_.frame + c.frameShift), 0, 0, 1, true);
     SetBlockU16(b, bloc::kEqt, static_cast<uint16_t>(q_.eqt + c.eqtShift));
     b = Run(b);
     EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
@@ -85,22 +85,21 @@ TEST_P(ForgedReferenceTest, IsRefusedWith133AndNoCardCall) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    References, ForgedReferenceTest,
-    ::testing::Values(
-        // Two records of 56 bytes are in the table: q_ and then its neighbour.
-        ReferenceCase{"readEqtOneByteIn", 6, 1, 0},
-        ReferenceCase{"writeEqtOneByteIn", 7, 1, 0},
-        ReferenceCase{"writeEqtInsideTheNeighbour", 7, 56 + 20, 0},
-        ReferenceCase{"writeEqtPastTheCount", 7, 2 * 56, 0},
-        ReferenceCase{"readEqtBeforeTheTable", 6, -56, 0},
-        ReferenceCase{"eqtStartOffTheRecord", 4, 10, 0},
-        ReferenceCase{"eqtStartPastTheCount", 4, 2 * 56, 0},
-        // Two frames of 58 bytes as well.
-        ReferenceCase{"readFrameOneByteIn", 6, 0, 1},
-        ReferenceCase{"writeFrameOffTheRecord", 7, 0, 29},
-        ReferenceCase{"writeFramePastTheCount", 7, 0, 2 * 58}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(References, ForgedReferenceTest,
+                         ::testing::Values(
+                             // Two records of 56 bytes are in the table: q_ and then its neighbour.
+                             ReferenceCase{"readEqtOneByteIn", 6, 1, 0},
+                             ReferenceCase{"writeEqtOneByteIn", 7, 1, 0},
+                             ReferenceCase{"writeEqtInsideTheNeighbour", 7, 56 + 20, 0},
+                             ReferenceCase{"writeEqtPastTheCount", 7, 2 * 56, 0},
+                             ReferenceCase{"readEqtBeforeTheTable", 6, -56, 0},
+                             ReferenceCase{"eqtStartOffTheRecord", 4, 10, 0},
+                             ReferenceCase{"eqtStartPastTheCount", 4, 2 * 56, 0},
+                             // Two frames of 58 bytes as well.
+                             ReferenceCase{"readFrameOneByteIn", 6, 0, 1},
+                             ReferenceCase{"writeFrameOffTheRecord", 7, 0, 29},
+                             ReferenceCase{"writeFramePastTheCount", 7, 0, 2 * 58}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ZeroRouteTest : public RefusalTest, public ::testing::WithParamInterface<uint16_t> {};
 
@@ -120,12 +119,9 @@ TEST_P(ZeroRouteTest, IsRefusedWith133BeforeAnyPathIsOpened) {
     EXPECT_EQ(CardCalls(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ZeroRouteTest, ::testing::Values(4, 6, 7),
-                         [](const auto& info) {
-                             return std::string(info.param == 4   ? "eqtStart"
-                                                : info.param == 6 ? "read"
-                                                                  : "write");
-                         });
+INSTANTIATE_TEST_SUITE_P(Commands, ZeroRouteTest, ::testing::Values(4, 6, 7), [](const auto& info) {
+    return std::string(info.param == 4 ? "eqtStart" : info.param == 6 ? "read" : "write");
+});
 
 // A relief route of zeros is never opened: the standard route is used instead.
 TEST_F(RefusalTest, AZeroReliefRouteIsNotOpened) {
@@ -231,8 +227,7 @@ TEST_P(NoItemTest, IsRefusedWith35AndNothingSent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NoItemTest,
-    ::testing::Combine(::testing::Values(EmptyCase{"coils", 1, 1, 0},
-                                         EmptyCase{"inputs", 1, 2, 0},
+    ::testing::Combine(::testing::Values(EmptyCase{"coils", 1, 1, 0}, EmptyCase{"inputs", 1, 2, 0},
                                          EmptyCase{"bitsInRegisters", 1, 15, 3},
                                          EmptyCase{"bitsInInputRegisters", 1, 14, 0},
                                          EmptyCase{"bytesAtAnEvenOffset", 2, 1, 0},
@@ -258,8 +253,8 @@ struct MismatchCase {
 };
 
 void PrintTo(const MismatchCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "command", c.command, "type", c.type, "count",
-                        c.count, "answer", c.answer, "status", c.status, "detail", c.detail);
+    qxtest::PrintFields(os, "name", c.name, "command", c.command, "type", c.type, "count", c.count,
+                        "answer", c.answer, "status", c.status, "detail", c.detail);
 }
 
 class MismatchedAnswerTest : public RefusalTest,

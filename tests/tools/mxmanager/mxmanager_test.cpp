@@ -163,7 +163,8 @@ TEST(MxManagerRun, ModbusPlusFailuresSayWhatHappened) {
                        dir.File("script.txt"));
     ASSERT_EQ(0, r.status) << r.out;
     // Registers 998 to 1000 run past the station's last: exception 3.
-    EXPECT_NE(std::string::npos, r.out.find("= done 1 status 46 detail 4099 (illegal data value)"))
+    EXPECT_NE(std::string::npos,
+              r.out.find("= done 1 status 46 detail 4099 (illegal data value)"))
         << r.out;
     EXPECT_NE(std::string::npos, r.out.find("request of no item refused - type 3 sub 1")) << r.out;
     EXPECT_NE(std::string::npos,
