@@ -6,6 +6,7 @@
 
 #include "config/editor/fbase_trame.h"
 #include "config/editor/levelparams.h"
+#include "config/editor/projectmessages.h"
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
@@ -516,9 +517,27 @@ int FBASE_ADR::ComputeZone() {
     if (parsed >= 0 && zone.firstAddress <= static_cast<uint32_t>(parsed) &&
         static_cast<uint64_t>(parsed) + paddedAddresses - 1 <= highest) {
         start = static_cast<uint32_t>(parsed);
+        if (EndsPastTopOfWord()) {
+            ShowMessageId(kMsgZoneEndPastTop, comContext != nullptr ? comContext->interactive : 0,
+                          MessageWindow());
+            ShowAndFocus(record->adrdeb);
+            return 0;
+        }
         return 1;
     }
     return RefuseStart();
+}
+
+bool FBASE_ADR::EndsPastTopOfWord() const {
+    // A frame's start is kept in a 16-bit word (unless its protocol keeps it wide;
+    // the long zones have their own form): a zone whose last item's offset passes
+    // 65535 would wrap to the bottom of the station's space.
+    if (HighestAddress() > 0xFFFF || paddedAddresses == 0)
+        return false;
+    const uint64_t last = zone.baseOffset + (static_cast<uint64_t>(start) - zone.firstAddress +
+                                             paddedAddresses - 1) *
+                                                OneIfZero(zone.offsetStep);
+    return last > 0xFFFF;
 }
 
 int64_t FBASE_ADR::ParseField(const char* field, size_t size, int radixCode) {

@@ -159,6 +159,8 @@ protected:
     // A start refused with 10110: put back (the first address when new, the
     // stored start otherwise) with the focus on it; returns 0.
     int RefuseStart();
+    // Whether the zone's last item lies past offset 65535 of a 16-bit frame start.
+    bool EndsPastTopOfWord() const;
     // Empties the context's zone-type list, deleting its elements.
     void EmptyZoneTypes();
 

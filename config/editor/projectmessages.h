@@ -42,6 +42,9 @@
     /* Editor forms in modify mode (block 92700-92799). */                                         \
     /* A CR, LF, tab or other control character in an element's comment. */                        \
     X(kMsgCommentRefused, 92700)                                                                   \
+    /* Drivers and their address space (block 92800-92899). */                                     \
+    /* A zone whose last item would lie past offset 65535 of its frame's 16-bit start word. */    \
+    X(kMsgZoneEndPastTop, 92800)                                                                   \
     /* Bridge-station and typed-parameter equipment forms (block 92200-92299). */                  \
     /* A ',', '#', '"', CR or LF in a typed parameter, a sub-field of its COMM.DAT column. */      \
     X(kMsgParamSeparatorRefused, 92200)

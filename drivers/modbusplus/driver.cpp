@@ -129,7 +129,7 @@ uint16_t* EqtCounters(uint16_t eqtOffset) {
     return nullptr;
 }
 
-bool TakeCurrent(bool withFrame) {
+bool TakeCurrent(bool withFrame, bool opensPath) {
     uint16_t eqtOffset = B16(driverState.bloc, bloc::kEqt);
     uint8_t* e = EqtRecord(eqtOffset);
     uint16_t frameOffset = B16(driverState.bloc, bloc::kFrame);
@@ -137,6 +137,12 @@ bool TakeCurrent(bool withFrame) {
     if (e == nullptr || (withFrame && f == nullptr)) {
         Trace(kError, -1, "pe_protoc - reference refused eqt 0x%04X frame 0x%04X", eqtOffset,
               frameOffset);
+        Fail(kDetailBadReference);
+        return false;
+    }
+    if (opensPath && RouteEmpty(e + eqt::kRoute)) {
+        Trace(kError, EqtNumber(eqtOffset), "pe_protoc - route refused eqt 0x%04X: all zeros",
+              eqtOffset);
         Fail(kDetailBadReference);
         return false;
     }
@@ -392,7 +398,7 @@ void Entry(bloc_appli* block) {
         arret_res();
         break;
     case 4:
-        if (TakeCurrent(false)) {
+        if (TakeCurrent(false, true)) {
             Trace(kInfo, -1, "pe_protoc - init Eqt %d", EqtNumber(driverState.eqtOffset));
             init_eqt();
         }

@@ -75,6 +75,8 @@ struct ctxt_maintien {
     uint16_t address = 0;
     uint32_t tick = 0;
     uint32_t routeKey = 0;
+    // The first six bytes of the message sent, which its answer must echo.
+    uint8_t sentHead[6] = {};
 };
 
 struct Driver {
@@ -115,6 +117,10 @@ struct Driver {
 
     uint8_t message[256] = {};
     uint32_t messageLength = 0;
+    // The first six bytes of the message last sent (station, function, address, and
+    // the value or the quantity), kept for the check of its answer: the receive
+    // overwrites the message.
+    uint8_t sentHead[6] = {};
     uint8_t values[256] = {};
 
     uint16_t cpt_globaux[5] = {};
@@ -181,6 +187,11 @@ inline bool TraceWanted(uint32_t category) {
 void trace_eqt(uint32_t category, const char* text, int number);
 void Trace(uint32_t category, int number, const char* format, ...) QX_PRINTF(3, 4);
 
+// Keeps the head of the message just sent for the check of its answer.
+inline void KeepSentHead() {
+    std::memcpy(driverState.sentHead, driverState.message, sizeof driverState.sentHead);
+}
+
 // Ending the request in progress.
 void EndWith(int16_t status);
 void Fail(int16_t detail);
@@ -205,11 +216,37 @@ inline uint8_t* Resolve(Driver::Found& found, uint16_t segment, uint16_t offset,
     }
     return record;
 }
+// Whether `offset` in the 64 KB window `segment` names one of the `count` records of
+// `size` bytes of the table at `table`: on a record's first byte, inside the table.
+// A reference between two records would make the driver write over a neighbour.
+// The counts are the network record's as they stand: the manager's tables stay at
+// the place they had at network start, and each record found is checked to lie
+// inside the window.
+inline bool OnRecord(uint16_t segment, uint16_t offset, uint32_t table, uint16_t count,
+                     uint32_t size) {
+    uint32_t address = (static_cast<uint32_t>(segment) << 16) | offset;
+    if (address < table) {
+        return false;
+    }
+    uint32_t from = address - table;
+    return from % size == 0 && from / size < count;
+}
 // The manager's records by 16-bit offset; null when the reference is refused.
 inline uint8_t* EqtRecord(uint16_t offset) {
+    if (!driverState.tablesKnown ||
+        !OnRecord(driverState.eqtSegment, offset, driverState.eqtTable,
+                  mx32::GetU16(driverState.network + mx32::res::kEqtCount), mx32::eqt::kSize)) {
+        return nullptr;
+    }
     return Resolve(driverState.foundEqt, driverState.eqtSegment, offset, mx32::eqt::kSize);
 }
 inline uint8_t* FrameRecord(uint16_t offset) {
+    if (!driverState.tablesKnown ||
+        !OnRecord(driverState.frameSegment, offset, driverState.frameTable,
+                  mx32::GetU16(driverState.network + mx32::res::kFrameCount),
+                  mx32::trame::kSize)) {
+        return nullptr;
+    }
     return Resolve(driverState.foundFrame, driverState.frameSegment, offset, mx32::trame::kSize);
 }
 inline uint8_t* DefRecord(uint16_t offset) {
@@ -238,8 +275,10 @@ template <typename Visit> void ForEachFrameOfEqt(const uint8_t* e, Visit visit) 
     }
 }
 // Takes the block's equipment (and frame when `withFrame`) as current. False when a
-// reference is refused; the request has then ended as a failure.
-bool TakeCurrent(bool withFrame);
+// reference is refused; the request has then ended as a failure. With `opensPath`
+// (a start, a read or a write) an equipment whose route is all zeros is refused too:
+// that route names every station at once.
+bool TakeCurrent(bool withFrame, bool opensPath = false);
 // The equipment's counters, or null for a number beyond the table.
 uint16_t* EqtCounters(uint16_t eqtOffset);
 
@@ -251,6 +290,15 @@ inline int AdapterIndex(uint8_t value) {
 }
 inline bool ReliefActive(const uint8_t* e) {
     return (mx32::GetU32(e + mx32::eqt::kState) & kReliefFlag) != 0;
+}
+// A route of five zero bytes: no station's, the card's broadcast address.
+inline bool RouteEmpty(const uint8_t* route) {
+    for (size_t i = 0; i < mx32::eqt::kRouteLength; ++i) {
+        if (route[i] != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 inline bool HasRelief(const uint8_t* e) {
     return e[mx32::eqt::kReliefRoute] != 0;

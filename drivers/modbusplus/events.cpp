@@ -276,6 +276,7 @@ void WriteBlocHdate(uint16_t word) {
         Fail(static_cast<int16_t>(r));
         return;
     }
+    KeepSentHead();
     driverState.sentTick = plat::GetTickCount();
     cmd_reception();
 }

@@ -47,9 +47,13 @@ uint32_t RouteKey(const uint8_t* route) {
     return key;
 }
 
-// Opens `route` on `adapter`. A handle that does not fit the record's two halves is
-// refused (and closed again), never truncated.
+// Opens `route` on `adapter`; null when refused. A handle that does not fit the
+// record's two halves is refused (and closed again), never truncated.
 NCB_HANDLE Open(const uint8_t* route, int adapter) {
+    // Five zeros name no station but every one: never opened.
+    if (RouteEmpty(route)) {
+        return nullptr;
+    }
     char text[40];
     plat::FormatTo(text, sizeof text, "DM.%d.%d.%d.%d.%d", route[0], route[1], route[2], route[3],
                    route[4]);
@@ -338,6 +342,7 @@ void Park(int free) {
     c.address = B16(driverState.bloc, bloc::kStart);
     c.tick = plat::GetTickCount();
     c.block = *driverState.bloc;
+    std::memcpy(c.sentHead, driverState.sentHead, sizeof c.sentHead);
     gest_fin_traitement();
 }
 
@@ -405,6 +410,7 @@ void SendRequest(bool read) {
         Fail(static_cast<int16_t>(r));
         return;
     }
+    KeepSentHead();
     driverState.sentTick = plat::GetTickCount();
     if (!Blocking()) {
         Park(free);
@@ -542,7 +548,10 @@ bool gestion_erreur(int code) {
         RouteSwitch();
         Fail(kDetailNoListener);
     } else {
-        EndWith(kStatusNoExchange);
+        // A card error the driver does not know: the exchange failed, with the
+        // card's code as the detail.
+        Trace(kInfo, -1, "gestion_erreur erreur inconnue %d", code);
+        Fail(static_cast<int16_t>(code));
     }
     return false;
 }
@@ -598,6 +607,7 @@ void Boucle_maintien() {
         driverState.adapter = c.adapter;
         driverState.handle = c.handle;
         driverState.internal = c.block;
+        std::memcpy(driverState.sentHead, c.sentHead, sizeof c.sentHead);
         driverState.loopIndex = i;
         if (TraceWanted(kDebug)) {
             Trace(kDebug, -1, "  Boucle_maintien - un ctxt trouve anoap : %u",

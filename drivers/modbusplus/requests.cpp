@@ -168,11 +168,6 @@ Plan WritePlan() {
     return p;
 }
 
-// The plan of the message in the send buffer, kept for the answer's check.
-Plan Sent() {
-    return IsWrite() ? WritePlan() : ReadPlan();
-}
-
 // The most items one Modbus message may carry, by function: bits read, registers
 // read, coils written, registers written.
 int32_t ProtocolLimit(int function) {
@@ -192,13 +187,52 @@ int32_t ProtocolLimit(int function) {
     }
 }
 
+// Refuses a request that names no item or reaches past the last register (or coil),
+// 65535: its address would wrap to the bottom of the station's space. Traced; 0 when
+// it may be built, else the status it ends with.
+int RefusedRange(const Plan& p) {
+    if (Count() == 0) {
+        Trace(kError, -1, "request of no item refused - type %d sub %d", Type(), Sub());
+        return kCheckCount;
+    }
+    int32_t last = p.address + p.quantity - 1;
+    if (p.address < 0 || p.quantity <= 0 || last > 65535) {
+        Trace(kError, -1,
+              "request past register 65535 refused - type %d sub %d address %d count %d", Type(),
+              Sub(), static_cast<int>(p.address), static_cast<int>(p.quantity));
+        return kCheckCount;
+    }
+    return 0;
+}
+
+// Refuses a message of more items than the protocol lets one message carry, or more
+// data bytes than its 8-bit count and the buffer hold. Traced; 0 when it may be built.
+int RefusedSize(const Plan& p, int32_t dataBytes, int32_t room) {
+    int32_t limit = ProtocolLimit(p.function);
+    if (p.quantity > limit) {
+        Trace(kError, -1,
+              "request beyond the protocol's limit - type %d sub %d count %u: %d items, at most %d",
+              Type(), Sub(), static_cast<unsigned>(Count()), static_cast<int>(p.quantity),
+              static_cast<int>(limit));
+        return kCheckCount;
+    }
+    if (dataBytes <= 0 || dataBytes > 255 || dataBytes > room) {
+        Trace(kError, -1, "request too large for the buffer - type %d sub %d count %u", Type(),
+              Sub(), static_cast<unsigned>(Count()));
+        return kCheckCount;
+    }
+    return 0;
+}
+
 int BuildRead() {
     Plan p = ReadPlan();
-    // The answer (3 bytes and the data) must fit the buffer and its 8-bit count, and
-    // the quantity the protocol's limit.
-    if (p.quantity <= 0 || p.byteCount <= 0 || p.byteCount > 255 || 3 + p.byteCount > kBuffer ||
-        p.quantity > ProtocolLimit(p.function)) {
-        return kCheckCount;
+    // The range must lie in the station's space, the answer (3 bytes and the data)
+    // fit the buffer and its 8-bit count, and the quantity the protocol's limit.
+    if (int refused = RefusedRange(p); refused != 0) {
+        return refused;
+    }
+    if (int refused = RefusedSize(p, p.byteCount, kBuffer - 3); refused != 0) {
+        return refused;
     }
     driverState.message[1] = static_cast<uint8_t>(p.function);
     PutBig(driverState.message + 2, p.address);
@@ -214,6 +248,9 @@ int32_t BitRegister(int i) {
 
 int BuildWrite() {
     Plan p = WritePlan();
+    if (int refused = RefusedRange(p); refused != 0) {
+        return refused;
+    }
     uint8_t* m = driverState.message;
     m[1] = static_cast<uint8_t>(p.function);
     PutBig(m + 2, p.address);
@@ -256,9 +293,8 @@ int BuildWrite() {
     }
     // The message (7 bytes and the data) must fit the buffer and its 8-bit count, and
     // the quantity the protocol's limit.
-    if (p.quantity <= 0 || n <= 0 || n > 255 || n + 7 > kBuffer ||
-        p.quantity > ProtocolLimit(p.function)) {
-        return kCheckCount;
+    if (int refused = RefusedSize(p, n, kBuffer - 7); refused != 0) {
+        return refused;
     }
     PutBig(m + 4, p.quantity);
     m[6] = static_cast<uint8_t>(n);
@@ -385,7 +421,20 @@ bool PlaceGlobal(uint8_t* image) {
     }
 }
 
+// A global-data request of no item is refused as the others are.
+bool RefusedEmptyGlobal() {
+    if (Count() != 0) {
+        return false;
+    }
+    Trace(kError, -1, "request of no item refused - type %d sub %d", Type(), Sub());
+    EndWith(kCheckCount);
+    return true;
+}
+
 void WriteGlobal() {
+    if (RefusedEmptyGlobal()) {
+        return;
+    }
     int adapters[2] = {StandardAdapter(driverState.eqt), ReliefAdapter(driverState.eqt)};
     int n = driverState.dispatchGlobalData ? 2 : 1;
     for (int k = 0; k < n; ++k) {
@@ -410,6 +459,9 @@ void WriteGlobal() {
 }
 
 void ReadGlobal() {
+    if (RefusedEmptyGlobal()) {
+        return;
+    }
     int adapter = CurrentAdapter(driverState.eqt);
     uint8_t station = ActiveRoute(driverState.eqt)[0];
     uint8_t result[16] = {};
@@ -567,7 +619,7 @@ void cmd_fin_transfert() {
     }
     int refused = BuildMessage();
     if (refused != 0) {
-        RefuseTooLarge();
+        EndWith(static_cast<int16_t>(refused));
         return;
     }
     SendRequest(false);
@@ -596,25 +648,26 @@ int CheckAnswer(const uint8_t* answer) {
     if (answer[0] != AnsweringStation()) {
         return kCheckStation;
     }
+    // The answer's function is the request's, or its exception form.
+    const uint8_t* sent = driverState.sentHead;
     if (answer[1] & 0x80) {
+        if ((answer[1] & 0x7F) != sent[1]) {
+            return kCheckFunction;
+        }
         return kCheckException + answer[2];
     }
-    Plan p = Sent();
-    if (IsWrite()) {
-        if (p.single) {
-            if (answer[1] != p.function) {
-                return kCheckFunction;
-            }
-            return GetBig(answer + 2) != (p.address & 0xFFFF) ? kCheckAddress : 0;
-        }
-        if (GetBig(answer + 2) != (p.address & 0xFFFF)) {
-            return kCheckAddress;
-        }
-        return GetBig(answer + 4) != (Sub() == 20 ? 1 : p.quantity) ? kCheckCount : 0;
-    }
-    if (answer[1] != p.function) {
+    if (answer[1] != sent[1]) {
         return kCheckFunction;
     }
+    if (IsWrite()) {
+        // A write's answer echoes what was sent: the address, then the value of a
+        // single item or the quantity of several.
+        if (GetBig(answer + 2) != GetBig(sent + 2)) {
+            return kCheckAddress;
+        }
+        return GetBig(answer + 4) != GetBig(sent + 4) ? kCheckCount : 0;
+    }
+    Plan p = ReadPlan();
     if (answer[2] != p.byteCount || 3 + p.byteCount > kBuffer) {
         return kCheckCount;
     }
@@ -671,7 +724,7 @@ int StoreReadValues(const uint8_t* answer) {
 void OrdinaryRead();
 
 void cmd_lecture() {
-    if (!TakeCurrent(true)) {
+    if (!TakeCurrent(true, true)) {
         return;
     }
     CountUsage();
@@ -726,15 +779,15 @@ void OrdinaryRead() {
         }
         return;
     }
-    if (BuildMessage() != 0) {
-        RefuseTooLarge();
+    if (int refused = BuildMessage(); refused != 0) {
+        EndWith(static_cast<int16_t>(refused));
         return;
     }
     SendRequest(true);
 }
 
 void cmd_ecriture() {
-    if (!TakeCurrent(true)) {
+    if (!TakeCurrent(true, true)) {
         return;
     }
     CountUsage();

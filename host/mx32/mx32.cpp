@@ -139,11 +139,19 @@ uint32_t FrameSize(State& s, uint16_t frame, uint16_t offsetWord) {
     return words > offsetWord ? 2 * (words - offsetWord) : 0;
 }
 
+// The driver's value buffer: frame data handed over on a tick never exceeds it.
+constexpr uint32_t kDriverBuffer = 256;
+
 // Frame data is sized by the block when it asks for data of that frame, else by the
 // frame: the answer of a parked exchange, handed over with the block of another
-// request in progress, is not cut to that request's size.
+// request in progress, is not cut to that request's size. A tick (command 2) asks
+// for no data: whatever count it carries, the data of a tick is the frame's, and at
+// most the driver's buffer.
 uint32_t FrameValueSize(State& s, const bloc_appli* block, uint16_t frame, uint16_t offsetWord) {
-    uint32_t byFrame = std::min<uint32_t>(FrameSize(s, frame, offsetWord), 256);
+    uint32_t byFrame = std::min<uint32_t>(FrameSize(s, frame, offsetWord), kDriverBuffer);
+    if (GetU16(block->bytes + bloc::kCommand) == 2) {
+        return byFrame != 0 ? byFrame : std::min<uint32_t>(ValueSize(block), kDriverBuffer);
+    }
     uint32_t n = ValueSize(block);
     if (GetU16(block->bytes + bloc::kFrame) != frame && byFrame != 0) {
         n = byFrame;

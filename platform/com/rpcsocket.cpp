@@ -159,10 +159,8 @@ public:
         w.U32(method);
         w.Bytes().insert(w.Bytes().end(), body.begin(), body.end());
         Io sent = WriteAll(fd_, w.Bytes().data(), w.Bytes().size(), deadline);
-        if (sent == Io::TimedOut) {
-            broken_ = true; // a request half sent puts the stream out of step
-            return RPC_E_TIMEOUT;
-        }
+        if (sent == Io::TimedOut)
+            return TimedOut(); // a request half sent puts the stream out of step
         // A server that refused the connection may have closed it before the
         // request went out: its refusal is still there to read.
         for (;;) {
@@ -171,10 +169,8 @@ public:
             case FrameRead::Ok:
                 break;
             case FrameRead::TimedOut:
-                return RPC_E_TIMEOUT; // its reply, when it comes, is skipped
             case FrameRead::Cut:
-                broken_ = true;
-                return RPC_E_TIMEOUT;
+                return TimedOut();
             default:
                 broken_ = true;
                 return RPC_E_DISCONNECTED;
@@ -190,8 +186,6 @@ public:
                 broken_ = true;
                 return RPC_E_DISCONNECTED;
             }
-            if (r.Ok() && answered < callId)
-                continue; // the late reply of a call that timed out
             if (!r.Ok() || answered != callId) {
                 broken_ = true;
                 return RPC_E_INVALID_HEADER;
@@ -201,21 +195,48 @@ public:
         }
     }
 
+    // Whether a call timed out: the connection is closed then, and a channel
+    // that knows its way to the server opens a fresh one.
+    bool HasTimedOut() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return timedOut_;
+    }
+
 private:
+    // A server that keeps a call past the time-out still holds the connection
+    // (its calls run one at a time): every later call would wait behind it. The
+    // connection is closed, so that the late reply is never read.
+    HRESULT TimedOut() {
+        broken_ = true;
+        timedOut_ = true;
+        shutdown(fd_, SHUT_RDWR);
+        return RPC_E_TIMEOUT;
+    }
+
     int fd_;
     std::mutex mutex_;
     uint32_t nextCall_ = 0;
     bool broken_ = false;
+    bool timedOut_ = false;
 };
 
+// Opens a connection to the object published on `path` and binds it as `iid`.
+HRESULT Bind(const std::string& path, const IID& iid, std::shared_ptr<Connection>& connection,
+             uint64_t& objectId);
+
 HRESULT MakeProxy(const std::shared_ptr<Connection>& connection, uint64_t objectId, const IID& iid,
-                  void** out);
+                  void** out, const std::string& path = {});
 
 // The channel of one imported object; its last release releases the export.
+// The channel of the published object itself knows the socket's path: after a
+// call timed out it binds again on a fresh connection. Objects handed out over
+// the old connection went with it.
 class ImportedChannel final : public IRpcChannelBuffer {
 public:
-    ImportedChannel(std::shared_ptr<Connection> connection, uint64_t objectId, const IID& iid)
-        : connection_(std::move(connection)), objectId_(objectId), iid_(iid) {}
+    ImportedChannel(std::shared_ptr<Connection> connection, uint64_t objectId, const IID& iid,
+                    std::string path)
+        : connection_(std::move(connection)), objectId_(objectId), iid_(iid),
+          path_(std::move(path)) {}
 
     HRESULT QueryInterface(const IID& iid, void** out) override {
         if (iid == IID_IUnknown || iid == IID_IRpcChannelBuffer) {
@@ -231,17 +252,27 @@ public:
         uint32_t n = refs_.Decrement();
         if (n == 0) {
             std::vector<uint8_t> reply;
-            connection_->Call(objectId_, iid_, 2, {}, reply);
+            connection_->Call(objectId_, iid_, 2, {}, reply); // the last reference: no other call
             delete this;
         }
         return n;
     }
     HRESULT SendReceive(uint32_t method, const std::vector<uint8_t>& request,
                         std::vector<uint8_t>& reply) override {
-        return connection_->Call(objectId_, iid_, method, request, reply);
+        std::shared_ptr<Connection> connection;
+        uint64_t objectId = 0;
+        if (HRESULT hr = Current(connection, objectId); FAILED(hr))
+            return hr;
+        return connection->Call(objectId, iid_, method, request, reply);
     }
     HRESULT UnmarshalInterface(uint64_t objectId, const IID& iid, void** out) override {
-        return MakeProxy(connection_, objectId, iid, out);
+        std::shared_ptr<Connection> connection;
+        uint64_t own = 0;
+        if (HRESULT hr = Current(connection, own); FAILED(hr)) {
+            *out = nullptr;
+            return hr;
+        }
+        return MakeProxy(connection, objectId, iid, out);
     }
     HRESULT MarshalInterface(IUnknown*, const IID&, uint64_t*) override {
         return E_NOTIMPL; // clients hand out no objects
@@ -249,16 +280,36 @@ public:
 
 private:
     ~ImportedChannel() = default;
+
+    // The connection to call on: a fresh one, bound again, when the last call
+    // timed out and the path is known.
+    HRESULT Current(std::shared_ptr<Connection>& connection, uint64_t& objectId) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!path_.empty() && connection_->HasTimedOut()) {
+            std::shared_ptr<Connection> fresh;
+            uint64_t id = 0;
+            if (HRESULT hr = Bind(path_, iid_, fresh, id); FAILED(hr))
+                return hr;
+            connection_ = std::move(fresh);
+            objectId_ = id;
+        }
+        connection = connection_;
+        objectId = objectId_;
+        return S_OK;
+    }
+
     RefCount refs_;
+    std::mutex mutex_;
     std::shared_ptr<Connection> connection_;
     uint64_t objectId_;
     IID iid_;
+    std::string path_;
 };
 
 HRESULT MakeProxy(const std::shared_ptr<Connection>& connection, uint64_t objectId, const IID& iid,
-                  void** out) {
+                  void** out, const std::string& path) {
     *out = nullptr;
-    auto* channel = new ImportedChannel(connection, objectId, iid); // owns the export now
+    auto* channel = new ImportedChannel(connection, objectId, iid, path); // owns the export now
     ComPtr<IPSFactoryBuffer> factory;
     HRESULT hr = GetPSFactory(iid, factory.Put());
     ComPtr<IRpcProxyBuffer> proxy;
@@ -297,10 +348,10 @@ bool PreparePrivateFolder(const std::string& dir) {
     return (st.st_mode & 0077) == 0;
 }
 
-HRESULT RpcConnect(const std::string& path, const IID& iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
+namespace {
+
+HRESULT Bind(const std::string& path, const IID& iid, std::shared_ptr<Connection>& connection,
+             uint64_t& objectId) {
     sockaddr_un address;
     if (!FillAddress(path, address))
         return E_INVALIDARG;
@@ -311,16 +362,29 @@ HRESULT RpcConnect(const std::string& path, const IID& iid, void** out) {
         close(fd);
         return RPC_E_DISCONNECTED;
     }
-    auto connection = std::make_shared<Connection>(fd);
+    auto opened = std::make_shared<Connection>(fd);
     std::vector<uint8_t> reply;
-    HRESULT hr = connection->Call(0, iid, 0, {}, reply);
+    HRESULT hr = opened->Call(0, iid, 0, {}, reply);
     if (FAILED(hr))
         return hr;
-    uint64_t objectId = 0;
     hr = ReadQueryReply(reply, iid, objectId);
     if (FAILED(hr))
         return hr;
-    return MakeProxy(connection, objectId, iid, out);
+    connection = std::move(opened);
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT RpcConnect(const std::string& path, const IID& iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    std::shared_ptr<Connection> connection;
+    uint64_t objectId = 0;
+    if (HRESULT hr = Bind(path, iid, connection, objectId); FAILED(hr))
+        return hr;
+    return MakeProxy(connection, objectId, iid, out, path);
 }
 
 // ---- server side ----

@@ -18,8 +18,12 @@
 // own thread: its calls run one at a time, the calls of different connections
 // at the same time, so the published object must be safe for that.
 //
-// A client waits at most RpcCallTimeout() for each reply (RPC_E_TIMEOUT then);
-// a late reply is skipped by the next call, and the connection lives on.
+// A client waits at most RpcCallTimeout() for each reply (RPC_E_TIMEOUT then).
+// The connection is then closed, so that its late reply is never read; the
+// next call through the proxy RpcConnect gave opens a fresh connection and
+// binds the published object again (RPC_E_DISCONNECTED when the server is
+// gone). Proxies of other objects handed out over the closed connection fail
+// with RPC_E_DISCONNECTED from then on.
 #include <cstdint>
 #include <functional>
 #include <memory>

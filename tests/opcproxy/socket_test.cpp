@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -363,6 +364,103 @@ TEST_F(SocketTest, AnUnansweredCallTimesOutAndOtherClientsAreServedMeanwhile) {
     other.Reset();
     rpc.Stop();
     EXPECT_EQ(server.refs.load(), 0u);
+}
+
+// A recipe object whose RemoveRecipe(kSlow) takes longer than the client waits.
+class SlowRecipes final : public IOPCZERecipeMgt {
+public:
+    static constexpr DWORD kSlow = 7;
+    static constexpr int kSlowMs = 3000;
+
+    HRESULT QueryInterface(const IID& iid, void** out) override {
+        if (iid != IID_IUnknown && iid != IID_IOPCZERecipeMgt) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IOPCZERecipeMgt*>(this);
+        AddRef();
+        return S_OK;
+    }
+    uint32_t AddRef() override { return ++refs; }
+    uint32_t Release() override { return --refs; }
+    HRESULT AddRecipe(int32_t, LPCWSTR, DWORD* phRecipe) override {
+        *phRecipe = 5;
+        return S_OK;
+    }
+    HRESULT RemoveRecipe(DWORD hRecipe) override {
+        if (hRecipe == kSlow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs));
+        return hRecipe == kSlow ? S_FALSE : S_OK;
+    }
+    HRESULT ReadRecipeItems(DWORD, DWORD, LPWSTR*, OPCITEMSTATE**, HRESULT**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WriteRecipeItems(DWORD, DWORD, LPWSTR*, VARIANT*, HRESULT**) override {
+        return E_NOTIMPL;
+    }
+
+    std::atomic<uint32_t> refs{0};
+};
+
+// The server, in another process, keeps a call past the client's time-out. The
+// call after the time-out goes out on a fresh connection and is answered while
+// the slow call still runs; the slow call's late answer never reaches a later
+// call; once the server is gone, a call after a time-out says so instead of
+// timing out again.
+TEST_F(SocketTest, TheCallAfterATimeOutIsAnsweredOnAFreshConnection) {
+    int ready[2], stop[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        close(stop[1]);
+        SlowRecipes server;
+        RpcServer rpc;
+        if (rpc.Start(socketPath_, &server) != S_OK)
+            _exit(2);
+        char byte = 'R';
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(2);
+        while (read(stop[0], &byte, 1) > 0) {
+        }
+        rpc.Stop();
+        _exit(server.refs == 0 ? 0 : 3);
+    }
+    close(ready[1]);
+    close(stop[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ComPtr<IOPCZERecipeMgt> recipes;
+    ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), S_OK);
+    SetRpcCallTimeout(500);
+    EXPECT_EQ(recipes->RemoveRecipe(SlowRecipes::kSlow), RPC_E_TIMEOUT);
+    // The old connection is still held by the slow call: an answer now comes from
+    // a fresh one. The time-out is generous against a loaded machine, well below
+    // the slow call's length.
+    SetRpcCallTimeout(2000);
+    auto asked = std::chrono::steady_clock::now();
+    DWORD handle = 0;
+    EXPECT_EQ(recipes->AddRecipe(0, u"r", &handle), S_OK);
+    EXPECT_EQ(handle, 5u);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked,
+              std::chrono::milliseconds(SlowRecipes::kSlowMs));
+    // After the slow call has ended, its S_FALSE never answers another call.
+    std::this_thread::sleep_for(std::chrono::milliseconds(SlowRecipes::kSlowMs));
+    EXPECT_EQ(recipes->RemoveRecipe(1), S_OK);
+    EXPECT_EQ(recipes->RemoveRecipe(2), S_OK);
+
+    // A server that is gone: the call times out, the next one finds no server.
+    SetRpcCallTimeout(500);
+    EXPECT_EQ(recipes->RemoveRecipe(SlowRecipes::kSlow), RPC_E_TIMEOUT);
+    close(stop[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(recipes->RemoveRecipe(1), RPC_E_DISCONNECTED);
+    recipes.Reset();
 }
 
 TEST_F(SocketTest, ALivePathIsRefusedAndOnlyAStaleOneIsTakenOver) {

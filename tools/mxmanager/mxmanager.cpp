@@ -3,8 +3,8 @@
 // prints each outcome with the calls the driver made, in the journal text form.
 //     mxmanager <driver library> <description> <script>
 // Exit 0 once the files are read and the driver loaded, whatever the requests give;
-// 1 when a file cannot be read, 2 when the driver cannot be loaded or has neither
-// interface.
+// 1 when a file cannot be read, 2 for a bad argument or when the driver cannot be
+// loaded or has neither interface. `mxmanager --help` prints the usage.
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/fipengine/fipengine.h"
 #include "host/mx32/framework_impl.h"
@@ -189,19 +191,61 @@ private:
 
     void Report(const mx32::ManagerRequest& r) {
         Flush();
+        PrintEngineWrites();
         std::printf("  = %s\n", r.Describe().c_str());
     }
 
-    // The engine file the driver loads, beside it. The manager holds it from its first
-    // engine line to the end of the run, so that what it scripts outlasts the driver's
-    // reloads at each start.
-    void Engine(const Step& s) {
+    // The engine file the driver loads, beside it.
+    std::string EngineFile() const {
         char file[64];
         if (card_ <= 1) {
             std::snprintf(file, sizeof file, "libFipEngin.so");
         } else {
             std::snprintf(file, sizeof file, "libFipEngin_%d.so", card_);
         }
+        return file;
+    }
+
+    // The writes the engine kept since the last report, as the card's sends of a
+    // Modbus Plus run print: `fipengine FIP_WRITE_VAR <key> <length> <hex bytes>`.
+    // The engine is looked at only while it is loaded; it keeps no writes across a
+    // reload.
+    void PrintEngineWrites() {
+        void* engine = dlopen((driverDir_ + EngineFile()).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (engine == nullptr) {
+            return;
+        }
+        auto entry =
+            reinterpret_cast<const FipEngineControl* (*)()>(dlsym(engine, "FIP_ENGINE_CONTROL"));
+        if (entry != nullptr) {
+            const FipEngineControl* c = entry();
+            int count = c->GetWriteCount();
+            if (count < writesPrinted_) {
+                writesPrinted_ = 0;
+            }
+            for (; writesPrinted_ < count; ++writesPrinted_) {
+                FipWriteRecord w{};
+                if (c->GetWrite(writesPrinted_, &w) == 0) {
+                    continue;
+                }
+                std::string hex;
+                char t[4];
+                for (uint16_t i = 0; i < w.length && i < sizeof w.bytes; ++i) {
+                    std::snprintf(t, sizeof t, "%02X", w.bytes[i]);
+                    hex += t;
+                }
+                std::printf("  fipengine FIP_WRITE_VAR %u %u %s\n", w.accessKey, w.length,
+                            hex.c_str());
+            }
+        }
+        dlclose(engine);
+    }
+
+    // The manager holds the engine file from its first engine line to the end of the
+    // run, so that what it scripts outlasts the driver's reloads at each start.
+    void Engine(const Step& s) {
+        std::string name = EngineFile();
+        const char* file = name.c_str();
         if (engine_ == nullptr) {
             engine_ = dlopen((driverDir_ + file).c_str(), RTLD_NOW | RTLD_LOCAL);
         }
@@ -225,6 +269,7 @@ private:
     }
 
     void* engine_ = nullptr;
+    int writesPrinted_ = 0;
     std::string driverDir_;
     std::string base_;
     int card_ = 1;
@@ -315,6 +360,9 @@ public:
         bloc_appli b{};
         const std::string& v = s.verb;
         Frame* read = nullptr;
+        // A write's frame and its image before the manager put the new values in.
+        Frame* written = nullptr;
+        std::vector<uint8_t> before;
         if (v == "start" || v == "stop") {
             b = tables_.Block(v == "start" ? 1 : 3);
         } else if (v == "tick") {
@@ -336,6 +384,10 @@ public:
             std::vector<std::string> words = {v};
             words.insert(words.end(), s.words.begin(), s.words.end());
             ReadRequest(words, r, error);
+            if (v == "write") {
+                written = FindFrame(r.frame);
+                before = mx32::testing::FrameData(written->frame, 0);
+            }
             b = Request(r, v == "write");
         } else if (v == "text") {
             // A parameter text: a write of sub 5 whose text is the frame's data.
@@ -358,10 +410,21 @@ public:
         }
         pe_(&b);
         FlushManager();
-        std::printf("  = done %u status %d detail %d\n",
-                    mx32::testing::BlockU16(b, mx32::bloc::kDone),
-                    mx32::testing::BlockI16(b, mx32::bloc::kStatus),
-                    mx32::testing::BlockI16(b, mx32::bloc::kDetail));
+        int16_t status = mx32::testing::BlockI16(b, mx32::bloc::kStatus);
+        int16_t detail = mx32::testing::BlockI16(b, mx32::bloc::kDetail);
+        const char* exception = status == 46 ? ExceptionName(detail) : nullptr;
+        std::printf("  = done %u status %d detail %d%s%s%s\n",
+                    mx32::testing::BlockU16(b, mx32::bloc::kDone), status, detail,
+                    exception ? " (" : "", exception ? exception : "", exception ? ")" : "");
+        if (written != nullptr && status != 0 && !Parked(written->eqt)) {
+            // A write the driver refused or that failed did not reach the station: the
+            // manager's image of the frame keeps the values it had.
+            mx32::testing::SetFrameData(written->frame, 0, before);
+            written->printed = before;
+        } else if (written != nullptr && Parked(written->eqt)) {
+            parkedWrites_[written->eqt] = {written->frame, before};
+        }
+        RestoreFailedParkedWrites();
         if (read != nullptr) {
             // A read shows its frame whatever it left there.
             read->printed.clear();
@@ -509,6 +572,62 @@ private:
         }
     }
 
+    // The name of the Modbus exception a failure's detail carries (0x1000 + its
+    // number); null for another detail.
+    static const char* ExceptionName(int detail) {
+        switch (detail - 0x1000) {
+        case 1:
+            return "illegal function";
+        case 2:
+            return "illegal data address";
+        case 3:
+            return "illegal data value";
+        case 4:
+            return "slave device failure";
+        case 5:
+            return "acknowledge";
+        case 6:
+            return "slave device busy";
+        case 8:
+            return "memory parity error";
+        case 10:
+            return "gateway path unavailable";
+        case 11:
+            return "gateway target device failed to respond";
+        default:
+            return detail > 0x1000 && detail <= 0x10FF ? "exception" : nullptr;
+        }
+    }
+
+    // Whether the equipment has an exchange parked in a keep-alive context.
+    bool Parked(uint16_t eqt) const {
+        return (tables_.Eqt(eqt).U16(mx32::eqt::kFlags) & 1) != 0;
+    }
+
+    // A parked write ends at a later tick: when it ended with an outcome other than
+    // success, the frame's image gets back the values it had before the write.
+    void RestoreFailedParkedWrites() {
+        for (auto it = parkedWrites_.begin(); it != parkedWrites_.end();) {
+            if (Parked(it->first)) {
+                ++it;
+                continue;
+            }
+            mx32::testing::Record e = tables_.Eqt(it->first);
+            mx32::testing::Record f = tables_.Frame(it->second.frame);
+            uint16_t outcome = e.U16(mx32::eqt::kAspecifiq);
+            uint16_t check = f.U16(mx32::trame::kPresNiv2 + 8);
+            if (outcome != 0 || check != 0) {
+                mx32::testing::SetFrameData(it->second.frame, 0, it->second.image);
+                for (auto& frame : frames_) {
+                    if (frame.frame == it->second.frame) {
+                        frame.printed = it->second.image;
+                    }
+                }
+            }
+            it = parkedWrites_.erase(it);
+        }
+    }
+
     static std::string RouteText(std::vector<uint8_t> route) {
         route.resize(5, 0);
         std::string t = "DM";
@@ -585,6 +704,12 @@ private:
         std::printf("  %s\n", text.c_str());
     }
 
+    struct ParkedWrite {
+        uint16_t frame;
+        std::vector<uint8_t> image;
+    };
+    // By equipment: the frame of its parked write and the image before it.
+    std::map<uint16_t, ParkedWrite> parkedWrites_;
     static inline MbpRun* current_ = nullptr;
     void (*pe_)(bloc_appli*);
     mx32::testing::Tables tables_;
@@ -593,10 +718,65 @@ private:
     size_t printed_ = 0;
 };
 
+const char kUsage[] =
+    "usage: mxmanager DRIVER DESCRIPTION SCRIPT\n"
+    "  Loads the driver library DRIVER (by path), builds its network from the file\n"
+    "  DESCRIPTION, runs the requests of the file SCRIPT on a manual clock and prints\n"
+    "  each request's calls into the manager's library and the card (journal form)\n"
+    "  and its outcome.\n"
+    "options:\n"
+    "  --help  this text\n"
+    "description, WorldFIP: network NAME | card N | file [NAME] |\n"
+    "  variable NAME KEY ID SIZE STATUS [BYTE...] | frame LABEL TYPE VARIABLE\n"
+    "description, Modbus Plus: eqt LABEL ROUTE... | relief EQT ROUTE... |\n"
+    "  global LABEL STATION |\n"
+    "  mbframe LABEL EQT ADDRESS WORDS [bits|bytes|words|dwords|bloc|global] |\n"
+    "  holding EQT START VALUE... | coils EQT START BIT...\n"
+    "script, both: start | stop | tick MS\n"
+    "script, WorldFIP: attach LABEL [VALUE] | read LABEL | write LABEL X0...X10 |\n"
+    "  engine refuse ENTRY CODE | engine promptness VARIABLE 0/1 | engine size VARIABLE N\n"
+    "script, Modbus Plus: read LABEL [OPTION...] | write LABEL [OPTION...] VALUE... |\n"
+    "  text LABEL TEXT | image LABEL BYTE... | eqtstart EQT | eqtstop EQT | test EQT |\n"
+    "  reset EQT | event LABEL TYPE ADDRESS VALUE [YEAR DAY MONTH HOUR MINUTE MS] |\n"
+    "  publish STATION BYTE... |\n"
+    "  card EQT answer|silent|nolistener|refuseopen|error CODE|after N |\n"
+    "  card init ADAPTER CODE | card globalwrite CODE\n"
+    "  OPTION: bits bytes words dwords sub=N offset=N count=N nowait\n"
+    "  lines that are blank or start with # are skipped; numbers decimal or 0x hexadecimal\n"
+    "exit status: 0 once the files are read and the driver loaded, 1 when a file cannot be\n"
+    "  read, 2 for a bad argument or a driver that cannot be loaded or driven\n";
+
+// The command line: --help, or the three files. False when the run stops there,
+// with `status` its exit status.
+bool ReadCommandLine(int argc, char** argv, int& status) {
+    std::vector<const char*> files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            status = 0;
+            return false;
+        }
+        if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "mxmanager: unknown option '%s'\n", argv[i]);
+            std::fprintf(stderr, "Try 'mxmanager --help'.\n");
+            status = 2;
+            return false;
+        }
+        files.push_back(argv[i]);
+    }
+    if (files.size() != 3) {
+        std::fprintf(stderr, "mxmanager: bad argument count: %zu given, 3 expected\n",
+                     files.size());
+        std::fprintf(stderr, "Try 'mxmanager --help'.\n");
+        status = 2;
+        return false;
+    }
+    return true;
+}
+
 int Main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: mxmanager <driver library> <description> <script>\n");
-        return 1;
+    if (int status = 0; !ReadCommandLine(argc, argv, status)) {
+        return status;
     }
     std::string descText, scriptText, error;
     Description d;

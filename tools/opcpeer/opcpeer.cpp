@@ -256,7 +256,9 @@ const char kUsage[] =
     "  Registers the OPC extension proxy library in a registry store in a\n"
     "  temporary folder, starts a server process and calls every method from a\n"
     "  client process, printing each value written and read with its pid.\n"
+    "options:\n"
     "  --library PATH  the proxy library to load (default " OPCZE_PROXY_PATH ")\n"
+    "  --help          this text\n"
     "  exit status 0 when every call behaved, 1 when one did not, 2 on a setup failure\n";
 
 int main(int argc, char** argv) {
@@ -270,7 +272,14 @@ int main(int argc, char** argv) {
             libraryPath = argv[++i];
             continue;
         }
-        std::fprintf(stderr, "opcpeer: unknown argument %s\n%s", argv[i], kUsage);
+        if (std::strcmp(argv[i], "--library") == 0) {
+            std::fprintf(stderr, "opcpeer: bad argument: '--library' needs a PATH\n");
+        } else if (argv[i][0] == '-') {
+            std::fprintf(stderr, "opcpeer: unknown option '%s'\n", argv[i]);
+        } else {
+            std::fprintf(stderr, "opcpeer: bad argument '%s'\n", argv[i]);
+        }
+        std::fprintf(stderr, "Try 'opcpeer --help'.\n");
         return 2;
     }
     char folder[] = "/tmp/opcpeer.XXXXXX";

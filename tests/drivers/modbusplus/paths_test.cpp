@@ -465,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, BlockingOutcomeTest,
                                            BlockingCase{"exception", Ans({5, 0x83, 2}), 46, 0x1002},
                                            BlockingCase{"byteCount", Ans({5, 3, 2, 0, 1}), 35, 0},
                                            BlockingCase{"function", Ans({5, 1, 4}), 37, 0},
-                                           BlockingCase{"unknown", Err(7), 255, 0},
+                                           BlockingCase{"unknown", Err(7), 46, 7},
                                            BlockingCase{"noListener", Err(18), 46, 18}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -365,11 +365,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TooLargeCase{"globalWriteBeyondTheValueBuffer", 7, 4, 4, 0, 65}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RequestTest, ByteReadOfCountZeroAsksForOneRegister) {
-    Run(Request(6, 2, 1, 0, 0, 0, true));
-    EXPECT_EQ(LastSent(), (Bytes{5, 3, 0, 100, 0, 1}));
-}
-
 TEST_F(RequestTest, LargestWritesStillFit) {
     SetRequestData(Bytes(256, 1));
     bloc_appli b = Run(Request(7, 3, 1, 0, 0, 123, true));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/base/file.h"
@@ -141,6 +142,97 @@ TEST(MxManagerRun, EngineFileIsWrittenInsideTheProductFolderOnly) {
               r.out.find("DOWNLOAD_CNF(../../escape.cnf) Error file name refused"))
         << r.out;
     EXPECT_FALSE(plat::FileExists(dir.File("escape.cnf")));
+}
+
+// What a Modbus Plus run prints of refusals and failures: each refusal its own
+// text, a station's exception by its name, and a write that failed leaves the
+// frame's image as it was.
+TEST(MxManagerRun, ModbusPlusFailuresSayWhatHappened) {
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), "eqt plc 5\n"
+                                                         "mbframe regs plc 998 3\n"
+                                                         "holding plc 998 0x11 0x22\n"));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"
+                                                           "eqtstart plc\n"
+                                                           "read regs count=2\n"
+                                                           "write regs 0x77 0x88 0x99\n"
+                                                           "write regs count=0\n"
+                                                           "read regs count=126\n"
+                                                           "read regs count=2\n"));
+    Result r = RunTool(std::string(MBP_DRIVER_PATH) + " " + dir.File("desc.txt") + " " +
+                       dir.File("script.txt"));
+    ASSERT_EQ(0, r.status) << r.out;
+    // Registers 998 to 1000 run past the station's last: exception 3.
+    EXPECT_NE(std::string::npos,
+              r.out.find("= done 1 status 46 detail 4099 (illegal data value)"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("request of no item refused - type 3 sub 1")) << r.out;
+    EXPECT_NE(std::string::npos,
+              r.out.find("request beyond the protocol's limit - type 3 sub 1 count 126"))
+        << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("too large for the buffer")) << r.out;
+    // The values of the failed write were never the frame's.
+    EXPECT_EQ(std::string::npos, r.out.find("frame regs data 77")) << r.out;
+    size_t lastRead = r.out.rfind("> read regs count=2");
+    ASSERT_NE(std::string::npos, lastRead);
+    EXPECT_NE(std::string::npos, r.out.find("frame regs data 11 00 22 00", lastRead)) << r.out;
+}
+
+// The command line: --help on standard output with status 0; an unknown option or
+// a bad argument named on one line of standard error, then the hint, status 2.
+struct CommandLineCase {
+    const char* name;
+    const char* args;
+    int status;
+    const char* out; // the start of standard output
+    const char* err; // standard error, whole
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "args", c.args, "status", c.status);
+}
+
+class MxManagerCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(MxManagerCommandLine, FollowsTheProgramsConvention) {
+    const CommandLineCase& c = GetParam();
+    plat::testing::TempDir dir;
+    std::string command = std::string(MXMANAGER_PATH) + " " + c.args + " >" + dir.File("out") +
+                          " 2>" + dir.File("err");
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), c.status);
+    std::string out, err;
+    ASSERT_TRUE(plat::ReadWholeFile(dir.File("out"), out));
+    ASSERT_TRUE(plat::ReadWholeFile(dir.File("err"), err));
+    EXPECT_EQ(out.substr(0, std::strlen(c.out)), c.out);
+    EXPECT_EQ(err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, MxManagerCommandLine,
+    ::testing::Values(
+        CommandLineCase{"help", "--help", 0, "usage: mxmanager DRIVER DESCRIPTION SCRIPT\n", ""},
+        CommandLineCase{"helpAmongFiles", "a b --help", 0, "usage: mxmanager ", ""},
+        CommandLineCase{"unknownOption", "--xyz a b c", 2, "",
+                        "mxmanager: unknown option '--xyz'\nTry 'mxmanager --help'.\n"},
+        CommandLineCase{"shortUnknownOption", "a b c -v", 2, "",
+                        "mxmanager: unknown option '-v'\nTry 'mxmanager --help'.\n"},
+        CommandLineCase{"noArgument", "", 2, "",
+                        "mxmanager: bad argument count: 0 given, 3 expected\n"
+                        "Try 'mxmanager --help'.\n"},
+        CommandLineCase{"fourFiles", "a b c d", 2, "",
+                        "mxmanager: bad argument count: 4 given, 3 expected\n"
+                        "Try 'mxmanager --help'.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MxManagerCommandLineHelp, SummarisesTheOptionsAndTheScriptLanguage) {
+    Result r = RunTool("--help");
+    ASSERT_EQ(0, r.status);
+    for (const char* word : {"--help", "mbframe", "eqtstart EQT", "engine refuse ENTRY CODE",
+                             "tick MS", "nowait", "exit status"}) {
+        EXPECT_NE(std::string::npos, r.out.find(word)) << word;
+    }
 }
 
 TEST(MxManagerReaders, RefuseWhatTheyCannotRead) {

@@ -454,6 +454,49 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"FirstUnbounded", 211, 9, "100", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A frame's start is a 16-bit word: a zone whose last item's offset (the zone type's
+// base offset and step applied) passes 65535 is refused with its own message.
+struct TopCase {
+    const char* name;
+    uint16_t protocol, eqtType;
+    uint16_t first, baseOffset, step;
+    const char* typed;
+    int ok;
+};
+
+void PrintTo(const TopCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "protocol", c.protocol, "eqtType", c.eqtType,
+                        "first", c.first, "baseOffset", c.baseOffset, "step", c.step, "typed",
+                        c.typed, "ok", c.ok);
+}
+
+class ZoneEnds : public ZoneRules, public ::testing::WithParamInterface<TopCase> {};
+
+TEST_P(ZoneEnds, PastOffset65535AreRefused) {
+    const TopCase& c = GetParam();
+    net->protocol = c.protocol;
+    eqt->eqtType = c.eqtType;
+    ZoneTypeFields f = Fields(1, c.first, 65535, 65535);
+    f.baseOffset = c.baseOffset;
+    f.offsetStep = c.step;
+    FBASE_ADR& z = With(f, 2);
+    Frame().record.nbinfo = 10;
+    SetField(Frame().record.adrdeb, c.typed);
+    EXPECT_EQ(c.ok, z.ComputeZone());
+    EXPECT_EQ(c.ok == 1 ? Lines{} : Lines{"M92800"}, Refused());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, ZoneEnds,
+    ::testing::Values(TopCase{"StepTwoLastFitting", 210, 5, 0, 0, 2, "32758", 1},
+                      TopCase{"StepTwoPastTheTop", 210, 5, 0, 0, 2, "32759", 0},
+                      TopCase{"BaseOffsetLastFitting", 210, 5, 100, 5000, 1, "60626", 1},
+                      TopCase{"BaseOffsetPastTheTop", 210, 5, 100, 5000, 1, "60627", 0},
+                      TopCase{"PlainZoneAtTheTop", 210, 5, 0, 0, 1, "65526", 1},
+                      // Protocol 211 with equipment type 9 keeps its start wide.
+                      TopCase{"WideStartIsNotCut", 211, 9, 0, 0, 2, "40000", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ZoneRules, TheLastValidStartOfAnUnboundedZoneIsComputedIn64Bits) {
     net->protocol = 211;
     eqt->eqtType = 9;

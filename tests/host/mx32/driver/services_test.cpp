@@ -141,6 +141,47 @@ TEST_F(Mx32Test, FrameDataOfAnotherFrameThanTheBlocksIsSizedByTheFrame) {
     EXPECT_EQ(FrameData(current, 0).size(), 2u);
 }
 
+// A tick asks for no data: whatever data type, count and frame its block carries,
+// the data handed over on it is the frame's, never more than the driver's 256-byte
+// buffer.
+struct TickCase {
+    const char* name;
+    uint16_t type, count;
+    bool knownFrame;
+    size_t size;
+};
+
+void PrintTo(const TickCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "type", c.type, "count", c.count, "knownFrame",
+                        c.knownFrame, "size", c.size);
+}
+
+class TickFrameDataTest : public Mx32Test, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(TickFrameDataTest, IsSizedByTheFrameWithinTheDriversBuffer) {
+    const TickCase& c = GetParam();
+    Tables tables;
+    uint16_t e = tables.AddEqt(0);
+    uint16_t frame = tables.AddFrame(e, 0, 100, tables.AddDef(2, 10));
+    bloc_appli b = tables.Block(2, 0, c.knownFrame ? frame : 0x7777);
+    PutU16(b.bytes + bloc::kDataType, c.type);
+    PutU16(b.bytes + bloc::kCount, c.count);
+    std::vector<uint8_t> values(256, 0x5A); // the driver's buffer, no byte more
+    uint16_t to = c.knownFrame ? frame : 0x7777;
+    EXPECT_EQ(MxPutFrameData(&b, values.data(), to, 0), 1);
+    EXPECT_EQ(FrameData(to, 0).size(), c.size);
+    EXPECT_EQ(MxGetFrameData(&b, values.data(), to, 0), 1);
+    EXPECT_EQ(CallsNamed("MxGetFrameData").back().data.size(), c.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, TickFrameDataTest,
+    ::testing::Values(TickCase{"doubleWordsOfAKnownFrame", 4, 2001, true, 20},
+                      TickCase{"wordsOfAKnownFrame", 3, 1, true, 20},
+                      TickCase{"doubleWordsOfAnUnknownFrame", 4, 2001, false, 256},
+                      TickCase{"bytesOfAnUnknownFrame", 2, 7, false, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Mx32Test, TimestampedValuesCaptureTheStamp) {
     bloc_appli b{};
     PutU16(b.bytes + bloc::kTsActive, 1);

@@ -1,0 +1,365 @@
+// Requests the driver must refuse or fail, never send or store: references that do
+// not name a record of the manager's tables, routes of all zeros, ranges past the
+// top of the register space, requests of no item, answers that do not answer the
+// request, and card errors the driver does not know.
+#include <gtest/gtest.h>
+
+#include "tests/case_names.h"
+#include "tests/drivers/modbusplus/exchange_fixture.h"
+
+namespace mbptest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Head(Bytes v, size_t n) {
+    v.resize(n);
+    return v;
+}
+
+class RefusalTest : public ExchangeTest {
+protected:
+    void SetUp() override {
+        q_ = AddEquipment({5});
+        neighbour_ = AddEquipment({6});
+        StartAll();
+        Script(q_, Answering({}, Behaviour::Silent));
+        SetRequestData(Bytes(256, 1));
+    }
+    // The network started again, with the records added since, and its equipment.
+    void Restart() {
+        Start();
+        Run(tables_.Block(4, q_.eqt));
+        Run(tables_.Block(4, neighbour_.eqt));
+    }
+    size_t CardCalls() const { return netlib::testing::Calls().size(); }
+    size_t Sends() const { return netlib::testing::CallsNamed("ncb_send").size(); }
+    size_t Stores() const { return CallsNamed("MxPutFrameData").size(); }
+    bloc_appli Request(uint16_t command, uint16_t type, int16_t sub, uint16_t frame, uint16_t start,
+                       uint16_t offset, uint16_t count, bool blocking) {
+        bloc_appli b = ReadBlock(q_, count, blocking);
+        SetBlockU16(b, bloc::kCommand, command);
+        SetBlockU16(b, bloc::kFrame, frame);
+        SetBlockU16(b, bloc::kDataType, type);
+        SetBlockU16(b, bloc::kSub, static_cast<uint16_t>(sub));
+        SetBlockU16(b, bloc::kStart, start);
+        SetBlockU16(b, bloc::kOffset, offset);
+        return b;
+    }
+    Equipment q_{}, neighbour_{};
+};
+
+// References into the manager's window that are no record of its tables: each is
+// refused with 46/133, the card is not called and no record is written.
+struct ReferenceCase {
+    const char* name;
+    uint16_t command;
+    int eqtShift;   // added to the first equipment's offset
+    int frameShift; // added to its frame's offset
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "command", c.command, "eqtShift", c.eqtShift,
+                        "frameShift", c.frameShift);
+}
+
+class ForgedReferenceTest : public RefusalTest,
+                            public ::testing::WithParamInterface<ReferenceCase> {};
+
+TEST_P(ForgedReferenceTest, IsRefusedWith133AndNoCardCall) {
+    const ReferenceCase& c = GetParam();
+    Bytes neighbour(eqt::kSize);
+    for (size_t i = 0; i < neighbour.size(); ++i) {
+        neighbour[i] = Eqt(neighbour_).U8(i);
+    }
+    size_t before = CardCalls();
+    bloc_appli b =
+        Request(c.command, 3, 1, static_cast<uint16_t>(q_.frame + c.frameShift), 0, 0, 1, true);
+    SetBlockU16(b, bloc::kEqt, static_cast<uint16_t>(q_.eqt + c.eqtShift));
+    b = Run(b);
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
+    EXPECT_EQ(BlockU16(b, bloc::kDetail), 133);
+    EXPECT_EQ(CardCalls(), before);
+    for (size_t i = 0; i < neighbour.size(); ++i) {
+        EXPECT_EQ(Eqt(neighbour_).U8(i), neighbour[i]) << "byte " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(References, ForgedReferenceTest,
+                         ::testing::Values(
+                             // Two records of 56 bytes are in the table: q_ and then its neighbour.
+                             ReferenceCase{"readEqtOneByteIn", 6, 1, 0},
+                             ReferenceCase{"writeEqtOneByteIn", 7, 1, 0},
+                             ReferenceCase{"writeEqtInsideTheNeighbour", 7, 56 + 20, 0},
+                             ReferenceCase{"writeEqtPastTheCount", 7, 2 * 56, 0},
+                             ReferenceCase{"readEqtBeforeTheTable", 6, -56, 0},
+                             ReferenceCase{"eqtStartOffTheRecord", 4, 10, 0},
+                             ReferenceCase{"eqtStartPastTheCount", 4, 2 * 56, 0},
+                             // Two frames of 58 bytes as well.
+                             ReferenceCase{"readFrameOneByteIn", 6, 0, 1},
+                             ReferenceCase{"writeFrameOffTheRecord", 7, 0, 29},
+                             ReferenceCase{"writeFramePastTheCount", 7, 0, 2 * 58}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ZeroRouteTest : public RefusalTest, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(ZeroRouteTest, IsRefusedWith133BeforeAnyPathIsOpened) {
+    uint16_t e = tables_.AddEqt(102, {0, 0, 0, 0, 0});
+    uint16_t f = tables_.AddFrame(e, 0, 100, tables_.AddDef(2, 10));
+    Start();
+    size_t before = CardCalls();
+    bloc_appli b = tables_.Block(GetParam(), e, f);
+    SetBlockU16(b, bloc::kSub, 1);
+    SetBlockU16(b, bloc::kDataType, 3);
+    SetBlockU16(b, bloc::kCount, 1);
+    SetBlockU16(b, bloc::kBlocking, 1);
+    b = Run(b);
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
+    EXPECT_EQ(BlockU16(b, bloc::kDetail), 133);
+    EXPECT_EQ(CardCalls(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ZeroRouteTest, ::testing::Values(4, 6, 7), [](const auto& info) {
+    return std::string(info.param == 4 ? "eqtStart" : info.param == 6 ? "read" : "write");
+});
+
+// A relief route of zeros is never opened: the standard route is used instead.
+TEST_F(RefusalTest, AZeroReliefRouteIsNotOpened) {
+    Run(tables_.Block(5, q_.eqt));
+    Eqt(q_).SetU32(eqt::kState, Eqt(q_).U32(eqt::kState) | 0x1000);
+    Run(tables_.Block(4, q_.eqt));
+    EXPECT_EQ(OpenedRoutes().back(), "0:DM.5.0.0.0.0");
+    EXPECT_EQ(Eqt(q_).U32(eqt::kState) & 0x1000, 0u);
+}
+
+// Ranges at and past register 65535 (double words count two registers): the first
+// is sent, the second refused with 35 before anything is sent, parked or stored.
+struct TopCase {
+    const char* name;
+    uint16_t type;
+    int16_t sub;
+    uint16_t despag, start, offset, count;
+    bool sent;
+};
+
+void PrintTo(const TopCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "type", c.type, "sub", c.sub, "despag", c.despag,
+                        "start", c.start, "offset", c.offset, "count", c.count, "sent", c.sent);
+}
+
+class TopOfSpaceTest : public RefusalTest,
+                       public ::testing::WithParamInterface<std::tuple<TopCase, uint16_t>> {};
+
+TEST_P(TopOfSpaceTest, EndingPastRegister65535IsRefusedBeforeSending) {
+    const auto& [c, command] = GetParam();
+    uint16_t frame = tables_.AddFrame(q_.eqt, 0, c.despag, tables_.AddDef(2, 10));
+    SetFrameData(frame, 0, Bytes(20, 0x42));
+    Restart();
+    size_t sends = Sends(), stores = Stores();
+    bloc_appli b = Run(Request(command, c.type, c.sub, frame, c.start, c.offset, c.count, false));
+    EXPECT_EQ(Sends() - sends, c.sent ? 1u : 0u);
+    EXPECT_EQ(Stores(), stores);
+    if (c.sent) {
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 1); // parked
+    } else {
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
+        EXPECT_TRUE(Traced("request past register 65535 refused"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, TopOfSpaceTest,
+    ::testing::Combine(
+        ::testing::Values(TopCase{"wordsAtTheTop", 3, 1, 65530, 0, 0, 6, true},
+                          TopCase{"wordsPastTheTop", 3, 1, 65530, 0, 0, 7, false},
+                          TopCase{"oneWordPastTheTop", 3, 1, 65530, 0, 8, 1, false},
+                          TopCase{"coilsAtTheTop", 1, 1, 65530, 0, 0, 6, true},
+                          TopCase{"coilsPastTheTop", 1, 1, 65530, 0, 0, 7, false},
+                          TopCase{"bitsInRegistersAtTheTop", 1, 15, 0, 65535, 0, 16, true},
+                          TopCase{"bitsInRegistersPastTheTop", 1, 15, 0, 65535, 0, 17, false},
+                          TopCase{"bytesAtTheTop", 2, 1, 65534, 0, 0, 4, true},
+                          TopCase{"bytesPastTheTop", 2, 1, 65534, 0, 0, 5, false},
+                          TopCase{"oddBytePastTheTop", 2, 1, 65535, 0, 1, 2, false},
+                          TopCase{"doubleWordsAtTheTop", 4, 1, 65532, 0, 0, 2, true},
+                          TopCase{"doubleWordsPastTheTop", 4, 1, 65532, 0, 0, 3, false}),
+        ::testing::Values(6, 7)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == 6 ? "Read" : "Write");
+    });
+
+// A request of no item, whatever its kind, is refused with 35 and nothing reaches
+// the card: no message, no global data.
+struct EmptyCase {
+    const char* name;
+    uint16_t type;
+    int16_t sub;
+    uint16_t offset;
+};
+
+void PrintTo(const EmptyCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "type", c.type, "sub", c.sub, "offset", c.offset);
+}
+
+class NoItemTest : public RefusalTest,
+                   public ::testing::WithParamInterface<std::tuple<EmptyCase, uint16_t, bool>> {};
+
+TEST_P(NoItemTest, IsRefusedWith35AndNothingSent) {
+    const auto& [c, command, blocking] = GetParam();
+    size_t stores = Stores();
+    bloc_appli b = Request(command, c.type, c.sub, q_.frame, 100 + c.offset, c.offset, 0, blocking);
+    size_t before = 0;
+    for (const auto& call : netlib::testing::Calls()) {
+        before += call.name != "ncb_open_path";
+    }
+    b = Run(b);
+    size_t after = 0;
+    for (const auto& call : netlib::testing::Calls()) {
+        after += call.name != "ncb_open_path";
+    }
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Stores(), stores);
+    EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
+    EXPECT_TRUE(Traced("request of no item refused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NoItemTest,
+    ::testing::Combine(::testing::Values(EmptyCase{"coils", 1, 1, 0}, EmptyCase{"inputs", 1, 2, 0},
+                                         EmptyCase{"bitsInRegisters", 1, 15, 3},
+                                         EmptyCase{"bitsInInputRegisters", 1, 14, 0},
+                                         EmptyCase{"bytesAtAnEvenOffset", 2, 1, 0},
+                                         EmptyCase{"bytesAtAnOddOffset", 2, 1, 1},
+                                         EmptyCase{"words", 3, 1, 0},
+                                         EmptyCase{"doubleWords", 4, 1, 0},
+                                         EmptyCase{"globalWords", 3, 4, 0},
+                                         EmptyCase{"globalBits", 1, 4, 0}),
+                       ::testing::Values(6, 7), ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == 6 ? "Read" : "Write") +
+               (std::get<2>(info.param) ? "Blocking" : "Parked");
+    });
+
+// Answers that do not answer the request sent end with the wrong-answer status and
+// store nothing. The request data is 0x0101 for each word.
+struct MismatchCase {
+    const char* name;
+    uint16_t command, type, count;
+    Bytes answer;
+    uint16_t status, detail;
+};
+
+void PrintTo(const MismatchCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "command", c.command, "type", c.type, "count", c.count,
+                        "answer", c.answer, "status", c.status, "detail", c.detail);
+}
+
+class MismatchedAnswerTest : public RefusalTest,
+                             public ::testing::WithParamInterface<std::tuple<MismatchCase, bool>> {
+};
+
+TEST_P(MismatchedAnswerTest, EndsWithItsStatusAndStoresNothing) {
+    const auto& [c, blocking] = GetParam();
+    Script(q_, Answering(c.answer));
+    size_t stores = Stores();
+    bloc_appli b = Run(Request(c.command, c.type, 1, q_.frame, 0, 0, c.count, blocking));
+    if (!blocking) {
+        Tick();
+        // The outcome of the exchange is reported by the equipment's next request.
+        b = Run(Request(c.command, c.type, 1, q_.frame, 0, 0, c.count, false));
+    }
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), c.status);
+    if (c.status == 46) {
+        EXPECT_EQ(BlockU16(b, bloc::kDetail), c.detail);
+    }
+    EXPECT_EQ(Stores(), stores + (c.status == 0 && c.command == 6 ? 1u : 0u));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MismatchedAnswerTest,
+    ::testing::Combine(
+        ::testing::Values(
+            MismatchCase{"singleWriteEchoed", 7, 3, 1, {5, 6, 0, 100, 1, 1}, 0, 0},
+            MismatchCase{"singleWriteOtherValue", 7, 3, 1, {5, 6, 0, 100, 1, 2}, 35, 0},
+            MismatchCase{"singleWriteOtherAddress", 7, 3, 1, {5, 6, 0, 101, 1, 1}, 36, 0},
+            MismatchCase{"coilWriteOtherValue", 7, 1, 1, {5, 5, 0, 100, 0, 0}, 35, 0},
+            MismatchCase{"multipleWriteEchoed", 7, 3, 2, {5, 16, 0, 100, 0, 2}, 0, 0},
+            MismatchCase{"multipleWriteAnsweredAsSingle", 7, 3, 2, {5, 6, 0, 100, 0, 2}, 37, 0},
+            MismatchCase{"multipleWriteOtherQuantity", 7, 3, 2, {5, 16, 0, 100, 0, 3}, 35, 0},
+            MismatchCase{"writeExceptionOfItsFunction", 7, 3, 2, {5, 0x90, 2}, 46, 0x1002},
+            MismatchCase{"writeExceptionOfAnotherFunction", 7, 3, 2, {5, 0x86, 2}, 37, 0},
+            MismatchCase{"readExceptionOfAnotherFunction", 6, 3, 1, {5, 0x84, 2}, 37, 0},
+            MismatchCase{"readAnsweredByAnotherFunction", 6, 3, 1, {5, 4, 2, 0, 7}, 37, 0},
+            MismatchCase{"readAnswered", 6, 3, 1, {5, 3, 2, 0, 7}, 0, 0}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "Blocking" : "Parked");
+    });
+
+// Tick blocks carrying what a tick never carries (a data type, a count, a frame, an
+// equipment, a sub-command): the parked read is served as ever and its values are
+// stored whole, never more than the driver's buffer.
+struct TickCase {
+    const char* name;
+    uint16_t type, count, sub;
+    bool parkedFrame;
+    int eqtShift;
+};
+
+void PrintTo(const TickCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "type", c.type, "count", c.count, "sub", c.sub,
+                        "parkedFrame", c.parkedFrame, "eqtShift", c.eqtShift);
+}
+
+class ForgedTickTest : public RefusalTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(ForgedTickTest, ServesTheParkedReadWithinTheBuffer) {
+    const TickCase& c = GetParam();
+    Script(q_, Answering(WordAnswer(5, {0x1234, 0x5678})));
+    Run(Request(6, 3, 1, q_.frame, 0, 0, 2, false));
+    bloc_appli tick = tables_.Block(2, static_cast<uint16_t>(q_.eqt + c.eqtShift),
+                                    c.parkedFrame ? q_.frame : static_cast<uint16_t>(0xFFFF));
+    SetBlockU16(tick, bloc::kDataType, c.type);
+    SetBlockU16(tick, bloc::kCount, c.count);
+    SetBlockU16(tick, bloc::kSub, c.sub);
+    tick = Run(tick);
+    EXPECT_EQ(BlockU16(tick, bloc::kStatus), 255);
+    auto stores = CallsNamed("MxPutFrameData");
+    ASSERT_FALSE(stores.empty());
+    EXPECT_LE(stores.back().data.size(), 256u);
+    EXPECT_EQ(Head(FrameData(q_.frame, 0), 4), (Bytes{0x34, 0x12, 0x78, 0x56}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, ForgedTickTest,
+    ::testing::Values(TickCase{"doubleWordsOfTheParkedFrame", 4, 2001, 1, true, 0},
+                      TickCase{"largestCountOfTheParkedFrame", 5, 0xFFFF, 6, true, 0},
+                      TickCase{"bytesOfAnotherFrame", 2, 0xFFFF, 1, false, 0},
+                      TickCase{"bitsOffTheEquipmentRecord", 1, 0xFFFF, 15, true, 3},
+                      TickCase{"textSubCommand", 3, 4000, 5, true, 0},
+                      TickCase{"blocSubCommand", 3, 500, 20, true, 56}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A card error the driver does not know fails a blocking request with the card's
+// code as its detail; the frame keeps its value.
+TEST_F(RefusalTest, AnUnknownCardErrorFailsABlockingRequest) {
+    StationScript s;
+    s.behaviour = Behaviour::Error;
+    s.code = 77;
+    Script(q_, s);
+    size_t stores = Stores();
+    for (uint16_t command : {6, 7}) {
+        bloc_appli b = Run(Request(command, 3, 1, q_.frame, 0, 0, 1, true));
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 46) << command;
+        EXPECT_EQ(BlockU16(b, bloc::kDetail), 77) << command;
+    }
+    EXPECT_EQ(Stores(), stores);
+    EXPECT_EQ(TraceCount("gestion_erreur erreur inconnue 77"), 2);
+}
+
+} // namespace
+} // namespace mbptest
