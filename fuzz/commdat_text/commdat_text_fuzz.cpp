@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/lifecycle/lifecycle.h"
@@ -43,8 +44,33 @@ struct Workspace {
         kernel::testing::SetDir(kDirDefinitions, project);
         kernel::testing::SetDir(kDirSecondCopy, project);
         vekStaticInit();
+        SetDataFilePaths();
+        open = OpenDefinitions();
     }
+    bool open = false;
 };
+
+// Empties what one load builds, keeping the definitions open and the card
+// and protocol lists built from them.
+void ClearLoad() {
+    ComContext& c = *comContext;
+    ReleaseTreePaths();
+    c.arbre->arbre.DelAll();
+    ComWindow& sel = *c.cfgcom;
+    sel.frameList = sel.eqtList = sel.netList = nullptr;
+    sel.curEnv = nullptr;
+    sel.curNet = nullptr;
+    sel.curEqt = nullptr;
+    sel.curFrame = nullptr;
+    c.lienMemLists->Purge();
+    for (LinkList* list : {c.boardLines, c.networkLines, c.eqtLines, c.frameLines})
+        list->Purge();
+    c.boardLoaded = 0;
+    c.lastLienNumber = 0;
+    CMoxlineConfigurationAccess access(2);
+    if (access.mode == 2)
+        access.Reset();
+}
 
 // A name of the tree that the line checks would refuse.
 bool Refused(const Earbre& element) {
@@ -91,18 +117,11 @@ void CheckTree() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Workspace workspace;
+    if (!workspace.open)
+        return 0;
     qxuiu::testing::ResetBoxes();
-    ClearConfiguration();
-    {
-        CMoxlineConfigurationAccess access(2);
-        if (access.mode == 2)
-            access.Reset();
-    }
-    SetDataFilePaths();
-    comContext->boardLoaded = 0;
-    comContext->lastLienNumber = 0;
-    if (OpenDefinitions())
-        LoadCommDatText(reinterpret_cast<const char*>(data), size);
+    ClearLoad();
+    LoadCommDatText(reinterpret_cast<const char*>(data), size);
     CheckTree();
     journal::testing::Clear();
     return 0;
