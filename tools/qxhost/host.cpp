@@ -2,7 +2,9 @@
 
 #include <deque>
 #include <functional>
+#include <sys/stat.h>
 
+#include "config/model/checks/commdat_checks.h"
 #include "config/model/commdat_codec/commdat_mask.h"
 #include "host/journal/journal.h"
 #include "host/journal/testing.h"
@@ -494,7 +496,12 @@ bool Host::HostAction(const Words& w, const std::string& base, std::string& erro
             return false;
         }
         std::string content;
-        if (!plat::ReadWholeFile(Path(base, w[1]), content)) {
+        // Only a regular file within the library's bound for COMM.DAT is read:
+        // a device or a FIFO would be read without end, or block.
+        struct stat st {};
+        if (stat(Path(base, w[1]).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<unsigned long long>(st.st_size) > kMaxCommDatBytes ||
+            !plat::ReadWholeFile(Path(base, w[1]), content)) {
             error = "cannot read " + Path(base, w[1]);
             missedFile_ = true;
             return false;

@@ -1,6 +1,9 @@
 #include "config/model/checks/commdat_checks.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,7 @@ struct NumberColumn {
 
 constexpr long long kI32Low = INT32_MIN, kI32High = INT32_MAX;
 constexpr long long kU16 = UINT16_MAX, kU32 = UINT32_MAX;
+constexpr long long kLastDataType = 4;
 
 // The columns that go to fixed-width fields, by line kind. Time columns come
 // in threes (minutes, seconds, milliseconds) and are checked as a whole.
@@ -33,7 +37,7 @@ struct Layout {
     std::initializer_list<int> times;
 };
 
-const Layout kBoard{{0, 0},
+const Layout kBoard{{2, 21},
                     {{1, kI32Low, kI32High},
                      {3, 0, kU16},
                      {4, 0, kU16},
@@ -67,13 +71,14 @@ const Layout kEqt{{4, 12},
                    {24, kI32Low, kI32High},
                    {26, 0, kU16}},
                   {8, 11}};
-// The link number (column 20) is kept below 32768: the load's running link
+// The data type (column 6) is one of the five the frames know (bits, bytes,
+// words, double words, floats). The link number (column 20) is kept below 32768: the load's running link
 // number is a signed 16-bit count.
 const Layout kFrame{{5, 20},
                     {{2, kI32Low, kI32High},
                      {3, kI32Low, kI32High},
                      {4, kI32Low, kI32High},
-                     {6, 0, kU16},
+                     {6, 0, kLastDataType},
                      {7, kI32Low, kI32High},
                      {8, 0, kU16},
                      {10, 0, kU16},
@@ -84,9 +89,12 @@ const Layout kFrame{{5, 20},
                      {25, kI32Low, kI32High}},
                     {14}};
 
-// The number a column starts with, as the field reader reads it (an optional
-// sign, then digits); false when it holds no number, which reads as 0.
-bool ColumnNumber(const LineColumns& line, int column, long long& value) {
+// The number a column holds, as the field reader reads it (an optional sign,
+// then digits); false when it holds no number, which reads as 0. A column
+// whose digits are followed by anything but blanks is `garbled`: the reader
+// would take the digits and drop the rest, so that the line would mean other
+// than it says.
+bool ColumnNumber(const LineColumns& line, int column, long long& value, bool& garbled) {
     char text[32];
     line.PS(column, sizeof(text) - 1, text);
     const char* p = text;
@@ -95,26 +103,50 @@ bool ColumnNumber(const LineColumns& line, int column, long long& value) {
     if (*p < '0' || *p > '9')
         return false;
     errno = 0;
-    value = std::strtoll(text, nullptr, 10);
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
     if (errno == ERANGE || std::strlen(text) >= sizeof(text) - 1)
         value = text[0] == '-' ? INT64_MIN : INT64_MAX; // far outside any range
+    while (end != nullptr && *end == ' ')
+        ++end;
+    garbled = end != nullptr && *end != '\0';
     return true;
+}
+
+// The first character of a name that the editor's name check refuses: ',',
+// '.', '"', '#' and every control character, which would shift the columns
+// of the line, split the dotted names or break the command lines. 0 when
+// there is none.
+unsigned char RefusedNameCharacter(const char* name) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p)
+        if (*p < 0x20 || *p == 0x7F || *p == ',' || *p == '.' || *p == '"' || *p == '#')
+            return *p;
+    return 0;
 }
 
 std::string OutOfRange(int column) {
     return FormatText("colonne %d hors limites", column);
 }
 
+std::string Garbled(int column) {
+    return FormatText("colonne %d : caract\xE8res apr\xE8s le nombre", column);
+}
+
 bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fault) {
-    if (layout.name.column > 0) {
+    if (layout.name.width > 0) {
         char name[64];
         line.PS(layout.name.column, sizeof(name) - 1, name);
         if (name[0] == '\0') {
             fault = "nom absent";
             return false;
         }
-        if (std::strchr(name, '.') != nullptr) {
+        if (unsigned char refused = RefusedNameCharacter(name); refused == '.') {
             fault = "nom contenant un point";
+            return false;
+        } else if (refused != 0) {
+            fault = refused < 0x20 || refused == 0x7F
+                        ? FormatText("nom contenant le caract\xE8re de contr\xF4le 0x%02X", refused)
+                        : FormatText("nom contenant '%c'", refused);
             return false;
         }
         if (std::strlen(name) > static_cast<size_t>(layout.name.width)) {
@@ -124,7 +156,14 @@ bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fau
     }
     for (const NumberColumn& n : layout.numbers) {
         long long value = 0;
-        if (ColumnNumber(line, n.column, value) && (value < n.low || value > n.high)) {
+        bool garbled = false;
+        if (!ColumnNumber(line, n.column, value, garbled))
+            continue;
+        if (garbled) {
+            fault = Garbled(n.column);
+            return false;
+        }
+        if (value < n.low || value > n.high) {
             fault = OutOfRange(n.column);
             return false;
         }
@@ -133,8 +172,13 @@ bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fau
         long long ms = 0;
         for (int k = 0; k < 3; ++k) {
             long long value = 0;
-            if (!ColumnNumber(line, first + k, value))
+            bool garbled = false;
+            if (!ColumnNumber(line, first + k, value, garbled))
                 continue;
+            if (garbled) {
+                fault = Garbled(first + k);
+                return false;
+            }
             if (value < 0 || value > kU16) {
                 fault = OutOfRange(first + k);
                 return false;
@@ -176,4 +220,135 @@ bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault) {
     default:
         return true;
     }
+}
+
+const char* CommDatFileFaultText(CommDatFileFault fault) {
+    switch (fault) {
+    case CommDatFileFault::kNone:
+        return "";
+    case CommDatFileFault::kMissing:
+        return "fichier absent";
+    case CommDatFileFault::kDirectory:
+        return "r\xE9pertoire";
+    case CommDatFileFault::kNotRegular:
+        return "pas un fichier ordinaire";
+    case CommDatFileFault::kTooLarge:
+        return "fichier trop grand";
+    case CommDatFileFault::kUnreadable:
+        return "lecture impossible";
+    }
+    return "";
+}
+
+namespace {
+
+// Opens `path` for reading without blocking and judges what was opened; the
+// descriptor is returned open (or -1) so that what is read is what was judged.
+CommDatFileFault OpenChecked(const std::string& path, int& fd) {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? CommDatFileFault::kMissing : CommDatFileFault::kUnreadable;
+    struct stat st {};
+    CommDatFileFault fault = CommDatFileFault::kNone;
+    if (fstat(fd, &st) != 0)
+        fault = CommDatFileFault::kUnreadable;
+    else if (S_ISDIR(st.st_mode))
+        fault = CommDatFileFault::kDirectory;
+    else if (!S_ISREG(st.st_mode))
+        fault = CommDatFileFault::kNotRegular;
+    else if (static_cast<unsigned long long>(st.st_size) > kMaxCommDatBytes)
+        fault = CommDatFileFault::kTooLarge;
+    if (fault != CommDatFileFault::kNone) {
+        close(fd);
+        fd = -1;
+    }
+    return fault;
+}
+
+} // namespace
+
+CommDatFileFault CheckCommDatFile(const std::string& path) {
+    int fd = -1;
+    CommDatFileFault fault = OpenChecked(path, fd);
+    if (fd >= 0)
+        close(fd);
+    return fault;
+}
+
+CommDatFileFault ReadCommDatFile(const std::string& path, std::string& content) {
+    content.clear();
+    int fd = -1;
+    if (CommDatFileFault fault = OpenChecked(path, fd); fault != CommDatFileFault::kNone)
+        return fault;
+    char chunk[65536];
+    CommDatFileFault fault = CommDatFileFault::kNone;
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            fault = CommDatFileFault::kUnreadable;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (content.size() + static_cast<size_t>(n) > kMaxCommDatBytes) {
+            fault = CommDatFileFault::kTooLarge; // grew since it was judged
+            break;
+        }
+        content.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (fault != CommDatFileFault::kNone)
+        content.clear();
+    return fault;
+}
+
+bool ReadsBackAsWritten(const char* line, LineKind kind, std::string& fault) {
+    fault.clear();
+    int expected = 0;
+    switch (kind) {
+    case LineKind::Board:
+        expected = 13;
+        break;
+    case LineKind::Network:
+        expected = 31;
+        break;
+    case LineKind::Eqt:
+    case LineKind::Frame:
+        expected = 27;
+        break;
+    default:
+        return true;
+    }
+    size_t length = std::strlen(line);
+    if (length < 2 || line[length - 2] != '\r' || line[length - 1] != '\n' ||
+        std::strpbrk(line, "\r\n") != line + length - 2) {
+        fault = "CR ou LF dans une colonne";
+        return false;
+    }
+    // The columns as the field reader splits them.
+    const char* end = line + length - 2;
+    int columns = 0;
+    for (const char* p = line;; ++p) {
+        ++columns;
+        if (*p == '"') {
+            const char* close = static_cast<const char*>(std::memchr(p + 1, '"', end - p - 1));
+            if (close == nullptr || (close + 1 != end && close[1] != ',')) {
+                fault = FormatText("guillemet dans la colonne %d", columns - 1);
+                return false;
+            }
+            p = close + 1;
+        } else {
+            while (p != end && *p != ',')
+                ++p;
+        }
+        if (p == end)
+            break;
+    }
+    if (columns != expected) {
+        fault = FormatText("%d colonnes au lieu de %d", columns, expected);
+        return false;
+    }
+    return CheckCommDatLine(line, kind, fault);
 }

@@ -7,10 +7,37 @@
 #include "config/model/commdat_codec/commdat_lines.h"
 
 // True when the line of this kind can be taken as it stands. Otherwise false,
-// with `fault` saying why: the name column is missing or empty, holds a '.'
-// (no live operation could name the element) or is longer than the name the
-// tree keeps (two names could become one); or a number lies outside the
-// range of its field (it would wrap, so that the tree, the manager and the
-// shared configuration would each hold another value). Lines of other kinds
-// pass.
+// with `fault` saying why: the name column (environment, network, equipment
+// or frame) is missing or empty, holds a character the editor's name check
+// refuses (',', '.', '"', '#', a control character: the element could not be
+// written back or named) or is longer than the name the tree keeps (two names
+// could become one); a number column holds more than its number; a number
+// lies outside the range of its field (it would wrap, so that the tree, the
+// manager and the shared configuration would each hold another value); or a
+// frame's data type is none of the five known. Lines of other kinds pass.
 bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault);
+
+// Largest COMM.DAT the library reads: over 64 times the largest project its
+// benchmarks generate (a million frames, about 90 MB), so that only a file
+// that is no project at all reaches it.
+constexpr unsigned long long kMaxCommDatBytes = 8ULL << 30;
+
+// Why a file is not read as a COMM.DAT. Only a regular file (a link is
+// followed) of at most kMaxCommDatBytes is read: a device, a FIFO or a
+// socket could be read without end or block the reader.
+enum class CommDatFileFault { kNone, kMissing, kDirectory, kNotRegular, kTooLarge, kUnreadable };
+const char* CommDatFileFaultText(CommDatFileFault fault);
+// Whether `path` may be read as a COMM.DAT. The file is opened without
+// blocking (a FIFO without a writer) and judged on what was opened.
+CommDatFileFault CheckCommDatFile(const std::string& path);
+// Reads the whole file when CheckCommDatFile allows it, never more than
+// kMaxCommDatBytes. kNone when read.
+CommDatFileFault ReadCommDatFile(const std::string& path, std::string& content);
+
+// The writer's last check of a line it formed (ended by CR LF): true when the
+// loader would read it back as the element's own columns. Otherwise false,
+// with `fault` saying why: a CR or LF inside it, a quoted column with text
+// after its closing quote (a quote inside the text), another number of
+// columns than the kind's own (a ',' inside a text), or a fault of
+// CheckCommDatLine.
+bool ReadsBackAsWritten(const char* line, LineKind kind, std::string& fault);

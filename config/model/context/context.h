@@ -81,6 +81,9 @@ public:
     plat::File* commCopyFile = nullptr;
     plat::File* workFile = nullptr;
     int16_t boardLoaded = 0;
+    // Set by vekStopProject, cleared by vekStartProject: a closed project is
+    // neither edited, imported nor driven live.
+    bool projectClosed = false;
     int16_t lastLienNumber = 0;
     int16_t nbFrameLines = 0;
     int16_t nbEqtLines = 0;

@@ -106,3 +106,12 @@ bool LibraryStarted(const char* exportName) {
           exportName ? exportName : "");
     return false;
 }
+
+bool ProjectOpen(const char* exportName) {
+    if (!LibraryStarted(exportName))
+        return false;
+    if (!comContext->projectClosed)
+        return true;
+    Trace(0x100000, "%s refus\xE9 : projet ferm\xE9", exportName ? exportName : "");
+    return false;
+}

@@ -56,3 +56,8 @@ void RecordOwnError(const char* text, const char* name);
 // naming the export, and the export returns its failure value without
 // sending or writing anything.
 bool LibraryStarted(const char* exportName);
+// LibraryStarted, and the project not closed by vekStopProject since the last
+// vekStartProject: the exports that edit, import or send to the manager call
+// this first; a closed project's refusal is traced, naming the export, and
+// the export returns its failure value without sending or writing anything.
+bool ProjectOpen(const char* exportName);

@@ -2,8 +2,13 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 
+#include "config/model/checks/commdat_checks.h"
+#include "config/model/commdat_codec/commdat_fields.h"
+#include "config/model/commdat_codec/commdat_lines.h"
 #include "config/model/declarations/commands.h"
+#include "config/model/loader/commdat_loader.h"
 #include "config/model/writer/commdat_copies.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
@@ -11,41 +16,60 @@
 #include "config/model/lifecycle/lifecycle.h"
 #include "config/model/context/sharedops.h"
 #include "host/qxkrnl/kernel.h"
+#include "host/zeqxc/zeqxc.h"
 #include "platform/base/file.h"
 
 namespace {
 
+constexpr const char* kImportEntry = "Import de configuration : ";
+
+// An error-log entry for a failure that the import returns, naming the file.
+int ImportFailed(int result, const std::string& why, const std::string& file) {
+    RecordOwnError((kImportEntry + why).c_str(), file.c_str());
+    return result;
+}
+
 // Both copies are first written beside their targets; only when both are
 // there do they replace the targets, so that a failure leaves the two copies
 // as they were (and equal).
-int CopyOverBoth(const std::string& source) {
+int CopyOverBoth(const std::string& source, const std::string& content) {
     const std::string second = CommDatPathIn(kDirSecondCopy);
     const std::string project = CommDatPathIn(kDirProject);
     const std::string secondNew = second + ".import";
     const std::string projectNew = project + ".import";
-    std::string content;
-    if (second.empty() || !plat::ReadWholeFile(source, content) ||
-        !WriteOwnerOnly(secondNew, content)) {
-        plat::RemoveFile(secondNew);
-        return -3;
+    if (second.empty() || !WriteOwnerOnly(secondNew, content)) {
+        if (!second.empty())
+            plat::RemoveFile(secondNew);
+        return ImportFailed(-3, "copie impossible", second.empty() ? source : second);
     }
     if (project.empty() || !WriteOwnerOnly(projectNew, content)) {
         plat::RemoveFile(secondNew);
-        plat::RemoveFile(projectNew);
-        return -4;
+        if (!project.empty())
+            plat::RemoveFile(projectNew);
+        return ImportFailed(-4, "copie impossible", project.empty() ? source : project);
     }
     // A failed replacement leaves both copies as they were; its error-log
     // entry names the copy.
     return PutCopiesInPlace(secondNew, second, projectNew, project) ? 0 : -3;
 }
 
-} // namespace
+// The networks, equipment and frames of the tree.
+size_t BuiltElements() {
+    size_t count = 0;
+    BaseLinkList& root = comContext->arbre->arbre.GetRoot();
+    for (EltList* e = root.GetFirst(); e != nullptr; e = root.GetNext(e))
+        if (auto* env = dynamic_cast<Eenv*>(e))
+            EachChild<Eres>(*env, [&](Eres& net) {
+                ++count;
+                EachChild<Eeqt>(net, [&](Eeqt& eqt) {
+                    ++count;
+                    EachChild<Etrame>(eqt, [&](Etrame&) { ++count; });
+                });
+            });
+    return count;
+}
 
-void RebuildConfiguration(bool framesFirst) {
-    if (comContext == nullptr)
-        return;
-    DeleteTree();
-    ReloadProject();
+void Declare(bool framesFirst) {
     if (framesFirst) {
         DeclareFrames();
         DeclareNetworks();
@@ -55,23 +79,125 @@ void RebuildConfiguration(bool framesFirst) {
     }
 }
 
+} // namespace
+
+size_t ElementLines(const std::string& text) {
+    size_t count = 0;
+    for (const char* p = text.c_str(); p != nullptr; p = AdNext(p)) {
+        LineKind kind = ClassifyLine(p);
+        if (kind == LineKind::Network || kind == LineKind::Eqt || kind == LineKind::Frame)
+            ++count;
+    }
+    return count;
+}
+
+KeptCopies KeepCopies() {
+    KeptCopies kept;
+    kept.secondPath = CommDatPathIn(kDirSecondCopy);
+    kept.projectPath = CommDatPathIn(kDirProject);
+    kept.hadSecond = !kept.secondPath.empty() && plat::FileExists(kept.secondPath) &&
+                     plat::ReadWholeFile(kept.secondPath, kept.second);
+    kept.hadProject = !kept.projectPath.empty() && plat::FileExists(kept.projectPath) &&
+                      plat::ReadWholeFile(kept.projectPath, kept.project);
+    return kept;
+}
+
+bool PutBackCopies(const KeptCopies& kept) {
+    if (kept.secondPath.empty() || kept.projectPath.empty())
+        return false;
+    if (kept.hadSecond && kept.hadProject) {
+        const std::string secondTemp = kept.secondPath + kCopyTempSuffix;
+        const std::string projectTemp = kept.projectPath + kCopyTempSuffix;
+        if (!WriteOwnerOnly(secondTemp, kept.second) ||
+            !WriteOwnerOnly(projectTemp, kept.project)) {
+            plat::RemoveFile(secondTemp);
+            plat::RemoveFile(projectTemp);
+            RecordOwnError("COMM.DAT : remise en place impossible", kept.projectPath.c_str());
+            return false;
+        }
+        return PutCopiesInPlace(secondTemp, kept.secondPath, projectTemp, kept.projectPath);
+    }
+    // A copy that was not there is removed again.
+    bool ok = true;
+    for (auto [had, text, path] : {std::tuple(kept.hadSecond, &kept.second, &kept.secondPath),
+                                   std::tuple(kept.hadProject, &kept.project, &kept.projectPath)})
+        ok = (had ? plat::ReplaceWhole(*path, *text, plat::Permissions::OwnerOnly)
+                  : !plat::FileExists(*path) || plat::RemoveFile(*path)) &&
+             ok;
+    if (!ok)
+        RecordOwnError("COMM.DAT : remise en place impossible", kept.projectPath.c_str());
+    return ok;
+}
+
+bool RebuildImported(size_t acceptedElements, const KeptCopies& kept, bool framesFirst) {
+    if (comContext == nullptr)
+        return false;
+    DeleteTree();
+    ReloadProject();
+    size_t built = BuiltElements();
+    if (built >= acceptedElements) {
+        Declare(framesFirst);
+        return true;
+    }
+    RecordOwnError(FormatText("COMM.DAT : %zu \xE9l\xE9ments construits sur %zu, copies remises "
+                              "en place",
+                              built, acceptedElements)
+                       .c_str(),
+                   kept.projectPath.c_str());
+    PutBackCopies(kept);
+    DeleteTree();
+    ReloadProject();
+    Declare(framesFirst);
+    return false;
+}
+
+void RebuildConfiguration(bool framesFirst) {
+    if (comContext == nullptr)
+        return;
+    DeleteTree();
+    ReloadProject();
+    Declare(framesFirst);
+}
+
 int vekImportNewConfiguration(const char* path) {
-    if (!LibraryStarted("vekImportNewConfiguration"))
+    if (!ProjectOpen("vekImportNewConfiguration"))
         return -3; // nothing copied
     const std::string source = path ? path : "";
-    if (source.empty() || !plat::FileExists(source))
-        return -1;
-    if (plat::IsDirectory(source))
-        return -2;
-    if (int result = CopyOverBoth(source); result != 0)
+    // Only a regular file within the bound is read, and only a project file
+    // (a BOARD line, every line as the loader takes it) replaces the copies:
+    // anything else would empty the configuration, or never end.
+    std::string content;
+    switch (CommDatFileFault fault = source.empty() ? CommDatFileFault::kMissing
+                                                    : ReadCommDatFile(source, content)) {
+    case CommDatFileFault::kNone:
+        break;
+    case CommDatFileFault::kMissing:
+        return ImportFailed(-1, CommDatFileFaultText(fault), source);
+    case CommDatFileFault::kDirectory:
+        return ImportFailed(-2, CommDatFileFaultText(fault), source);
+    default:
+        return ImportFailed(-3, CommDatFileFaultText(fault), source);
+    }
+    int refused = 0;
+    std::string why;
+    if (!CheckCommDatText(content, refused, why))
+        return ImportFailed(
+            -3, refused > 0 ? FormatText("ligne %d refus\xE9"
+                                         "e (%s)",
+                                         refused, why.c_str())
+                            : why,
+            source);
+    KeptCopies kept = KeepCopies();
+    if (int result = CopyOverBoth(source, content); result != 0)
         return result;
-    RebuildConfiguration(false);
+    if (!RebuildImported(ElementLines(content), kept, false))
+        return ImportFailed(-3, "configuration incompl\xE8te apr\xE8s rechargement", source);
     SendToManager(kLineValidCfgComDyn);
     return 0;
 }
 
 int vekApplyNewConfiguration() {
-    if (!LibraryStarted("vekApplyNewConfiguration"))
+    if (!ProjectOpen("vekApplyNewConfiguration"))
         return -1;
     // The open main window is bound again and refilled from the new tree
     // before the manager is told to take it.

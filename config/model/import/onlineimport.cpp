@@ -1,5 +1,6 @@
 #include "config/model/import/onlineimport.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "config/model/writer/commdat_copies.h"
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/commdat_codec/commdat_lines.h"
+#include "config/model/context/context.h"
 #include "config/model/definitions/definitions.h"
+#include "config/model/tree/elements.h"
 #include "config/model/lifecycle/lifecycle.h"
 #include "config/model/context/sharedops.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
@@ -65,6 +68,35 @@ Operation Classify(std::string& line, LineKind& kind) {
     return Operation::None;
 }
 
+// A NETWORK line names an existing network by its number and its name
+// together: another number for a known name, or another name for a known
+// number, would make the reload drop the network's equipment and frames.
+bool KeepsNetworkIdentity(const char* line, std::string& fault) {
+    if (comContext == nullptr)
+        return true;
+    const int32_t number = AdGetI(line, 2);
+    char name[16];
+    AdGetPS(line, 3, sizeof(name) - 1, name);
+    BaseLinkList& root = comContext->arbre->arbre.GetRoot();
+    for (EltList* e = root.GetFirst(); e != nullptr; e = root.GetNext(e)) {
+        auto* env = dynamic_cast<Eenv*>(e);
+        if (env == nullptr)
+            continue;
+        bool kept = true;
+        EachChild<Eres>(*env, [&](Eres& net) {
+            bool sameName = std::strcmp(net.eaName.c_str(), name) == 0;
+            if (kept && sameName != (net.number == number)) {
+                kept = false;
+                fault = sameName ? FormatText("r\xE9seau %s : autre num\xE9ro", name)
+                                 : FormatText("num\xE9ro %d : autre r\xE9seau", number);
+            }
+        });
+        if (!kept)
+            return false;
+    }
+    return true;
+}
+
 // The lines after the command line, each without its line end (the last one
 // too). False, with an error-log entry, when one of them cannot be taken as it
 // stands: then none is.
@@ -86,7 +118,8 @@ bool ReadLines(const CString& message, std::vector<ImportLine>& lines) {
         if (imported.operation == Operation::None)
             continue;
         std::string fault;
-        if (!CheckCommDatLine(imported.text.c_str(), kind, fault)) {
+        if (!CheckCommDatLine(imported.text.c_str(), kind, fault) ||
+            (kind == LineKind::Network && !KeepsNetworkIdentity(imported.text.c_str(), fault))) {
             RecordOwnError(FormatText("Import en ligne : ligne %d refus\xE9"
                                       "e (%s)",
                                       number, fault.c_str())
@@ -140,8 +173,8 @@ bool ProjectHasBoard(const std::string& project) {
 enum class Outcome { Refused, SharedChanged, Saved };
 
 // Applies the lines and saves both copies through the shared configuration,
-// both or neither.
-Outcome Import(CMoxlineConfigurationAccess& access, const CString& message) {
+// both or neither; `kept` holds the copies as they were.
+Outcome Import(CMoxlineConfigurationAccess& access, const CString& message, KeptCopies& kept) {
     std::vector<ImportLine> lines;
     if (!ReadLines(message, lines))
         return Outcome::Refused;
@@ -166,6 +199,7 @@ Outcome Import(CMoxlineConfigurationAccess& access, const CString& message) {
         Apply(access, line);
     const std::string secondTemp = second + kCopyTempSuffix;
     const std::string projectTemp = project + kCopyTempSuffix;
+    kept = KeepCopies();
     if (!access.Save(CString(secondTemp.c_str()), false)) {
         RecordOwnError("COMM.DAT : \xE9"
                        "criture impossible",
@@ -189,19 +223,26 @@ Outcome Import(CMoxlineConfigurationAccess& access, const CString& message) {
 
 int DoVEKCommand(Message* message) {
     Outcome outcome = Outcome::Refused;
+    KeptCopies kept;
     {
         // The writer lock is held from the first line to the second save, so
         // the manager's side sees none or all of the message.
         CMoxlineConfigurationAccess access(2);
         if (message == nullptr || !AdIsMark(message->text, kOnlineImport))
             return 0;
-        if (LibraryStarted("DoVEKCommand"))
-            outcome = Import(access, message->text);
+        if (ProjectOpen("DoVEKCommand"))
+            outcome = Import(access, message->text, kept);
         access.Unlock();
     }
     if (outcome == Outcome::Saved) {
-        RebuildConfiguration(false);
-        SendToManager(kLineValidCfgComDyn);
+        // The reload must build every element of the saved copy; when it
+        // builds fewer, the copies are put back and the answer is ERROR.
+        std::string saved;
+        plat::ReadWholeFile(kept.projectPath, saved);
+        if (RebuildImported(ElementLines(saved), kept, false))
+            SendToManager(kLineValidCfgComDyn);
+        else
+            outcome = Outcome::SharedChanged;
     } else if (outcome == Outcome::SharedChanged) {
         // Neither copy changed: the shared configuration is filled again from
         // the project copy. Nothing is declared, nothing sent as valid.

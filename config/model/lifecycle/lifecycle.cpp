@@ -1,5 +1,8 @@
 #include "config/model/lifecycle/lifecycle.h"
 
+#include <string>
+
+#include "config/model/checks/commdat_checks.h"
 #include "config/model/loader/commdat_loader.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
@@ -52,6 +55,16 @@ void LoadProjectFile() {
     if (c.workFile == nullptr)
         ReportProjectFolder();
     CloseProjectFile(c.workFile);
+    // Only a regular file within the bound is read: a link to a device or a
+    // FIFO would hold the start for ever.
+    CommDatFileFault fault = CheckCommDatFile(c.paths[kPathCommDat]);
+    if (fault != CommDatFileFault::kNone && fault != CommDatFileFault::kMissing) {
+        std::string text =
+            std::string("COMM.DAT : projet non charg\xE9 (") + CommDatFileFaultText(fault) + ")";
+        RecordOwnError(text.c_str(), c.paths[kPathCommDat]);
+        Trace(kCommDatTraceMask, "%s : %s", text.c_str(), c.paths[kPathCommDat]);
+        return;
+    }
     c.commFile = aifopen(c.paths[kPathCommDat], "rb");
     if (c.commFile == nullptr && !plat::FileExists(c.paths[kPathCommDat])) {
         // Created empty, readable and writable by its owner only, as every
@@ -165,6 +178,7 @@ void vekStaticEnd() {
 void vekStartProject() {
     if (!LibraryStarted("vekStartProject"))
         return;
+    comContext->projectClosed = false;
     ReloadProject();
     DeclareNetworks();
     DeclareFrames();
@@ -175,6 +189,7 @@ void vekStopProject() {
     if (!LibraryStarted("vekStopProject"))
         return;
     ClearConfiguration();
+    comContext->projectClosed = true;
 }
 
 void vekConfigureEQT(HWND window) {
@@ -182,12 +197,12 @@ void vekConfigureEQT(HWND window) {
 }
 
 void vekConfigureEQT(CWnd* window) {
-    if (LibraryStarted("vekConfigureEQT") && comContext->cfgcom != nullptr)
+    if (ProjectOpen("vekConfigureEQT") && comContext->cfgcom != nullptr)
         comContext->cfgcom->Configure(window);
 }
 
 void vekUpdateFlowTuning() {
-    if (LibraryStarted("vekUpdateFlowTuning") && comContext->cfgcom != nullptr)
+    if (ProjectOpen("vekUpdateFlowTuning") && comContext->cfgcom != nullptr)
         comContext->cfgcom->UpdateFlowTuning();
 }
 

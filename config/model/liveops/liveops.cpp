@@ -109,7 +109,7 @@ bool FullObjComName(char* buffer, const char* name) {
 }
 
 int ObjComModifPrm(char* name, int parameter, char* value, int extra, long channel) {
-    if (!LibraryStarted("ObjComModifPrm"))
+    if (!ProjectOpen("ObjComModifPrm"))
         return -1;
     const char* given = name ? name : "";
     const char* text = value ? value : "";
@@ -135,7 +135,7 @@ int ObjComModifPrm(char* name, int parameter, char* value, int extra, long chann
 }
 
 int ObjComSendMessage(const char* name, const char* text, long channel) {
-    if (!LibraryStarted("ObjComSendMessage"))
+    if (!ProjectOpen("ObjComSendMessage"))
         return -1;
     const char* given = name ? name : "";
     text = text ? text : "";
@@ -273,14 +273,14 @@ int StartStopObjCom(char* name, int start) {
 }
 
 int ObjComStart(char* name) {
-    if (!LibraryStarted("ObjComStart"))
+    if (!ProjectOpen("ObjComStart"))
         return -1;
     Trace(kTraceMask, "ObjComStart: %s ", name ? name : "");
     return StartStopObjCom(name, 1);
 }
 
 int ObjComStop(char* name) {
-    if (!LibraryStarted("ObjComStop"))
+    if (!ProjectOpen("ObjComStop"))
         return -1;
     Trace(kTraceMask, "ObjComStop: %s ", name ? name : "");
     return StartStopObjCom(name, 0);
@@ -319,7 +319,7 @@ int ObjComGetStateMoxline() {
 }
 
 int ObjFrameReadAfterWrite(const char* name, int value) {
-    if (!LibraryStarted("ObjFrameReadAfterWrite"))
+    if (!ProjectOpen("ObjFrameReadAfterWrite"))
         return 0; // as its other refusals
     const char* given = name ? name : "";
     if (!SafeName(given)) {
@@ -338,7 +338,7 @@ int ObjFrameReadAfterWrite(const char* name, int value) {
 }
 
 int ObjFrameScanMdf(char* name, double seconds) {
-    if (!LibraryStarted("ObjFrameScanMdf"))
+    if (!ProjectOpen("ObjFrameScanMdf"))
         return -1;
     const char* given = name ? name : "";
     if (!SafeName(given))
@@ -408,7 +408,7 @@ void vekSetMoxlineModeNotifyCallback(MoxlineModeHandler handler) {
 }
 
 void NotifyToChangeMoxlineMode(int mode) {
-    if (!LibraryStarted("NotifyToChangeMoxlineMode"))
+    if (!ProjectOpen("NotifyToChangeMoxlineMode"))
         return;
     if (modeHandler != nullptr)
         modeHandler(mode);
@@ -417,7 +417,7 @@ void NotifyToChangeMoxlineMode(int mode) {
 }
 
 void vekSetMoxlineMode(int mode) {
-    if (!LibraryStarted("vekSetMoxlineMode"))
+    if (!ProjectOpen("vekSetMoxlineMode"))
         return;
     if (mode < 0 || mode > 2)
         return;

@@ -1,6 +1,7 @@
 #include "config/model/loader/commdat_loader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -72,6 +73,8 @@ struct LoadState {
     std::vector<int32_t> nextOfNumber;
     std::unordered_map<int32_t, Claim> claims;
     std::unordered_map<const Eres*, std::unordered_map<int32_t, Eeqt*>> eqtsByNumber;
+    bool boardRefused = false; // a BOARD line was refused: the project is not loaded
+    bool anyText = false;      // a line holds more than its line end
 
     void Clear() { *this = LoadState(); }
     const char* Text(size_t index) const { return lines[index].chaine->text; }
@@ -97,26 +100,62 @@ template <class Set> void HandOver(Set set) {
 // damaged file reaches it.
 constexpr size_t kMaxKeptLine = 1 << 20;
 
+// The bytes of the file being loaded: the open commFile, or a text in memory.
+class LineSource {
+public:
+    explicit LineSource(std::FILE* file) : file_(file) {}
+    LineSource(const char* data, size_t size) : data_(data), end_(data + size) {}
+
+    // The next byte, or EOF; a file is never read past kMaxCommDatBytes, so
+    // that one that grows or turns out to be a device does not hold the
+    // load for ever.
+    int Get() {
+        if (file_ != nullptr)
+            return read_++ < kMaxCommDatBytes ? getc_unlocked(file_) : EOF;
+        return data_ < end_ ? static_cast<unsigned char>(*data_++) : EOF;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    unsigned long long read_ = 0;
+    const char* data_ = nullptr;
+    const char* end_ = nullptr;
+};
+
+// What one line read holds besides its text.
+struct LineRead {
+    bool tooLong = false;
+    bool nul = false;      // a NUL byte inside it
+    bool strayCr = false;  // a CR that does not end it
+};
+
 // Reads one whole line, its line end included: a line is never cut, so that
 // every field the writer wrote comes back. A line longer than kMaxKeptLine is
-// read to its end and comes back empty, with `tooLong` set.
-bool ReadWholeLine(plat::File& file, std::string& line, bool& tooLong) {
+// read to its end and comes back empty, with `tooLong` set. A NUL byte is
+// kept out of the text and noted, so that the columns after it are neither
+// lost nor glued to the next line's.
+bool ReadWholeLine(LineSource& source, std::string& line, LineRead& read) {
     line.clear();
-    tooLong = false;
-    char piece[4096];
+    read = LineRead();
     bool any = false;
-    while (file.ReadLine(piece, sizeof(piece))) {
+    bool afterCr = false;
+    for (int ch = source.Get(); ch != EOF; ch = source.Get()) {
         any = true;
-        size_t n = std::strlen(piece);
-        bool ends = n > 0 && piece[n - 1] == '\n';
-        if (!tooLong && line.size() + n > kMaxKeptLine) {
-            tooLong = true;
+        if (afterCr && ch != '\n')
+            read.strayCr = true;
+        afterCr = ch == '\r';
+        if (ch == '\0') {
+            read.nul = true;
+            continue;
+        }
+        if (!read.tooLong && line.size() >= kMaxKeptLine) {
+            read.tooLong = true;
             line.clear();
             line.shrink_to_fit();
         }
-        if (!tooLong)
-            line.append(piece, n);
-        if (ends)
+        if (!read.tooLong)
+            line.push_back(static_cast<char>(ch));
+        if (ch == '\n')
             return true;
     }
     return any;
@@ -243,30 +282,51 @@ void EachNetworkWithLines(const std::unordered_map<int32_t, std::vector<size_t>>
 
 } // namespace
 
-void ReadCommDatLines() {
+namespace {
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// Reads every line of `source` into the four line lists.
+void ReadLinesFrom(LineSource& source) {
     ComContext& c = *comContext;
     LoadState& s = State();
-    if (c.commFile == nullptr || !c.commFile->IsOpen())
-        return;
     std::string line;
-    bool tooLong = false;
+    LineRead read;
     int number = 0;
-    while (ReadWholeLine(*c.commFile, line, tooLong)) {
+    while (ReadWholeLine(source, line, read)) {
         ++number;
-        if (tooLong) {
+        if (read.tooLong) {
+            s.anyText = true;
             RecordOwnError("COMM.DAT : ligne trop longue ignor\xE9"
                            "e",
                            c.paths[kPathCommDat]);
             continue;
         }
+        // A file saved by an editor that marks its UTF-8: the mark is not
+        // part of the first line's keyword.
+        if (number == 1 && line.compare(0, sizeof(kUtf8Mark) - 1, kUtf8Mark) == 0) {
+            line.erase(0, sizeof(kUtf8Mark) - 1);
+            RecordOwnError("COMM.DAT : marque UTF-8 en t\xEAte du fichier ignor\xE9"
+                           "e",
+                           c.paths[kPathCommDat]);
+        }
+        if (!s.anyText && line.find_first_not_of("\r\n") != std::string::npos)
+            s.anyText = true;
         std::string ansi = line;
         ASCIItoANSI(ansi.data());
         LineKind kind = ClassifyLine(ansi.c_str());
         LinkList* list = ListOf(kind);
         if (list == nullptr)
             continue;
-        if (std::string fault; !CheckCommDatLine(ansi.c_str(), kind, fault)) {
+        std::string fault;
+        if (read.nul)
+            fault = "octet nul dans la ligne";
+        else if (read.strayCr)
+            fault = "CR sans LF dans la ligne";
+        if (!fault.empty() || !CheckCommDatLine(ansi.c_str(), kind, fault)) {
             RefuseLine(number, fault.c_str());
+            if (kind == LineKind::Board)
+                s.boardRefused = true;
             continue;
         }
         auto* chaine = CHAINE::Make(ansi.c_str());
@@ -309,6 +369,91 @@ void ReadCommDatLines() {
         Trace(kCommDatTraceMask, "Read COMM.DAT %s",
               TraceFormOfLine(kept.chaine->text, protocol).c_str());
     }
+}
+
+// The project is not loaded at all: the host learns it from its error log,
+// and the trace says it too.
+void ReportProjectRefused(const char* reason) {
+    const char* path = comContext->paths[kPathCommDat];
+    RecordOwnError(FormatText("COMM.DAT : projet non charg\xE9 (%s)", reason).c_str(), path);
+    Trace(kCommDatTraceMask, "COMM.DAT : projet non charg\xE9 (%s) : %s", reason, path);
+}
+
+void LoadFrom(LineSource& source) {
+    LoadState& s = State();
+    s.Clear();
+    ReadLinesFrom(source);
+    // A refused BOARD line would leave the environment to a later one, or to
+    // none; a file with text but no BOARD line (CR-only line ends among
+    // them) would load nothing without a word. An empty file is a new
+    // project's.
+    if (s.boardRefused || (s.boards.empty() && s.anyText)) {
+        ReportProjectRefused(s.boardRefused ? "ligne BOARD refus\xE9"
+                                              "e"
+                                            : "aucune ligne BOARD");
+        s.Clear();
+        return;
+    }
+    if (s.boards.empty() || s.networks.empty()) {
+        s.Clear();
+        return;
+    }
+    LoadEnvironment();
+    if (comContext->boardLoaded == 1) {
+        LoadNetworks();
+        LoadLinks();
+        LoadMemories();
+        LoadEquipments();
+        LoadFrames();
+    }
+    CheckAddressOverlap(0, nullptr);
+    s.Clear();
+}
+
+} // namespace
+
+bool CheckCommDatText(const std::string& text, int& number, std::string& fault) {
+    LineSource source(text.data(), text.size());
+    std::string line;
+    LineRead read;
+    bool board = false;
+    number = 0;
+    fault.clear();
+    while (ReadWholeLine(source, line, read)) {
+        ++number;
+        if (read.tooLong) {
+            fault = "ligne trop longue";
+            return false;
+        }
+        if (number == 1 && line.compare(0, sizeof(kUtf8Mark) - 1, kUtf8Mark) == 0)
+            line.erase(0, sizeof(kUtf8Mark) - 1); // skipped by the load as well
+        std::string ansi = line;
+        ASCIItoANSI(ansi.data());
+        LineKind kind = ClassifyLine(ansi.c_str());
+        if (ListOf(kind) == nullptr)
+            continue;
+        if (read.nul)
+            fault = "octet nul dans la ligne";
+        else if (read.strayCr)
+            fault = "CR sans LF dans la ligne";
+        if (!fault.empty() || !CheckCommDatLine(ansi.c_str(), kind, fault))
+            return false;
+        board = board || kind == LineKind::Board;
+    }
+    if (!board) {
+        number = 0;
+        fault = "aucune ligne BOARD";
+        return false;
+    }
+    return true;
+}
+
+void ReadCommDatLines() {
+    ComContext& c = *comContext;
+    if (c.commFile == nullptr || !c.commFile->IsOpen())
+        return;
+    LineSource source(c.commFile->Handle());
+    ReadLinesFrom(source);
 }
 
 void LoadEnvironment() {
@@ -607,21 +752,18 @@ void SelectFrameZoneRecord() {
 void LoadCommDat() {
     if (comContext == nullptr || comContext->cfgcom == nullptr)
         return;
-    LoadState& s = State();
-    s.Clear();
-    ReadCommDatLines();
-    if (s.boards.empty() || s.networks.empty()) {
-        s.Clear();
+    ComContext& c = *comContext;
+    if (c.commFile == nullptr || !c.commFile->IsOpen()) {
+        State().Clear();
         return;
     }
-    LoadEnvironment();
-    if (comContext->boardLoaded == 1) {
-        LoadNetworks();
-        LoadLinks();
-        LoadMemories();
-        LoadEquipments();
-        LoadFrames();
-    }
-    CheckAddressOverlap(0, nullptr);
-    s.Clear();
+    LineSource source(c.commFile->Handle());
+    LoadFrom(source);
+}
+
+void LoadCommDatText(const char* data, size_t size) {
+    if (comContext == nullptr || comContext->cfgcom == nullptr || data == nullptr)
+        return;
+    LineSource source(data, size);
+    LoadFrom(source);
 }

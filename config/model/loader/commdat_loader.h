@@ -4,7 +4,9 @@
 // network, equipment and frame line it builds to the shared configuration,
 // and ends with the configuration checks. Problems are shown in boxes or
 // logged; loading goes on after each.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Message numbers of the loader.
 constexpr int kMsgUnknownCard = 19200;
@@ -19,12 +21,26 @@ extern int32_t eventFrameCount;
 
 // The whole load, in its order: the lines, the environment, then (while the
 // board was found) the networks, the descriptors, the equipment and the
-// frames, and at the end the address-overlap check without a window.
+// frames, and at the end the address-overlap check without a window. A
+// refused BOARD line, or text without a BOARD line, loads nothing and is
+// reported in the error log and the trace; an empty file loads nothing.
 void LoadCommDat();
+// The same load from a text in memory in place of the open commFile (the
+// fuzz target's way in: no file is opened or written).
+void LoadCommDatText(const char* data, size_t size);
+
+// Whether a whole COMM.DAT text loads with no line refused: it has a BOARD
+// line, and every BOARD, NETWORK, EQT and FRAME line passes the loader's
+// checks. Otherwise false, with the first refused line's number (0 when
+// there is no BOARD line) and why. Nothing is built or logged.
+bool CheckCommDatText(const std::string& text, int& number, std::string& fault);
 
 // The steps of LoadCommDat; each works on the global context and the lines
 // of the current load.
-// Reads every line into the four line lists and traces each kept line.
+// Reads every line into the four line lists and traces each kept line. A
+// line with a NUL byte or a CR inside, or that fails the line checks, is
+// refused with an error-log entry; a UTF-8 mark at the file's start is
+// skipped with one.
 void ReadCommDatLines();
 // The environment of the first BOARD line and its card record.
 void LoadEnvironment();

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "config/model/checks/commdat_checks.h"
 #include "config/model/commdat_codec/commdat_eqt.h"
+#include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/commdat_codec/commdat_frame.h"
 #include "config/model/commdat_codec/commdat_lines.h"
 #include "config/model/writer/commdat_copies.h"
@@ -60,6 +62,18 @@ public:
 
     bool ok = true;
     char* Buffer() { return line_.data(); }
+    // The line formed in the buffer reads back as the element's own columns;
+    // otherwise the save fails, with an error-log entry naming the element,
+    // before either copy is replaced.
+    bool ReadsBack(LineKind kind, const std::string& element) {
+        std::string fault;
+        if (ReadsBackAsWritten(line_.data(), kind, fault))
+            return true;
+        RecordOwnError(FormatText("COMM.DAT : ligne non relisible (%s)", fault.c_str()).c_str(),
+                       element.c_str());
+        ok = false;
+        return false;
+    }
     size_t Size() const { return line_.size(); }
 
     // The line formed in the buffer, in the file's code page.
@@ -141,6 +155,8 @@ bool WriteCommDat(BaseLinkList& root) {
     if (env == nullptr)
         return out.ok;
     if (FormatBoardLine(*env, out.Buffer(), out.Size())) {
+        if (!out.ReadsBack(LineKind::Board, env->eaName.c_str()))
+            return false;
         out.Converted();
         out.Write(env->levelFlag);
     } else {
@@ -149,7 +165,7 @@ bool WriteCommDat(BaseLinkList& root) {
     EachChild<Eres>(*env, [&](Eres& net) {
         if (!FormatNetworkLine(net, env->number, out.Buffer(), out.Size())) {
             out.ok = false;
-        } else {
+        } else if (out.ReadsBack(LineKind::Network, net.eaName.c_str())) {
             const std::string& line = out.Converted();
             if (shared)
                 access.SetNetwork(line.c_str());
@@ -158,7 +174,7 @@ bool WriteCommDat(BaseLinkList& root) {
         EachChild<Eeqt>(net, [&](Eeqt& eqt) {
             if (!FormatEqtLine(env->number, env->cardCode, net, eqt, out.Buffer(), out.Size())) {
                 out.ok = false;
-            } else {
+            } else if (out.ReadsBack(LineKind::Eqt, eqt.eaName.c_str())) {
                 const std::string& line = out.Converted();
                 if (shared)
                     access.SetEquipment(line.c_str());
@@ -169,6 +185,8 @@ bool WriteCommDat(BaseLinkList& root) {
                     out.ok = false;
                     return;
                 }
+                if (!out.ReadsBack(LineKind::Frame, frame.eaName.c_str()))
+                    return;
                 const std::string& line = out.Converted();
                 if (shared)
                     access.SetFrame(line.c_str());

@@ -147,7 +147,7 @@ TEST_F(QxHostTest, RunsAScriptOnAProject) {
             "result ObjComGetConfiguration 0", "result ObjComGetConfiguration -1",
             "result ObjComGetStateMoxline 2", "result ObjComGetCpterrech 4 0",
             "result ObjFrameTranslateName 1.JBUS1.AUTO1.ETATS", "result vekGetFrameDataSize 20",
-            "result DoVEKCommand 1 OK", "result vekGetObjComType -1"}),
+            "result DoVEKCommand 1 ERROR", "result vekGetObjComType 1"}),
         LinesStarting(r.out, "result "));
     // The project's declarations at the start, in the tree's order.
     auto declared = LinesStarting(r.out, "manager RES,");
@@ -169,11 +169,12 @@ TEST_F(QxHostTest, RunsAScriptOnAProject) {
     EXPECT_EQ(std::string::npos, r.out.find("hidden")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("SetEquipment EQT,0,6,9,E300,1,X,1,0,0,0,0,1,0,1,0,,0,,"
                                             "1#2#3#4#5#6#7#********,"));
-    std::string saved;
+    // The example's card carries neither protocol 300 nor 302: the reload
+    // builds less than was saved, so the copies are put back as they were.
+    std::string saved, example;
     ASSERT_TRUE(plat::ReadWholeFile(project + "/COMM.DAT", saved));
-    EXPECT_NE(std::string::npos, saved.find(",,,secret,"));
-    EXPECT_NE(std::string::npos, saved.find("#7#hidden,"));
-    EXPECT_EQ(std::string::npos, saved.find("TCP1"));
+    ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", example));
+    EXPECT_EQ(example, saved);
 }
 
 // Objects and the result of reading each one's whole attributes: "0" and

@@ -1,6 +1,10 @@
 // Import of a configuration file over both copies, and apply of the copy in
 // place.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "config/model/checks/commdat_checks.h"
 
 #include "config/model/import/cfgimport.h"
 #include "tests/config/model/import/fixture.h"
@@ -22,8 +26,9 @@ protected:
         EXPECT_EQ(kOld, Read(SecondCopy()));
         EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".import"));
     }
-    static constexpr const char* kOld = "VERSION,1,0\r\n";
-    static constexpr const char* kNew = "VERSION,1,0\r\n\r\n";
+    // Two project files: an environment alone, and the example.
+    const std::string kOld = "BOARD,0,1,40,0,0,0,0,,,0,0,\"\"\r\n";
+    const std::string kNew = Read(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT");
 };
 
 TEST_F(ConfigImportTest, RefusesWhatIsNotAFile) {
@@ -32,7 +37,55 @@ TEST_F(ConfigImportTest, RefusesWhatIsNotAFile) {
     EXPECT_EQ(-1, vekImportNewConfiguration(nullptr));
     EXPECT_EQ(-2, vekImportNewConfiguration(dir.Path().c_str()));
     ExpectCopiesUnchanged();
-    EXPECT_EQ(Lines{}, Journal());
+    EXPECT_EQ(Lines{}, Journal("manager"));
+    EXPECT_EQ(4u, Journal("errlog").size());
+}
+
+// Anything but a project file in a regular file within the bound fails at
+// once, with an entry naming it, before either copy or the manager is touched.
+TEST_F(ConfigImportTest, RefusesAnyFileThatIsNoProject) {
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* why;
+    };
+    const std::string fifo = dir.File("fifo.dat");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string huge = dir.File("huge.dat");
+    {
+        int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_LE(0, fd);
+        // Sparse: no block is written.
+        ASSERT_EQ(0, ftruncate(fd, static_cast<off_t>(kMaxCommDatBytes + 1)));
+        close(fd);
+    }
+    auto file = [&](const char* name, const std::string& text) {
+        EXPECT_TRUE(plat::ReplaceWhole(dir.File(name), text));
+        return dir.File(name);
+    };
+    const Case cases[] = {
+        {"ThreeBytes", file("three.dat", "abc"), "aucune ligne BOARD"},
+        {"Empty", file("empty.dat", ""), "aucune ligne BOARD"},
+        {"VersionOnly", file("version.dat", "VERSION,1,0\r\n"), "aucune ligne BOARD"},
+        {"QuotedCommaInAName",
+         file("comma.dat", kOld + "NETWORK,0,0,\"NE,T\",210,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,"
+                                  "0#0#0#0#0,,,0,0,\"\",1,0,3,,,1\r\n"),
+         "ligne 2 refus"},
+        {"Fifo", fifo, "pas un fichier ordinaire"},
+        {"DevZero", "/dev/zero", "pas un fichier ordinaire"},
+        {"OverTheBound", huge, "trop grand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal::testing::Clear();
+        EXPECT_EQ(-3, vekImportNewConfiguration(c.path.c_str()));
+        ExpectCopiesUnchanged();
+        EXPECT_EQ(Lines{}, Journal("manager"));
+        Lines errors = Journal("errlog");
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_NE(std::string::npos, errors[0].find(c.why)) << errors[0];
+        EXPECT_NE(std::string::npos, errors[0].find(c.path)) << errors[0];
+    }
 }
 
 TEST_F(ConfigImportTest, ImportReplacesBothCopiesAndValidates) {
@@ -55,7 +108,8 @@ TEST_F(ConfigImportTest, FailedCopyLeavesBothCopiesAsTheyWere) {
         EXPECT_FALSE(plat::FileExists(SecondCopy() + ".import"));
         EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".import"));
     }
-    EXPECT_EQ(Lines{}, Journal());
+    EXPECT_EQ(Lines{}, Journal("manager"));
+    EXPECT_EQ(2u, Journal("errlog").size());
 }
 
 TEST_F(ConfigImportTest, ApplyRefreshesTheOpenMainWindow) {
@@ -82,7 +136,8 @@ std::string WithoutTcpNetwork() {
         size_t end = example.find('\n', start);
         end = end == std::string::npos ? example.size() : end + 1;
         std::string line = example.substr(start, end - start);
-        if (line.find("TCP1") == std::string::npos && line.find(",0,2,") == std::string::npos)
+        if (line.rfind("NETWORK,0,2,", 0) != 0 && line.rfind("EQT,0,2,", 0) != 0 &&
+            line.rfind("FRAME,0,2,", 0) != 0)
             kept += line;
         start = end;
     }

@@ -14,7 +14,10 @@ TEST_F(OnlineImportLockTest, WaitsForAnotherThreadsWriterLock) {
     CMoxlineConfiguration* shared = GetConfigStructure();
     shared->lock.LockWriter();
     Message message;
-    message.text = "MX_ONLINE_IMPORT\r\nNETWORK,0,1,NET1\r\n";
+    // A whole line, so that the reload builds the network saved.
+    const std::string line =
+        "NETWORK,0,1,NET1,211,,0,0,NO,0,0,0,2,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1";
+    message.text = ("MX_ONLINE_IMPORT\r\n" + line + "\r\n").c_str();
     int result = -1;
     std::thread importer([&] { result = DoVEKCommand(&message); });
     while (shared->lock.GetWaiterCount() == 0)
@@ -24,7 +27,7 @@ TEST_F(OnlineImportLockTest, WaitsForAnotherThreadsWriterLock) {
     importer.join();
     EXPECT_EQ(1, result);
     EXPECT_STREQ("OK", message.answer.c_str());
-    EXPECT_EQ("shrdcfg SetNetwork NETWORK,0,1,NET1", Journal("shrdcfg").front());
+    EXPECT_EQ("shrdcfg SetNetwork " + line, Journal("shrdcfg").front());
     EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
 }
 

@@ -3,7 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
+#include <vector>
+
 #include "config/model/import/onlineimport.h"
+#include "host/journal/journal.h"
 #include "tests/case_names.h"
 #include "tests/config/model/import/fixture.h"
 
@@ -49,29 +53,34 @@ class OnlineImportLineEndTest : public OnlineImportTest,
 
 TEST_P(OnlineImportLineEndTest, RoutesEveryKeyword) {
     const std::string e = GetParam().end;
+    // Whole lines, so that the reload builds every element saved.
+    const std::string n = ",211,,0,0,NO,0,0,0,2,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1";
+    const std::string q = ",2,Automate MODBUS,5,0,0,0,0,1,500,1,0,,0,,5#0,0,,,0,0,\"\",0";
+    const std::string f = ",2,8,4,R,20,W,3,0,0,2,0,0,20#0,0,6,1,,,0,0,\"\"";
     Message message;
     message.text = ("MX_ONLINE_IMPORT" + e + "BOARD,1,SERIE" + e + "VERSION,1,0" + e +
-                    "NETWORK2,0,1,NET1" + e + "EQT2,0,1,1,EQ1" + e + "EQT,0,1,2,EQ2" + e +
-                    "FRAME,0,1,1,1,FA" + e + "FRAME2,0,1,1,2,FB" + e + "DFRAME,1.NET1.EQ1.FB" + e +
-                    "DEQT,1.NET1.EQ2" + e + "DNETWORK,1.NET2" + e + "NETWORK,0,3,NET3" + e)
+                    "NETWORK2,0,1,NET1" + n + e + "EQT2,0,1,1,EQ1" + q + e + "EQT,0,1,2,EQ2" + q +
+                    e + "FRAME,0,1,1,1,FA" + f + e + "FRAME2,0,1,1,2,FB" + f + e +
+                    "DFRAME,1.NET1.EQ1.FB" + e + "DEQT,1.NET1.EQ2" + e + "DNETWORK,1.NET2" + e +
+                    "NETWORK,0,3,NET3" + n + e)
                        .c_str();
     EXPECT_EQ(1, DoVEKCommand(&message));
     // The second forms go on as lines of their base keyword; no line, the
     // last one included, keeps its line end.
-    Lines expected{"shrdcfg SetNetwork NETWORK,0,1,NET1",
-                   "shrdcfg SetEquipment EQT,0,1,1,EQ1",
-                   "shrdcfg SetEquipment EQT,0,1,2,EQ2",
-                   "shrdcfg SetFrame FRAME,0,1,1,1,FA",
-                   "shrdcfg SetFrame FRAME,0,1,1,2,FB",
+    Lines expected{"shrdcfg SetNetwork NETWORK,0,1,NET1" + journal::Escape(n),
+                   "shrdcfg SetEquipment EQT,0,1,1,EQ1" + journal::Escape(q),
+                   "shrdcfg SetEquipment EQT,0,1,2,EQ2" + journal::Escape(q),
+                   "shrdcfg SetFrame FRAME,0,1,1,1,FA" + journal::Escape(f),
+                   "shrdcfg SetFrame FRAME,0,1,1,2,FB" + journal::Escape(f),
                    "shrdcfg RemoveFrameFromAd DFRAME,1.NET1.EQ1.FB",
                    "shrdcfg RemoveEquipmentFromAd DEQT,1.NET1.EQ2",
                    "shrdcfg RemoveNetworkFromAd DNETWORK,1.NET2",
-                   "shrdcfg SetNetwork NETWORK,0,3,NET3"};
+                   "shrdcfg SetNetwork NETWORK,0,3,NET3" + journal::Escape(n)};
     for (const auto& save : Saves())
         expected.push_back(save);
     EXPECT_EQ(expected, Applied());
-    const std::string lines =
-        "NETWORK,0,1,NET1\r\nEQT,0,1,1,EQ1\r\nFRAME,0,1,1,1,FA\r\nNETWORK,0,3,NET3\r\n";
+    const std::string lines = "NETWORK,0,1,NET1" + n + "\r\nEQT,0,1,1,EQ1" + q +
+                              "\r\nFRAME,0,1,1,1,FA" + f + "\r\nNETWORK,0,3,NET3" + n + "\r\n";
     EXPECT_EQ(kBoard + lines, Read(ProjectCopy()));
     EXPECT_EQ("VERSION,1,0\r\n" + (kBoard + lines), Read(SecondCopy()));
     EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".new"));
@@ -143,9 +152,11 @@ TEST_F(OnlineImportTest, WithoutSharedConfigurationNothingIsAppliedAndTheAnswerI
 
 TEST_F(OnlineImportTest, LinesReachTheSharedConfigurationInTheFilesCodePage) {
     Message message;
-    message.text = "MX_ONLINE_IMPORT\r\nNETWORK,0,1,R\xC9SEAU\r\n"; // É in ANSI
+    // A whole network line, so that the reload builds what was saved.
+    const std::string tail = ",211,,0,0,NO,0,0,0,2,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1";
+    message.text = ("MX_ONLINE_IMPORT\r\nNETWORK,0,1,R\xC9SEAU" + tail + "\r\n").c_str(); // É in ANSI
     EXPECT_EQ(1, DoVEKCommand(&message));
-    EXPECT_EQ(std::string(kBoard) + "NETWORK,0,1,R\x90SEAU\r\n", Read(ProjectCopy()));
+    EXPECT_EQ(std::string(kBoard) + "NETWORK,0,1,R\x90SEAU" + tail + "\r\n", Read(ProjectCopy()));
 }
 
 // A folder where a copy cannot be written: a read-only one, and a directory
@@ -239,6 +250,78 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"FrameCountBeyond16Bits", "FRAME,0,1,1,1,FA,2,0,70000",
                                   "colonne 8"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name holding a character the editor refuses, at each level that an
+// online import names.
+std::vector<RefusedCase> NameCharacterCases() {
+    static const char* const heads[][2] = {
+        {"Network", "NETWORK,0,3,"}, {"Equipment", "EQT,0,1,1,"}, {"Frame", "FRAME,0,1,1,1,"}};
+    static const char* const names[][3] = {{"QuotedComma", "\"NE,T\"", "nom contenant ','"},
+                                           {"Quote", "NE\"T", "nom contenant '\\\"'"},
+                                           {"Hash", "NE#T", "nom contenant '#'"},
+                                           {"Tab", "NE\tT", "le 0x09"},
+                                           {"QuotedControl", "\"N\x02\"", "le 0x02"}};
+    static std::vector<std::string> texts; // the cases point into these
+    std::vector<RefusedCase> cases;
+    texts.reserve(std::size(heads) * std::size(names) * 2);
+    for (const auto& head : heads)
+        for (const auto& name : names) {
+            texts.push_back(std::string(head[0]) + name[0]);
+            const char* label = texts.back().c_str();
+            texts.push_back(std::string(head[1]) + name[1] + ",1");
+            cases.push_back({label, texts.back().c_str(), name[2]});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OnlineImportRefusalTest, ::testing::ValuesIn(NameCharacterCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A NETWORK line that gives a known network another number, or a known
+// number another network, would lose that network's equipment and frames.
+TEST_F(OnlineImportTest, NetworkOfAnotherIdentityAnswersError) {
+    StartExample();
+    const std::string projectBefore = Read(ProjectCopy());
+    const std::string secondBefore = Read(SecondCopy());
+    for (auto [line, fault] :
+         {std::pair{"NETWORK,0,7,JBUS1,210", "JBUS1 : autre num"},
+          std::pair{"NETWORK2,0,1,NOUVEAU,211", "ro 1 : autre r"}}) {
+        SCOPED_TRACE(line);
+        journal::testing::Clear();
+        Message message;
+        message.text = (std::string("MX_ONLINE_IMPORT\r\n") + line + "\r\n").c_str();
+        EXPECT_EQ(1, DoVEKCommand(&message));
+        EXPECT_STREQ("ERROR", message.answer.c_str());
+        EXPECT_EQ(Lines{}, Journal("manager"));
+        Lines errors = Journal("errlog");
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_NE(std::string::npos, errors[0].find(fault)) << errors[0];
+        EXPECT_EQ(projectBefore, Read(ProjectCopy()));
+        EXPECT_EQ(secondBefore, Read(SecondCopy()));
+    }
+    EXPECT_NE(nullptr, comContext->arbre->arbre.Get("1.JBUS1.AUTO2.OCTETS"));
+}
+
+// A network of a protocol that the definitions do not know is saved by the
+// shared configuration but not built by the reload: the import fails and the
+// copies are put back.
+TEST_F(OnlineImportTest, ReloadBuildingLessThanTheSavedCopyPutsTheCopiesBack) {
+    StartExample();
+    const std::string projectBefore = Read(ProjectCopy());
+    const std::string secondBefore = Read(SecondCopy());
+    Message message;
+    message.text = "MX_ONLINE_IMPORT\r\nNETWORK,0,3,INCONNU,999,,0,0,NO,0,0,0,2,0,1,0,0,,,0#0#0#0#0,,,"
+                   "0,0,\"\",1,0,3,,,1\r\n";
+    EXPECT_EQ(1, DoVEKCommand(&message));
+    EXPECT_STREQ("ERROR", message.answer.c_str());
+    EXPECT_EQ(projectBefore, Read(ProjectCopy()));
+    EXPECT_EQ(secondBefore, Read(SecondCopy()));
+    EXPECT_NE(nullptr, comContext->arbre->arbre.Get("1.TCP1.SUPERV.COMMANDES"));
+    Lines errors = Journal("errlog");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(std::string::npos, errors[0].find("remises en place")) << errors[0];
+    EXPECT_EQ(Lines{}, JournalFrom("manager VALIDCFGCOM_DYN"));
+}
 
 TEST_F(OnlineImportTest, ProjectWithoutABoardLineAnswersError) {
     ASSERT_TRUE(plat::ReplaceWhole(ProjectCopy(), "VERSION,1,0\r\n"));

@@ -2,6 +2,8 @@
 // the library as it was before vekStaticInit): refused with its failure value
 // and a trace naming it; nothing is sent, written or locked.
 #include <functional>
+#include <set>
+#include <string>
 #include <sys/stat.h>
 
 #include "config/model/import/cfgimport.h"
@@ -49,6 +51,41 @@ TEST_P(UnstartedTest, ExportIsRefusedAndDoesNothing) {
     EXPECT_EQ(secondBefore, Read(SecondCopy()));
     EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
     EXPECT_EQ(0, Mode0Notified);
+}
+
+// After vekStopProject, until the next vekStartProject, every export that
+// edits, imports or sends to the manager is refused the same way; the reads
+// (states, attributes, types) and the life cycle's own exports are not.
+TEST_P(UnstartedTest, AfterTheStopAnExportThatActsIsRefused) {
+    static const std::set<std::string> kActing = {
+        "vekImportNewConfiguration", "vekApplyNewConfiguration", "DoVEKCommand",
+        "ObjComModifPrm",            "ObjComSendMessage",        "ObjComStart",
+        "ObjComStop",                "ObjFrameReadAfterWrite",   "ObjFrameScanMdf",
+        "vekSetMoxlineMode",         "NotifyToChangeMoxlineMode", "vekUpdateFlowTuning"};
+    if (kActing.count(GetParam().name) == 0)
+        return;
+    StartExample();
+    vekStopProject();
+    vekSetMoxlineModeNotifyCallback(CountMode);
+    const std::string projectBefore = Read(ProjectCopy());
+    const std::string secondBefore = Read(SecondCopy());
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("other.dat"),
+                                   Read(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT")));
+    journal::testing::Clear();
+    EXPECT_EQ(GetParam().refused, GetParam().call(dir.File("other.dat")));
+    Lines trace = Journal("trace");
+    ASSERT_EQ(1u, trace.size()) << ::testing::PrintToString(Journal());
+    EXPECT_NE(std::string::npos, trace[0].find(GetParam().name)) << trace[0];
+    EXPECT_NE(std::string::npos, trace[0].find("projet ferm")) << trace[0];
+    for (const auto& line : Journal())
+        EXPECT_TRUE(line.rfind("trace ", 0) == 0 || line == "host AdResp ERROR") << line;
+    EXPECT_EQ(projectBefore, Read(ProjectCopy()));
+    EXPECT_EQ(secondBefore, Read(SecondCopy()));
+    EXPECT_EQ(0, Mode0Notified);
+    vekSetMoxlineModeNotifyCallback(nullptr);
+    // The next start opens the project again.
+    vekStartProject();
+    EXPECT_NE(nullptr, comContext->arbre->arbre.Get("1.JBUS1.AUTO2"));
 }
 
 char* Text(const char* text) {

@@ -7,14 +7,17 @@
 #include "tests/case_names.h"
 #include "tests/config/model/loader/fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using Lines = std::vector<std::string>;
 
 struct BadLineCase {
-    const char* name;
+    std::string name;
     int line;            // the line of the example (from 1) that is replaced
-    const char* text;    // its replacement; inserted before that line when `insert`
+    std::string text;    // its replacement; inserted before that line when `insert`
     bool insert;
     const char* fault;   // what the error-log entry says of it
     Lines built;         // full names the tree still holds
@@ -49,7 +52,12 @@ TEST_P(BadLineTest, LineIsRefusedAndTheRestLoads) {
     const BadLineCase& c = GetParam();
     Start(Edited(c));
     Lines errors = Channel("errlog");
-    ASSERT_EQ(1u, errors.size()) << ::testing::PrintToString(errors);
+    // A refused BOARD line refuses the whole project, with an entry of its own.
+    const bool board = c.text.rfind("BOARD", 0) == 0;
+    ASSERT_EQ(board ? 2u : 1u, errors.size()) << ::testing::PrintToString(errors);
+    if (board) {
+        EXPECT_NE(std::string::npos, errors[1].find("projet non charg")) << errors[1];
+    }
     const std::string where = "ligne " + std::to_string(c.line) + " refus";
     EXPECT_NE(std::string::npos, errors[0].find(where)) << errors[0];
     EXPECT_NE(std::string::npos, errors[0].find(c.fault)) << errors[0];
@@ -117,8 +125,80 @@ INSTANTIATE_TEST_SUITE_P(
                     "0,,,0,0,\"\",0",
                     false, "colonne 3", {"1.JBUS1.AUTO2.OCTETS"}, {"1.JBUS1.AUTO1"}},
         BadLineCase{"CardCodeBeyond16Bits", 1, "BOARD,0,1,65576,0,0,0,0,,,0,0,\"\"", false,
-                    "colonne 3", {}, {"1", "1.JBUS1"}}),
+                    "colonne 3", {}, {"1", "1.JBUS1"}},
+        BadLineCase{"EmptyEnvironmentName", 1, "BOARD,0,,40,0,0,0,0,,,0,0,\"\"", false,
+                    "nom absent", {}, {"1", "1.JBUS1", ".JBUS1"}},
+        BadLineCase{"DottedEnvironmentName", 1, "BOARD,0,A.B,40,0,0,0,0,,,0,0,\"\"", false,
+                    "point", {}, {"1.JBUS1", "A.B.JBUS1"}},
+        BadLineCase{"EnvironmentNameLongerThanItsColumn", 1,
+                    "BOARD,0,ABCDEFGHIJKLMNOPQRSTUV,40,0,0,0,0,,,0,0,\"\"", false, "plus de 21",
+                    {}, {"ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTU.JBUS1"}},
+        BadLineCase{"ProtocolFollowedByTheNextKeyword", 9,
+                    "NETWORK,0,1,MODBUS1,211EQT,,0,0,NO,0,0,0,2,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\","
+                    "1,0,3,,,1",
+                    false, "colonne 4 : caract", {"1.TCP1.SUPERV"}, {"1.MODBUS1"}},
+        BadLineCase{"NulByteInsideALine", 9,
+                    std::string("NETWORK,0,1,MODBUS1,211") + '\0' +
+                        "EQT,,0,0,NO,0,0,0,2,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1",
+                    false, "octet nul", {"1.TCP1.SUPERV", "1.JBUS1.AUTO2.OCTETS"},
+                    {"1.MODBUS1"}},
+        BadLineCase{"CrInsideALine", 12,
+                    "FRAME,0,1,2,5,ETATVAR,2,8,4,R,20,W,3,0,0,2,0,0,20#0,0,6,1,,,0,0,\"\"\r"
+                    "FRAME,0,1,2,9,COLLEE,2,8,4,R,20,W,3,0,0,2,0,0,20#0,0,9,1,,,0,0,\"\"",
+                    false, "CR sans LF", {"1.MODBUS1.VARIAT1.CONSIGNES", "1.TCP1"},
+                    {"1.MODBUS1.VARIAT1.ETATVAR", "1.MODBUS1.VARIAT1.COLLEE"}},
+        BadLineCase{"FrameDataTypeOutsideTheKnownFive", 15,
+                    "FRAME,0,2,3,6,ALARMES,9,8,64,R,0,B,1,0,0,0,500,0,0#0#0#0#0,0,7,1,,,0,0,\"\"",
+                    false, "colonne 6", {"1.TCP1.SUPERV.COMMANDES"}, {"1.TCP1.SUPERV.ALARMES"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name holding a character the editor refuses, at each level: the line is
+// refused (quoted, a ',' would otherwise be written back unquoted and shift
+// the columns at the next load).
+std::vector<BadLineCase> NameCharacterCases() {
+    struct Level {
+        const char* label;
+        int line;
+        const char* head;
+        const char* tail;
+        Lines built;    // elements of other lines, still built
+        Lines notBuilt; // the element, by its name before the character
+    };
+    const Level levels[] = {
+        {"Environment", 1, "BOARD,0,", ",40,0,0,0,0,,,0,0,\"\"", {}, {"1", "1.JBUS1"}},
+        {"Network", 9, "NETWORK,0,1,",
+         ",211,,0,0,NO,0,0,0,2,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1",
+         {"1.TCP1.SUPERV", "1.JBUS1.AUTO2.OCTETS"}, {"1.MODBUS1", "1.MO"}},
+        {"Equipment", 14, "EQT,0,2,3,",
+         ",5,Equipement TCP,0,0,0,0,0,5,0,1,0,,0,,0,0,,,0,0,\"\",0",
+         {"1.TCP1", "1.MODBUS1.VARIAT1"}, {"1.TCP1.SUPERV", "1.TCP1.MO"}},
+        {"Frame", 8, "FRAME,0,0,1,3,", ",1,8,7,R,0,OC,2,0,0,5,0,0,0#0#0#0#0,0,4,1,,,0,0,\"\"",
+         {"1.JBUS1.AUTO2", "1.TCP1.SUPERV.ALARMES"}, {"1.JBUS1.AUTO2.OCTETS", "1.JBUS1.AUTO2.MO"}},
+    };
+    struct Character {
+        const char* label;
+        const char* name; // the name column as it stands in the line
+        const char* fault;
+    };
+    const Character characters[] = {
+        {"QuotedComma", "\"MO,DBUS\"", "nom contenant ','"},
+        {"Quote", "MO\"DBUS", "nom contenant '\\\"'"},
+        {"Hash", "MO#DBUS", "nom contenant '#'"},
+        {"Tab", "MO\tDBUS", "le 0x09"},
+        {"Delete", "MO\x7F" "DBUS", "le 0x7F"},
+        {"QuotedControl", "\"MO\x01\"", "le 0x01"},
+    };
+    std::vector<BadLineCase> cases;
+    for (const Level& level : levels)
+        for (const Character& ch : characters)
+            cases.push_back({std::string(level.label) + ch.label, level.line,
+                             std::string(level.head) + ch.name + level.tail, false, ch.fault,
+                             level.built, level.notBuilt});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BadLineTest, ::testing::ValuesIn(NameCharacterCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(BadLineTest, LinesInsertedAtTheEndAreNamedByTheirNumber) {
     std::string text = ExampleCommDat() + "FRAME,\r\n" + "NETWORK,0,3,TCP1,210" + kJbusTail + "\r\n";
@@ -130,6 +210,94 @@ TEST_F(BadLineTest, LinesInsertedAtTheEndAreNamedByTheirNumber) {
     EXPECT_NE(std::string::npos, errors[1].find("TCP1 en double")) << errors[1];
     EXPECT_NE(nullptr, Find("1.TCP1.SUPERV.COMMANDES"));
     EXPECT_EQ(15u, qxshrdcfg::testing::HeldLines().size());
+}
+
+} // namespace
+
+namespace {
+
+// Whole files that load nothing, or load with a word: each says so in the
+// error log (and the trace), or loads quietly when it is a new project's.
+struct ProjectFileCase {
+    const char* name;
+    std::string text;
+    Lines entries; // what each error-log entry says, in order
+    const char* built; // an element that loads, or null
+};
+
+void PrintTo(const ProjectFileCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "text", c.text, "entries", c.entries);
+}
+
+class ProjectFileTest : public ProjectFixture,
+                        public ::testing::WithParamInterface<ProjectFileCase> {};
+
+std::string CrOnly(std::string text) {
+    for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 1))
+        text.erase(p + 1, 1);
+    return text;
+}
+
+TEST_P(ProjectFileTest, SaysWhatItLoads) {
+    const ProjectFileCase& c = GetParam();
+    Start(c.text);
+    Lines errors = Channel("errlog");
+    ASSERT_EQ(c.entries.size(), errors.size()) << ::testing::PrintToString(errors);
+    for (size_t k = 0; k < errors.size(); ++k)
+        EXPECT_NE(std::string::npos, errors[k].find(c.entries[k])) << errors[k];
+    if (c.built != nullptr) {
+        EXPECT_NE(nullptr, Find(c.built)) << c.built;
+    } else {
+        EXPECT_EQ(0, Tree().GetRoot().GetNb());
+        EXPECT_TRUE(qxshrdcfg::testing::HeldLines().empty());
+    }
+    bool traced = false;
+    for (const auto& line : Channel("trace"))
+        traced = traced || line.find("projet non charg") != std::string::npos;
+    EXPECT_EQ(c.built == nullptr && !c.entries.empty(), traced);
+}
+
+const std::string kExample = [] {
+    std::string text;
+    plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", text);
+    return text;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProjectFileTest,
+    ::testing::Values(
+        ProjectFileCase{"Utf8MarkIsSkipped", "\xEF\xBB\xBF" + kExample, {"marque UTF-8"},
+                        "1.TCP1.SUPERV.COMMANDES"},
+        ProjectFileCase{"NoBoardLine", kExample.substr(kExample.find("\r\n") + 2),
+                        {"aucune ligne BOARD"}, nullptr},
+        ProjectFileCase{"CrOnlyLineEnds", CrOnly(kExample),
+                        {"ligne 1 refus", "ligne BOARD refus"}, nullptr},
+        ProjectFileCase{"CrOnlyLineEndsOfAnotherFirstLine", "X\r" + CrOnly(kExample),
+                        {"aucune ligne BOARD"}, nullptr},
+        ProjectFileCase{"TextThatIsNoProject", "bonjour\r\n", {"aucune ligne BOARD"}, nullptr},
+        ProjectFileCase{"EmptyFileOfANewProject", "", {}, nullptr},
+        ProjectFileCase{"BlankLinesOnly", "\r\n\r\n", {}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A project COMM.DAT that is no regular file is not read: a link to an
+// endless device, a FIFO without a writer. The start comes back with an entry.
+TEST_F(ProjectFixture, ACommDatThatIsNoRegularFileIsNotRead) {
+    const std::string path = dir.File("COMM.DAT");
+    for (const char* kind : {"zero", "fifo"}) {
+        SCOPED_TRACE(kind);
+        plat::RemoveFile(path);
+        if (std::string(kind) == "zero")
+            ASSERT_EQ(0, symlink("/dev/zero", path.c_str()));
+        else
+            ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+        journal::testing::Clear();
+        vekStartProject();
+        Lines errors = Channel("errlog");
+        ASSERT_EQ(1u, errors.size()) << ::testing::PrintToString(errors);
+        EXPECT_NE(std::string::npos, errors[0].find("pas un fichier ordinaire")) << errors[0];
+        EXPECT_EQ(0, Tree().GetRoot().GetNb());
+    }
+    plat::RemoveFile(path);
 }
 
 } // namespace

@@ -350,16 +350,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1.JBUS1.AUTO1.MOTS"},
                   {"1.JBUS1.AUTO1.ORPHAN"},
                   {}},
-        ErrorCase{"NoZoneTripleForTheDataType",
-                  {kBoardLine, kNet0, kEqt0,
-                   "FRAME,0,0,0,0,BIZARRE,7,0,4,R,0,W,3,0,0,0,0,0,0#0#0#0#0,0,0,1,,,0,0,\"\""},
-                  {"pb \"Fichiers de d\\xE9"
-                   "finition\" \"R\\xE9seau JBUS1, \\xE9quipement AUTO1, "
-                   "trame BIZARRE : aucun type de zone pour le type de donn\\xE9"
-                   "es\""},
-                  {"1.JBUS1.AUTO1.BIZARRE"},
-                  {},
-                  {}},
         ErrorCase{"SecondBoardLineIsIgnored",
                   {kBoardLine, "BOARD,0,2,99,0,0,0,0,,,0,0,\"\"", kNet0, kEqt0, kFrame0},
                   {},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,56 @@ TEST_F(WriterTest, AProtocol16FrameWritesItsParaspeBitsAsFourSubFields) {
     ASSERT_EQ(1u, frames.size());
     EXPECT_NE(std::string::npos, frames[0].find(",1#0#0#1,")) << frames[0];
 }
+
+// A text that the next load would not read back as written (a ',' in an
+// unquoted column shifts the columns after it, a '"' in the quoted comment
+// swallows them, a CR or LF ends the line) fails the save before either copy
+// is replaced, with an entry naming the element.
+struct UnreadableCase {
+    const char* name;
+    const char* element;
+    std::function<void(LevelAttributes&)> edit;
+    const char* fault;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WriterGuardTest : public WriterTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(WriterGuardTest, TheSaveFailsAndBothCopiesStay) {
+    StartExampleAndSave();
+    const std::string projectBefore = ProjectCopy();
+    const std::string secondBefore = SecondCopy();
+    auto* element = dynamic_cast<LevelAttributes*>(Find(GetParam().element));
+    ASSERT_NE(nullptr, element);
+    GetParam().edit(*element);
+    EXPECT_FALSE(SaveCommDat());
+    EXPECT_EQ(projectBefore, ProjectCopy());
+    EXPECT_EQ(secondBefore, SecondCopy());
+    EXPECT_FALSE(plat::FileExists(dir.File("COMM.DAT.new")));
+    bool named = false;
+    for (const auto& entry : Channel("errlog"))
+        named = named || (entry.find("non relisible") != std::string::npos &&
+                          entry.find(GetParam().fault) != std::string::npos);
+    EXPECT_TRUE(named) << ::testing::PrintToString(Channel("errlog"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WriterGuardTest,
+    ::testing::Values(
+        UnreadableCase{"CommaInTheBoardText", "1",
+                       [](LevelAttributes& e) { SetField(e.attrText1, "a,b"); }, "14 colonnes"},
+        UnreadableCase{"QuoteInANetworkComment", "1.JBUS1",
+                       [](LevelAttributes& e) { SetField(e.comment, "dit \"oui\""); }, "guillemet"},
+        UnreadableCase{"CommaInAnEquipmentText", "1.JBUS1.AUTO1",
+                       [](LevelAttributes& e) { SetField(e.attrText2, "x,y"); }, "28 colonnes"},
+        UnreadableCase{"LineFeedInAFrameComment", "1.TCP1.SUPERV.ALARMES",
+                       [](LevelAttributes& e) { SetField(e.comment, "deux\nlignes"); }, "CR ou LF"},
+        UnreadableCase{"CarriageReturnInAFrameText", "1.MODBUS1.VARIAT1.ETATVAR",
+                       [](LevelAttributes& e) { SetField(e.attrText1, "a\rb"); }, "CR ou LF"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriterTest, WriteTracesMaskPasswords) {
     std::string text =

@@ -1,0 +1,128 @@
+// One input as a project's COMM.DAT, fed to the loader from memory on the
+// example's definitions: no file is written and the library stays started,
+// so that each input costs only its own load. Every frame built must hold
+// descriptors of its own, and every element a name that the loader's line
+// checks take.
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "config/model/context/comwindow.h"
+#include "config/model/context/context.h"
+#include "config/model/definitions/definitions.h"
+#include "config/model/lifecycle/lifecycle.h"
+#include "config/model/loader/commdat_loader.h"
+#include "examples/defbuilder/defbuilder.h"
+#include "host/journal/testing.h"
+#include "host/qxShrdCfg/qxshrdcfg.h"
+#include "host/qxkrnl/kernel.h"
+#include "host/qxkrnl/testing.h"
+#include "host/qxuiu/testing.h"
+#include "platform/base/file.h"
+
+namespace {
+
+std::string MakeDir(const char* pattern) {
+    std::string name = pattern;
+    const char* made = mkdtemp(name.data());
+    return made ? std::string(made) : std::string("/tmp");
+}
+
+struct Workspace {
+    std::string project = MakeDir("/tmp/qx_fuzz_commdat_text_XXXXXX");
+
+    Workspace() {
+        std::string example = QX_EXAMPLE_PROJECT;
+        std::string error;
+        defbuilder::BuildFile(example + "/conflyn.txt", project + "/CONFLYN.DAT", error);
+        plat::CopyFile(example + "/CONFLYN.PRM", project + "/CONFLYN.PRM", true);
+        qxuiu::testing::LoadMessages(example + "/messages.txt");
+        journal::testing::SetCounting(true);
+        kernel::testing::SetDir(kDirProject, project);
+        kernel::testing::SetDir(kDirDefinitions, project);
+        kernel::testing::SetDir(kDirSecondCopy, project);
+        vekStaticInit();
+        SetDataFilePaths();
+        open = OpenDefinitions();
+    }
+    bool open = false;
+};
+
+// Empties what one load builds, keeping the definitions open and the card
+// and protocol lists built from them.
+void ClearLoad() {
+    ComContext& c = *comContext;
+    ReleaseTreePaths();
+    c.arbre->arbre.DelAll();
+    ComWindow& sel = *c.cfgcom;
+    sel.frameList = sel.eqtList = sel.netList = nullptr;
+    sel.curEnv = nullptr;
+    sel.curNet = nullptr;
+    sel.curEqt = nullptr;
+    sel.curFrame = nullptr;
+    c.lienMemLists->Purge();
+    for (LinkList* list : {c.boardLines, c.networkLines, c.eqtLines, c.frameLines})
+        list->Purge();
+    c.boardLoaded = 0;
+    c.lastLienNumber = 0;
+    CMoxlineConfigurationAccess access(2);
+    if (access.mode == 2)
+        access.Reset();
+}
+
+// A name of the tree that the line checks would refuse.
+bool Refused(const Earbre& element) {
+    const auto* name = reinterpret_cast<const unsigned char*>(element.eaName.c_str());
+    if (name == nullptr || *name == 0)
+        return true;
+    for (const unsigned char* p = name; *p != 0; ++p)
+        if (*p < 0x20 || *p == 0x7F || *p == ',' || *p == '.' || *p == '"' || *p == '#')
+            return true;
+    return false;
+}
+
+void CheckTree() {
+    std::set<const void*> seen;
+    BaseLinkList& envs = comContext->arbre->arbre.GetRoot();
+    for (EltList* env = envs.GetFirst(); env; env = envs.GetNext(env)) {
+        auto* e = static_cast<Earbre*>(env);
+        if (Refused(*e))
+            std::abort();
+        for (EltList* net = e->GetChildren().GetFirst(); net; net = e->GetChildren().GetNext(net)) {
+            auto* n = static_cast<Earbre*>(net);
+            if (Refused(*n))
+                std::abort();
+            for (EltList* eqt = n->GetChildren().GetFirst(); eqt;
+                 eqt = n->GetChildren().GetNext(eqt)) {
+                auto* q = static_cast<Earbre*>(eqt);
+                if (Refused(*q))
+                    std::abort();
+                for (EltList* f = q->GetChildren().GetFirst(); f; f = q->GetChildren().GetNext(f)) {
+                    auto* frame = dynamic_cast<Etrame*>(f);
+                    if (frame == nullptr || frame->lienPtr == nullptr || frame->memPtr == nullptr)
+                        std::abort();
+                    if (Refused(*frame))
+                        std::abort();
+                    if (!seen.insert(frame->lienPtr).second || !seen.insert(frame->memPtr).second)
+                        std::abort();
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Workspace workspace;
+    if (!workspace.open)
+        return 0;
+    qxuiu::testing::ResetBoxes();
+    ClearLoad();
+    LoadCommDatText(reinterpret_cast<const char*>(data), size);
+    CheckTree();
+    journal::testing::Clear();
+    return 0;
+}
