@@ -1,10 +1,9 @@
 #include "knxmanager/lifetime.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
 #include "knxmanager/task.h"
+#include "platform/base/dynlib.h"
 
 namespace knx {
 namespace {
@@ -27,14 +26,9 @@ struct WorkerStop {
 
 void StayLoaded() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&StayLoaded), &info) == 0 || !info.dli_fname)
-            return;
-        // A reference of our own that is never given back, on a module that
-        // is not to be unloaded: a later dlclose of the host's leaves it mapped.
-        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    });
+    // Falcon may still hold (and later release) our event sinks after the
+    // host unloads us: our code stays mapped for them.
+    std::call_once(once, [] { plat::KeepLoaded(reinterpret_cast<const void*>(&StayLoaded)); });
 }
 
 void StopWorkersAtEnd() {

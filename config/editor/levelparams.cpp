@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/model/checks/commdat_checks.h"
 #include "config/model/context/sharedops.h"
 #include "host/Kbt/kbt.h"
 #include "platform/base/format.h"
@@ -81,9 +82,8 @@ void TakeElementName(const char* typed, int limit, char* name) {
 }
 
 bool IsElementNameAllowed(const char* name, int limit, bool strictNames) {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p)
-        if (*p < 0x20 || *p == 0x7F || *p == ',' || *p == '.' || *p == '"' || *p == '#')
-            return false;
+    if (RefusedNameCharacter(name) != 0)
+        return false;
     if (!strictNames)
         return true;
     char pattern[40];

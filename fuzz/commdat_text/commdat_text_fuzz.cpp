@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "config/model/checks/commdat_checks.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/definitions.h"
@@ -74,13 +75,8 @@ void ClearLoad() {
 
 // A name of the tree that the line checks would refuse.
 bool Refused(const Earbre& element) {
-    const auto* name = reinterpret_cast<const unsigned char*>(element.eaName.c_str());
-    if (name == nullptr || *name == 0)
-        return true;
-    for (const unsigned char* p = name; *p != 0; ++p)
-        if (*p < 0x20 || *p == 0x7F || *p == ',' || *p == '.' || *p == '"' || *p == '#')
-            return true;
-    return false;
+    const char* name = element.eaName.c_str();
+    return name == nullptr || *name == 0 || RefusedNameCharacter(name) != 0;
 }
 
 void CheckTree() {

@@ -59,4 +59,13 @@ void DynamicLibrary::Unload() {
     path_.clear();
 }
 
+bool KeepLoaded(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+        return false;
+    // A reference that is never given back, on a module marked not to be
+    // unloaded: a later dlclose leaves it mapped.
+    return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 } // namespace plat

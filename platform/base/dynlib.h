@@ -31,4 +31,10 @@ private:
     std::string error_;
 };
 
+// Keeps the shared library that holds `address` mapped until the process
+// ends, whatever the dlclose calls of its loader: for a library whose objects
+// another library may still hold and call after its loader lets it go. False
+// when the address lies in no loaded library.
+QX_EXPORT bool KeepLoaded(const void* address);
+
 } // namespace plat

@@ -10,37 +10,16 @@
 
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
-#include "tests/case_names.h"
+#include "tests/command_line.h"
 
 namespace {
 
-struct CommandLineCase {
-    const char* name;
-    const char* args;
-    int status;
-    const char* out; // the start of standard output
-    const char* err; // standard error, whole
-};
-
-void PrintTo(const CommandLineCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "args", c.args, "status", c.status);
-}
+using qxtest::CommandLineCase;
 
 class OpcpeerCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(OpcpeerCommandLine, FollowsTheProgramsConvention) {
-    const CommandLineCase& c = GetParam();
-    plat::testing::TempDir dir;
-    std::string command =
-        std::string(OPCPEER_PATH) + " " + c.args + " >" + dir.File("out") + " 2>" + dir.File("err");
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), c.status);
-    std::string out, err;
-    ASSERT_TRUE(plat::ReadWholeFile(dir.File("out"), out));
-    ASSERT_TRUE(plat::ReadWholeFile(dir.File("err"), err));
-    EXPECT_EQ(out.substr(0, std::strlen(c.out)), c.out);
-    EXPECT_EQ(err, c.err);
+    qxtest::ExpectCommandLine(OPCPEER_PATH, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -113,17 +113,6 @@ bool ColumnNumber(const LineColumns& line, int column, long long& value, bool& g
     return true;
 }
 
-// The first character of a name that the editor's name check refuses: ',',
-// '.', '"', '#' and every control character, which would shift the columns
-// of the line, split the dotted names or break the command lines. 0 when
-// there is none.
-unsigned char RefusedNameCharacter(const char* name) {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p)
-        if (*p < 0x20 || *p == 0x7F || *p == ',' || *p == '.' || *p == '"' || *p == '#')
-            return *p;
-    return 0;
-}
-
 std::string OutOfRange(int column) {
     return FormatText("colonne %d hors limites", column);
 }
@@ -194,6 +183,13 @@ bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fau
 }
 
 } // namespace
+
+unsigned char RefusedNameCharacter(const char* name) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p)
+        if (*p < 0x20 || *p == 0x7F || *p == ',' || *p == '.' || *p == '"' || *p == '#')
+            return *p;
+    return 0;
+}
 
 bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault) {
     fault.clear();

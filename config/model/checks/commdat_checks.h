@@ -17,6 +17,12 @@
 // frame's data type is none of the five known. Lines of other kinds pass.
 bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault);
 
+// The first character of an element's name that no level takes: ',', '.',
+// '"', '#' and every control character, which would shift the columns of its
+// COMM.DAT line, split the dotted full names or break the command lines. 0
+// when there is none.
+unsigned char RefusedNameCharacter(const char* name);
+
 // Largest COMM.DAT the library reads: over 64 times the largest project its
 // benchmarks generate (a million frames, about 90 MB), so that only a file
 // that is no project at all reaches it.

@@ -11,7 +11,7 @@
 
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
-#include "tests/case_names.h"
+#include "tests/command_line.h"
 
 namespace {
 
@@ -26,30 +26,11 @@ void PrintTo(const Program& p, std::ostream* os) {
 
 const std::vector<Program> kPrograms = {QX_PROGRAMS};
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
+using qxtest::ProgramRun;
 
-// Runs the program with its input empty and a bound on its time, so that
-// one that takes the option for something else cannot hold the test.
 ProgramRun RunProgram(const Program& p, const std::string& args,
                       const plat::testing::TempDir& dir) {
-    const std::string err = dir.File("err.txt");
-    const std::string command = "cd '" + dir.Path() + "' && timeout 60 '" + p.path + "' " + args +
-                                " </dev/null 2>'" + err + "'";
-    ProgramRun r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        r.out.append(buffer, n);
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    plat::ReadWholeFile(err, r.err);
-    return r;
+    return qxtest::RunProgram(p.path, args, dir);
 }
 
 class CommandLine : public ::testing::TestWithParam<Program> {

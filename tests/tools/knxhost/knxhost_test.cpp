@@ -11,6 +11,7 @@
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "tests/case_names.h"
+#include "tests/command_line.h"
 
 namespace {
 
@@ -181,77 +182,39 @@ TEST(KnxHostRun, InjectedFailuresShowTheRecovery) {
 
 // The command line: help on standard output, and one line naming an unknown
 // option or a bad argument on standard error, then the hint.
-struct CommandLine {
-    const char* label;
-    const char* arguments;
-    int status;
-    const char* outStart; // what standard output begins with
-    const char* err;      // standard error, whole
-};
+using qxtest::CommandLineCase;
 
-void PrintTo(const CommandLine& c, std::ostream* os) {
-    qxtest::PrintFields(os, "label", c.label, "arguments", c.arguments, "status", c.status,
-                        "outStart", c.outStart, "err", c.err);
-}
-
-struct Outputs {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Outputs RunArguments(const std::string& arguments) {
-    plat::testing::TempDir dir;
-    const std::string errFile = dir.File("err.txt");
-    const std::string command =
-        std::string(KNXHOST_PATH) + " " + arguments + " 2>'" + errFile + "'";
-    Outputs r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    plat::ReadWholeFile(errFile, r.err);
-    return r;
-}
-
-class KnxHostCommandLine : public ::testing::TestWithParam<CommandLine> {};
+class KnxHostCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(KnxHostCommandLine, AnswersAsEveryToolDoes) {
-    const Outputs r = RunArguments(GetParam().arguments);
-    EXPECT_EQ(r.status, GetParam().status) << r.out << r.err;
-    EXPECT_EQ(r.out.rfind(GetParam().outStart, 0), 0u) << r.out;
-    EXPECT_EQ(r.err, GetParam().err);
+    qxtest::ExpectCommandLine(KNXHOST_PATH, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KnxHostCommandLine,
     ::testing::Values(
-        CommandLine{"Help", "--help", 0, "usage: knxhost ", ""},
-        CommandLine{"HelpAmongOthers", "a b --help", 0, "usage: knxhost ", ""},
-        CommandLine{"UnknownLongOption", "--xyz a b", 2, "",
+        CommandLineCase{"Help", "--help", 0, "usage: knxhost ", ""},
+        CommandLineCase{"HelpAmongOthers", "a b --help", 0, "usage: knxhost ", ""},
+        CommandLineCase{"UnknownLongOption", "--xyz a b", 2, "",
                     "knxhost: unknown option '--xyz'\nTry 'knxhost --help'.\n"},
-        CommandLine{"UnknownShortOption", "-h", 2, "",
+        CommandLineCase{"UnknownShortOption", "-h", 2, "",
                     "knxhost: unknown option '-h'\nTry 'knxhost --help'.\n"},
-        CommandLine{"OptionWithoutPath", "a b --plugin", 2, "",
+        CommandLineCase{"OptionWithoutPath", "a b --plugin", 2, "",
                     "knxhost: bad argument '--plugin': a PATH must follow\nTry 'knxhost "
                     "--help'.\n"},
-        CommandLine{"NoArguments", "", 2, "",
+        CommandLineCase{"NoArguments", "", 2, "",
                     "knxhost: bad argument: PROJECT and SCRIPT are missing\nTry 'knxhost "
                     "--help'.\n"},
-        CommandLine{"NoScript", "a", 2, "",
+        CommandLineCase{"NoScript", "a", 2, "",
                     "knxhost: bad argument: SCRIPT is missing\nTry 'knxhost --help'.\n"},
-        CommandLine{"OneTooMany", "a b c", 2, "",
+        CommandLineCase{"OneTooMany", "a b c", 2, "",
                     "knxhost: bad argument 'c': only PROJECT and SCRIPT are taken\nTry "
                     "'knxhost --help'.\n"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KnxHostCommandLineHelp, SummarisesTheOptionsAndTheScript) {
-    const Outputs r = RunArguments("--help");
+    plat::testing::TempDir dir;
+    const qxtest::ProgramRun r = qxtest::RunProgram(KNXHOST_PATH, "--help", dir);
     for (const char* word : {"--plugin PATH", "--falcon PATH", "write ITEM", "inject GATEWAY",
                              "fail component|open|advise|unadvise on|off", "register NAME VALUE"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;

@@ -11,6 +11,7 @@
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "tests/case_names.h"
+#include "tests/command_line.h"
 #include "tools/mxmanager/reader.h"
 
 namespace {
@@ -180,33 +181,12 @@ TEST(MxManagerRun, ModbusPlusFailuresSayWhatHappened) {
 
 // The command line: --help on standard output with status 0; an unknown option or
 // a bad argument named on one line of standard error, then the hint, status 2.
-struct CommandLineCase {
-    const char* name;
-    const char* args;
-    int status;
-    const char* out; // the start of standard output
-    const char* err; // standard error, whole
-};
-
-void PrintTo(const CommandLineCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "args", c.args, "status", c.status);
-}
+using qxtest::CommandLineCase;
 
 class MxManagerCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(MxManagerCommandLine, FollowsTheProgramsConvention) {
-    const CommandLineCase& c = GetParam();
-    plat::testing::TempDir dir;
-    std::string command = std::string(MXMANAGER_PATH) + " " + c.args + " >" + dir.File("out") +
-                          " 2>" + dir.File("err");
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), c.status);
-    std::string out, err;
-    ASSERT_TRUE(plat::ReadWholeFile(dir.File("out"), out));
-    ASSERT_TRUE(plat::ReadWholeFile(dir.File("err"), err));
-    EXPECT_EQ(out.substr(0, std::strlen(c.out)), c.out);
-    EXPECT_EQ(err, c.err);
+    qxtest::ExpectCommandLine(MXMANAGER_PATH, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
