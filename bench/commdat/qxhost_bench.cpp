@@ -9,10 +9,9 @@
 //   commas, discarding the columns.
 // The start-and-stop figure includes the process start, the library's load,
 // the project's start and stop and the printing of the journal; the script
-// line figure is the time of a 400,000-line script less that of an empty one,
-// per line, the lines naming the project's frames in a scattered order (the
-// spread of the runs, some tens of milliseconds, is some tenths of a
-// microsecond a line). `peak_bytes_per_frame` is the process's peak resident
+// line figure is the processor time of a 400,000-line script less that of an
+// empty one, per line, the lines naming the project's frames in a scattered
+// order. `peak_bytes_per_frame` is the process's peak resident
 // size (its code and libraries included) over the project's frames.
 #include <benchmark/benchmark.h>
 
@@ -50,7 +49,9 @@ std::string Example(const char* name) {
 // peak first: the child's figure then starts at what this process holds now
 // (its code and libraries, some megabytes), not at the largest project or
 // script it built before.
-bool Spawn(std::vector<std::string> args, double* peakBytes = nullptr) {
+// `cpuSeconds`, when given, receives its processor time (user and system).
+bool Spawn(std::vector<std::string> args, double* peakBytes = nullptr,
+           double* cpuSeconds = nullptr) {
     if (peakBytes != nullptr) {
         malloc_trim(0);
         if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
@@ -77,6 +78,9 @@ bool Spawn(std::vector<std::string> args, double* peakBytes = nullptr) {
         return false;
     if (peakBytes != nullptr)
         *peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0; // in KiB
+    if (cpuSeconds != nullptr)
+        *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -111,12 +115,12 @@ public:
     std::string CommDat() const { return dir_.File("COMM.DAT"); }
 
     // Runs qxhost on the project with `script`; false when it did not exit 0.
-    // `peakBytes`, when given, receives the process's peak resident size.
-    bool Run(const char* script, double* peakBytes = nullptr) const {
+    // `peakBytes` and `cpuSeconds` as for Spawn.
+    bool Run(const char* script, double* peakBytes = nullptr, double* cpuSeconds = nullptr) const {
         return Spawn({plat::ExecutableFolder() + "/qxhost", "--project", dir_.Path(),
                       "--definitions", dir_.Path(), "--second-copy", second_.Path(),
                       dir_.File(script)},
-                     peakBytes);
+                     peakBytes, cpuSeconds);
     }
 
     static constexpr int kScriptLines = 400000;
@@ -225,24 +229,32 @@ void BM_ReadSplitDiscardColumns(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(state.range(0));
 }
 
-// One script line: a long script's run less an empty script's, per line.
+// One script line: a long script's run less an empty script's, per line, in
+// the processor time of the two processes (on a loaded machine their wall
+// times spread by more than the lines cost); `wall_us_per_line` is the same in
+// wall time.
 void BM_QxhostScriptLine(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
     using Clock = std::chrono::steady_clock;
+    double wall = 0;
     for (auto _ : state) {
+        double emptyCpu = 0, linesCpu = 0;
         Clock::time_point t0 = Clock::now();
-        bool ok = project.Run("empty.txt");
+        bool ok = project.Run("empty.txt", nullptr, &emptyCpu);
         Clock::time_point t1 = Clock::now();
-        ok = project.Run("lines.txt") && ok;
+        ok = project.Run("lines.txt", nullptr, &linesCpu) && ok;
         Clock::time_point t2 = Clock::now();
         if (!ok)
             state.SkipWithError("qxhost failed");
-        double perLine = (std::chrono::duration<double>(t2 - t1).count() -
-                          std::chrono::duration<double>(t1 - t0).count()) /
-                         Project::kScriptLines;
+        double perLine = (linesCpu - emptyCpu) / Project::kScriptLines;
         state.SetIterationTime(perLine > 0 ? perLine : 0);
+        wall += (std::chrono::duration<double>(t2 - t1).count() -
+                 std::chrono::duration<double>(t1 - t0).count()) /
+                Project::kScriptLines;
     }
     state.counters["frames"] = static_cast<double>(state.range(0));
+    state.counters["wall_us_per_line"] = benchmark::Counter(
+        wall / static_cast<double>(state.iterations()) * 1e6, benchmark::Counter::kDefaults);
 }
 
 // The machine is shared: each case runs three times and the best run counts
