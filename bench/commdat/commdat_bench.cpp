@@ -11,8 +11,11 @@
 // so that the first touch of the memory the load takes is not in the figure;
 // the minor page faults of the timed starts are counted apart
 // (`faults_per_frame`). `bytes_per_frame` is the heap held with the project
-// started; `peak_bytes_per_frame` the peak resident size during one start,
-// less the resident size before it.
+// started; `peak_bytes_per_frame` the rise of the resident size's peak during
+// one start over the resident size before it. Pages that the allocator kept
+// from the earlier starts are resident before and are not counted again, so
+// this peak can be below the heap held: a fresh process's peak is
+// bench_qxhost's.
 //
 // Beside the load, two floors on the same file: the lean load
 // (bench/commdat/lean_floor.h: the bytes, every column, an element a line
