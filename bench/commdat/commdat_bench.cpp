@@ -6,15 +6,34 @@
 // of each line, the variable manager's system variables); the journal only
 // counts its events, so that no event text is built or kept, and the files
 // are on the temporary directory.
+//
+// Each case starts (and stops) the project once untimed before it is timed,
+// so that the first touch of the memory the load takes is not in the figure;
+// the minor page faults of the timed starts are counted apart
+// (`faults_per_frame`). `bytes_per_frame` is the heap held with the project
+// started; `peak_bytes_per_frame` the rise of the resident size's peak during
+// one start over the resident size before it. Pages that the allocator kept
+// from the earlier starts are resident before and are not counted again, so
+// this peak can be below the heap held: a fresh process's peak is
+// bench_qxhost's.
+//
+// Beside the load, two floors on the same file: the lean load
+// (bench/commdat/lean_floor.h: the bytes, every column, an element a line
+// with its full name, an index of the names), and a read that splits the file
+// into lines and each line at its commas, discarding the columns.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/commdat/lean_floor.h"
 #include "bench/commdat/project.h"
 #include "config/model/writer/commdat_writer.h"
 #include "config/model/context/context.h"
@@ -69,10 +88,59 @@ public:
         kernel::testing::Reset();
     }
     int Frames() const { return comContext->lienMemLists->memList->GetNb(); }
+    std::string CommDat() const { return dir_.File("COMM.DAT"); }
 
 private:
     plat::testing::TempDir dir_;
     plat::testing::TempDir second_;
+};
+
+long MinorFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The resident size (VmRSS) or its peak (VmHWM) in bytes; 0 when unknown.
+double Resident(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr)
+        return 0;
+    char line[256];
+    double kib = 0;
+    size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof(line), f) != nullptr)
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':')
+            kib = std::strtod(line + n + 1, nullptr);
+    std::fclose(f);
+    return kib * 1024.0;
+}
+
+// The peak resident size of `run`, less the resident size before it: the
+// allocator's free memory handed back first, the kernel's peak reset to now.
+template <class Run> double PeakOf(Run run) {
+    malloc_trim(0);
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+    double before = Resident("VmRSS");
+    run();
+    return Resident("VmHWM") - before;
+}
+
+// The timed starts' minor page faults, per frame, as a counter.
+class Faults {
+public:
+    Faults() : start_(MinorFaults()) {}
+    void Report(benchmark::State& state, int frames) const {
+        state.counters["faults_per_frame"] =
+            static_cast<double>(MinorFaults() - start_) /
+            static_cast<double>(state.iterations()) / frames;
+    }
+
+private:
+    long start_;
 };
 
 void PerFrame(benchmark::State& state, int frames) {
@@ -81,27 +149,31 @@ void PerFrame(benchmark::State& state, int frames) {
         frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Starts the project in each iteration with `start`, stopping it untimed.
-// The memory counter is the heap held with the project started, less the
-// heap held before: the tree, the lists, the system variables and the shared
-// configuration's lines.
+// Starts the project in each iteration with `start`, stopping it untimed,
+// after one start and stop untimed. The memory counter is the heap held with
+// the project started, less the heap held before: the tree, the lists, the
+// system variables and the shared configuration's lines.
 template <class Start> void Loads(benchmark::State& state, Stations stations, Start start) {
+    const int frames = static_cast<int>(state.range(0));
     double before = HeapInUse();
     {
-        Bench bench(static_cast<int>(state.range(0)), stations);
+        Bench bench(frames, stations);
+        start();
+        vekStopProject();
+        Faults faults;
         for (auto _ : state) {
             start();
             state.PauseTiming();
             vekStopProject();
             state.ResumeTiming();
         }
-        start();
+        faults.Report(state, frames);
+        state.counters["peak_bytes_per_frame"] = PeakOf(start) / frames;
         if (bench.Frames() != state.range(0))
             state.SkipWithError("the project did not load whole");
-        state.counters["bytes_per_frame"] =
-            (HeapInUse() - before) / static_cast<double>(state.range(0));
+        state.counters["bytes_per_frame"] = (HeapInUse() - before) / frames;
     }
-    PerFrame(state, static_cast<int>(state.range(0)));
+    PerFrame(state, frames);
 }
 
 void BM_StartProject(benchmark::State& state) {
@@ -117,6 +189,66 @@ void BM_StartProjectStationsReused(benchmark::State& state) {
 // declarations that vekStartProject adds.
 void BM_ReloadProject(benchmark::State& state) {
     Loads(state, Stations::Own, ReloadProject);
+}
+
+// The lean floor: the load any loader of the file must do, on the same file.
+void BM_LeanFloor(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    Bench bench(frames);
+    const std::string path = bench.CommDat();
+    auto load = [&] {
+        leanfloor::Project project;
+        if (!leanfloor::Load(path.c_str(), project))
+            state.SkipWithError("no COMM.DAT");
+        benchmark::DoNotOptimize(project.index.Size());
+    };
+    load();
+    Faults faults;
+    for (auto _ : state)
+        load();
+    faults.Report(state, frames);
+    double before = HeapInUse();
+    {
+        leanfloor::Project project;
+        state.counters["peak_bytes_per_frame"] =
+            PeakOf([&] { leanfloor::Load(path.c_str(), project); }) / frames;
+        state.counters["bytes_per_frame"] = (HeapInUse() - before) / frames;
+    }
+    PerFrame(state, frames);
+}
+
+// The old floor: the file read line by line and each line split at its
+// commas, the columns discarded with the line.
+void BM_ReadSplitDiscardColumns(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    Bench bench(frames);
+    const std::string path = bench.CommDat();
+    std::vector<std::string> columns;
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (f == nullptr) {
+            state.SkipWithError("no COMM.DAT");
+            break;
+        }
+        char line[4096];
+        size_t total = 0;
+        while (std::fgets(line, sizeof(line), f) != nullptr) {
+            columns.clear();
+            const char* start = line;
+            for (const char* p = line;; ++p) {
+                if (*p == ',' || *p == '\r' || *p == '\n' || *p == '\0') {
+                    columns.emplace_back(start, p);
+                    if (*p != ',')
+                        break;
+                    start = p + 1;
+                }
+            }
+            total += columns.size();
+        }
+        std::fclose(f);
+        benchmark::DoNotOptimize(total);
+    }
+    PerFrame(state, frames);
 }
 
 void BM_SaveCommDat(benchmark::State& state) {
@@ -141,17 +273,21 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Repetitions(5)->ComputeStatistics("best", Best)->ReportAggregatesOnly(true);
 }
 
-// A million frames: one start per repetition, three repetitions.
+// A million frames: after the warm-up, two timed starts a repetition, three
+// repetitions.
 void Million(benchmark::internal::Benchmark* b) {
-    b->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+    b->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
     b->Repetitions(3)->ComputeStatistics("best", Best)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK(BM_StartProject)->Apply(Sizes);
 BENCHMARK(BM_StartProjectStationsReused)->Apply(Sizes);
 BENCHMARK(BM_ReloadProject)->Apply(Sizes);
+BENCHMARK(BM_LeanFloor)->Apply(Sizes);
+BENCHMARK(BM_ReadSplitDiscardColumns)->Apply(Sizes);
 BENCHMARK(BM_SaveCommDat)->Apply(Sizes);
 BENCHMARK(BM_StartProject)->Apply(Million);
 BENCHMARK(BM_StartProjectStationsReused)->Apply(Million);
+BENCHMARK(BM_LeanFloor)->Apply(Million);
 
 } // namespace

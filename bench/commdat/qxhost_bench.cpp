@@ -1,16 +1,22 @@
 // The configuration host (qxhost, run as a process with its output to
-// /dev/null) on generated projects (bench/commdat/project.h), beside a floor:
-// a plain read of the same COMM.DAT with each line split into its columns.
+// /dev/null) on generated projects (bench/commdat/project.h), beside floors
+// and a peer on the same COMM.DAT:
+// - the lean floor as a process (commdat_lean_floor: the bytes, every column,
+//   an element a line with its full name, an index of the names);
+// - the python peer as a process (commdat_peer.py: the standard csv module,
+//   every row kept and a dict of the full names), skipped without python3;
+// - in process, a read that splits the file into lines and each line at its
+//   commas, discarding the columns.
 // The start-and-stop figure includes the process start, the library's load,
 // the project's start and stop and the printing of the journal; the script
-// line figure is the time of a 20,000-line script less that of an empty one,
-// per line (on the large project the spread of the runs, some tens of
-// milliseconds, is a few microseconds a line). `peak_bytes_per_frame` is the
-// process's peak resident size (its code and libraries included) over the
-// project's frames.
+// line figure is the processor time of a 400,000-line script less that of an
+// empty one, per line, the lines naming the project's frames in a scattered
+// order. `peak_bytes_per_frame` is the process's peak resident
+// size (its code and libraries included) over the project's frames.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +41,60 @@ std::string Example(const char* name) {
     return std::string(QX_EXAMPLE_PROJECT) + "/" + name;
 }
 
+// Runs `args` (args[0] the program's path),
+// its output to /dev/null; false when it did not exit 0. `peakBytes`, when
+// given, receives the process's peak resident size. A child's peak starts at
+// the peak of the process it was started from (the kernel keeps the larger
+// at exec), so this process hands its free memory back and resets its own
+// peak first: the child's figure then starts at what this process holds now
+// (its code and libraries, some megabytes), not at the largest project or
+// script it built before.
+// `cpuSeconds`, when given, receives its processor time (user and system).
+bool Spawn(std::vector<std::string> args, double* peakBytes = nullptr,
+           double* cpuSeconds = nullptr) {
+    if (peakBytes != nullptr) {
+        malloc_trim(0);
+        if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    if (peakBytes != nullptr)
+        *peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0; // in KiB
+    if (cpuSeconds != nullptr)
+        *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The name of generated frame `i` (bench/commdat/project.h): NET.EQT.FRAME.
+std::string FrameName(int i) {
+    using namespace benchproject;
+    int eqt = i / kFramesPerEqt;
+    int net = eqt / kEqtsPerNetwork;
+    static const char* const kNet[] = {"JB", "MB", "TC"};
+    static const char* const kEqt[] = {"A", "V", "S"};
+    return std::string(kNet[net % 3]) + std::to_string(net) + "." + kEqt[net % 3] +
+           std::to_string(eqt) + ".T" + std::to_string(i);
+}
+
 // A project directory with the example's definitions and a generated
 // COMM.DAT, and scripts of 0 and kScriptLines lines.
 class Project {
@@ -44,48 +105,25 @@ public:
         plat::CopyFile(Example("CONFLYN.PRM"), dir_.File("CONFLYN.PRM"), true);
         plat::ReplaceWhole(dir_.File("COMM.DAT"), benchproject::Project(frames));
         plat::ReplaceWhole(dir_.File("empty.txt"), std::string());
+        // Each line names a frame of the project, a stride apart, so that the
+        // look-ups range over the whole project.
         std::string lines;
-        for (int i = 0; i < kScriptLines; ++i)
-            lines += "ObjComGetState JB0.A0.T0\n";
+        for (long i = 0; i < kScriptLines; ++i)
+            lines += "ObjComGetState " + FrameName(static_cast<int>(i * 7919 % frames)) + "\n";
         plat::ReplaceWhole(dir_.File("lines.txt"), lines);
     }
     std::string CommDat() const { return dir_.File("COMM.DAT"); }
 
     // Runs qxhost on the project with `script`; false when it did not exit 0.
-    // `peakBytes`, when given, receives the process's peak resident size.
-    bool Run(const char* script, double* peakBytes = nullptr) const {
-        std::string program = plat::ExecutableFolder() + "/qxhost";
-        std::vector<std::string> args = {program,
-                                         "--project",
-                                         dir_.Path(),
-                                         "--definitions",
-                                         dir_.Path(),
-                                         "--second-copy",
-                                         second_.Path(),
-                                         dir_.File(script)};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return false;
-        int status = 0;
-        struct rusage usage {};
-        if (wait4(pid, &status, 0, &usage) != pid)
-            return false;
-        if (peakBytes != nullptr)
-            *peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0; // in KiB
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // `peakBytes` and `cpuSeconds` as for Spawn.
+    bool Run(const char* script, double* peakBytes = nullptr, double* cpuSeconds = nullptr) const {
+        return Spawn({plat::ExecutableFolder() + "/qxhost", "--project", dir_.Path(),
+                      "--definitions", dir_.Path(), "--second-copy", second_.Path(),
+                      dir_.File(script)},
+                     peakBytes, cpuSeconds);
     }
 
-    static constexpr int kScriptLines = 20000;
+    static constexpr int kScriptLines = 400000;
 
 private:
     plat::testing::TempDir dir_;
@@ -105,8 +143,63 @@ void BM_QxhostStartStop(benchmark::State& state) {
     state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
 }
 
-// The floor: COMM.DAT read line by line, each line split at its commas.
-void BM_ReadAndSplit(benchmark::State& state) {
+// The lean floor as a process.
+void BM_LeanFloorProcess(benchmark::State& state) {
+    Project project(static_cast<int>(state.range(0)));
+    double peak = 0;
+    for (auto _ : state) {
+        double bytes = 0;
+        if (!Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()}, &bytes))
+            state.SkipWithError("commdat_lean_floor failed");
+        peak = std::max(peak, bytes);
+    }
+    state.counters["frames"] = static_cast<double>(state.range(0));
+    state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
+}
+
+// The interpreter that `python3` in PATH runs (a launcher's shim resolved, so
+// that its start is not counted); empty without one.
+std::string Python() {
+    static const std::string path = [] {
+        std::string found;
+        std::FILE* p = popen("python3 -c 'import sys; print(sys.executable)' 2>/dev/null", "r");
+        if (p == nullptr)
+            return found;
+        char line[4096];
+        if (std::fgets(line, sizeof(line), p) != nullptr) {
+            found = line;
+            while (!found.empty() && (found.back() == '\n' || found.back() == '\r'))
+                found.pop_back();
+        }
+        if (pclose(p) != 0)
+            found.clear();
+        return found;
+    }();
+    return path;
+}
+
+// The python peer as a process.
+void BM_PythonPeer(benchmark::State& state) {
+    const std::string python = Python();
+    if (python.empty()) {
+        state.SkipWithError("no python3");
+        return;
+    }
+    Project project(static_cast<int>(state.range(0)));
+    double peak = 0;
+    for (auto _ : state) {
+        double bytes = 0;
+        if (!Spawn({python, QX_BENCH_PEER, project.CommDat()}, &bytes))
+            state.SkipWithError("the python peer failed");
+        peak = std::max(peak, bytes);
+    }
+    state.counters["frames"] = static_cast<double>(state.range(0));
+    state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
+}
+
+// The old floor in process: COMM.DAT read line by line, each line split at
+// its commas, the columns discarded with the line.
+void BM_ReadSplitDiscardColumns(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
     std::vector<std::string> columns;
     for (auto _ : state) {
@@ -136,24 +229,32 @@ void BM_ReadAndSplit(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(state.range(0));
 }
 
-// One script line: a long script's run less an empty script's, per line.
+// One script line: a long script's run less an empty script's, per line, in
+// the processor time of the two processes (on a loaded machine their wall
+// times spread by more than the lines cost); `wall_us_per_line` is the same in
+// wall time.
 void BM_QxhostScriptLine(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
     using Clock = std::chrono::steady_clock;
+    double wall = 0;
     for (auto _ : state) {
+        double emptyCpu = 0, linesCpu = 0;
         Clock::time_point t0 = Clock::now();
-        bool ok = project.Run("empty.txt");
+        bool ok = project.Run("empty.txt", nullptr, &emptyCpu);
         Clock::time_point t1 = Clock::now();
-        ok = project.Run("lines.txt") && ok;
+        ok = project.Run("lines.txt", nullptr, &linesCpu) && ok;
         Clock::time_point t2 = Clock::now();
         if (!ok)
             state.SkipWithError("qxhost failed");
-        double perLine = (std::chrono::duration<double>(t2 - t1).count() -
-                          std::chrono::duration<double>(t1 - t0).count()) /
-                         Project::kScriptLines;
+        double perLine = (linesCpu - emptyCpu) / Project::kScriptLines;
         state.SetIterationTime(perLine > 0 ? perLine : 0);
+        wall += (std::chrono::duration<double>(t2 - t1).count() -
+                 std::chrono::duration<double>(t1 - t0).count()) /
+                Project::kScriptLines;
     }
     state.counters["frames"] = static_cast<double>(state.range(0));
+    state.counters["wall_us_per_line"] = benchmark::Counter(
+        wall / static_cast<double>(state.iterations()) * 1e6, benchmark::Counter::kDefaults);
 }
 
 // The machine is shared: each case runs three times and the best run counts
@@ -168,7 +269,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_QxhostStartStop)->Apply(Sizes);
-BENCHMARK(BM_ReadAndSplit)->Apply(Sizes);
+BENCHMARK(BM_LeanFloorProcess)->Apply(Sizes);
+BENCHMARK(BM_PythonPeer)->Apply(Sizes);
+BENCHMARK(BM_ReadSplitDiscardColumns)->Apply(Sizes);
 BENCHMARK(BM_QxhostScriptLine)
     ->Arg(100)
     ->Arg(100000)

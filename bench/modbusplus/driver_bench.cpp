@@ -9,9 +9,12 @@
 // look-ups among its 64 open paths and stations fall in the driver's share too.
 // The driver cases run with the traces off (the manager keeps no trace: nothing
 // is formatted) and on (every trace formatted and recorded, the record emptied
-// every 1,024 iterations, untimed).
+// every 1,024 iterations, untimed). Beside them, the cost of the text a
+// traced busy context sends: one snprintf of its line, as the manager keeps
+// it (the driver's head, the debug mark, the text and the closing blank).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "host/mx32/testing.h"
@@ -136,6 +139,28 @@ void BM_TickCardCallsAlone(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TickCardCallsAlone)->Arg(1)->Arg(4)->Arg(16);
+
+// The lines a busy context sends on a traced tick, in full: its receive line
+// (arg 1), and with it the line that finds the context (arg 2), each by one
+// snprintf into a line of the manager's room.
+void BM_TraceLineSnprintf(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    volatile int eqt = 10, retcode = -1, despag = 0, anoap = 3;
+    char line[1024];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::snprintf(line, sizeof(line),
+                                               "Eqt%3d       : ncb_receive retcode = %d Despag = %u ",
+                                               eqt, retcode, static_cast<unsigned>(despag)));
+        benchmark::ClobberMemory();
+        if (lines > 1) {
+            benchmark::DoNotOptimize(std::snprintf(
+                line, sizeof(line), "Eqt%3d       :   Boucle_maintien - un ctxt trouve anoap : %u ",
+                eqt, static_cast<unsigned>(anoap)));
+            benchmark::ClobberMemory();
+        }
+    }
+}
+BENCHMARK(BM_TraceLineSnprintf)->Arg(1)->Arg(2);
 
 void ModelStation(int i) {
     netlib::testing::StationModel m;
