@@ -61,7 +61,8 @@ TEST_P(UnstartedTest, AfterTheStopAnExportThatActsIsRefused) {
         "vekImportNewConfiguration", "vekApplyNewConfiguration", "DoVEKCommand",
         "ObjComModifPrm",            "ObjComSendMessage",        "ObjComStart",
         "ObjComStop",                "ObjFrameReadAfterWrite",   "ObjFrameScanMdf",
-        "vekSetMoxlineMode",         "NotifyToChangeMoxlineMode", "vekUpdateFlowTuning"};
+        "vekSetMoxlineMode",         "NotifyToChangeMoxlineMode", "vekUpdateFlowTuning",
+        "vekConfigureEQT"};
     if (kActing.count(GetParam().name) == 0)
         return;
     StartExample();
@@ -188,6 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
         UnstartedCase{"vekUpdateFlowTuning",
                       [](const std::string&) {
                           vekUpdateFlowTuning();
+                          return 0L;
+                      },
+                      0},
+        // The editor's window is not opened: no dialog runs (the scripted user
+        // would fail the test on a modal run it does not expect).
+        UnstartedCase{"vekConfigureEQT",
+                      [](const std::string&) {
+                          vekConfigureEQT(static_cast<HWND>(nullptr));
                           return 0L;
                       },
                       0}),
