@@ -230,21 +230,7 @@ void BM_ReadSplitDiscardColumns(benchmark::State& state) {
             state.SkipWithError("no COMM.DAT");
             break;
         }
-        char line[4096];
-        size_t total = 0;
-        while (std::fgets(line, sizeof(line), f) != nullptr) {
-            columns.clear();
-            const char* start = line;
-            for (const char* p = line;; ++p) {
-                if (*p == ',' || *p == '\r' || *p == '\n' || *p == '\0') {
-                    columns.emplace_back(start, p);
-                    if (*p != ',')
-                        break;
-                    start = p + 1;
-                }
-            }
-            total += columns.size();
-        }
+        const size_t total = benchproject::ReadSplitDiscardColumns(f, columns);
         std::fclose(f);
         benchmark::DoNotOptimize(total);
     }

@@ -13,6 +13,7 @@
 // above it), then the numbers start again at 1.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace benchproject {
 
@@ -84,6 +85,27 @@ inline std::string Project(int frames, Stations stations = Stations::Own) {
         }
     }
     return text;
+}
+
+// The old floor: the file read line by line, each line split at its commas
+// and its columns discarded with it. The number of columns read.
+inline size_t ReadSplitDiscardColumns(std::FILE* f, std::vector<std::string>& columns) {
+    char line[4096];
+    size_t total = 0;
+    while (std::fgets(line, sizeof(line), f) != nullptr) {
+        columns.clear();
+        const char* start = line;
+        for (const char* p = line;; ++p) {
+            if (*p == ',' || *p == '\r' || *p == '\n' || *p == '\0') {
+                columns.emplace_back(start, p);
+                if (*p != ',')
+                    break;
+                start = p + 1;
+            }
+        }
+        total += columns.size();
+    }
+    return total;
 }
 
 } // namespace benchproject
