@@ -10,7 +10,7 @@
 #include "config/model/writer/commdat_writer.h"
 #include "config/model/context/context.h"
 #include "config/model/lifecycle/lifecycle.h"
-#include "examples/defbuilder/defbuilder.h"
+#include "fuzz/commdat_workspace.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxkrnl/testing.h"
@@ -19,24 +19,11 @@
 
 namespace {
 
-std::string MakeDir(const char* pattern) {
-    std::string name = pattern;
-    const char* made = mkdtemp(name.data());
-    return made ? std::string(made) : std::string("/tmp");
-}
-
 struct Workspace {
-    std::string project = MakeDir("/tmp/qx_fuzz_commdat_XXXXXX");
-    std::string second = MakeDir("/tmp/qx_fuzz_commdat2_XXXXXX");
+    std::string project = fuzzcommdat::MakeDir("/tmp/qx_fuzz_commdat_XXXXXX");
+    std::string second = fuzzcommdat::MakeDir("/tmp/qx_fuzz_commdat2_XXXXXX");
 
-    Workspace() {
-        std::string example = QX_EXAMPLE_PROJECT;
-        std::string error;
-        defbuilder::BuildFile(example + "/conflyn.txt", project + "/CONFLYN.DAT", error);
-        plat::CopyFile(example + "/CONFLYN.PRM", project + "/CONFLYN.PRM", true);
-        qxuiu::testing::LoadMessages(example + "/messages.txt");
-        journal::testing::SetCounting(true);
-    }
+    Workspace() { fuzzcommdat::PrepareExampleDefinitions(project); }
     void Use() const {
         kernel::testing::SetDir(kDirProject, project);
         kernel::testing::SetDir(kDirDefinitions, project);

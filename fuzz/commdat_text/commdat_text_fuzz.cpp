@@ -15,7 +15,7 @@
 #include "config/model/definitions/definitions.h"
 #include "config/model/lifecycle/lifecycle.h"
 #include "config/model/loader/commdat_loader.h"
-#include "examples/defbuilder/defbuilder.h"
+#include "fuzz/commdat_workspace.h"
 #include "host/journal/testing.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
 #include "host/qxkrnl/kernel.h"
@@ -25,22 +25,11 @@
 
 namespace {
 
-std::string MakeDir(const char* pattern) {
-    std::string name = pattern;
-    const char* made = mkdtemp(name.data());
-    return made ? std::string(made) : std::string("/tmp");
-}
-
 struct Workspace {
-    std::string project = MakeDir("/tmp/qx_fuzz_commdat_text_XXXXXX");
+    std::string project = fuzzcommdat::MakeDir("/tmp/qx_fuzz_commdat_text_XXXXXX");
 
     Workspace() {
-        std::string example = QX_EXAMPLE_PROJECT;
-        std::string error;
-        defbuilder::BuildFile(example + "/conflyn.txt", project + "/CONFLYN.DAT", error);
-        plat::CopyFile(example + "/CONFLYN.PRM", project + "/CONFLYN.PRM", true);
-        qxuiu::testing::LoadMessages(example + "/messages.txt");
-        journal::testing::SetCounting(true);
+        fuzzcommdat::PrepareExampleDefinitions(project);
         kernel::testing::SetDir(kDirProject, project);
         kernel::testing::SetDir(kDirDefinitions, project);
         kernel::testing::SetDir(kDirSecondCopy, project);
