@@ -99,6 +99,8 @@ int FEQT_KIT::CheckKey(const KeyRow& key) {
         return 1;
     const int interactive = comContext != nullptr ? comContext->interactive : 0;
     ShowMessageId(key.message, interactive, dialog);
+    if (!key.reset)
+        return 0;
     for (const KeyField& part : key.fields)
         ResetField(record.*part.field, eqt != nullptr ? eqt->*part.word : 0, part.fresh);
     if (interactive == 1 && key.focus != nullptr)

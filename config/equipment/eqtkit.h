@@ -30,14 +30,15 @@ struct KeyField {
 // A uniqueness key: an equipment of the network clashes when all its parts
 // are equal. The edited equipment never clashes with itself (the scan goes
 // on past it); virtual equipment are passed over with `skipVirtual`. A clash
-// shows `message` and puts every part back; when interactive, each edit shows
-// its value again (empty for a new equipment) and `focus`'s edit takes the
-// focus.
+// shows `message` and, with `reset`, puts every part back; when interactive,
+// each edit shows its value again (empty for a new equipment) and `focus`'s
+// edit takes the focus. Without `reset` a clash changes no control.
 struct KeyRow {
     std::span<const KeyField> fields = {};
     int message = 0;
     bool skipVirtual = true;
     int32_t EqtRecord::*focus = nullptr;
+    bool reset = true;
 };
 
 struct Descriptor {

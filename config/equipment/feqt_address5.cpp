@@ -50,6 +50,15 @@ const MapRow kFeqt24Map[] = {{.field = &EqtRecord::ute_network, .word = &Eeqt::n
                              {.field = &EqtRecord::ute_gate, .word = &Eeqt::niv2_3},
                              {.field = &EqtRecord::ute_module, .word = &Eeqt::niv2_4},
                              {.field = &EqtRecord::ute_channel, .word = &Eeqt::niv2_5}};
+// The five parts are the equipment's key: a clash changes no control.
+const eqtkit::KeyField kFeqt24KeyParts[] = {
+    {.field = &EqtRecord::ute_network, .word = &Eeqt::niv2_1},
+    {.field = &EqtRecord::ute_station, .word = &Eeqt::niv2_2},
+    {.field = &EqtRecord::ute_gate, .word = &Eeqt::niv2_3},
+    {.field = &EqtRecord::ute_module, .word = &Eeqt::niv2_4},
+    {.field = &EqtRecord::ute_channel, .word = &Eeqt::niv2_5}};
+const eqtkit::KeyRow kFeqt24Key{
+    .fields = kFeqt24KeyParts, .message = kMsgAddressInUse, .reset = false};
 // B303P has no address edit: EnableControls leaves the address step out.
 constexpr EqtVariant kFeqt24Variant{.addressStep = false};
 const eqtkit::Descriptor kFeqt24{
@@ -103,17 +112,7 @@ void FEQT24::CreateBox(CWnd* parent) {
 int FEQT24::CheckAddressRange() {
     // Real equipment of the current network only, the edited one passed
     // over; a clash shows its message and changes no control.
-    const Eeqt* self = editMode != 0 ? CurrentEquipment() : nullptr;
-    const Eeqt* clash = FindClash(EquipmentList(), true, self, [this](const Eeqt& other) {
-        for (const MapRow& part : kFeqt24Map)
-            if (other.*part.word != static_cast<uint16_t>(record.*part.field.number))
-                return false;
-        return true;
-    });
-    if (clash == nullptr)
-        return 1;
-    ShowMessageId(kMsgAddressInUse, comContext != nullptr ? comContext->interactive : 0, dialog);
-    return 0;
+    return CheckKey(kFeqt24Key);
 }
 
 // --- FEQT25 ---

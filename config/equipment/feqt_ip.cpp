@@ -201,6 +201,8 @@ const eqtkit::KeyField kIpKey[] = {
     {.field = &R::tcpip_3, .word = &E::niv2_3},
     {.field = &R::tcpip_4, .word = &E::niv2_4},
 };
+// A clash clears nothing.
+const eqtkit::KeyRow kIpKeyRow{.fields = kIpKey, .message = kMsgAddressInUse, .reset = false};
 
 // The forms' descriptors. The base loads and stores the address field; a row
 // lists it only for a default or a second word.
@@ -274,19 +276,8 @@ int FEQT34::CheckProtocolFields() {
         return 0;
     if (record.eqt_virtuel != 0)
         return 1;
-    // The edited equipment is passed over and the scan goes on past it; a
-    // clash clears nothing.
-    const Eeqt* self = editMode != 0 ? CurrentEquipment() : nullptr;
-    const Eeqt* clash = FindClash(EquipmentList(), true, self, [this](const Eeqt& other) {
-        for (const eqtkit::KeyField& part : kIpKey)
-            if (other.*part.word != static_cast<uint16_t>(record.*part.field))
-                return false;
-        return true;
-    });
-    if (clash == nullptr)
-        return 1;
-    ShowMessageId(kMsgAddressInUse, comContext != nullptr ? comContext->interactive : 0, dialog);
-    return 0;
+    // The edited equipment is passed over and the scan goes on past it.
+    return CheckKey(kIpKeyRow);
 }
 
 // --- FEQT35 ---

@@ -5,8 +5,8 @@
 // opened and accepted unchanged on the way.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -103,8 +103,8 @@ protected:
         kernel::testing::SetDir(kDirDefinitions, project.Path());
         const std::string example = QX_EXAMPLE_PROJECT;
         std::string error;
-        ASSERT_TRUE(defbuilder::BuildFile(example + "/conflyn.txt", project.File("CONFLYN.DAT"),
-                                          error))
+        ASSERT_TRUE(
+            defbuilder::BuildFile(example + "/conflyn.txt", project.File("CONFLYN.DAT"), error))
             << error;
         ASSERT_TRUE(plat::CopyFile(example + "/CONFLYN.PRM", project.File("CONFLYN.PRM"), true));
         qxuiu::testing::ClearMessages();
@@ -118,12 +118,22 @@ protected:
         ScriptedUserTest::TearDown();
     }
 
+    // Replaces the example's definitions with those of `text`.
+    void Define(const std::string& text) {
+        const defbuilder::Result built = defbuilder::Build(text);
+        ASSERT_TRUE(built.ok) << built.error;
+        ASSERT_TRUE(plat::ReplaceWhole(
+            project.File("CONFLYN.DAT"),
+            std::string(reinterpret_cast<const char*>(built.bytes.data()), built.bytes.size())));
+    }
+
     void Start(const std::string& commDat) {
         ASSERT_TRUE(plat::ReplaceWhole(project.File("COMM.DAT"), commDat));
         vekStaticInit();
         started = true;
         ASSERT_NE(nullptr, comContext);
         vekStartProject();
+        loadJournal = journal::testing::Text();
         journal::testing::Clear();
     }
 
@@ -183,7 +193,11 @@ protected:
                 if (e.level == 3) {
                     for (const std::string& zone : LevelDialogs(4))
                         qxuiu::testing::expect(zone, [](User& z) { EXPECT_TRUE(z.enter()); });
-                    EXPECT_TRUE(u.activate("libadrdeb"));
+                    // A frame form that shows its zone in its own dialog
+                    // hides the button.
+                    if (u.visible("libadrdeb")) {
+                        EXPECT_TRUE(u.activate("libadrdeb"));
+                    }
                 }
                 edit(u);
                 EXPECT_TRUE(u.enter());
@@ -202,6 +216,32 @@ protected:
 
     void SweepAll();
 
+    // The forms of every family that open the elements of the started
+    // project, by family (0 networks, 1 equipment, 2 frames, 3 zones) and slot.
+    std::set<std::pair<int, int>> FormsReached() {
+        std::set<std::pair<int, int>> reached;
+        auto slot = [](const auto* form, const auto& slots) {
+            for (size_t i = 0; i < std::size(slots); ++i)
+                if (form != nullptr && slots[i] == form)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        for (const Element& e : Elements()) {
+            Select(e);
+            const uint16_t key = LevelFormKey(e.level);
+            if (e.level == 1)
+                reached.insert({0, slot(GetResForm(key), comContext->resForms)});
+            else if (e.level == 2)
+                reached.insert({1, slot(GetEqtForm(key), comContext->eqtForms)});
+            else {
+                reached.insert({2, slot(GetTrameForm(key), comContext->trameForms)});
+                reached.insert({3, slot(GetAdrForm(e.net->protocol, e.frame->eqtTypeCode, 0),
+                                        comContext->adrForms)});
+            }
+        }
+        return reached;
+    }
+
     // Validates and saves as the main window's OK does.
     void Save() {
         journal::testing::Clear();
@@ -212,6 +252,8 @@ protected:
     plat::testing::TempDir second;
     CWnd parent;
     bool started = false;
+    // What the project's load journaled.
+    std::string loadJournal;
 };
 
 // What a form recomputes whenever it stores its element, by line kind and
@@ -276,8 +318,9 @@ void ExpectSameLines(const std::string& before, const std::string& after) {
         for (size_t c = 0; c < ca.size(); ++c) {
             if (ca[c] == cb[c])
                 continue;
-            EXPECT_TRUE(MayRecompute(ca[0], c, ca[c], cb[c]))
-                << "column " << c << " of\n" << a[i] << "\n" << b[i];
+            EXPECT_TRUE(MayRecompute(ca[0], c, ca[c], cb[c])) << "column " << c << " of\n"
+                                                              << a[i] << "\n"
+                                                              << b[i];
         }
     }
 }
@@ -321,8 +364,8 @@ void ModifySweep::SweepAll() {
                     continue;
                 ++changed;
                 EXPECT_EQ(0u, cb[c].find("\"Revu ")) << "column " << c << " of\n"
-                                                       << a[i] << "\n"
-                                                       << b[i];
+                                                     << a[i] << "\n"
+                                                     << b[i];
             }
         EXPECT_EQ(1, changed) << a[i] << "\n" << b[i];
     }
@@ -333,6 +376,356 @@ TEST_F(ModifySweep, TheExampleKeepsEveryColumnThroughAnUnchangedApplyAndAChanged
     ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", example));
     Start(example);
     SweepAll();
+}
+
+// The sections of the example's definitions of one kind ("nettype",
+// "zonetype"), in file order, their headers cut.
+std::vector<std::string> ExampleSections(const std::string& kind) {
+    std::string example;
+    EXPECT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/conflyn.txt", example));
+    std::vector<std::string> sections;
+    bool in = false;
+    for (const std::string& line : SplitLines(example)) {
+        if (!line.empty() && line[0] == '[') {
+            in = line.rfind("[" + kind + " ", 0) == 0;
+            if (in)
+                sections.emplace_back();
+        } else if (in && !line.empty() && line[0] != '#') {
+            sections.back() += line + "\n";
+        }
+    }
+    return sections;
+}
+
+// Definitions of one board of code `cardCode` carrying every protocol of
+// `codes`, each with the example's network types and two equipment types
+// (codes 1 and 2) of the example's zone types (bit, byte, word, double word,
+// float).
+std::string SweepDefinitions(uint16_t cardCode, const std::vector<uint16_t>& codes) {
+    const std::vector<std::string> netTypes = ExampleSections("nettype");
+    const std::vector<std::string> zoneTypes = ExampleSections("zonetype");
+    EXPECT_EQ(5u, zoneTypes.size());
+    const size_t n = codes.size();
+    const size_t firstNetType = n + 2;
+    const size_t eqtType = firstNetType + netTypes.size();
+    const size_t zone = eqtType + 2;
+    std::ostringstream s;
+    s << "[card 1]\ndefName = Carte de revue\ndefCode = " << cardCode
+      << "\nfirstProtRecord = 2\nprotRecordCount = " << n << "\nfirstTypeRecord = " << firstNetType
+      << "\ntypeRecordCount = " << netTypes.size() << "\n";
+    for (size_t k = 0; k < n; ++k)
+        s << "[protocol " << k + 2 << "]\ndefName = P" << codes[k]
+          << "\nprotKeyWord0 = " << codes[k] << "\nfirstEqtTypeRecord = " << eqtType
+          << "\neqtTypeRecordCount = 2\nbaudSetting = 255\ndefaultBaud = 9\n"
+             "paritySetting = 255\ndefaultParity = 1\ndataBitsSetting = 0\ndefaultDataBits = 8\n"
+             "stopBitsSetting = 255\ndefaultStopBits = 1\nfixedTimeout = 0\ndefaultTimeout = 20\n"
+             "eqtAddressMin = 1\neqtAddressMax = 247\nstationAddress = 65535\n";
+    for (size_t k = 0; k < netTypes.size(); ++k)
+        s << "[nettype " << firstNetType + k << "]\n" << netTypes[k];
+    // The example's zone types in its order: bit, word, float, byte, double word.
+    std::ostringstream triples;
+    triples << "zoneTriples = 0 " << zone << " 1, 1 " << zone + 3 << " 1, 2 " << zone + 1
+            << " 1, 3 " << zone + 4 << " 1, 4 " << zone + 2 << " 1\n";
+    s << "[eqttype " << eqtType << "]\ndefName = Automate\ndefCode = 1\n" << triples.str();
+    s << "[eqttype " << eqtType + 1 << "]\ndefName = Automate MODBUS\ndefCode = 2\n"
+      << triples.str();
+    for (size_t k = 0; k < zoneTypes.size(); ++k)
+        s << "[zonetype " << zone + k << "]\n" << zoneTypes[k];
+    return s.str();
+}
+
+// A sweep project: its board's code, the protocols its definitions carry
+// and its COMM.DAT, one line an element, each with its comment. A field a
+// form derives from others holds what the form derives: the equipment
+// address of the forms that show none is 0, of protocol 26 its first route,
+// of protocol 303 the fifth number of its last column, of protocol 300 the
+// host's last byte; the zone type of protocol 16 is the data type; the
+// mnemonic of protocol 284 is empty on a zone that has none; a reconnection
+// period or a time-out a form gives a stored 0 is stored non-zero.
+struct SweepProject {
+    const char* name;
+    uint16_t card;
+    std::vector<uint16_t> protocols;
+    std::vector<const char*> lines;
+};
+
+void PrintTo(const SweepProject* p, std::ostream* os) {
+    *os << p->name;
+}
+
+// One network of every protocol of a mixed board: every network, equipment,
+// frame and zone form a mixed board reaches.
+const SweepProject kMixedBoard = {
+    "MixedBoard",
+    41,
+    {210, 26,  211, 25,  16,  259, 219, 218, 220, 100, 215, 231, 240, 251, 258, 263, 262,
+     264, 293, 279, 227, 284, 283, 288, 290, 226, 292, 296, 298, 300, 302, 303, 299, 305,
+     307, 308, 309, 221, 289, 287, 5,   208, 214, 222, 244, 275, 306, 301, 224, 265, 304},
+    {
+        R"(BOARD,0,1,41,0,0,0,0,,,0,0,"Projet de revue")",
+        R"(NETWORK,0,0,N210,210,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 210",1,0,3,,,1)",
+        R"(EQT,0,0,0,E210,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 210",0)",
+        R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,1,1,,,0,0,"Trame 210")",
+        R"(NETWORK,0,1,N26,26,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 26",1,0,3,,,1)",
+        R"(EQT,0,1,1,E26,1,Automate,1,0,0,0,0,3,0,1,0,,0,1#0#0#0#0#0#0#0#0#0,0#0#0#0#0,0,,,0,0,"Equipement 26",0)",
+        R"(FRAME,0,1,1,1,T26,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,2,1,,,0,0,"Trame 26")",
+        R"(NETWORK,0,2,N211,211,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#31999#0#0#0,,,0,0,"Reseau 211",1,0,3,,,1)",
+        R"(EQT,0,2,2,E211,1,Automate,0,0,0,0,0,3,0,1,0,,0,,3#0,0,,,0,0,"Equipement 211",0)",
+        R"(FRAME,0,2,2,2,T211,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,3,1,,,0,0,"Trame 211")",
+        R"(EQT,0,2,60,E211B,2,Automate MODBUS,5,0,0,0,0,3,0,1,0,,0,,5#0,0,,,0,0,"Variateur 211",0)",
+        R"(FRAME,0,2,60,60,T211B,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,61,1,,,0,0,"Trame 211 B")",
+        R"(NETWORK,0,3,N25,25,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 25",1,0,3,,,1)",
+        R"(EQT,0,3,3,E25,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 25",0)",
+        R"(FRAME,0,3,3,3,T25,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,4,1,,,0,0,"Trame 25")",
+        R"(NETWORK,0,4,N16,16,RS232,9600,8,EVEN,1,0,0,1,0,1,0,6,5#1#0#1#0#1#0#20,,0#0#0#0#0,,,0,0,"Reseau 16",1,0,3,,,1)",
+        R"(EQT,0,4,4,E16,1,Automate,7,0,0,0,0,0,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 16",0)",
+        R"(FRAME,0,4,4,4,T16,2,20,10,RW,100,W,2,0,0,0,0,0,0#0#0#0#0,0,5,1,,,0,0,"Trame 16")",
+        R"(NETWORK,0,5,N259,259,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 259",1,0,3,,,1)",
+        R"(EQT,0,5,5,E259,1,Automate,7,0,0,0,0,3,0,1,0,,0,,1#1#0#0#0,0,,,0,0,"Equipement 259",0)",
+        R"(FRAME,0,5,5,5,T259,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,6,1,,,0,0,"Trame 259")",
+        R"(NETWORK,0,6,N219,219,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 219",1,0,3,,,1)",
+        R"(EQT,0,6,6,E219,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 219",0)",
+        R"(FRAME,0,6,6,6,T219,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,7,1,,,0,0,"Trame 219")",
+        R"(NETWORK,0,7,N218,218,RS232,9600,8,EVEN,1,0,0,0,400,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 218",1,0,3,,,1)",
+        R"(EQT,0,7,7,E218,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 218",0)",
+        R"(FRAME,0,7,7,7,T218,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,8,1,,,0,0,"Trame 218")",
+        R"(NETWORK,0,8,N220,220,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 220",1,0,3,,,1)",
+        R"(EQT,0,8,8,E220,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 220",0)",
+        R"(FRAME,0,8,8,8,T220,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,9,1,,,0,0,"Trame 220")",
+        R"(NETWORK,0,9,N100,100,RS232,9600,8,EVEN,1,0,0,1,0,1,0,1,,,0#0#0#0#0,,,0,0,"Reseau 100",1,0,3,,,1)",
+        R"(EQT,0,9,9,E100,1,Automate,7,0,0,0,0,3,0,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,,,0,0,"Equipement 100",0)",
+        R"(FRAME,0,9,9,9,T100,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,10,1,,,0,0,"Trame 100")",
+        R"(NETWORK,0,10,N215,215,RS232,9600,8,EVEN,1,0,0,1,0,1,0,1,16,3#d000#300,0#0#0#0#0,,,0,0,"Reseau 215",1,0,3,,,1)",
+        R"(EQT,0,10,10,E215,1,Automate,7,0,0,0,0,3,0,1,0,,1,1#0#0,0#0#0#0#0,0,,,0,0,"Equipement 215",0)",
+        R"(FRAME,0,10,10,10,T215,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,11,1,,,0,0,"Trame 215")",
+        R"(NETWORK,0,11,N231,231,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 231",1,0,3,,,1)",
+        R"(EQT,0,11,11,E231,1,Automate,7,0,0,0,0,3,0,1,0,,0,3#0#0#0#0,0#0#0#0#0,0,,,0,0,"Equipement 231",0)",
+        R"(FRAME,0,11,11,11,T231,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,12,1,,,0,0,"Trame 231")",
+        R"(NETWORK,0,12,N240,240,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,/tmp#REVUE,,,0,0,"Reseau 240",1,0,3,,,1)",
+        R"(EQT,0,12,12,E240,1,Automate,7,0,0,0,0,3,0,1,0,,0,,2,0,,,0,0,"Equipement 240",0)",
+        R"(FRAME,0,12,12,12,T240,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,13,1,,,0,0,"Trame 240")",
+        R"(NETWORK,0,13,N251,251,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 251",1,0,3,,,1)",
+        R"(EQT,0,13,13,E251,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 251",0)",
+        R"(FRAME,0,13,13,13,T251,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,14,1,,,0,0,"Trame 251")",
+        R"(NETWORK,0,14,N258,258,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 258",1,0,3,,,1)",
+        R"(EQT,0,14,14,E258,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 258",0)",
+        R"(FRAME,0,14,14,14,T258,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,15,1,,,0,0,"Trame 258")",
+        R"(NETWORK,0,15,N263,263,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 263",1,0,3,,,1)",
+        R"(EQT,0,15,15,E263,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192.168.1.20#502#0#0#0#0#0#0#0#0#0#0#0,0,,,0,0,"Equipement 263",0)",
+        R"(FRAME,0,15,15,15,T263,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,16,1,,,0,0,"Trame 263")",
+        R"(NETWORK,0,16,N262,262,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 262",1,0,3,,,1)",
+        R"(EQT,0,16,16,E262,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 262",0)",
+        R"(FRAME,0,16,16,16,T262,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,17,1,,,0,0,"Trame 262")",
+        R"(NETWORK,0,17,N264,264,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 264",1,0,3,,,1)",
+        R"(EQT,0,17,17,E264,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 264",0)",
+        R"(FRAME,0,17,17,17,T264,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,18,1,,,0,0,"Trame 264")",
+        R"(NETWORK,0,18,N293,293,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 293",1,0,3,,,1)",
+        R"(EQT,0,18,18,E293,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 293",0)",
+        R"(FRAME,0,18,18,18,T293,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,19,1,,,0,0,"Trame 293")",
+        R"(NETWORK,0,19,N279,279,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 279",1,0,3,,,1)",
+        R"(EQT,0,19,19,E279,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0#0#0#0#30#0#0,0,,,0,0,"Equipement 279",0)",
+        R"(FRAME,0,19,19,19,T279,2,32,16,RW,96,W,3,0,0,0,0,0,0#0#0#0#0,0,20,1,,,0,0,"Trame 279")",
+        R"(NETWORK,0,20,N227,227,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 227",1,0,3,,,1)",
+        R"(EQT,0,20,20,E227,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 227",0)",
+        R"(FRAME,0,20,20,20,T227,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,21,1,,,0,0,"Trame 227")",
+        R"(NETWORK,0,21,N284,284,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 284",1,0,3,,,1)",
+        R"(EQT,0,21,21,E284,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#50000#1#,0,,,0,0,"Equipement 284",0)",
+        R"(FRAME,0,21,21,21,T284,2,20,10,RW,100,W,3,0,0,0,0,0,#0#0#0#0#0,0,22,1,,,0,0,"Trame 284")",
+        R"(NETWORK,0,22,N283,283,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 283",1,0,3,,,1)",
+        R"(EQT,0,22,22,E283,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 283",0)",
+        R"(FRAME,0,22,22,22,T283,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,23,1,,,0,0,"Trame 283")",
+        R"(NETWORK,0,23,N288,288,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 288",1,0,3,,,1)",
+        R"(EQT,0,23,23,E288,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 288",0)",
+        R"(FRAME,0,23,23,23,T288,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,24,1,,,0,0,"Trame 288")",
+        R"(NETWORK,0,24,N290,290,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 290",1,0,3,,,1)",
+        R"(EQT,0,24,24,E290,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 290",0)",
+        R"(FRAME,0,24,24,24,T290,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,25,1,,,0,0,"Trame 290")",
+        R"(NETWORK,0,25,N226,226,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 226",1,0,3,,,1)",
+        R"(EQT,0,25,25,E226,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 226",0)",
+        R"(FRAME,0,25,25,25,T226,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,26,1,,,0,0,"Trame 226")",
+        R"(NETWORK,0,26,N292,292,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 292",1,0,3,,,1)",
+        R"(EQT,0,26,26,E292,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0#0#0#0#30#0#0,0,,,0,0,"Equipement 292",0)",
+        R"(FRAME,0,26,26,26,T292,2,32,16,RW,96,W,3,0,0,0,0,0,0#0#0#0#0,0,27,1,,,0,0,"Trame 292")",
+        R"(NETWORK,0,27,N296,296,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 296",1,0,3,,,1)",
+        R"(EQT,0,27,27,E296,1,Automate,7,0,0,0,0,3,0,1,0,,0,,10.0.0.7#0#0#0#0,0,,,0,0,"Equipement 296",0)",
+        R"(FRAME,0,27,27,27,T296,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,28,1,,,0,0,"Trame 296")",
+        R"(NETWORK,0,28,N298,298,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,29743#28781#0#0#0,,,0,0,"Reseau 298",1,0,3,,,1)",
+        R"(EQT,0,28,28,E298,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 298",0)",
+        R"(FRAME,0,28,28,28,T298,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,29,1,,,0,0,"Trame 298")",
+        R"(NETWORK,0,29,N300,300,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 300",1,0,3,,,1)",
+        R"(EQT,0,29,29,E300,1,Automate,20,0,0,0,0,3,0,1,0,,0,,192#168#1#20#30#0#0#Revue1,0,,,0,0,"Equipement 300",0)",
+        R"(FRAME,0,29,29,29,T300,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,30,1,,,0,0,"Trame 300")",
+        R"(NETWORK,0,30,N302,302,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0#0#0#,,,0,0,"Reseau 302",1,0,3,,,1)",
+        R"(EQT,0,30,30,E302,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 302",0)",
+        R"(FRAME,0,30,30,30,T302,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,31,1,,,0,0,"Trame 302")",
+        R"(NETWORK,0,31,N303,303,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 303",1,0,3,,,1)",
+        R"(EQT,0,31,31,E303,1,Automate,10,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 303",0)",
+        R"(FRAME,0,31,31,31,T303,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,32,1,,,0,0,"Trame 303")",
+        R"(NETWORK,0,32,N299,299,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 299",1,0,3,,,1)",
+        R"(EQT,0,32,32,E299,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 299",0)",
+        R"(FRAME,0,32,32,32,T299,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,33,1,,,0,0,"Trame 299")",
+        R"(NETWORK,0,33,N305,305,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 305",1,0,3,,,1)",
+        R"(EQT,0,33,33,E305,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 305",0)",
+        R"(FRAME,0,33,33,33,T305,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,34,1,,,0,0,"Trame 305")",
+        R"(NETWORK,0,34,N307,307,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 307",1,0,3,,,1)",
+        R"(EQT,0,34,34,E307,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 307",0)",
+        R"(FRAME,0,34,34,34,T307,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,35,1,,,0,0,"Trame 307")",
+        R"(NETWORK,0,35,N308,308,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 308",1,0,3,,,1)",
+        R"(EQT,0,35,35,E308,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 308",0)",
+        R"(FRAME,0,35,35,35,T308,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,36,1,,,0,0,"Trame 308")",
+        R"(NETWORK,0,36,N309,309,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 309",1,0,3,,,1)",
+        R"(EQT,0,36,36,E309,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 309",0)",
+        R"(FRAME,0,36,36,36,T309,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,37,1,,,0,0,"Trame 309")",
+        R"(NETWORK,0,37,N221,221,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 221",1,0,3,,,1)",
+        R"(EQT,0,37,37,E221,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 221",0)",
+        R"(NETWORK,0,38,N289,289,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 289",1,0,3,,,1)",
+        R"(EQT,0,38,38,E289,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 289",0)",
+        R"(FRAME,0,38,38,38,T289,2,32,16,RW,96,W,3,0,0,0,0,0,0#0#0#0#0,0,39,1,,,0,0,"Trame 289")",
+        R"(NETWORK,0,39,N287,287,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 287",1,0,3,,,1)",
+        R"(EQT,0,39,39,E287,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 287",0)",
+        R"(FRAME,0,39,39,39,T287,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,40,1,,,0,0,"Trame 287")",
+        R"(NETWORK,0,40,N5,5,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 5",1,0,3,,,1)",
+        R"(EQT,0,40,40,E5,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 5",0)",
+        R"(FRAME,0,40,40,40,T5,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,41,1,,,0,0,"Trame 5")",
+        R"(NETWORK,0,41,N208,208,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 208",1,0,3,,,1)",
+        R"(EQT,0,41,41,E208,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 208",0)",
+        R"(FRAME,0,41,41,41,T208,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,42,1,,,0,0,"Trame 208")",
+        R"(NETWORK,0,42,N214,214,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 214",1,0,3,,,1)",
+        R"(EQT,0,42,42,E214,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 214",0)",
+        R"(FRAME,0,42,42,42,T214,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,43,1,,,0,0,"Trame 214")",
+        R"(NETWORK,0,43,N222,222,RS232,9600,8,EVEN,1,0,0,1,0,1,0,1,,,0#0#0#0#0,,,0,0,"Reseau 222",1,0,3,,,1)",
+        R"(EQT,0,43,43,E222,1,Automate,7,0,0,0,0,3,0,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,,,0,0,"Equipement 222",0)",
+        R"(FRAME,0,43,43,43,T222,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,44,1,,,0,0,"Trame 222")",
+        R"(NETWORK,0,44,N244,244,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 244",1,0,3,,,1)",
+        R"(EQT,0,44,44,E244,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 244",0)",
+        R"(FRAME,0,44,44,44,T244,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,45,1,,,0,0,"Trame 244")",
+        R"(NETWORK,0,45,N275,275,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 275",1,0,3,,,1)",
+        R"(EQT,0,45,45,E275,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 275",0)",
+        R"(FRAME,0,45,45,45,T275,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,46,1,,,0,0,"Trame 275")",
+        R"(NETWORK,0,46,N306,306,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 306",1,0,3,,,1)",
+        R"(EQT,0,46,46,E306,1,Automate,7,0,0,0,0,3,0,1,0,,0,,10.0.0.7#0#0#0#0,0,,,0,0,"Equipement 306",0)",
+        R"(FRAME,0,46,46,46,T306,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,47,1,,,0,0,"Trame 306")",
+        R"(NETWORK,0,47,N301,301,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 301",1,0,3,,,1)",
+        R"(EQT,0,47,47,E301,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192.168.1.20#502#0#0#0#0#0#0#0#0#0#0#0,0,,,0,0,"Equipement 301",0)",
+        R"(FRAME,0,47,47,47,T301,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,48,1,,,0,0,"Trame 301")",
+        R"(NETWORK,0,48,N224,224,RS232,9600,8,EVEN,1,0,0,1,0,1,0,1,16,3#d000#300,0#0#0#0#0,,,0,0,"Reseau 224",1,0,3,,,1)",
+        R"(EQT,0,48,48,E224,1,Automate,7,0,0,0,0,3,0,1,0,,1,1#0#0,0#0#0#0#0,0,,,0,0,"Equipement 224",0)",
+        R"(FRAME,0,48,48,48,T224,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,49,1,,,0,0,"Trame 224")",
+        R"(NETWORK,0,49,N265,265,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 265",1,0,3,,,1)",
+        R"(EQT,0,49,49,E265,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 265",0)",
+        R"(FRAME,0,49,49,49,T265,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,50,1,,,0,0,"Trame 265")",
+        R"(NETWORK,0,50,N304,304,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 304",1,0,3,,,1)",
+        R"(EQT,0,50,50,E304,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 304",0)",
+        R"(FRAME,0,50,50,50,T304,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,51,1,,,0,0,"Trame 304")",
+    }};
+
+// The forms only other boards reach: the network form of boards 5 and 7, the
+// equipment form of protocol 11 on board 6.
+const SweepProject kBoard5 = {
+    "Board5",
+    5,
+    {210},
+    {
+        R"(BOARD,0,1,5,0,0,0,0,,,0,0,"Carte 5")",
+        R"(NETWORK,0,0,N210,210,RS232,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau carte 5",1,0,3,,,1)",
+        R"(EQT,0,0,0,E210,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement carte 5",0)",
+        R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,1,1,,,0,0,"Trame carte 5")",
+    }};
+const SweepProject kBoard6 = {
+    "Board6",
+    6,
+    {11},
+    {
+        R"(BOARD,0,1,6,0,0,0,0,,,0,0,"Carte 6")",
+        R"(NETWORK,0,0,N11,11,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau carte 6",1,0,3,,,1)",
+        R"(EQT,0,0,0,E11,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement carte 6",0)",
+        R"(FRAME,0,0,0,0,T11,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,1,1,,,0,0,"Trame carte 6")",
+    }};
+
+const SweepProject* const kSweepProjects[] = {&kMixedBoard, &kBoard5, &kBoard6};
+
+std::string Joined(const std::vector<const char*>& lines) {
+    std::string text;
+    for (const char* line : lines)
+        text += std::string(line) + "\r\n";
+    return text;
+}
+
+class ProjectStart : public ModifySweep {
+protected:
+    void StartProject(const SweepProject& p) {
+        Define(SweepDefinitions(p.card, p.protocols));
+        Start(Joined(p.lines));
+        // Every line but the board's loaded as an element.
+        ASSERT_EQ(p.lines.size() - 1, Elements().size()) << loadJournal;
+    }
+};
+
+class ProjectSweep : public ProjectStart,
+                     public ::testing::WithParamInterface<const SweepProject*> {};
+
+TEST_P(ProjectSweep, KeepsEveryColumnThroughAnUnchangedApplyAndAChangedComment) {
+    StartProject(*GetParam());
+    SweepAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ProjectSweep, ::testing::ValuesIn(kSweepProjects),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+// The forms no sweep project opens, with the reason.
+struct LeftOut {
+    const char* form;
+    const char* reason;
+};
+const LeftOut kLeftOut[] = {
+    // Protocol 13 is the state of a network whose own protocol is kept
+    // aside while it is edited; no COMM.DAT line loads as it.
+    {"FRES12", "no stored network has protocol 13"},
+    // The frames of protocol 221 have the fixed kind 5, for which the
+    // frame size limits hold no entry: their zone form refuses every count.
+    {"FTRAME7", "its zone form refuses every count"},
+    {"FADR6", "its zone form refuses every count"},
+    // The local address of a remote frame of protocol 211.
+    {"FADR2", "opened from a remote frame only"},
+};
+
+// Every form of every family the registry holds is opened by an element of
+// one of the sweep projects, but for those left out above: a form added to
+// the registry fails here until a project holds an element of it.
+TEST_F(ProjectStart, TheProjectsReachEveryFormOfTheRegistry) {
+    std::set<std::string> reached, all;
+    for (const SweepProject* p : kSweepProjects) {
+        SCOPED_TRACE(p->name);
+        StartProject(*p);
+        for (const auto& [family, slot] : FormsReached()) {
+            const FBASE_COM* const* slots[] = {
+                reinterpret_cast<const FBASE_COM* const*>(comContext->resForms),
+                reinterpret_cast<const FBASE_COM* const*>(comContext->eqtForms),
+                reinterpret_cast<const FBASE_COM* const*>(comContext->trameForms),
+                reinterpret_cast<const FBASE_COM* const*>(comContext->adrForms)};
+            if (slot >= 0)
+                reached.insert(slots[family][slot]->ClassName());
+        }
+        auto each = [&](const auto& slots) {
+            for (const auto* form : slots)
+                if (form != nullptr)
+                    all.insert(form->ClassName());
+        };
+        each(comContext->resForms);
+        each(comContext->eqtForms);
+        each(comContext->trameForms);
+        each(comContext->adrForms);
+        vekStaticEnd();
+        started = false;
+    }
+    std::set<std::string> missing;
+    for (const std::string& form : all)
+        if (reached.count(form) == 0)
+            missing.insert(form);
+    std::set<std::string> expected;
+    for (const LeftOut& l : kLeftOut)
+        expected.insert(l.form);
+    EXPECT_EQ(expected, missing);
 }
 
 // A comment holding a line end, a tab or another control character (as a
@@ -393,16 +786,13 @@ TEST_P(CommentRefusal, IsShownAndNothingIsStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryLevel, CommentRefusal,
-    ::testing::Values(CommentCase{"NetworkCarriageReturn", 1, "a\rb"},
-                      CommentCase{"NetworkLineFeed", 1, "a\nb"},
-                      CommentCase{"NetworkTab", 1, "a\tb"},
-                      CommentCase{"EquipmentCarriageReturn", 2, "a\r"},
-                      CommentCase{"EquipmentLineFeed", 2, "\na"},
-                      CommentCase{"EquipmentTab", 2, "\t"},
-                      CommentCase{"EquipmentDelete", 2, "a\x7F"},
-                      CommentCase{"FrameCarriageReturnLineFeed", 3, "a\r\nFRAME,0"},
-                      CommentCase{"FrameTab", 3, "a\tb"},
-                      CommentCase{"FrameUnitSeparator", 3, "a\x1F"}),
+    ::testing::Values(
+        CommentCase{"NetworkCarriageReturn", 1, "a\rb"}, CommentCase{"NetworkLineFeed", 1, "a\nb"},
+        CommentCase{"NetworkTab", 1, "a\tb"}, CommentCase{"EquipmentCarriageReturn", 2, "a\r"},
+        CommentCase{"EquipmentLineFeed", 2, "\na"}, CommentCase{"EquipmentTab", 2, "\t"},
+        CommentCase{"EquipmentDelete", 2, "a\x7F"},
+        CommentCase{"FrameCarriageReturnLineFeed", 3, "a\r\nFRAME,0"},
+        CommentCase{"FrameTab", 3, "a\tb"}, CommentCase{"FrameUnitSeparator", 3, "a\x1F"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
