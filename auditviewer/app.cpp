@@ -7,6 +7,7 @@
 
 #include "auditviewer/mask_dialog.h"
 #include "auditviewer/masks.h"
+#include "auditviewer/tracemessage.h"
 #include "platform/base/format.h"
 #include "platform/mfc/msgbox.h"
 #include "platform/mfc/profile.h"
@@ -51,7 +52,7 @@ void CAuditView::OnSize(const plat::mfc::Rect& client) {
 }
 
 CTraceView::CTraceView(C3SplitterFrame& frame) : frame_(frame) {
-    list.displayOffset = 20;
+    list.displayOffset = tracemessage::kTextStart;
 }
 
 CTraceView::~CTraceView() {

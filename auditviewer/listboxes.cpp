@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 
 #include "auditviewer/masks.h"
+#include "auditviewer/tracemessage.h"
 #include "auditviewer/viewer.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
@@ -68,7 +70,7 @@ void ShowSystemError() {
 }
 
 uint32_t ReadHexWord(const char* payload, size_t length, size_t start) {
-    size_t end = start + 8 < length ? start + 8 : length;
+    size_t end = std::min(start + tracemessage::kWordDigits, length);
     size_t i = start;
     while (i < end && (payload[i] == ' ' || payload[i] == '\t'))
         ++i;
@@ -193,8 +195,8 @@ int CListTraceBox::AddTraceLine(char* payload) {
     if (!HasWindow())
         return 0;
     size_t length = std::strlen(payload);
-    uint32_t source = ReadHexWord(payload, length, 1);
-    uint32_t category = ReadHexWord(payload, length, 11);
+    uint32_t source = ReadHexWord(payload, length, tracemessage::kSourceStart);
+    uint32_t category = ReadHexWord(payload, length, tracemessage::kCategoryStart);
 
     const TraceMasks& masks = Masks();
     uint32_t a = source & masks.main.load(std::memory_order_relaxed);

@@ -31,7 +31,9 @@ void ShowSystemError();
 
 constexpr size_t kLogBufferSize = 1024;
 
-// What the two lists share: fields in the Part's order, the buffer and the files.
+// What the two lists share: their fields (display offset, auto-select, started,
+// log buffer, OEM buffer, buffered length, in this order), the buffer and the
+// files.
 class CLoggedListBox : public plat::mfc::CListBox {
 public:
     uint16_t displayOffset = 0;
@@ -51,8 +53,12 @@ public:
 protected:
     enum class Kind { Trace, Audit };
     explicit CLoggedListBox(Kind kind) : kind_(kind) {}
-    // Steps 5 to 8 of adding a line: buffer, bound the control, cut the line end,
-    // show.
+    // What adding a line does once the trace list's own checks passed: the
+    // whole text goes to the log buffer (written out first when it would not
+    // fit), the control is emptied when it holds more than 2048 lines, the line
+    // end (CR LF, or LF) is cut for display, and, while started, the text is
+    // shown from the display offset on, selected when auto-select is on.
+    // Returns the new line's index, or 0 when nothing was shown.
     int BufferAndShow(char* text);
 
 private:

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "auditviewer/tracemessage.h"
 #include "auditviewer/viewer.h"
 #include "platform/base/format.h"
 #include "platform/mfc/msgbox.h"
@@ -39,9 +40,11 @@ bool Dispatch(PipeConnectionState& state, char* message, size_t length, bool han
     plat::CriticalSectionLock lock(ViewerLock());
     ViewerRefs& refs = Refs();
     if (handOver && length > 0 && refs.traceView && refs.auditView) {
-        if (StartsWith(message, length, "TRACE")) {
-            // The payload starts at byte 6; a shorter message gives an empty payload.
-            char* payload = length > 6 ? message + 6 : message + length;
+        if (StartsWith(message, length, tracemessage::kWord)) {
+            // A message too short for a payload gives an empty one.
+            char* payload = length > tracemessage::kPayloadStart
+                                ? message + tracemessage::kPayloadStart
+                                : message + length;
             refs.traceView->AddTraceLine(payload);
         } else if (StartsWith(message, length, "AUDIT")) {
             OnAuditMessage(message);

@@ -153,24 +153,52 @@ private:
 
 } // namespace
 
-const FamilyPolicy kNetworkFamily = {1,           8, 10112, 10118, 10116,           7110,
-                                     7112,        2, 7142,  7144,  FindNetworkForm, DeleteNetwork,
-                                     Create<Eres>};
-const FamilyPolicy kEquipmentFamily = {2,
-                                       12,
-                                       10140,
-                                       10142,
-                                       10140,
-                                       7116,
-                                       7118,
-                                       2,
-                                       7138,
-                                       7140,
-                                       FindEquipmentForm,
-                                       DeleteEquipment,
-                                       Create<Eeqt>};
-const FamilyPolicy kFrameFamily = {3, 20,   10172, 10174,         10172,       7106,          7108,
-                                   0, 7130, 0,     FindFrameForm, DeleteFrame, Create<Etrame>};
+const FamilyPolicy kNetworkFamily = {
+    .level = 1,
+    .nameLimit = 8,
+    .msgNameExists = 10112,
+    .msgNameNotFound = 10118,
+    .msgNameOfAnother = 10116,
+    .msgCreated = 7110,
+    .msgModified = 7112,
+    .editModeAfterNew = 2,
+    .msgDeleteFirst = 7142,
+    .msgDeleteSecond = 7144,
+    .findForm = FindNetworkForm,
+    .deleteNode = DeleteNetwork,
+    .createNode = Create<Eres>,
+};
+const FamilyPolicy kEquipmentFamily = {
+    .level = 2,
+    .nameLimit = 12,
+    .msgNameExists = 10140,
+    .msgNameNotFound = 10142,
+    .msgNameOfAnother = 10140,
+    .msgCreated = 7116,
+    .msgModified = 7118,
+    .editModeAfterNew = 2,
+    .msgDeleteFirst = 7138,
+    .msgDeleteSecond = 7140,
+    .findForm = FindEquipmentForm,
+    .deleteNode = DeleteEquipment,
+    .createNode = Create<Eeqt>,
+};
+// The frame's delete question is one format that takes the name.
+const FamilyPolicy kFrameFamily = {
+    .level = 3,
+    .nameLimit = 20,
+    .msgNameExists = 10172,
+    .msgNameNotFound = 10174,
+    .msgNameOfAnother = 10172,
+    .msgCreated = 7106,
+    .msgModified = 7108,
+    .editModeAfterNew = 0,
+    .msgDeleteFirst = 7130,
+    .msgDeleteSecond = 0,
+    .findForm = FindFrameForm,
+    .deleteNode = DeleteFrame,
+    .createNode = Create<Etrame>,
+};
 
 FamilyForm::FamilyForm(FBASE_COM& form, const FamilyPolicy& policy)
     : form_(form), policy_(policy), name_(emptyName_), nameSize_(sizeof emptyName_) {}

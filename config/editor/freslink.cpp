@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/editor/levelparams.h"
+#include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/context.h"
 #include "config/model/tree/elements.h"
 #include "config/model/tree/names.h"
@@ -58,22 +59,16 @@ const Bounds kSilenceBounds[] = {{.field = &ResRecord::tcpip_silence,
 
 // A decimal field as "%d" reads it: an optional sign, then digits; false when
 // there is no digit. The value is held within 32 bits.
-bool ReadDecimal(const char* text, size_t end, size_t& at, int32_t& value) {
-    bool negative = false;
-    if (at < end && (text[at] == '-' || text[at] == '+'))
-        negative = text[at++] == '-';
-    size_t first = at;
-    int64_t v = 0;
-    while (at < end && text[at] >= '0' && text[at] <= '9') {
-        if (v <= INT32_MAX)
-            v = v * 10 + (text[at] - '0');
-        ++at;
-    }
-    if (at == first)
+bool ReadField(const char* text, size_t end, size_t& at, int32_t& value) {
+    const Decimal d = ReadDecimal(text + at, end - at, static_cast<int64_t>(INT32_MAX) + 1);
+    at += d.length;
+    if (!d.digits)
         return false;
-    if (negative)
-        v = -v;
-    value = static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    // The magnitude's cap is 2^31: a negative value holds at INT32_MIN.
+    if (d.negative)
+        value = static_cast<int32_t>(-d.magnitude);
+    else
+        value = static_cast<int32_t>(d.magnitude > INT32_MAX ? INT32_MAX : d.magnitude);
     return true;
 }
 
@@ -87,7 +82,7 @@ void ReadLinkText(const char* text, ResRecord& r) {
                          &r.reconnect_period, &r.bSessionMode, &r.bPassword};
     size_t at = 0;
     for (int32_t* field : fields) {
-        if (!ReadDecimal(text, end, at, *field) || at >= end || text[at] != '#')
+        if (!ReadField(text, end, at, *field) || at >= end || text[at] != '#')
             return;
         ++at;
     }

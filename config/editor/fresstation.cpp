@@ -11,6 +11,7 @@
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
 #include "config/model/context/sharedops.h"
+#include "config/model/tree/protocols.h"
 #include "config/views/res/resdialogs.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"
@@ -254,7 +255,7 @@ void FRES1::CreateBox(CWnd* parent) {
 
 bool FRES1::StoresTurnaround() const {
     uint16_t code = ProtocolCode();
-    return code == 22 || code == 24 || code == 208;
+    return protocols::kTurnaround.Has(code);
 }
 
 void FRES1::LoadBoardTexts() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/model/commdat_codec/decimal.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
@@ -88,16 +89,9 @@ void ParseOctets(const char* text, size_t size, int32_t* const octets[4]) {
         if (i == n)
             break;
         // One part: an optional sign, then the digits that lead it.
-        bool negative = false;
-        if (text[i] == '-' || text[i] == '+')
-            negative = text[i++] == '-';
-        int64_t value = 0;
-        for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
-            if (value <= INT32_MAX)
-                value = value * 10 + (text[i] - '0');
-        if (value > INT32_MAX)
-            value = INT32_MAX;
-        *octets[k] = static_cast<int32_t>(negative ? -value : value);
+        const Decimal part = ReadDecimal(text + i, n - i, INT32_MAX);
+        i += part.length;
+        *octets[k] = static_cast<int32_t>(part.Value());
         while (i < n && text[i] != '.')
             ++i;
     }

@@ -4,6 +4,7 @@
 
 #include "config/editor/levelparams.h"
 #include "config/editor/projectmessages.h"
+#include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
@@ -122,17 +123,8 @@ FEQT16::FEQT16() : FEQT_REDUNDANT(kDescriptor, timestamp::kFeqt16, kSetup) {}
 
 int32_t FEQT16::ReadNumber(const char* text) {
     // Past nine digits the value no longer matters: it is out of every range.
-    constexpr int32_t kCap = 999999999;
-    const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    int32_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = value > kCap / 10 ? kCap : value * 10 + (*p - '0');
-    return negative ? -value : value;
+    constexpr int64_t kCap = 999999999;
+    return static_cast<int32_t>(ReadDecimal(SkipBlanks(text), kCap).Value());
 }
 
 bool FEQT16::TextKept(const char* text, int32_t first) {

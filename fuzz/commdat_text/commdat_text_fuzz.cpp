@@ -57,7 +57,7 @@ void ClearLoad() {
         list->Purge();
     c.boardLoaded = 0;
     c.lastLienNumber = 0;
-    CMoxlineConfigurationAccess access(2);
+    CMoxlineConfigurationAccess access(kConfigWriteAccess);
     if (access.mode == 2)
         access.Reset();
 }

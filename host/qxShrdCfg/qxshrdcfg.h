@@ -40,6 +40,10 @@ public:
 // The slot of the shared structure (null until it is created).
 QX_EXPORT CMoxlineConfiguration*& GetConfigStructure();
 
+// The modes an access asks for.
+constexpr int kConfigReadAccess = 1;
+constexpr int kConfigWriteAccess = 2;
+
 // A scoped access to the shared structure. Mode 2 takes the writer lock: on the
 // writing thread it re-enters, on any other thread it waits until the lock is
 // free. Mode 1 takes the reader lock, except on the writing thread, which

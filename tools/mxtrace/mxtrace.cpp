@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "auditviewer/tracemessage.h"
 #include "platform/base/format.h"
 #include "platform/pipe/pipe.h"
 
@@ -55,12 +56,17 @@ bool ParseHex(const std::string& word, unsigned long& value) {
     return *end == '\0';
 }
 
-// "TRACE", one byte, then the payload: a byte, the source word in 8 hex digits, two
-// bytes, the category word in 8 hex digits, a byte, then the text and CR LF. A text
-// too long for one message is cut before its CR LF, which the viewer relies on to
-// end the line.
+// The word, the two hex words and blanks between, laid as the viewer reads them,
+// then the text and CR LF. A text too long for one message is cut before its
+// CR LF, which the viewer relies on to end the line.
 std::string TraceMessage(unsigned long source, unsigned long category, const std::string& text) {
-    std::string head = plat::FormatBounded(kMessageSize, "TRACE  %08lX  %08lX ", source, category);
+    using namespace tracemessage;
+    std::string head(kPayloadStart + kTextStart, ' ');
+    head.replace(0, sizeof kWord - 1, kWord);
+    head.replace(kPayloadStart + kSourceStart, kWordDigits,
+                 plat::FormatBounded(kWordDigits, "%08lX", source));
+    head.replace(kPayloadStart + kCategoryStart, kWordDigits,
+                 plat::FormatBounded(kWordDigits, "%08lX", category));
     size_t room = kMessageSize - 1 - head.size() - 2; // the NUL, then CR LF
     return head + text.substr(0, room) + "\r\n";
 }

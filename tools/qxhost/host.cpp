@@ -530,191 +530,300 @@ bool Host::HostAction(const Words& w, const std::string& base, std::string& erro
     return true;
 }
 
-bool Host::Call(const Words& w, const std::string& base, std::string& error) {
-    const std::string& name = w[0];
-    // Arguments by position, checked as they are read.
-    size_t next = 1;
-    bool bad = false;
-    auto text = [&]() -> std::string {
-        if (next >= w.size()) {
-            bad = true;
+namespace {
+
+// A call's arguments, read by position and checked as they are read.
+class CallArgs {
+public:
+    explicit CallArgs(const std::vector<std::string>& w) : w_(w) {}
+
+    const std::string& Name() const { return w_[0]; }
+    bool More() const { return next_ < w_.size(); }
+    std::string Text() {
+        if (next_ >= w_.size()) {
+            bad_ = true;
             return "";
         }
-        return w[next++];
-    };
-    // A whole number out of its argument's range is named with that range;
-    // the first one found is the error.
-    std::string outOfRange;
-    auto refuse = [&](const char* what, bool isLong) {
-        if (!bad && next < w.size() && WholeNumber(w[next]))
-            outOfRange = NumberFault(name + " " + what, w[next], isLong);
-        bad = true;
-    };
-    auto integer = [&](const char* what) -> long {
-        auto v = next < w.size() ? ParseInteger(w[next]) : std::nullopt;
+        return w_[next_++];
+    }
+    long Integer(const char* what) {
+        auto v = More() ? ParseInteger(w_[next_]) : std::nullopt;
         if (!v)
-            refuse(what, true);
-        ++next;
+            Refuse(what, true);
+        ++next_;
         return v.value_or(0);
-    };
+    }
     // An int argument: a number outside the range of an int is refused, not cut.
-    auto integer32 = [&](const char* what) -> int {
-        auto v = next < w.size() ? ParseInt(w[next]) : std::nullopt;
+    int Integer32(const char* what) {
+        auto v = More() ? ParseInt(w_[next_]) : std::nullopt;
         if (!v)
-            refuse(what, false);
-        ++next;
+            Refuse(what, false);
+        ++next_;
         return v.value_or(0);
-    };
-    auto real = [&]() -> double {
-        auto v = next < w.size() ? ParseReal(w[next]) : std::nullopt;
-        ++next;
-        bad = bad || !v;
+    }
+    double Real() {
+        auto v = More() ? ParseReal(w_[next_]) : std::nullopt;
+        ++next_;
+        bad_ = bad_ || !v;
         return v.value_or(0);
-    };
-    auto done = [&]() {
-        if (bad || next != w.size()) {
-            // With the count of words right, the word out of range is named.
-            error = next == w.size() && !outOfRange.empty() ? outOfRange
-                                                            : "wrong arguments for " + name;
+    }
+    // Whether every argument was read and was right; else the error names the
+    // word out of range when the count of words is right.
+    bool Done(std::string& error) const {
+        if (bad_ || next_ != w_.size()) {
+            error = next_ == w_.size() && !outOfRange_.empty() ? outOfRange_
+                                                               : "wrong arguments for " + Name();
             return false;
         }
         return true;
-    };
-    // A full name that the tree does not know: a name given without its
-    // environment is the likely slip. The call is still made.
-    auto checkFullName = [&](const std::string& fullName) {
-        if (Frame(fullName) == nullptr && fullName.rfind("1.", 0) != 0)
-            note_ = fullName +
-                    " names nothing: full names begin with the environment (1.NET.EQT.FRAME)";
-    };
-    auto number = [](long v) { return std::to_string(v); };
+    }
 
-    if (name == "ObjComModifPrm") {
-        std::string object = text();
-        int parameter = integer32("PARAM");
-        std::string value = text();
-        int extra = integer32("EXTRA");
-        long channel = integer("CHANNEL");
-        if (!done())
-            return false;
-        Result(name,
-               number(e_.ObjComModifPrm(object.data(), parameter, value.data(), extra, channel)));
-    } else if (name == "ObjComSendMessage") {
-        std::string object = text(), message = text();
-        long channel = integer("CHANNEL");
-        if (!done())
-            return false;
-        Result(name, number(e_.ObjComSendMessage(object.c_str(), message.c_str(), channel)));
-    } else if (name == "ObjComGetConfiguration") {
-        std::string object = text();
-        int kind = integer32("KIND"), index = integer32("INDEX");
-        long size = integer("SIZE");
-        if (!done())
-            return false;
-        if (size < 0 || size > 65536) {
-            error = "size out of range";
-            return false;
+private:
+    // A whole number out of its argument's range is named with that range;
+    // the first one found is the error.
+    void Refuse(const char* what, bool isLong) {
+        if (!bad_ && More() && WholeNumber(w_[next_]))
+            outOfRange_ = NumberFault(Name() + " " + what, w_[next_], isLong);
+        bad_ = true;
+    }
+
+    const std::vector<std::string>& w_;
+    size_t next_ = 1;
+    bool bad_ = false;
+    std::string outOfRange_;
+};
+
+std::string Number(long v) {
+    return std::to_string(v);
+}
+
+} // namespace
+
+bool Host::Call(const Words& w, const std::string& base, std::string& error) {
+    // What a row's call is given.
+    struct Request {
+        Host& host;
+        CallArgs args;
+        const std::string& name;
+        const std::string& base;
+        std::string& error;
+
+        bool Done() const { return args.Done(error); }
+        // A full name that the tree does not know: a name given without its
+        // environment is the likely slip. The call is still made.
+        void CheckFullName(const std::string& fullName) {
+            if (host.Frame(fullName) == nullptr && fullName.rfind("1.", 0) != 0)
+                host.note_ = fullName + " names nothing: full names begin with the environment "
+                                        "(1.NET.EQT.FRAME)";
         }
-        std::vector<char> out(static_cast<size_t>(size) + 1, '\0');
-        int result = e_.ObjComGetConfiguration(object.c_str(), kind, index, out.data(),
-                                               static_cast<int>(size));
-        Result(name, number(result) + (out[0] ? " " + journal::Escape(out.data()) : ""));
-    } else if (name == "ObjComStart" || name == "ObjComStop" || name == "ObjComGetState") {
-        std::string object = text();
-        if (!done())
+    };
+    // The calls that share a row's code tell themselves apart by name.
+    static constexpr auto kOnObject = [](Request& r) {
+        Exports& e = r.host.e_;
+        std::string object = r.args.Text();
+        if (!r.Done())
             return false;
-        auto call = name == "ObjComStart"  ? e_.ObjComStart
-                    : name == "ObjComStop" ? e_.ObjComStop
-                                           : e_.ObjComGetState;
-        Result(name, number(call(object.data())));
-    } else if (name == "ObjComGetCpterrech") {
-        std::string object = text();
-        if (!done())
-            return false;
-        int notFound = 0;
-        long result = e_.ObjComGetCpterrech(object.data(), notFound);
-        Result(name, number(result) + " " + number(notFound));
-    } else if (name == "ObjComGetStateMoxline") {
-        if (!done())
-            return false;
-        Result(name, number(e_.ObjComGetStateMoxline()));
-    } else if (name == "ObjFrameReadAfterWrite") {
-        std::string object = text();
-        int value = integer32("VALUE");
-        if (!done())
-            return false;
-        Result(name, number(e_.ObjFrameReadAfterWrite(object.c_str(), value)));
-    } else if (name == "ObjFrameScanMdf") {
-        std::string object = text();
-        double seconds = real();
-        if (!done())
-            return false;
-        Result(name, number(e_.ObjFrameScanMdf(object.data(), seconds)));
-    } else if (name == "ObjFrameTranslateName" || name == "ObjComTranslateName") {
-        std::string object = text();
-        if (!done())
+        auto call = r.name == "ObjComStart"  ? e.ObjComStart
+                    : r.name == "ObjComStop" ? e.ObjComStop
+                                             : e.ObjComGetState;
+        r.host.Result(r.name, Number(call(object.data())));
+        return true;
+    };
+    static constexpr auto kTranslateName = [](Request& r) {
+        Exports& e = r.host.e_;
+        std::string object = r.args.Text();
+        if (!r.Done())
             return false;
         CString out;
-        (name == "ObjFrameTranslateName" ? e_.ObjFrameTranslateName
-                                         : e_.ObjComTranslateName)(out, object.c_str());
-        Result(name, journal::Escape(out.str()));
-    } else if (name == "vekGetObjComType") {
-        std::string object = text();
-        if (!done())
+        (r.name == "ObjFrameTranslateName" ? e.ObjFrameTranslateName
+                                           : e.ObjComTranslateName)(out, object.c_str());
+        r.host.Result(r.name, journal::Escape(out.str()));
+        return true;
+    };
+    static constexpr auto kSetMode = [](Request& r) {
+        Exports& e = r.host.e_;
+        int mode = r.args.Integer32("MODE");
+        if (!r.Done())
             return false;
-        checkFullName(object);
-        Result(name, number(e_.vekGetObjComType(object.c_str())));
-    } else if (name == "NotifyToChangeMoxlineMode" || name == "vekSetMoxlineMode") {
-        int mode = integer32("MODE");
-        if (!done())
+        (r.name == "vekSetMoxlineMode" ? e.vekSetMoxlineMode : e.NotifyToChangeMoxlineMode)(mode);
+        return true;
+    };
+    static constexpr auto kOnFrame = [](Request& r) {
+        Exports& e = r.host.e_;
+        std::string frame = r.args.Text();
+        if (!r.Done())
             return false;
-        (name == "vekSetMoxlineMode" ? e_.vekSetMoxlineMode : e_.NotifyToChangeMoxlineMode)(mode);
-    } else if (name == "vekSetMoxlineModeNotifyCallback") {
-        std::string which = text();
-        if (!done() || (which != "host" && which != "none")) {
-            error = "vekSetMoxlineModeNotifyCallback takes host or none";
+        r.CheckFullName(frame);
+        auto call = r.name == "vekGetFrameDataType" ? e.vekGetFrameDataType : e.vekGetFrameDataSize;
+        r.host.Result(r.name, Number(call(r.host.Frame(frame))));
+        return true;
+    };
+    static constexpr auto kProjectStep = [](Request& r) {
+        Exports& e = r.host.e_;
+        if (!r.Done())
             return false;
+        (r.name == "vekUpdateFlowTuning" ? e.vekUpdateFlowTuning
+         : r.name == "vekStartProject"   ? e.vekStartProject
+                                         : e.vekStopProject)();
+        return true;
+    };
+
+    struct Row {
+        const char* name;
+        bool (*run)(Request& r);
+    };
+    static const Row kCalls[] = {
+        {"ObjComModifPrm",
+         [](Request& r) {
+             std::string object = r.args.Text();
+             int parameter = r.args.Integer32("PARAM");
+             std::string value = r.args.Text();
+             int extra = r.args.Integer32("EXTRA");
+             long channel = r.args.Integer("CHANNEL");
+             if (!r.Done())
+                 return false;
+             r.host.Result(r.name, Number(r.host.e_.ObjComModifPrm(object.data(), parameter,
+                                                                   value.data(), extra, channel)));
+             return true;
+         }},
+        {"ObjComSendMessage",
+         [](Request& r) {
+             std::string object = r.args.Text(), message = r.args.Text();
+             long channel = r.args.Integer("CHANNEL");
+             if (!r.Done())
+                 return false;
+             r.host.Result(r.name, Number(r.host.e_.ObjComSendMessage(object.c_str(),
+                                                                      message.c_str(), channel)));
+             return true;
+         }},
+        {"ObjComGetConfiguration",
+         [](Request& r) {
+             std::string object = r.args.Text();
+             int kind = r.args.Integer32("KIND"), index = r.args.Integer32("INDEX");
+             long size = r.args.Integer("SIZE");
+             if (!r.Done())
+                 return false;
+             if (size < 0 || size > 65536) {
+                 r.error = "size out of range";
+                 return false;
+             }
+             std::vector<char> out(static_cast<size_t>(size) + 1, '\0');
+             int result = r.host.e_.ObjComGetConfiguration(object.c_str(), kind, index, out.data(),
+                                                           static_cast<int>(size));
+             r.host.Result(r.name,
+                           Number(result) + (out[0] ? " " + journal::Escape(out.data()) : ""));
+             return true;
+         }},
+        {"ObjComStart", kOnObject},
+        {"ObjComStop", kOnObject},
+        {"ObjComGetState", kOnObject},
+        {"ObjComGetCpterrech",
+         [](Request& r) {
+             std::string object = r.args.Text();
+             if (!r.Done())
+                 return false;
+             int notFound = 0;
+             long result = r.host.e_.ObjComGetCpterrech(object.data(), notFound);
+             r.host.Result(r.name, Number(result) + " " + Number(notFound));
+             return true;
+         }},
+        {"ObjComGetStateMoxline",
+         [](Request& r) {
+             if (!r.Done())
+                 return false;
+             r.host.Result(r.name, Number(r.host.e_.ObjComGetStateMoxline()));
+             return true;
+         }},
+        {"ObjFrameReadAfterWrite",
+         [](Request& r) {
+             std::string object = r.args.Text();
+             int value = r.args.Integer32("VALUE");
+             if (!r.Done())
+                 return false;
+             r.host.Result(r.name, Number(r.host.e_.ObjFrameReadAfterWrite(object.c_str(), value)));
+             return true;
+         }},
+        {"ObjFrameScanMdf",
+         [](Request& r) {
+             std::string object = r.args.Text();
+             double seconds = r.args.Real();
+             if (!r.Done())
+                 return false;
+             r.host.Result(r.name, Number(r.host.e_.ObjFrameScanMdf(object.data(), seconds)));
+             return true;
+         }},
+        {"ObjFrameTranslateName", kTranslateName},
+        {"ObjComTranslateName", kTranslateName},
+        {"vekGetObjComType",
+         [](Request& r) {
+             std::string object = r.args.Text();
+             if (!r.Done())
+                 return false;
+             r.CheckFullName(object);
+             r.host.Result(r.name, Number(r.host.e_.vekGetObjComType(object.c_str())));
+             return true;
+         }},
+        {"NotifyToChangeMoxlineMode", kSetMode},
+        {"vekSetMoxlineMode", kSetMode},
+        {"vekSetMoxlineModeNotifyCallback",
+         [](Request& r) {
+             std::string which = r.args.Text();
+             if (!r.Done() || (which != "host" && which != "none")) {
+                 r.error = "vekSetMoxlineModeNotifyCallback takes host or none";
+                 return false;
+             }
+             r.host.e_.vekSetMoxlineModeNotifyCallback(which == "host" ? RecordModeRequest
+                                                                       : nullptr);
+             return true;
+         }},
+        {"vekImportNewConfiguration",
+         [](Request& r) {
+             std::string path = r.args.Text();
+             if (!r.Done())
+                 return false;
+             r.host.Result(r.name,
+                           Number(r.host.e_.vekImportNewConfiguration(Path(r.base, path).c_str())));
+             return true;
+         }},
+        {"vekApplyNewConfiguration",
+         [](Request& r) {
+             if (!r.Done())
+                 return false;
+             r.host.Result(r.name, Number(r.host.e_.vekApplyNewConfiguration()));
+             return true;
+         }},
+        {"vekGetFrameDataType", kOnFrame},
+        {"vekGetFrameDataSize", kOnFrame},
+        {"vekGetNbFrameFormat",
+         [](Request& r) {
+             if (!r.Done())
+                 return false;
+             r.host.Result(r.name, Number(r.host.e_.vekGetNbFrameFormat()));
+             return true;
+         }},
+        {"vekUpdateFlowTuning", kProjectStep},
+        {"vekStartProject", kProjectStep},
+        {"vekStopProject", kProjectStep},
+        {"vekConfigureEQT",
+         [](Request& r) {
+             std::string how = r.args.More() ? r.args.Text() : "";
+             if (!r.Done() || (how != "" && how != "hwnd")) {
+                 r.error = "wrong arguments for " + r.name;
+                 return false;
+             }
+             r.host.ConfigureEqt(how == "hwnd");
+             return true;
+         }},
+    };
+
+    const std::string& name = w[0];
+    for (const Row& row : kCalls)
+        if (name == row.name) {
+            Request request{*this, CallArgs(w), name, base, error};
+            return row.run(request);
         }
-        e_.vekSetMoxlineModeNotifyCallback(which == "host" ? RecordModeRequest : nullptr);
-    } else if (name == "vekImportNewConfiguration") {
-        std::string path = text();
-        if (!done())
-            return false;
-        Result(name, number(e_.vekImportNewConfiguration(Path(base, path).c_str())));
-    } else if (name == "vekApplyNewConfiguration") {
-        if (!done())
-            return false;
-        Result(name, number(e_.vekApplyNewConfiguration()));
-    } else if (name == "vekGetFrameDataType" || name == "vekGetFrameDataSize") {
-        std::string frame = text();
-        if (!done())
-            return false;
-        checkFullName(frame);
-        auto call = name == "vekGetFrameDataType" ? e_.vekGetFrameDataType : e_.vekGetFrameDataSize;
-        Result(name, number(call(Frame(frame))));
-    } else if (name == "vekGetNbFrameFormat") {
-        if (!done())
-            return false;
-        Result(name, number(e_.vekGetNbFrameFormat()));
-    } else if (name == "vekUpdateFlowTuning" || name == "vekStartProject" ||
-               name == "vekStopProject") {
-        if (!done())
-            return false;
-        (name == "vekUpdateFlowTuning" ? e_.vekUpdateFlowTuning
-         : name == "vekStartProject"   ? e_.vekStartProject
-                                       : e_.vekStopProject)();
-    } else if (name == "vekConfigureEQT") {
-        std::string how = next < w.size() ? text() : "";
-        if (!done() || (how != "" && how != "hwnd")) {
-            error = "wrong arguments for " + name;
-            return false;
-        }
-        ConfigureEqt(how == "hwnd");
-    } else {
-        error = "unknown call or action " + name;
-        return false;
-    }
-    return true;
+    error = "unknown call or action " + name;
+    return false;
 }
 
 } // namespace qxhost

@@ -10,6 +10,7 @@
 
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/sharedops.h"
+#include "config/model/tree/protocols.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/zeqxc/zeqxc.h"
 
@@ -163,7 +164,7 @@ void ReadNumberText(const std::string& text, Eeqt& eqt) {
 } // namespace
 
 std::string EqtSpecifiqField(const Eres& net, const Eeqt& eqt) {
-    if (OneOf(net.protocol, {214, 218}))
+    if (protocols::kTimedEquipment.Has(net.protocol))
         return TimeSubField(eqt.specifiq);
     return "";
 }
@@ -177,9 +178,9 @@ std::string EqtLevel1Field(uint16_t cardCode, const Eres& net, const Eeqt& eqt) 
             text += FormatText("%s%d#%d", k ? "#" : "", w[k] & 0xFF, w[k] >> 8);
         return text;
     }
-    if (OneOf(p, {100, 222, 223, 231}))
+    if (protocols::kFiveLevel1Words.Has(p))
         return FormatText("%d#%d#%d#%d#%d", w[0], w[1], w[2], w[3], w[4]);
-    if (OneOf(p, {215, 224}))
+    if (protocols::kTwoBoards.Has(p))
         return FormatText("%d#%d#%d", w[0], w[1], w[2]);
     if (p == 220 || cardCode == 7)
         return FormatText("%d", w[0]);
@@ -292,9 +293,9 @@ bool FormatEqtLine(int envNumber, uint16_t cardCode, const Eres& net, const Eeqt
         {eqt.eqtName.text, eqt.eqtTypeName.text, eqt.attrText1.c_str(), eqt.attrText2.c_str()},
         name);
     bool hash = false;
-    if (net.protocol == 300 || net.protocol == 293 || net.protocol == 296 || net.protocol == 306)
+    if (protocols::kEquipmentTexts.Has(net.protocol))
         hash = std::strchr(eqt.eqtText2.c_str(), '#') || std::strchr(eqt.eqtText1.c_str(), '#');
-    if (net.protocol == 263 || net.protocol == 301)
+    if (protocols::kHostPaths.Has(net.protocol))
         hash = hash || std::strchr(eqt.eqtText7.c_str(), '#');
     if (net.protocol == 302)
         for (const CString* t : {&eqt.eqtText3, &eqt.eqtText4, &eqt.eqtText5, &eqt.eqtText6})
@@ -337,19 +338,10 @@ void ReadEqtColumns(const char* line, Eeqt& eqt) {
     eqt.deltaTS = static_cast<uint16_t>(AdGetU(line, 26));
 }
 
-void ParseEqtLine(const char* line, uint16_t cardCode, const Eres& net, Eeqt& eqt) {
-    uint16_t p = net.protocol;
-    char text[262];
-    eqt.paraspe = static_cast<uint16_t>(AdGetU(line, 15));
-    AdGetPS(line, 16, 20, text);
-    if (OneOf(p, {214, 218})) {
-        eqt.specifiq = TicksFromSubFields(text);
-    } else {
-        eqt.specifiq = static_cast<uint16_t>(FieldInt(text));
-    }
-    eqt.routage = static_cast<uint16_t>(AdGetU(line, 17));
-    // Column 18.
-    AdGetPS(line, 18, 40, text);
+namespace {
+
+// Column 18: the level-1 words.
+void ReadLevel1Column(const char* text, uint16_t p, uint16_t cardCode, Eeqt& eqt) {
     uint16_t* level1[5] = {&eqt.niv1_1, &eqt.niv1_2, &eqt.niv1_3, &eqt.niv1_4, &eqt.niv1_5};
     const char* next = text;
     if (p == 26) {
@@ -359,10 +351,10 @@ void ParseEqtLine(const char* line, uint16_t cardCode, const Eres& net, Eeqt& eq
             *w = static_cast<uint16_t>(static_cast<uint32_t>(low) +
                                        256u * static_cast<uint32_t>(high));
         }
-    } else if (OneOf(p, {100, 222, 223, 231})) {
+    } else if (protocols::kFiveLevel1Words.Has(p)) {
         for (uint16_t* w : level1)
             *w = static_cast<uint16_t>(FieldInt(next, &next));
-    } else if (OneOf(p, {215, 224})) {
+    } else if (protocols::kTwoBoards.Has(p)) {
         for (int k = 0; k < 3; ++k)
             *level1[k] = static_cast<uint16_t>(FieldInt(next, &next));
         eqt.niv1_4 = eqt.niv1_5 = 0;
@@ -373,169 +365,244 @@ void ParseEqtLine(const char* line, uint16_t cardCode, const Eres& net, Eeqt& eq
         for (uint16_t* w : level1)
             *w = v;
     }
+}
+
+// Column 19, as its readers are given it: the line (for a reader that takes
+// the column to its own size), the column read whole and the protocol.
+struct SpecificColumn {
+    const char* line;
+    const char* text;
+    uint16_t protocol;
+};
+
+void ReadTextParam(const SpecificColumn& column, Eeqt& eqt) {
+    char text[262];
+    SetField(eqt.textParam, AdGetPS(column.line, 19, 260, text));
+}
+
+// Six bytes as they stand, two a word.
+void ReadWordBytes(const SpecificColumn& column, Eeqt& eqt) {
+    const char* c = column.text;
+    uint8_t bytes[6] = {};
+    for (size_t k = 0; k < 6 && c[k] != '\0'; ++k)
+        bytes[k] = static_cast<uint8_t>(c[k]);
+    eqt.niv2_1 = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    eqt.niv2_2 = static_cast<uint16_t>(bytes[2] | bytes[3] << 8);
+    eqt.niv2_3 = static_cast<uint16_t>(bytes[4] | bytes[5] << 8);
+}
+
+// Six flags, one a sub-field; a generic equipment gets the seventh and the
+// broadcast address.
+void ReadFlagBits(const SpecificColumn& column, Eeqt& eqt) {
+    const char* next = column.text;
+    for (int b = 0; b < 6; ++b)
+        if (FieldInt(next, &next) & 1)
+            eqt.niv2_1 = static_cast<uint16_t>(eqt.niv2_1 | (1u << b));
+    if (eqt.eqtType == 0) {
+        eqt.niv2_1 = static_cast<uint16_t>(eqt.niv2_1 | 0x40);
+        eqt.adresse = 0xFFFF;
+    }
+}
+
+// A word, then a word given as its low and high bytes.
+void ReadWordAndBytePair(const SpecificColumn& column, Eeqt& eqt) {
+    const char* next = column.text;
+    eqt.niv2_1 = static_cast<uint16_t>(FieldInt(next, &next));
+    int low = FieldInt(next, &next);
+    int high = FieldInt(next, &next);
+    eqt.niv2_2 =
+        static_cast<uint16_t>(static_cast<uint32_t>(low) + 256u * static_cast<uint32_t>(high));
+}
+
+void ReadWordsAndFlags(const SpecificColumn& column, Eeqt& eqt) {
+    const char* next = column.text;
+    eqt.niv2_1 = static_cast<uint16_t>(FieldInt(next, &next));
+    FieldInt(next, &next); // niv2_2 is not read back
+    eqt.eqtFlags = static_cast<uint16_t>(FieldInt(next, &next));
+    eqt.extraFlags = static_cast<uint16_t>(FieldInt(next, &next));
+}
+
+void ReadWordsAndOptions(const SpecificColumn& column, Eeqt& eqt) {
+    const char* next = column.text;
+    ReadWords(next, eqt, {kNiv2[0], kNiv2[1], kNiv2[2], kNiv2[3], kNiv2[4], &Eeqt::hasConnOptions});
+}
+
+// A word, a long, three words; the telephone number is emptied.
+void ReadWordLongWords(const SpecificColumn& column, Eeqt& eqt) {
+    const char* next = column.text;
+    eqt.niv2_1 = static_cast<uint16_t>(FieldInt(next, &next));
+    eqt.eqtLong2 = static_cast<uint32_t>(FieldInt(next, &next));
+    ReadWords(next, eqt, {kNiv2[2], kNiv2[3], kNiv2[4]});
+    eqt.phoneNumber = "";
+    eqt.countryCode = "";
+    eqt.areaCode = "";
+}
+
+void ReadWordsAndPassword(const SpecificColumn& column, Eeqt& eqt) {
+    const char* next = column.text;
+    ReadWords(
+        next, eqt,
+        {kNiv2[0], kNiv2[1], kNiv2[2], kNiv2[3], kNiv2[4], &Eeqt::eqtFlags, &Eeqt::extraFlags});
+    eqt.eqtText2 = next ? next : ""; // the password takes all the rest
+}
+
+void ReadHostPaths(const SpecificColumn& column, Eeqt& eqt) {
+    SubFields f{Split(column.text)};
+    eqt.eqtText7 = f.Text(0);
+    eqt.niv2_1 = f.U16(0);
+    eqt.niv2_2 = f.U16(1), eqt.niv2_3 = f.U16(2), eqt.niv2_4 = f.U16(3), eqt.niv2_5 = f.U16(4);
+    eqt.hasConnOptions = f.U16(5), eqt.extraFlags = f.U16(6), eqt.wReconnectPeriod = f.U16(7);
+    size_t groups = f.parts.size() >= 13 ? (f.parts.size() - 13) / 8 : 0;
+    size_t held = HeldGroups(f.Int(8), groups);
+    int count = ClampPaths(f.Int(8), groups);
+    MakePaths(eqt, count);
+    size_t at = 9;
+    for (int k = 0; k < count; ++k, at += 8) {
+        RedPath& r = eqt.redPaths[k];
+        r.pathNumber = f.U16(at);
+        r.pathText = f.Text(at + 1);
+        r.pathWords[0] = f.U16(at + 1);
+        for (int w = 1; w <= 6; ++w)
+            r.pathWords[w] = f.U16(at + 1 + static_cast<size_t>(w));
+    }
+    // The tail follows the groups the column holds.
+    size_t tail = 9 + 8 * held;
+    eqt.wSharingGroup = f.U16(tail), eqt.extraWord = f.U16(tail + 1);
+    eqt.wSharingSiteMinCnx = f.U16(tail + 2), eqt.wSharingSiteNumber = f.U16(tail + 3);
+}
+
+// Protocol 279 writes its sharing group after the paths, 292 before them.
+void ReadWordPaths(const SpecificColumn& column, Eeqt& eqt) {
+    const uint16_t p = column.protocol;
+    SubFields f{Split(column.text)};
+    Word head[9] = {kNiv2[0],        kNiv2[1],          kNiv2[2],
+                    kNiv2[3],        kNiv2[4],          &Eeqt::hasConnOptions,
+                    &Eeqt::eqtFlags, &Eeqt::extraFlags, &Eeqt::wReconnectPeriod};
+    for (size_t k = 0; k < 9; ++k)
+        eqt.*head[k] = f.U16(k);
+    size_t first = p == 279 ? 10 : 11;
+    size_t trailing = p == 279 ? 1 : 0;
+    size_t groups =
+        f.parts.size() >= first + trailing ? (f.parts.size() - first - trailing) / 7 : 0;
+    int count = ClampPaths(f.Int(9), groups);
+    MakePaths(eqt, count);
+    for (int k = 0; k < count; ++k) {
+        size_t at = first + 7 * static_cast<size_t>(k);
+        RedPath& r = eqt.redPaths[k];
+        r.pathNumber = f.U16(at);
+        for (int w = 0; w < 5; ++w)
+            r.pathWords[w] = f.U16(at + 1 + static_cast<size_t>(w));
+        r.pathWords[p == 279 ? 6 : 5] = f.U16(at + 6);
+    }
+    eqt.wSharingGroup = p == 292 ? f.U16(10) : f.U16(first + 7 * HeldGroups(f.Int(9), groups));
+}
+
+// The number first; protocol 286 has a long before the words.
+void ReadPhoneNumber(const SpecificColumn& column, Eeqt& eqt) {
+    const uint16_t p = column.protocol;
+    SubFields f{Split(column.text)};
+    ReadNumberText(f.parts[0], eqt);
+    if (f.parts.size() == 1 && p == 278)
+        return;
+    size_t at = f.parts.size() == 1 ? 0 : 1;
+    if (p == 286)
+        eqt.eqtLong2 = static_cast<uint32_t>(f.Int(at++));
+    for (Word w : kNiv2)
+        eqt.*w = f.U16(at++);
+}
+
+// A host text ("0" when empty), six parameters, a flag, then three words with
+// their defaults.
+void ReadHostParameters(const SpecificColumn& column, Eeqt& eqt) {
+    SubFields f{Split(column.text)};
+    eqt.eqtText1 = f.Has(0) && !f.parts[0].empty() ? f.Text(0) : "0";
+    Word params[6] = {&Eeqt::eqtParam1, &Eeqt::eqtParam2, &Eeqt::eqtParam3,
+                      &Eeqt::eqtParam6, &Eeqt::eqtParam4, &Eeqt::eqtParam5};
+    for (size_t k = 0; k < 6; ++k)
+        eqt.*params[k] = f.U16(1 + k);
+    eqt.eqtLong1 = f.Int(7) != 0 ? 1 : 0;
+    eqt.eqtParam7 = f.Has(8) ? f.U16(8) : 600;
+    eqt.eqtParam8 = f.Has(9) ? f.U16(9) : 10;
+    eqt.eqtParam9 = f.Has(10) ? f.U16(10) : 1;
+}
+
+void ReadHostConnection(const SpecificColumn& column, Eeqt& eqt) {
+    SubFields f{Split(column.text)};
+    eqt.eqtText1 = f.Text(0);
+    eqt.eqtParam1 = f.Has(1) ? f.U16(1) : 5800;
+    eqt.eqtParam10 = f.Has(2) ? f.U16(2) : 10;
+    Word rest[6] = {&Eeqt::eqtFlags,      &Eeqt::extraFlags,         &Eeqt::wReconnectPeriod,
+                    &Eeqt::wSharingGroup, &Eeqt::wSharingSiteMinCnx, &Eeqt::wSharingSiteNumber};
+    for (size_t k = 0; k < 6; ++k)
+        eqt.*rest[k] = f.U16(3 + k);
+}
+
+void ReadTextsAndWords(const SpecificColumn& column, Eeqt& eqt) {
+    SubFields f{Split(column.text)};
+    eqt.eqtText3 = f.Text(0);
+    eqt.eqtText4 = f.Text(1);
+    eqt.niv2_3 = f.U16(2);
+    eqt.eqtText5 = f.Text(3);
+    eqt.eqtText6 = f.Text(4);
+    eqt.niv2_4 = f.U16(5);
+}
+
+// The other layouts: lists of decimal words.
+void ReadWordLayout(const SpecificColumn& column, Eeqt& eqt) {
+    const char* next = column.text;
+    ReadWords(next, eqt, WordLayout(column.protocol));
+}
+
+// The reader of column 19 for each protocol that has one of its own.
+struct SpecificRow {
+    ProtocolGroup codes;
+    void (*read)(const SpecificColumn& column, Eeqt& eqt);
+};
+
+constexpr SpecificRow kSpecificReaders[] = {
+    {protocols::kTextParam, ReadTextParam},
+    {{11}, ReadWordBytes},
+    {{16}, ReadFlagBits},
+    {{26}, ReadWordAndBytePair},
+    {{226}, ReadWordsAndFlags},
+    {{284}, ReadWordsAndOptions},
+    {{285}, ReadWordLongWords},
+    {{300}, ReadWordsAndPassword},
+    {protocols::kHostPaths, ReadHostPaths},
+    {protocols::kWordPaths, ReadWordPaths},
+    {protocols::kPhoneNumber, ReadPhoneNumber},
+    {{293}, ReadHostParameters},
+    {protocols::kHostConnection, ReadHostConnection},
+    {{302}, ReadTextsAndWords},
+};
+
+void ReadSpecificColumn(const SpecificColumn& column, Eeqt& eqt) {
+    for (const SpecificRow& row : kSpecificReaders)
+        if (row.codes.Has(column.protocol)) {
+            row.read(column, eqt);
+            return;
+        }
+    ReadWordLayout(column, eqt);
+}
+
+} // namespace
+
+void ParseEqtLine(const char* line, uint16_t cardCode, const Eres& net, Eeqt& eqt) {
+    uint16_t p = net.protocol;
+    char text[262];
+    eqt.paraspe = static_cast<uint16_t>(AdGetU(line, 15));
+    AdGetPS(line, 16, 20, text);
+    if (protocols::kTimedEquipment.Has(p)) {
+        eqt.specifiq = TicksFromSubFields(text);
+    } else {
+        eqt.specifiq = static_cast<uint16_t>(FieldInt(text));
+    }
+    eqt.routage = static_cast<uint16_t>(AdGetU(line, 17));
+    ReadLevel1Column(AdGetPS(line, 18, 40, text), p, cardCode, eqt);
     // Column 19, read whole.
     CString column;
     AdTryGetCS(column, line, 19);
-    const char* c = column.c_str();
-    next = c;
-    switch (p) {
-    case 10:
-    case 13:
-        SetField(eqt.textParam, AdGetPS(line, 19, 260, text));
-        break;
-    case 11: {
-        uint8_t bytes[6] = {};
-        for (size_t k = 0; k < 6 && c[k] != '\0'; ++k)
-            bytes[k] = static_cast<uint8_t>(c[k]);
-        eqt.niv2_1 = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-        eqt.niv2_2 = static_cast<uint16_t>(bytes[2] | bytes[3] << 8);
-        eqt.niv2_3 = static_cast<uint16_t>(bytes[4] | bytes[5] << 8);
-        break;
-    }
-    case 16:
-        for (int b = 0; b < 6; ++b)
-            if (FieldInt(next, &next) & 1)
-                eqt.niv2_1 = static_cast<uint16_t>(eqt.niv2_1 | (1u << b));
-        if (eqt.eqtType == 0) {
-            eqt.niv2_1 = static_cast<uint16_t>(eqt.niv2_1 | 0x40);
-            eqt.adresse = 0xFFFF;
-        }
-        break;
-    case 26: {
-        eqt.niv2_1 = static_cast<uint16_t>(FieldInt(next, &next));
-        int low = FieldInt(next, &next);
-        int high = FieldInt(next, &next);
-        eqt.niv2_2 =
-            static_cast<uint16_t>(static_cast<uint32_t>(low) + 256u * static_cast<uint32_t>(high));
-        break;
-    }
-    case 226:
-        eqt.niv2_1 = static_cast<uint16_t>(FieldInt(next, &next));
-        FieldInt(next, &next); // niv2_2 is not read back
-        eqt.eqtFlags = static_cast<uint16_t>(FieldInt(next, &next));
-        eqt.extraFlags = static_cast<uint16_t>(FieldInt(next, &next));
-        break;
-    case 284:
-        ReadWords(next, eqt,
-                  {kNiv2[0], kNiv2[1], kNiv2[2], kNiv2[3], kNiv2[4], &Eeqt::hasConnOptions});
-        break;
-    case 285:
-        eqt.niv2_1 = static_cast<uint16_t>(FieldInt(next, &next));
-        eqt.eqtLong2 = static_cast<uint32_t>(FieldInt(next, &next));
-        ReadWords(next, eqt, {kNiv2[2], kNiv2[3], kNiv2[4]});
-        eqt.phoneNumber = "";
-        eqt.countryCode = "";
-        eqt.areaCode = "";
-        break;
-    case 300:
-        ReadWords(
-            next, eqt,
-            {kNiv2[0], kNiv2[1], kNiv2[2], kNiv2[3], kNiv2[4], &Eeqt::eqtFlags, &Eeqt::extraFlags});
-        eqt.eqtText2 = next ? next : ""; // the password takes all the rest
-        break;
-    case 263:
-    case 301: {
-        SubFields f{Split(c)};
-        eqt.eqtText7 = f.Text(0);
-        eqt.niv2_1 = f.U16(0);
-        eqt.niv2_2 = f.U16(1), eqt.niv2_3 = f.U16(2), eqt.niv2_4 = f.U16(3), eqt.niv2_5 = f.U16(4);
-        eqt.hasConnOptions = f.U16(5), eqt.extraFlags = f.U16(6), eqt.wReconnectPeriod = f.U16(7);
-        size_t groups = f.parts.size() >= 13 ? (f.parts.size() - 13) / 8 : 0;
-        size_t held = HeldGroups(f.Int(8), groups);
-        int count = ClampPaths(f.Int(8), groups);
-        MakePaths(eqt, count);
-        size_t at = 9;
-        for (int k = 0; k < count; ++k, at += 8) {
-            RedPath& r = eqt.redPaths[k];
-            r.pathNumber = f.U16(at);
-            r.pathText = f.Text(at + 1);
-            r.pathWords[0] = f.U16(at + 1);
-            for (int w = 1; w <= 6; ++w)
-                r.pathWords[w] = f.U16(at + 1 + static_cast<size_t>(w));
-        }
-        // The tail follows the groups the column holds.
-        size_t tail = 9 + 8 * held;
-        eqt.wSharingGroup = f.U16(tail), eqt.extraWord = f.U16(tail + 1);
-        eqt.wSharingSiteMinCnx = f.U16(tail + 2), eqt.wSharingSiteNumber = f.U16(tail + 3);
-        break;
-    }
-    case 279:
-    case 292: {
-        SubFields f{Split(c)};
-        Word head[9] = {kNiv2[0],        kNiv2[1],          kNiv2[2],
-                        kNiv2[3],        kNiv2[4],          &Eeqt::hasConnOptions,
-                        &Eeqt::eqtFlags, &Eeqt::extraFlags, &Eeqt::wReconnectPeriod};
-        for (size_t k = 0; k < 9; ++k)
-            eqt.*head[k] = f.U16(k);
-        size_t first = p == 279 ? 10 : 11;
-        size_t trailing = p == 279 ? 1 : 0;
-        size_t groups =
-            f.parts.size() >= first + trailing ? (f.parts.size() - first - trailing) / 7 : 0;
-        int count = ClampPaths(f.Int(9), groups);
-        MakePaths(eqt, count);
-        for (int k = 0; k < count; ++k) {
-            size_t at = first + 7 * static_cast<size_t>(k);
-            RedPath& r = eqt.redPaths[k];
-            r.pathNumber = f.U16(at);
-            for (int w = 0; w < 5; ++w)
-                r.pathWords[w] = f.U16(at + 1 + static_cast<size_t>(w));
-            r.pathWords[p == 279 ? 6 : 5] = f.U16(at + 6);
-        }
-        eqt.wSharingGroup = p == 292 ? f.U16(10) : f.U16(first + 7 * HeldGroups(f.Int(9), groups));
-        break;
-    }
-    case 278:
-    case 286: {
-        SubFields f{Split(c)};
-        ReadNumberText(f.parts[0], eqt);
-        if (f.parts.size() == 1 && p == 278)
-            break;
-        size_t at = f.parts.size() == 1 ? 0 : 1;
-        if (p == 286)
-            eqt.eqtLong2 = static_cast<uint32_t>(f.Int(at++));
-        for (Word w : kNiv2)
-            eqt.*w = f.U16(at++);
-        break;
-    }
-    case 293: {
-        SubFields f{Split(c)};
-        eqt.eqtText1 = f.Has(0) && !f.parts[0].empty() ? f.Text(0) : "0";
-        Word params[6] = {&Eeqt::eqtParam1, &Eeqt::eqtParam2, &Eeqt::eqtParam3,
-                          &Eeqt::eqtParam6, &Eeqt::eqtParam4, &Eeqt::eqtParam5};
-        for (size_t k = 0; k < 6; ++k)
-            eqt.*params[k] = f.U16(1 + k);
-        eqt.eqtLong1 = f.Int(7) != 0 ? 1 : 0;
-        eqt.eqtParam7 = f.Has(8) ? f.U16(8) : 600;
-        eqt.eqtParam8 = f.Has(9) ? f.U16(9) : 10;
-        eqt.eqtParam9 = f.Has(10) ? f.U16(10) : 1;
-        break;
-    }
-    case 296:
-    case 306: {
-        SubFields f{Split(c)};
-        eqt.eqtText1 = f.Text(0);
-        eqt.eqtParam1 = f.Has(1) ? f.U16(1) : 5800;
-        eqt.eqtParam10 = f.Has(2) ? f.U16(2) : 10;
-        Word rest[6] = {&Eeqt::eqtFlags,      &Eeqt::extraFlags,         &Eeqt::wReconnectPeriod,
-                        &Eeqt::wSharingGroup, &Eeqt::wSharingSiteMinCnx, &Eeqt::wSharingSiteNumber};
-        for (size_t k = 0; k < 6; ++k)
-            eqt.*rest[k] = f.U16(3 + k);
-        break;
-    }
-    case 302: {
-        SubFields f{Split(c)};
-        eqt.eqtText3 = f.Text(0);
-        eqt.eqtText4 = f.Text(1);
-        eqt.niv2_3 = f.U16(2);
-        eqt.eqtText5 = f.Text(3);
-        eqt.eqtText6 = f.Text(4);
-        eqt.niv2_4 = f.U16(5);
-        break;
-    }
-    default:
-        ReadWords(next, eqt, WordLayout(p));
-        break;
-    }
+    ReadSpecificColumn({.line = line, .text = column.c_str(), .protocol = p}, eqt);
     eqt.eqt_virtuel = static_cast<uint16_t>(IsYes(AdGetPS(line, 20, 15, text)));
     ReadLevelAttributes(line, 21, eqt);
 }

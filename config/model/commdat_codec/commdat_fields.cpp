@@ -1,6 +1,7 @@
 // Sub-field readers and the number and name helpers.
 #include "config/model/commdat_codec/commdat_fields.h"
 
+#include "config/model/commdat_codec/decimal.h"
 #include "config/model/tree/elements.h"
 #include "config/model/context/sharedops.h"
 #include "host/qxkrnl/kernel.h"
@@ -35,25 +36,13 @@ void Advance(const char* text, const char** next) {
 int FieldInt(const char* text, const char** next) {
     if (text == nullptr)
         return 0;
-    const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    int64_t value = 0;
-    bool overflow = false;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
-        if (!overflow) {
-            value = value * 10 + (*p - '0');
-            overflow = value > static_cast<int64_t>(INT32_MAX) + 1;
-        }
-        ++p;
-    }
+    // A magnitude past 2^31 reads as 0: the cap one above it tells it.
+    constexpr int64_t kOverflow = static_cast<int64_t>(INT32_MAX) + 2;
+    const Decimal d = ReadDecimal(SkipBlanks(text), kOverflow);
     Advance(text, next);
-    if (overflow || (!negative && value > INT32_MAX))
+    if (d.magnitude == kOverflow || (!d.negative && d.magnitude > INT32_MAX))
         return 0;
-    return static_cast<int>(negative ? -value : value);
+    return static_cast<int>(d.Value());
 }
 
 char* FieldCopy(const char* text, char* destination, size_t capacity, const char** next) {

@@ -41,7 +41,7 @@ int FormatNumberName(const char* prefix, uint32_t value, int radix, uint32_t lar
 // The same with a text for the number and a width of 21.
 int AppendName(const char* prefix, const char* text, char* destination);
 
-// Shared by the line codecs: whether a protocol code is one of a list, a
+// Shared by the line codecs: whether a code is one of a list, a
 // printf-formatted text (cut at 511 characters), and the "%d#%d#%d" time
 // sub-field of a tick count and its reading back.
 bool OneOf(uint16_t code, std::initializer_list<uint16_t> codes);

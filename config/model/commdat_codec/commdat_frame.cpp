@@ -9,6 +9,7 @@
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/context/sharedops.h"
+#include "config/model/tree/protocols.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/zeqxc/zeqxc.h"
 
@@ -29,9 +30,9 @@ std::string FrameParaspeField(const Eres& net, const Etrame& frame) {
 
 std::string FrameSpecificField(const Eres& net, const Etrame& f) {
     uint16_t p = net.protocol;
-    if (OneOf(p, {5, 22, 24, 208}))
+    if (protocols::kFrameWordFive.Has(p))
         return FormatText("%d", f.niv2_5);
-    if (OneOf(p, {10, 13}))
+    if (protocols::kTextParam.Has(p))
         return f.textParam.c_str();
     if (p == 16)
         return FormatText("%d#%d#%d", f.niv2_1 & 1, f.niv2_2, (f.niv2_1 >> 1) & 1);
@@ -40,9 +41,9 @@ std::string FrameSpecificField(const Eres& net, const Etrame& f) {
     if (p == 219)
         return FormatText("%d#%d#%d#%d#%d", f.niv2_3, f.niv2_4, f.niv2_5 & 0xF, (f.niv2_5 >> 4) & 7,
                           (f.niv2_5 >> 7) & 0xF);
-    if (OneOf(p, {220, 275}))
+    if (protocols::kFrameOneWord.Has(p))
         return FormatText("%d", f.niv2_1);
-    if (OneOf(p, {283, 285, 286}))
+    if (protocols::kPointFrames.Has(p))
         return FormatText("%d#%d#%d#%d#%d#%d", Signed(f.ucPointType), Signed(f.ucPointOffset),
                           Signed(f.ucDirection), f.niv2_1, f.niv2_2, f.niv2_3);
     if (p == 284)
@@ -175,15 +176,15 @@ uint16_t ParseFrameLine(const char* line, const Eres& net, const FrameLayoutCont
         f.paraspe = static_cast<uint16_t>(FieldInt(text));
     }
     // Column 18; text parameters are read to the field's full size.
-    if (OneOf(p, {10, 13}))
+    if (protocols::kTextParam.Has(p))
         columns.PS(18, 260, f.textParam.Buffer());
     else
         columns.PS(18, 40, text);
     const char* next = text;
     auto sub = [&next] { return FieldInt(next, &next); };
-    if (OneOf(p, {5, 22, 24, 208})) {
+    if (protocols::kFrameWordFive.Has(p)) {
         f.niv2_5 = static_cast<uint16_t>(sub());
-    } else if (OneOf(p, {10, 13})) {
+    } else if (protocols::kTextParam.Has(p)) {
     } else if (p == 16) {
         if (layout.eqtType == 3) {
             int a = sub(), b = sub(), c = sub();
@@ -217,7 +218,7 @@ uint16_t ParseFrameLine(const char* line, const Eres& net, const FrameLayoutCont
     } else if (p == 275) {
         f.niv2_1 = static_cast<uint16_t>(sub());
         f.niv2_2 = f.niv2_3 = f.niv2_4 = f.niv2_5 = 0;
-    } else if (OneOf(p, {283, 285, 286})) {
+    } else if (protocols::kPointFrames.Has(p)) {
         f.ucPointType = static_cast<uint8_t>(sub());
         f.ucPointOffset = static_cast<uint8_t>(sub());
         f.ucDirection = static_cast<uint8_t>(sub());

@@ -11,6 +11,7 @@
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/context.h"
 #include "config/model/context/sharedops.h"
+#include "config/model/tree/protocols.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/zeqxc/zeqxc.h"
 
@@ -60,23 +61,23 @@ std::string NetworkSpecifiqField(const Eres& net) {
     if (net.protocol == 16)
         return FormatText("%d#%d#%d#%d#%d#%d#%d#%d", s & 0x1F, (s >> 5) & 1, (s >> 6) & 1,
                           (s >> 7) & 1, (s >> 8) & 1, (s >> 9) & 1, (s >> 10) & 1, (s >> 11) + 1);
-    if (OneOf(net.protocol, {22, 24, 208}))
+    if (protocols::kTurnaround.Has(net.protocol))
         return TimeSubField(s);
-    if (OneOf(net.protocol, {25, 215, 218, 224}))
+    if (protocols::kNumericNetworkSpecifiq.Has(net.protocol))
         return FormatText("%u", s);
     return "";
 }
 
 std::string NetworkSegmentField(const Eres& net) {
-    if (OneOf(net.protocol, {215, 224}))
+    if (protocols::kTwoBoards.Has(net.protocol))
         return FormatText("%u#%x#%x", net.adr_cart1, net.adr_seg1, net.adr_port1);
     return "";
 }
 
 std::string NetworkSpecificField(const Eres& net) {
-    if (OneOf(net.protocol, {10, 13, 240, 302}))
+    if (protocols::kNetworkTextParam.Has(net.protocol))
         return net.textParam;
-    if (OneOf(net.protocol, {215, 224}))
+    if (protocols::kTwoBoards.Has(net.protocol))
         return FormatText("%u#%x#%x", net.niv2_5, net.niv2_3, net.niv2_4);
     return FormatText("%u#%u#%u#%u#%u", net.niv2_1, net.niv2_2, net.niv2_3, net.niv2_4, net.niv2_5);
 }
@@ -181,19 +182,16 @@ void ReadNetworkSerial(const char* line, Eres& net) {
 
 void ParseNetworkLine(const char* line, Eres& net) {
     uint16_t p = net.protocol;
-    if (OneOf(p,
-              {16,  25,  26,  100, 203, 206, 211, 215, 218, 219, 220, 221, 222, 223, 224, 226, 231,
-               240, 247, 251, 253, 257, 258, 262, 263, 264, 265, 278, 279, 282, 284, 286, 288, 289,
-               290, 292, 293, 296, 298, 300, 301, 302, 303, 304, 305, 306, 307, 308, 309})) {
+    if (protocols::kNetworkLevel2.Has(p)) {
         net.par_niv2 = 1;
         net.netOptions[0] = 0;
     }
     // Serial fields the protocol does not use.
-    if (OneOf(p, {11, 26, 100, 203, 206, 211, 215, 219, 221, 222, 223, 224, 240, 247, 251, 253})) {
+    if (protocols::kNoSerialLine.Has(p)) {
         net.protName.Set("");
         net.protClass = 0xFFFF;
         net.idvitesse = net.idbitdon = net.idbitstop = net.idparite = 0;
-    } else if (OneOf(p, {25, 218, 220, 231})) {
+    } else if (protocols::kNoLineSettings.Has(p)) {
         net.idvitesse = net.idbitdon = net.idbitstop = net.idparite = 0;
     } else if (p == 16) {
         net.idbitdon = net.idbitstop = net.idparite = 0;
@@ -236,14 +234,14 @@ void ParseNetworkLine(const char* line, Eres& net) {
                 s |= 1u << (5 + i);
         s |= (static_cast<uint32_t>(FieldInt(next, &next)) - 1u) << 11;
         net.specifiq = static_cast<uint16_t>(net.specifiq | s);
-    } else if (OneOf(p, {22, 24, 208})) {
+    } else if (protocols::kTurnaround.Has(p)) {
         net.specifiq = TicksFromSubFields(text);
     } else {
         net.specifiq = static_cast<uint16_t>(FieldInt(text));
     }
     // Column 18.
     AdGetPS(line, 18, 250, text);
-    if (OneOf(p, {215, 224})) {
+    if (protocols::kTwoBoards.Has(p)) {
         const char* next = text;
         net.adr_cart1 = static_cast<uint16_t>(FieldInt(next, &next));
         net.adr_seg1 = next ? HexSubField(next) : 0;
@@ -254,12 +252,12 @@ void ParseNetworkLine(const char* line, Eres& net) {
         net.segWord1 = net.segWord2 = net.adr_seg1 = net.adr_port1 = net.adr_cart1 = v;
     }
     // Column 19: text parameters are read to the field's full size.
-    if (OneOf(p, {10, 13, 240, 302})) {
+    if (protocols::kNetworkTextParam.Has(p)) {
         AdGetPS(line, 19, 260, net.textParam);
     } else {
         AdGetPS(line, 19, 250, text);
         const char* next = text;
-        if (OneOf(p, {215, 224})) {
+        if (protocols::kTwoBoards.Has(p)) {
             net.niv2_5 = static_cast<uint16_t>(FieldInt(next, &next));
             net.niv2_3 = next ? HexSubField(next) : 0;
             FieldInt(next, &next);

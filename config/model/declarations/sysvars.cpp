@@ -7,6 +7,7 @@
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/sharedops.h"
+#include "config/model/tree/protocols.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxkrnl2/qxkrnl2.h"
 #include "platform/base/format.h"
@@ -154,7 +155,7 @@ void ResetNodeStates() {
 namespace {
 
 bool HasTextParam(const Eres* network) {
-    return network != nullptr && (network->protocol == 10 || network->protocol == 13);
+    return network != nullptr && protocols::kTextParam.Has(network->protocol);
 }
 
 } // namespace

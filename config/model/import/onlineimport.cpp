@@ -227,7 +227,7 @@ int DoVEKCommand(Message* message) {
     {
         // The writer lock is held from the first line to the second save, so
         // the manager's side sees none or all of the message.
-        CMoxlineConfigurationAccess access(2);
+        CMoxlineConfigurationAccess access(kConfigWriteAccess);
         if (message == nullptr || !AdIsMark(message->text, kOnlineImport))
             return 0;
         if (ProjectOpen("DoVEKCommand"))

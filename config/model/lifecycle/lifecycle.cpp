@@ -137,7 +137,7 @@ int ReloadProject() {
     {
         // The loader only sets elements: without this reset an element removed
         // from the file would linger in the shared configuration.
-        CMoxlineConfigurationAccess access(2);
+        CMoxlineConfigurationAccess access(kConfigWriteAccess);
         if (access.mode == 2)
             access.Reset();
         else
@@ -152,7 +152,7 @@ int ReloadProject() {
 void vekStaticInit() {
     CreateSharedConfiguration(nullptr);
     {
-        CMoxlineConfigurationAccess access(2);
+        CMoxlineConfigurationAccess access(kConfigWriteAccess);
         if (access.mode == 2)
             access.LoadConfLyn();
         else

@@ -346,7 +346,7 @@ int ObjFrameScanMdf(char* name, double seconds) {
     CString frame;
     ObjFrameTranslateName(frame, given);
     {
-        CMoxlineConfigurationAccess access(1);
+        CMoxlineConfigurationAccess access(kConfigReadAccess);
         bool exists = access.IsFrameExist(frame);
         access.Unlock();
         if (!exists)

@@ -91,7 +91,7 @@ int16_t LineCount(size_t count) {
 
 // Hands one line to the shared configuration under its own writer access.
 template <class Set> void HandOver(Set set) {
-    CMoxlineConfigurationAccess access(2);
+    CMoxlineConfigurationAccess access(kConfigWriteAccess);
     if (access.mode == 2)
         set(access);
 }

@@ -145,7 +145,7 @@ bool WriteCommDat(BaseLinkList& root) {
         return false;
     // One writer access from the reset to the last line: other threads see
     // the shared configuration before the reset or after the whole tree.
-    CMoxlineConfigurationAccess access(2);
+    CMoxlineConfigurationAccess access(kConfigWriteAccess);
     bool shared = access.mode == 2;
     if (shared)
         access.Reset();

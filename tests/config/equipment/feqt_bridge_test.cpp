@@ -297,6 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The fourth part starts at character 31: it is not read.
         TextCase{"Past31Characters", std::string(28, '.') + "1.2.3", {1, 2, 0, 0}},
         TextCase{"LongDigitRunsSaturate", "99999999999999999999.1.1.1", {2147483647, 1, 1, 1}},
+        TextCase{"NegativeRunsSaturateAtMinusTheLargest", "-99999999999.1.1.1",
+                 {-2147483647, 1, 1, 1}},
         TextCase{"Long", std::string(4000, '9'), {2147483647, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 

@@ -505,6 +505,25 @@ INSTANTIATE_TEST_SUITE_P(
                       HostTextCase{"DigitFirstPath", "2plc", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A host text's number: past nine digits it is held at 999999999, out of
+// every range the checks know.
+TEST(Feqt16Number, ReadsLeadingBlanksSignAndDigitsUpToNineNines) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"502", 502},
+                 {" \t42x", 42},
+                 {"+7", 7},
+                 {"-12", -12},
+                 {"abc", 0},
+                 {"", 0},
+                 {"999999999", 999999999},
+                 {"1000000000", 999999999},
+                 {"-99999999999999999999", -999999999}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, FEQT16::ReadNumber(c.text)) << c.text;
+}
+
 // The main connection moved onto a redundant path in use is refused by the
 // equipment's own apply, with the redundancy dialog's pair message.
 TEST_F(RedundantFormTest, AMainConnectionOntoAPathInUseIsRefusedOnApply) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/model/commdat_codec/commdat_fields.h"
+#include "config/model/commdat_codec/decimal.h"
 #include "host/zeqxc/zeqxc.h"
 #include "tests/case_names.h"
 
@@ -48,7 +49,63 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"EmptyKeepsPlaces", "#-5##7", {0, -5, 0, 7}, {"", "-5", "", "7"}},
         WalkCase{"EndsAtCrLf", "1#2\r\n3", {1, 2}, {"1", "2"}},
         WalkCase{"CopyStopsAtCommaAndIsCut", "abcdefg#x,y", {0, 0}, {"abcd", "x"}},
-        WalkCase{"OverflowReadsZero", "99999999999#-2147483648", {0, INT32_MIN}, {"9999", "-214"}}),
+        WalkCase{"OverflowReadsZero", "99999999999#-2147483648", {0, INT32_MIN}, {"9999", "-214"}},
+        WalkCase{"JustPastEachEnd",
+                 "2147483648#-2147483649#2147483647",
+                 {0, 0, INT32_MAX},
+                 {"2147", "-214", "2147"}},
+        WalkCase{"BlanksLead", " \t5# -3", {5, -3}, {" \t5", " -3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DecimalCase {
+    const char* name;
+    const char* text;
+    size_t size;
+    int64_t cap;
+    int64_t value;
+    bool digits;
+    size_t length;
+};
+
+void PrintTo(const DecimalCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "text", c.text, "size", c.size, "cap", c.cap, "value",
+                        c.value, "digits", c.digits, "length", c.length);
+}
+
+class DecimalReader : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalReader, ReadsTheSignAndTheLeadingDigitsUpToTheCap) {
+    const DecimalCase& c = GetParam();
+    const Decimal d = ReadDecimal(c.text, c.size, c.cap);
+    EXPECT_EQ(c.value, d.Value());
+    EXPECT_EQ(c.digits, d.digits);
+    EXPECT_EQ(c.length, d.length);
+    if (c.size == SIZE_MAX) {
+        const Decimal unbounded = ReadDecimal(c.text, c.cap);
+        EXPECT_EQ(c.value, unbounded.Value());
+        EXPECT_EQ(c.length, unbounded.length);
+    }
+}
+
+constexpr int64_t kInt32Cap = INT32_MAX;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecimalReader,
+    ::testing::Values(
+        DecimalCase{"Plain", "1234,", SIZE_MAX, kInt32Cap, 1234, true, 4},
+        DecimalCase{"Negative", "-56#", SIZE_MAX, kInt32Cap, -56, true, 3},
+        DecimalCase{"Plus", "+7", SIZE_MAX, kInt32Cap, 7, true, 2},
+        DecimalCase{"SignOnly", "-x", SIZE_MAX, kInt32Cap, 0, false, 1},
+        DecimalCase{"Empty", "", SIZE_MAX, kInt32Cap, 0, false, 0},
+        DecimalCase{"BlankIsNoDigit", " 5", SIZE_MAX, kInt32Cap, 0, false, 0},
+        DecimalCase{"AtTheCap", "999999999", SIZE_MAX, 999999999, 999999999, true, 9},
+        DecimalCase{"PastTheCapStaysThere", "1000000000", SIZE_MAX, 999999999, 999999999, true, 10},
+        DecimalCase{"ManyDigitsStayAtTheCap", "-99999999999999999999999", SIZE_MAX, kInt32Cap,
+                    -kInt32Cap, true, 24},
+        DecimalCase{"LeadingZeros", "0000000000000000000000042", SIZE_MAX, 100, 42, true, 25},
+        DecimalCase{"SizeCutsTheDigits", "12345", 3, kInt32Cap, 123, true, 3},
+        DecimalCase{"SizeZero", "12", 0, kInt32Cap, 0, false, 0},
+        DecimalCase{"SizeStopsAfterTheSign", "-1", 1, kInt32Cap, 0, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SubFieldTest, NullTextLeavesNextAlone) {

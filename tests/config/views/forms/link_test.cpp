@@ -598,7 +598,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "abcdefghij"},
                     TextCase{"StopsAtTheFirstFault", "7#8#x#4#5#0#1#pw", {7, 8, 0, 0, 0, 0, 0}, ""},
                     TextCase{"NoPasswordSubField", "1#2#3#4#5#0#1", {1, 2, 3, 4, 5, 0, 1}, ""},
-                    TextCase{"Empty", "", {0, 0, 0, 0, 0, 0, 0}, ""}),
+                    TextCase{"Empty", "", {0, 0, 0, 0, 0, 0, 0}, ""},
+                    TextCase{"LongNumbersHeldWithin32Bits",
+                             "99999999999#-99999999999#2147483648#-2147483648#5#0#1#",
+                             {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, 5, 0, 1},
+                             ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

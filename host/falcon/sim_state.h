@@ -1,0 +1,128 @@
+#pragma once
+// The simulation's shared state (the bus held in memory, the scripted faults,
+// the calls and telegrams recorded) and the reference counting its objects
+// share. Private to the simulated library.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <type_traits>
+
+#include "host/falcon/testing.h"
+#include "platform/base/call_record.h"
+#include "platform/base/export.h"
+#include "platform/base/format.h"
+#include "platform/base/thread.h"
+#include "platform/com/activation.h"
+#include "platform/com/apartment.h"
+#include "platform/com/connpt.h"
+
+namespace falcon::sim {
+
+using namespace com;
+using testing::Step;
+
+// Identity query for the simulation's own objects.
+inline constexpr IID IID_SimConnection = {0x5A5A0001, 0, 0, {0x53, 0x49, 0x4D, 0, 0, 0, 0, 1}};
+
+class GroupData;
+
+struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    HRESULT failures[static_cast<int>(Step::Count)] = {};
+    int32_t readError = 0;
+    int32_t writeError = 0;
+    std::map<std::string, std::pair<HRESULT, int32_t>> openScripts;
+    bool linkAbsent = false;
+    bool blockReads = false;
+    uint64_t releaseGeneration = 0;
+    size_t blockedReads = 0;
+    std::atomic<bool> inlineDelivery{false};
+    bool holdGroupData = false;
+    std::vector<IUnknown*> held; // references the server keeps
+    std::map<std::string, std::map<uint16_t, std::vector<uint8_t>>> bus;
+    std::vector<testing::Telegram> telegrams;
+    plat::testing::CallRecord<testing::Call> calls;
+    size_t reads = 0;
+    size_t writes = 0;
+    size_t violations = 0;
+    size_t overReleases = 0;
+    size_t live = 0;
+    std::set<GroupData*> groupData; // live ones
+    std::vector<std::unique_ptr<IUnknown, void (*)(IUnknown*)>> graveyard{};
+    // The server's end (the library unloaded, or the process ending): the
+    // references it kept are let go, which releases the sinks still advised on
+    // those objects, before the retired objects are freed.
+    ~State() {
+        std::vector<IUnknown*> kept;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            kept.swap(held);
+        }
+        for (IUnknown* object : kept)
+            object->Release();
+    }
+};
+
+State& S();
+HRESULT Failure(Step step);
+void Record(const std::string& text);
+// "0x0c 0x33": each octet as "0x%02x", separated by spaces.
+std::string OctetText(const uint8_t* octets, size_t count);
+std::string OctetText(const std::vector<uint8_t>& octets);
+std::string DataText(const VARIANT& data);
+// "0x0c 0x33" (a trailing space allowed); false for any other text.
+bool ParseOctets(const std::string& text, std::vector<uint8_t>& out);
+// The gateway a connection string names: "IpAddr:Port", or the whole text.
+std::string GatewayOf(const std::string& connectionString);
+
+// Reference counting with the oracle: the object is retired, not freed, at zero,
+// so that a release too many is seen rather than touching freed memory.
+class Counted {
+public:
+    Counted() : owner_(std::this_thread::get_id()) {
+        std::lock_guard<std::mutex> guard(S().mutex);
+        ++S().live;
+    }
+    uint32_t DoAddRef() { return refs_.Increment(); }
+    uint32_t DoRelease() {
+        uint32_t n;
+        {
+            std::lock_guard<std::mutex> guard(S().mutex);
+            if (refs_.Value() == 0) {
+                ++S().overReleases;
+                return 0;
+            }
+            n = refs_.Decrement();
+            if (n != 0)
+                return n;
+            --S().live;
+            Retire();
+        }
+        FinalRelease(); // outside the lock: it may release other objects
+        return n;
+    }
+    // True on the creating thread; otherwise records a violation.
+    bool OnOwnThread() {
+        if (std::this_thread::get_id() == owner_)
+            return true;
+        std::lock_guard<std::mutex> guard(S().mutex);
+        ++S().violations;
+        S().calls.Keep(testing::Call{"wrong thread", std::this_thread::get_id()});
+        return false;
+    }
+    virtual void Retire() = 0; // under the state lock
+    virtual void FinalRelease() {}
+
+protected:
+    ~Counted() = default;
+    RefCount refs_{0};
+    std::thread::id owner_;
+};
+
+} // namespace falcon::sim
