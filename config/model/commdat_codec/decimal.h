@@ -17,31 +17,48 @@ struct Decimal {
     int64_t Value() const { return negative ? -magnitude : magnitude; }
 };
 
-// Reads at most `size` characters of `text` (the terminator stops it in any
-// case: it is no digit). `cap` (0 to 10^17) is the largest magnitude kept: the
-// result is the smaller of the digits' value and `cap`, however many digits
-// follow.
-inline Decimal ReadDecimal(const char* text, size_t size, int64_t cap) {
+namespace decimal_detail {
+
+// A terminated text needs no bound: its terminator is no digit.
+template <bool kBounded> inline Decimal Read(const char* text, size_t size, int64_t cap) {
     Decimal d;
-    size_t i = 0;
-    if (i < size && (text[i] == '+' || text[i] == '-'))
-        d.negative = text[i++] == '-';
-    const size_t first = i;
+    const char* p = text;
+    size_t left = size;
+    auto more = [&] { return !kBounded || left != 0; };
+    auto step = [&] {
+        ++p;
+        if (kBounded)
+            --left;
+    };
+    if (more() && (*p == '+' || *p == '-')) {
+        d.negative = *p == '-';
+        step();
+    }
+    const char* const first = p;
     int64_t value = 0;
-    for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
+    for (; more() && *p >= '0' && *p <= '9'; step()) {
+        value = value * 10 + (*p - '0');
         if (value > cap)
             value = cap;
     }
     d.magnitude = value;
-    d.digits = i > first;
-    d.length = i;
+    d.digits = p != first;
+    d.length = static_cast<size_t>(p - text);
     return d;
+}
+
+} // namespace decimal_detail
+
+// Reads at most `size` characters of `text` (the terminator stops it in any
+// case). `cap` (0 to 10^17) is the largest magnitude kept: the result is the
+// smaller of the digits' value and `cap`, however many digits follow.
+inline Decimal ReadDecimal(const char* text, size_t size, int64_t cap) {
+    return decimal_detail::Read<true>(text, size, cap);
 }
 
 // The same over a terminated text of any length.
 inline Decimal ReadDecimal(const char* text, int64_t cap) {
-    return ReadDecimal(text, SIZE_MAX, cap);
+    return decimal_detail::Read<false>(text, 0, cap);
 }
 
 // Past the blanks (spaces and tabs) that lead a text.
