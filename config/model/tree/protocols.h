@@ -9,10 +9,11 @@ class ProtocolGroup {
 public:
     static constexpr size_t kMaxCodes = 64;
 
-    constexpr ProtocolGroup(std::initializer_list<uint16_t> codes) {
+    // Built while compiling only: a group of more than kMaxCodes codes writes
+    // past the array, which a constant evaluation refuses.
+    consteval ProtocolGroup(std::initializer_list<uint16_t> codes) {
         for (uint16_t code : codes)
-            if (count_ < kMaxCodes)
-                codes_[count_++] = code;
+            codes_[count_++] = code;
     }
 
     constexpr bool Has(uint16_t code) const {
