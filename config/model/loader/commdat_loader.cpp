@@ -332,6 +332,7 @@ void ReadLinesFrom(LineSource& source) {
     ComContext& c = *comContext;
     LoadState& s = State();
     std::string line;
+    std::string ansi; // the line in the ANSI code page, its room kept from line to line
     LineRead read;
     int number = 0;
     while (ReadWholeLine(source, line, read)) {
@@ -353,7 +354,7 @@ void ReadLinesFrom(LineSource& source) {
         }
         if (!s.anyText && line.find_first_not_of("\r\n") != std::string::npos)
             s.anyText = true;
-        std::string ansi = line;
+        ansi.assign(line);
         ASCIItoANSI(ansi.data());
         LineKind kind = ClassifyLine(ansi.c_str());
         LinkList* list = ListOf(kind);
