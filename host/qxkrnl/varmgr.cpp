@@ -148,15 +148,20 @@ VariableManager::~VariableManager() {
 }
 
 VarHandle* VariableManager::FindLocked(std::string_view name) const {
-    return variables_.First(NameHash{}(name), [&](const VarHandle& held) {
+    return FindLocked(name, NameHash{}(name));
+}
+
+VarHandle* VariableManager::FindLocked(std::string_view name, size_t hash) const {
+    return variables_.First(hash, [&](const VarHandle& held) {
         return NameEqual::Same(held.NameView(), name);
     });
 }
 
 void VariableManager::Create(const char* name, bool analog) {
     const std::string_view key = WithoutAt(name);
+    const size_t hash = NameHash{}(key);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (VarHandle* held = FindLocked(key)) {
+    if (VarHandle* held = FindLocked(key, hash)) {
         // A new creation replaces the variable of the same name, its name's
         // case with it, where it stands: a name that compares equal has the
         // same length.
@@ -165,7 +170,7 @@ void VariableManager::Create(const char* name, bool analog) {
         held->value = 0;
         return;
     }
-    variables_.Add(NameHash{}(key), NewVariable(key, analog));
+    variables_.Add(hash, NewVariable(key, analog));
 }
 
 VarHandle* VariableManager::Find(const char* name) {

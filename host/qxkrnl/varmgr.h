@@ -100,6 +100,7 @@ private:
     void DeleteVariable(VarHandle* variable);
     // The variable of a name (without '@'), or null.
     VarHandle* FindLocked(std::string_view name) const;
+    VarHandle* FindLocked(std::string_view name, size_t hash) const; // hash: NameHash of name
 };
 
 } // namespace kernel

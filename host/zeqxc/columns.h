@@ -24,24 +24,39 @@ struct Column {
     bool followed = false;      // another column follows (this one ended on a comma)
 };
 
+// What ends a run of a column's text: bit 1 ends an unquoted column (a comma
+// or the line end), bit 2 a quoted one (a double quote or the line end).
+// Looked up once a byte, since every column of every line read goes by here.
+struct StopTable {
+    unsigned char bits[256] = {};
+    constexpr StopTable() {
+        bits[0] = 3;
+        bits[static_cast<unsigned char>('\r')] = 3;
+        bits[static_cast<unsigned char>('\n')] = 3;
+        bits[static_cast<unsigned char>(',')] |= 1;
+        bits[static_cast<unsigned char>('"')] |= 2;
+    }
+};
+inline constexpr StopTable kStops{};
+
+inline const char* RunTo(const char* p, unsigned char stop) {
+    while ((kStops.bits[static_cast<unsigned char>(*p)] & stop) == 0)
+        ++p;
+    return p;
+}
+
 // The column that starts at `p`.
 inline Column ScanColumn(const char* p) {
     Column column;
     column.exists = true;
     if (*p == '"') {
         const char* begin = p + 1;
-        const char* end = begin;
-        while (!IsLineEnd(*end) && *end != '"')
-            ++end;
+        const char* end = RunTo(begin, 2);
         column.text = begin;
         column.length = static_cast<size_t>(end - begin);
-        p = *end == '"' ? end + 1 : end;
-        while (!IsLineEnd(*p) && *p != ',')
-            ++p;
+        p = *end == '"' ? RunTo(end + 1, 1) : end;
     } else {
-        const char* end = p;
-        while (!IsLineEnd(*end) && *end != ',')
-            ++end;
+        const char* end = RunTo(p, 1);
         column.text = p;
         column.length = static_cast<size_t>(end - p);
         p = end;

@@ -78,26 +78,34 @@ unsigned char AnsiToOemChar(unsigned char c) {
     return GetTables().ansiToOem[c];
 }
 
+// The conversions of whole texts look their table up once, not once a byte:
+// every line of a project file goes through them.
 void OemToAnsiInPlace(char* text) {
-    if (text)
-        for (; *text; ++text)
-            *text = static_cast<char>(OemToAnsiChar(static_cast<unsigned char>(*text)));
+    if (text == nullptr)
+        return;
+    const auto& table = GetTables().oemToAnsi;
+    for (; *text; ++text)
+        *text = static_cast<char>(table[static_cast<unsigned char>(*text)]);
 }
 
 void AnsiToOemInPlace(char* text) {
-    if (text)
-        for (; *text; ++text)
-            *text = static_cast<char>(AnsiToOemChar(static_cast<unsigned char>(*text)));
+    if (text == nullptr)
+        return;
+    const auto& table = GetTables().ansiToOem;
+    for (; *text; ++text)
+        *text = static_cast<char>(table[static_cast<unsigned char>(*text)]);
 }
 
 void OemToAnsi(const char* in, char* out, size_t length) {
+    const auto& table = GetTables().oemToAnsi;
     for (size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(OemToAnsiChar(static_cast<unsigned char>(in[i])));
+        out[i] = static_cast<char>(table[static_cast<unsigned char>(in[i])]);
 }
 
 void AnsiToOem(const char* in, char* out, size_t length) {
+    const auto& table = GetTables().ansiToOem;
     for (size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(AnsiToOemChar(static_cast<unsigned char>(in[i])));
+        out[i] = static_cast<char>(table[static_cast<unsigned char>(in[i])]);
 }
 
 std::string OemToAnsi(const std::string& text) {

@@ -102,14 +102,23 @@ bool ColumnNumber(const LineColumns& line, int column, long long& value, bool& g
         ++p;
     if (*p < '0' || *p > '9')
         return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtoll(text, &end, 10);
-    if (errno == ERANGE || std::strlen(text) >= sizeof(text) - 1)
-        value = text[0] == '-' ? INT64_MIN : INT64_MAX; // far outside any range
-    while (end != nullptr && *end == ' ')
+    // The digits as strtoll reads them, a value beyond 64 bits or a column
+    // cut to the buffer taken as far outside any range.
+    const bool negative = text[0] == '-';
+    long long v = 0;
+    bool beyond = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const int digit = *p - '0';
+        beyond = beyond || __builtin_mul_overflow(v, 10, &v) ||
+                 __builtin_add_overflow(v, negative ? -digit : digit, &v);
+    }
+    const char* end = p;
+    while (*end == ' ')
         ++end;
-    garbled = end != nullptr && *end != '\0';
+    garbled = *end != '\0';
+    if (beyond || static_cast<size_t>(end - text) + std::strlen(end) >= sizeof(text) - 1)
+        v = negative ? INT64_MIN : INT64_MAX;
+    value = v;
     return true;
 }
 

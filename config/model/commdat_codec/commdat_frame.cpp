@@ -99,17 +99,28 @@ bool FormatFrameLine(int envNumber, const Eres& net, const Eeqt& eqt, const Etra
 }
 
 void ReadFrameHead(const char* line, Etrame& frame, int32_t& eqtNumber) {
-    frame.levelFlag = AdGetI(line, 24);
-    eqtNumber = AdGetI(line, 3);
-    frame.number = AdGetI(line, 4);
+    ReadFrameHead(LineColumns(line), frame, eqtNumber);
+}
+
+void ReadFrameHead(const LineColumns& line, Etrame& frame, int32_t& eqtNumber) {
+    frame.levelFlag = line.I(24);
+    eqtNumber = line.I(3);
+    frame.number = line.I(4);
 }
 
 void ReadFrameLinkName(const char* line, char (&name)[21]) {
     AdGetPS(line, 5, 20, name);
 }
 
-void ReadFrameColumns(const char* frameLine, Etrame& frame, Elien& lien, Emem& mem) {
-    const LineColumns line(frameLine);
+void ReadFrameLinkName(const LineColumns& line, char (&name)[21]) {
+    line.PS(5, 20, name);
+}
+
+void ReadFrameColumns(const char* line, Etrame& frame, Elien& lien, Emem& mem) {
+    ReadFrameColumns(LineColumns(line), frame, lien, mem);
+}
+
+void ReadFrameColumns(const LineColumns& line, Etrame& frame, Elien& lien, Emem& mem) {
     mem.dataType = static_cast<uint16_t>(line.U(6));
     mem.nbInfo = static_cast<uint16_t>(line.U(8));
     uint32_t info = mem.nbInfo;
@@ -155,7 +166,11 @@ void ReadFrameColumns(const char* frameLine, Etrame& frame, Elien& lien, Emem& m
 
 uint16_t ParseFrameLine(const char* line, const Eres& net, const FrameLayoutContext& layout,
                         Etrame& f, Elien& lien, Emem& mem) {
-    const LineColumns columns(line);
+    return ParseFrameLine(LineColumns(line), net, layout, f, lien, mem);
+}
+
+uint16_t ParseFrameLine(const LineColumns& columns, const Eres& net,
+                        const FrameLayoutContext& layout, Etrame& f, Elien& lien, Emem& mem) {
     uint16_t p = net.protocol;
     char text[262];
     // Column 17.

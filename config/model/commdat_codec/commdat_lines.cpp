@@ -1,6 +1,8 @@
 // BOARD lines.
 #include "config/model/commdat_codec/commdat_lines.h"
 
+#include <cstring>
+
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/sharedops.h"
 #include "host/qxkrnl/kernel.h"
@@ -9,15 +11,21 @@
 LineKind ClassifyLine(const char* line) {
     if (line == nullptr)
         return LineKind::Other;
-    if (AdIsMark(line, "VERSION"))
+    // The keyword column read once (the longest keyword and one more
+    // character, so that a longer column never equals one), then compared
+    // with each keyword as AdIsMark compares it.
+    char mark[9];
+    AdGetPS(line, 0, 8, mark);
+    auto is = [&mark](const char* keyword) { return std::strcmp(mark, keyword) == 0; };
+    if (is("VERSION"))
         return LineKind::Version;
-    if (AdIsMark(line, "BOARD") || AdIsMark(line, "CARTE"))
+    if (is("BOARD") || is("CARTE"))
         return LineKind::Board;
-    if (AdIsMark(line, "NETWORK") || AdIsMark(line, "RESEAU"))
+    if (is("NETWORK") || is("RESEAU"))
         return LineKind::Network;
-    if (AdIsMark(line, "EQT"))
+    if (is("EQT"))
         return LineKind::Eqt;
-    if (AdIsMark(line, "FRAME") || AdIsMark(line, "TRAME"))
+    if (is("FRAME") || is("TRAME"))
         return LineKind::Frame;
     return LineKind::Other;
 }

@@ -100,24 +100,38 @@ template <class Set> void HandOver(Set set) {
 // damaged file reaches it.
 constexpr size_t kMaxKeptLine = 1 << 20;
 
-// The bytes of the file being loaded: the open commFile, or a text in memory.
+// The bytes of the file being loaded: the open commFile, read in blocks, or
+// a text in memory.
 class LineSource {
 public:
     explicit LineSource(std::FILE* file) : file_(file) {}
     LineSource(const char* data, size_t size) : data_(data), end_(data + size) {}
 
-    // The next byte, or EOF; a file is never read past kMaxCommDatBytes, so
-    // that one that grows or turns out to be a device does not hold the
-    // load for ever.
-    int Get() {
-        if (file_ != nullptr)
-            return read_++ < kMaxCommDatBytes ? getc_unlocked(file_) : EOF;
-        return data_ < end_ ? static_cast<unsigned char>(*data_++) : EOF;
+    // The bytes not yet taken, at least one, or false at the end; a file is
+    // never read past kMaxCommDatBytes, so that one that grows or turns out
+    // to be a device does not hold the load for ever.
+    bool Peek(const char*& data, size_t& size) {
+        if (data_ == end_ && file_ != nullptr && read_ < kMaxCommDatBytes) {
+            if (buffer_.empty())
+                buffer_.resize(kBlock);
+            size_t want = static_cast<size_t>(
+                std::min<unsigned long long>(kBlock, kMaxCommDatBytes - read_));
+            size_t got = std::fread(buffer_.data(), 1, want, file_);
+            read_ += got;
+            data_ = buffer_.data();
+            end_ = data_ + got;
+        }
+        data = data_;
+        size = static_cast<size_t>(end_ - data_);
+        return size > 0;
     }
+    void Take(size_t size) { data_ += size; }
 
 private:
+    static constexpr size_t kBlock = 64 * 1024;
     std::FILE* file_ = nullptr;
     unsigned long long read_ = 0;
+    std::vector<char> buffer_;
     const char* data_ = nullptr;
     const char* end_ = nullptr;
 };
@@ -129,18 +143,12 @@ struct LineRead {
     bool strayCr = false;  // a CR that does not end it
 };
 
-// Reads one whole line, its line end included: a line is never cut, so that
-// every field the writer wrote comes back. A line longer than kMaxKeptLine is
-// read to its end and comes back empty, with `tooLong` set. A NUL byte is
-// kept out of the text and noted, so that the columns after it are neither
-// lost nor glued to the next line's.
-bool ReadWholeLine(LineSource& source, std::string& line, LineRead& read) {
-    line.clear();
-    read = LineRead();
-    bool any = false;
-    bool afterCr = false;
-    for (int ch = source.Get(); ch != EOF; ch = source.Get()) {
-        any = true;
+// Adds the bytes of one line (or of its part in one block) to `line`, a byte
+// at a time, with the rules of ReadWholeLine.
+void AppendLineBytes(const char* p, size_t size, std::string& line, LineRead& read,
+                     bool& afterCr) {
+    for (const char* end = p + size; p < end; ++p) {
+        const char ch = *p;
         if (afterCr && ch != '\n')
             read.strayCr = true;
         afterCr = ch == '\r';
@@ -154,8 +162,41 @@ bool ReadWholeLine(LineSource& source, std::string& line, LineRead& read) {
             line.shrink_to_fit();
         }
         if (!read.tooLong)
-            line.push_back(static_cast<char>(ch));
-        if (ch == '\n')
+            line.push_back(ch);
+    }
+}
+
+// Reads one whole line, its line end included: a line is never cut, so that
+// every field the writer wrote comes back. A line longer than kMaxKeptLine is
+// read to its end and comes back empty, with `tooLong` set. A NUL byte is
+// kept out of the text and noted, so that the columns after it are neither
+// lost nor glued to the next line's.
+bool ReadWholeLine(LineSource& source, std::string& line, LineRead& read) {
+    line.clear();
+    read = LineRead();
+    bool any = false;
+    bool afterCr = false;
+    const char* data = nullptr;
+    size_t size = 0;
+    while (source.Peek(data, size)) {
+        any = true;
+        const auto* lf = static_cast<const char*>(std::memchr(data, '\n', size));
+        const size_t take = lf != nullptr ? static_cast<size_t>(lf - data) + 1 : size;
+        // The common line: no NUL, no CR but the one before its LF, and room
+        // for it whole, taken in one piece.
+        const auto* cr = static_cast<const char*>(std::memchr(data, '\r', take));
+        const bool plain = !afterCr && !read.tooLong &&
+                           (cr == nullptr || (lf != nullptr && cr + 1 == lf)) &&
+                           std::memchr(data, '\0', take) == nullptr &&
+                           line.size() + take <= kMaxKeptLine;
+        if (plain) {
+            line.append(data, take);
+            afterCr = data[take - 1] == '\r';
+        } else {
+            AppendLineBytes(data, take, line, read, afterCr);
+        }
+        source.Take(take);
+        if (lf != nullptr)
             return true;
     }
     return any;
@@ -291,6 +332,7 @@ void ReadLinesFrom(LineSource& source) {
     ComContext& c = *comContext;
     LoadState& s = State();
     std::string line;
+    std::string ansi; // the line in the ANSI code page, its room kept from line to line
     LineRead read;
     int number = 0;
     while (ReadWholeLine(source, line, read)) {
@@ -312,7 +354,7 @@ void ReadLinesFrom(LineSource& source) {
         }
         if (!s.anyText && line.find_first_not_of("\r\n") != std::string::npos)
             s.anyText = true;
-        std::string ansi = line;
+        ansi.assign(line);
         ASCIItoANSI(ansi.data());
         LineKind kind = ClassifyLine(ansi.c_str());
         LinkList* list = ListOf(kind);
@@ -643,7 +685,7 @@ void LoadFrames() {
         Eres* net = &netRef;
         std::unordered_map<int32_t, Eeqt*>& eqtsByNumber = s.eqtsByNumber[net];
         for (size_t index : lines) {
-            const char* line = s.Text(index);
+            const LineColumns line(s.Text(index));
             auto* frame = new Etrame;
             sel.curFrame = frame;
             int32_t eqtNumber = 0;

@@ -124,6 +124,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "EQT,0,0,99999999999,AUTO1,1,Automate JBUS,1,0,0,0,0,1,0,1,0,,0,,0#0#0#0#0,"
                     "0,,,0,0,\"\",0",
                     false, "colonne 3", {"1.JBUS1.AUTO2.OCTETS"}, {"1.JBUS1.AUTO1"}},
+        BadLineCase{"EquipmentNumberBeyond64Bits", 3,
+                    "EQT,0,0,99999999999999999999999,AUTO1,1,Automate JBUS,1,0,0,0,0,1,0,1,0,,0,,"
+                    "0#0#0#0#0,0,,,0,0,\"\",0",
+                    false, "colonne 3 hors", {"1.JBUS1.AUTO2.OCTETS"}, {"1.JBUS1.AUTO1"}},
+        BadLineCase{"EquipmentNumberBelow64Bits", 3,
+                    "EQT,0,0,-99999999999999999999999,AUTO1,1,Automate JBUS,1,0,0,0,0,1,0,1,0,,0,,"
+                    "0#0#0#0#0,0,,,0,0,\"\",0",
+                    false, "colonne 3 hors", {"1.JBUS1.AUTO2.OCTETS"}, {"1.JBUS1.AUTO1"}},
+        // Leading zeros past what the check reads of a column: never taken for
+        // the small number they spell.
+        BadLineCase{"EquipmentNumberLongerThanTheCheckReads", 3,
+                    "EQT,0,0,0000000000000000000000000000000001,AUTO1,1,Automate JBUS,1,0,0,0,0,1,"
+                    "0,1,0,,0,,0#0#0#0#0,0,,,0,0,\"\",0",
+                    false, "colonne 3 hors", {"1.JBUS1.AUTO2.OCTETS"}, {"1.JBUS1.AUTO1"}},
+        BadLineCase{"EquipmentNumberFollowedByABlankAndMore", 3,
+                    "EQT,0,0,0 7,AUTO1,1,Automate JBUS,1,0,0,0,0,1,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"
+                    "\"\",0",
+                    false, "colonne 3 : caract", {"1.JBUS1.AUTO2.OCTETS"}, {"1.JBUS1.AUTO1"}},
         BadLineCase{"CardCodeBeyond16Bits", 1, "BOARD,0,1,65576,0,0,0,0,,,0,0,\"\"", false,
                     "colonne 3", {}, {"1", "1.JBUS1"}},
         BadLineCase{"EmptyEnvironmentName", 1, "BOARD,0,,40,0,0,0,0,,,0,0,\"\"", false,
@@ -211,6 +229,51 @@ TEST_F(BadLineTest, LinesInsertedAtTheEndAreNamedByTheirNumber) {
     EXPECT_NE(nullptr, Find("1.TCP1.SUPERV.COMMANDES"));
     EXPECT_EQ(15u, qxshrdcfg::testing::HeldLines().size());
 }
+
+// The file is read in blocks of 64 KiB: a line whose end, or whose fault,
+// falls on a block's edge reads as the same line read whole.
+struct BlockEdgeCase {
+    const char* name;
+    int shift;           // where the line's CR stands, from the last byte of the first block
+    std::string lineEnd; // what ends the padded line
+    const char* fault;   // the refusal, or null when the line loads
+};
+
+void PrintTo(const BlockEdgeCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "shift", c.shift, "lineEnd", c.lineEnd);
+}
+
+class BlockEdgeTest : public ProjectFixture, public ::testing::WithParamInterface<BlockEdgeCase> {};
+
+TEST_P(BlockEdgeTest, LineAcrossTheEdgeReadsAsAWholeLine) {
+    const BlockEdgeCase& c = GetParam();
+    const std::string example = ExampleCommDat();
+    const std::string head = "FRAME,0,2,3,8,PADDED,2,4,2,W,400,W,3,0,0,0,0,0,0#0#0#0#0,0,9,1,,,0,0,\"";
+    const size_t cr = 65535 + static_cast<size_t>(c.shift);
+    const size_t pad = cr - example.size() - head.size() - 1; // the closing quote before the CR
+    Start(example + head + std::string(pad, 'x') + "\"" + c.lineEnd);
+    Lines errors = Channel("errlog");
+    if (c.fault == nullptr) {
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        EXPECT_NE(nullptr, Find("1.TCP1.SUPERV.PADDED"));
+    } else {
+        ASSERT_EQ(1u, errors.size()) << ::testing::PrintToString(errors);
+        EXPECT_NE(std::string::npos, errors[0].find("ligne 17 refus")) << errors[0];
+        EXPECT_NE(std::string::npos, errors[0].find(c.fault)) << errors[0];
+        EXPECT_EQ(nullptr, Find("1.TCP1.SUPERV.PADDED"));
+    }
+    EXPECT_NE(nullptr, Find("1.TCP1.SUPERV.COMMANDES"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BlockEdgeTest,
+    ::testing::Values(BlockEdgeCase{"CrLfBeforeTheEdge", -1, "\r\n", nullptr},
+                      BlockEdgeCase{"CrLastLfFirst", 0, "\r\n", nullptr},
+                      BlockEdgeCase{"CrLfAfterTheEdge", 1, "\r\n", nullptr},
+                      BlockEdgeCase{"LfAloneFirst", 1, "\n", nullptr},
+                      BlockEdgeCase{"StrayCrLast", 0, "\rx\r\n", "CR sans LF"},
+                      BlockEdgeCase{"NulLast", 0, std::string("\0x\r\n", 4), "octet nul"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
