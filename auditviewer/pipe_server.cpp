@@ -32,11 +32,10 @@ bool StartsWith(const char* message, size_t length, const char* word) {
     return length >= n && std::memcmp(message, word, n) == 0;
 }
 
-// Hands one message to the views and decides the write-back, all under the viewer
-// lock. Returns true when `out` holds a name to write back to the client.
+// Hands one message to the views and decides the write-back; the caller holds the
+// viewer lock. Returns true when `out` holds a name to write back to the client.
 bool Dispatch(PipeConnectionState& state, char* message, size_t length, bool handOver,
               char (&out)[kPipeMessageSize]) {
-    plat::CriticalSectionLock lock(ViewerLock());
     ViewerRefs& refs = Refs();
     if (handOver && length > 0 && refs.traceView && refs.auditView) {
         if (StartsWith(message, length, "TRACE")) {
@@ -148,7 +147,12 @@ void ProcessNamePipe(TracePipeServer& server) {
             break;
         if (error != 0) {
             ShowReadFailure(error);
-            if (Dispatch(*state, state->receive, 0, false, out))
+            bool pending = false;
+            {
+                plat::CriticalSectionLock lock(ViewerLock());
+                pending = Dispatch(*state, state->receive, 0, false, out);
+            }
+            if (pending)
                 writeOut();
             break;
         }

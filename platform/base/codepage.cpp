@@ -1,6 +1,7 @@
 #include "platform/base/codepage.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <unordered_map>
@@ -69,6 +70,27 @@ const Tables& GetTables() {
 }
 [[maybe_unused]] const Tables& kBuiltAtLoad = GetTables();
 
+// Copies `length` bytes through a byte table. ASCII is the same in both pages, so
+// eight bytes at a time without a high bit are copied as they stand (long texts,
+// such as log buffers, are mostly ASCII).
+void Convert(const std::array<unsigned char, 256>& table, const char* in, char* out,
+             size_t length) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, in + i, sizeof word);
+        if (word & kHighBits) {
+            for (size_t j = i; j < i + 8; ++j)
+                out[j] = static_cast<char>(table[static_cast<unsigned char>(in[j])]);
+        } else {
+            std::memcpy(out + i, &word, sizeof word);
+        }
+    }
+    for (; i < length; ++i)
+        out[i] = static_cast<char>(table[static_cast<unsigned char>(in[i])]);
+}
+
 } // namespace
 
 unsigned char OemToAnsiChar(unsigned char c) {
@@ -78,26 +100,30 @@ unsigned char AnsiToOemChar(unsigned char c) {
     return GetTables().ansiToOem[c];
 }
 
+// The loops look each byte up in the table itself: a call per byte through the
+// library's exported entry costs several times the lookup.
 void OemToAnsiInPlace(char* text) {
-    if (text)
-        for (; *text; ++text)
-            *text = static_cast<char>(OemToAnsiChar(static_cast<unsigned char>(*text)));
+    if (!text)
+        return;
+    const auto& table = GetTables().oemToAnsi;
+    for (; *text; ++text)
+        *text = static_cast<char>(table[static_cast<unsigned char>(*text)]);
 }
 
 void AnsiToOemInPlace(char* text) {
-    if (text)
-        for (; *text; ++text)
-            *text = static_cast<char>(AnsiToOemChar(static_cast<unsigned char>(*text)));
+    if (!text)
+        return;
+    const auto& table = GetTables().ansiToOem;
+    for (; *text; ++text)
+        *text = static_cast<char>(table[static_cast<unsigned char>(*text)]);
 }
 
 void OemToAnsi(const char* in, char* out, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(OemToAnsiChar(static_cast<unsigned char>(in[i])));
+    Convert(GetTables().oemToAnsi, in, out, length);
 }
 
 void AnsiToOem(const char* in, char* out, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(AnsiToOemChar(static_cast<unsigned char>(in[i])));
+    Convert(GetTables().ansiToOem, in, out, length);
 }
 
 std::string OemToAnsi(const std::string& text) {
