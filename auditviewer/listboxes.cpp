@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -55,12 +56,8 @@ void SetTraceEcho(std::function<void(const char* text)> echo) {
 }
 
 int HighestBitIndex(uint32_t value) {
-    int shifts = 0;
-    while (value > 1 && shifts < 32) {
-        value >>= 1;
-        ++shifts;
-    }
-    return shifts;
+    // The number of right shifts that leave 1: the bit width less one (0 for 0).
+    return value > 1 ? std::bit_width(value) - 1 : 0;
 }
 
 void ShowSystemError() {

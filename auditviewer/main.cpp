@@ -62,13 +62,16 @@ constexpr std::chrono::milliseconds kOutputStopWait{200};
 void AppendTerminal(const char* text, size_t length, std::string& out) {
     std::mbstate_t state{};
     char bytes[MB_LEN_MAX];
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        char32_t code = plat::AnsiToUnicode(c);
+    size_t i = 0;
+    while (i < length) {
+        // A run of ASCII goes out as it stands, in one append.
+        size_t run = i;
+        while (run < length && static_cast<unsigned char>(text[run]) < 0x80)
+            ++run;
+        out.append(text + i, run - i);
+        if (run == length)
+            break;
+        char32_t code = plat::AnsiToUnicode(static_cast<unsigned char>(text[run]));
         size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(code), &state);
         if (n == static_cast<size_t>(-1)) {
             out += '?';
@@ -76,6 +79,7 @@ void AppendTerminal(const char* text, size_t length, std::string& out) {
         } else {
             out.append(bytes, n);
         }
+        i = run + 1;
     }
 }
 

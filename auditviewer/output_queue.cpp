@@ -37,10 +37,14 @@ std::string OutputQueue::DroppedText(uint64_t count) {
 }
 
 void OutputQueue::Append(char kind, const char* text, size_t length) {
+    // One record in one step: the kind, the length as stored, then the bytes.
     uint32_t size = static_cast<uint32_t>(length);
-    queue_.push_back(kind);
-    queue_.append(reinterpret_cast<const char*>(&size), sizeof size);
-    queue_.append(text, length);
+    size_t at = queue_.size();
+    queue_.resize(at + 1 + sizeof size + length);
+    char* record = queue_.data() + at;
+    record[0] = kind;
+    std::memcpy(record + 1, &size, sizeof size);
+    std::memcpy(record + 1 + sizeof size, text, length);
 }
 
 bool OutputQueue::Show(const char* text) {

@@ -33,11 +33,10 @@ bool StartsWith(const char* message, size_t length, const char* word) {
     return length >= n && std::memcmp(message, word, n) == 0;
 }
 
-// Hands one message to the views and decides the write-back, all under the viewer
-// lock. Returns true when `out` holds a name to write back to the client.
+// Hands one message to the views and decides the write-back; the caller holds the
+// viewer lock. Returns true when `out` holds a name to write back to the client.
 bool Dispatch(PipeConnectionState& state, char* message, size_t length, bool handOver,
               char (&out)[kPipeMessageSize]) {
-    plat::CriticalSectionLock lock(ViewerLock());
     ViewerRefs& refs = Refs();
     if (handOver && length > 0 && refs.traceView && refs.auditView) {
         if (StartsWith(message, length, tracemessage::kWord)) {
@@ -144,25 +143,33 @@ void ProcessNamePipe(TracePipeServer& server) {
             writeBack = false;
     };
     for (;;) {
-        error = instance->Read(state->batch[0], kPipeMessageSize, state->lengths[0]);
-        // A client that has hung up gets nothing more: a write would reach only a
-        // half-closed socket of a client that sent no further message.
-        if (error == kBrokenPipe)
-            break;
-        if (error != 0) {
+        // The next message and those the client has already queued behind it come
+        // in one read, and are handed over together: the lock is taken once for
+        // them, and they stay in their order.
+        int count = 0;
+        int later = instance->ReadMany(&state->batch[0][0], sizeof state->batch[0],
+                                       kPipeMessageSize, state->lengths, kHandOverBatch, count);
+        if (count == 0) {
+            error = later;
+            // A client that has hung up gets nothing more: a write would reach only
+            // a half-closed socket of a client that sent no further message.
+            if (error == kBrokenPipe)
+                break;
             ShowReadFailure(error);
-            if (Dispatch(*state, state->receive, 0, false, out))
+            bool pending = false;
+            {
+                plat::CriticalSectionLock lock(ViewerLock());
+                pending = Dispatch(*state, state->receive, 0, false, out);
+            }
+            if (pending)
                 writeOut();
             break;
         }
-        // While another thread holds the viewer lock, the messages that this client
-        // has already queued are read meanwhile and then handed over together: under
-        // load a thread takes the lock once for many messages, in their order.
-        int count = 1;
-        int later = 0;
+        // While another thread holds the viewer lock, what this client queues
+        // meanwhile is read too and joins the hand-over.
         plat::CriticalSection& viewer = ViewerLock();
         while (!viewer.TryLock()) {
-            if (count < kHandOverBatch) {
+            if (count < kHandOverBatch && later == 0) {
                 later = instance->ReadQueued(state->batch[count], kPipeMessageSize,
                                              state->lengths[count]);
                 if (later == 0) {

@@ -25,7 +25,7 @@ constexpr int kHandOverBatch = 64;
 // State of one connection, private to its thread.
 struct PipeConnectionState {
     char receive[kPipeMessageSize + 1] = {}; // room for the terminator
-    // Messages read while another thread held the viewer lock, handed over together.
+    // Messages read together, handed over under one taking of the viewer lock.
     char batch[kHandOverBatch][kPipeMessageSize + 1] = {};
     size_t lengths[kHandOverBatch] = {};
     char clientName[kClientNameLength + 1] = {};

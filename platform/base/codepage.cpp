@@ -1,6 +1,7 @@
 #include "platform/base/codepage.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <unordered_map>
@@ -69,6 +70,27 @@ const Tables& GetTables() {
 }
 [[maybe_unused]] const Tables& kBuiltAtLoad = GetTables();
 
+// Copies `length` bytes through a byte table. ASCII is the same in both pages, so
+// eight bytes at a time without a high bit are copied as they stand (long texts,
+// such as log buffers, are mostly ASCII).
+void Convert(const std::array<unsigned char, 256>& table, const char* in, char* out,
+             size_t length) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, in + i, sizeof word);
+        if (word & kHighBits) {
+            for (size_t j = i; j < i + 8; ++j)
+                out[j] = static_cast<char>(table[static_cast<unsigned char>(in[j])]);
+        } else {
+            std::memcpy(out + i, &word, sizeof word);
+        }
+    }
+    for (; i < length; ++i)
+        out[i] = static_cast<char>(table[static_cast<unsigned char>(in[i])]);
+}
+
 } // namespace
 
 unsigned char OemToAnsiChar(unsigned char c) {
@@ -78,10 +100,10 @@ unsigned char AnsiToOemChar(unsigned char c) {
     return GetTables().ansiToOem[c];
 }
 
-// The conversions of whole texts look their table up once, not once a byte:
-// every line of a project file goes through them.
+// The loops look each byte up in the table itself: a call per byte through the
+// library's exported entry costs several times the lookup.
 void OemToAnsiInPlace(char* text) {
-    if (text == nullptr)
+    if (!text)
         return;
     const auto& table = GetTables().oemToAnsi;
     for (; *text; ++text)
@@ -89,7 +111,7 @@ void OemToAnsiInPlace(char* text) {
 }
 
 void AnsiToOemInPlace(char* text) {
-    if (text == nullptr)
+    if (!text)
         return;
     const auto& table = GetTables().ansiToOem;
     for (; *text; ++text)
@@ -97,15 +119,11 @@ void AnsiToOemInPlace(char* text) {
 }
 
 void OemToAnsi(const char* in, char* out, size_t length) {
-    const auto& table = GetTables().oemToAnsi;
-    for (size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(table[static_cast<unsigned char>(in[i])]);
+    Convert(GetTables().oemToAnsi, in, out, length);
 }
 
 void AnsiToOem(const char* in, char* out, size_t length) {
-    const auto& table = GetTables().ansiToOem;
-    for (size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(table[static_cast<unsigned char>(in[i])]);
+    Convert(GetTables().ansiToOem, in, out, length);
 }
 
 std::string OemToAnsi(const std::string& text) {

@@ -171,6 +171,58 @@ int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int f
     }
 }
 
+int PipeEnd::ReadMany(char* buffers, size_t stride, size_t capacity, size_t* lengths,
+                      int count, int& got) {
+    got = 0;
+    if (count <= 0)
+        return 0;
+    constexpr int kMost = 64;
+    if (count > kMost)
+        count = kMost;
+    mmsghdr headers[kMost];
+    iovec io[kMost];
+    for (;;) {
+        for (int i = 0; i < count; ++i) {
+            io[i] = iovec{buffers + static_cast<size_t>(i) * stride, capacity};
+            headers[i] = mmsghdr{};
+            headers[i].msg_hdr.msg_iov = &io[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+        // Blocks for the first message only; a failure after some messages shows
+        // at the next call.
+        int received = ::recvmmsg(fd_, headers, static_cast<unsigned>(count), MSG_WAITFORONE,
+                                  nullptr);
+        if (received < 0) {
+            if (errno == EINTR)
+                continue;
+            return MapError(errno);
+        }
+        // The messages are kept in place, closing the gaps of the dropped ones.
+        for (int i = 0; i < received; ++i) {
+            if (headers[i].msg_hdr.msg_flags & MSG_TRUNC)
+                continue; // longer than a message may be: dropped, the connection goes on
+            size_t length = headers[i].msg_len;
+            if (length == 0) {
+                // A zero-length message and a hang-up both read 0 bytes; a hang-up
+                // also shows as the peer's end of writing.
+                pollfd p{fd_, POLLRDHUP, 0};
+                if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                    return kBrokenPipe;
+            }
+            if (int injected = NextReadFailure())
+                return injected;
+            char* to = buffers + static_cast<size_t>(got) * stride;
+            if (got != i)
+                std::memcpy(to, buffers + static_cast<size_t>(i) * stride, length);
+            to[length] = '\0';
+            lengths[got++] = length;
+        }
+        if (got > 0)
+            return 0;
+        // Only overlong messages: the next ones are waited for.
+    }
+}
+
 int PipeEnd::Write(const void* data, size_t size) {
     for (;;) {
         ssize_t sent = ::send(fd_, data, size, MSG_NOSIGNAL);

@@ -68,6 +68,15 @@ public:
     int Read(char* buffer, size_t capacity, size_t& length);
     // The same for a message already queued, without waiting: EAGAIN when none is.
     int ReadQueued(char* buffer, size_t capacity, size_t& length);
+    // Reads, in one call, the next message and those already queued behind it, at
+    // most `count`: message i goes to buffers + i * stride (room for capacity + 1
+    // bytes, terminated as by Read) and its length to lengths[i]; `got` says how
+    // many. Waits only for the first. Returns 0, or the result that ended the call
+    // (kBrokenPipe after the last message, another errno) with the `got` messages
+    // before it read; a failure injected for tests also drops what the call had
+    // taken after the message it hits.
+    int ReadMany(char* buffers, size_t stride, size_t capacity, size_t* lengths, int count,
+                 int& got);
     // Sends one message. Returns 0, kBrokenPipe, or another errno.
     int Write(const void* data, size_t size);
 

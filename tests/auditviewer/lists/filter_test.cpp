@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(HighestBitIndex, GivesTheIndexOfTheHighestSetBit) {
+    EXPECT_EQ(HighestBitIndex(0), 0);
     EXPECT_EQ(HighestBitIndex(1), 0);
+    EXPECT_EQ(HighestBitIndex(2), 1);
     EXPECT_EQ(HighestBitIndex(0x8001), 15);
     EXPECT_EQ(HighestBitIndex(0x10000), 16);
     EXPECT_EQ(HighestBitIndex(0x80000000), 31);

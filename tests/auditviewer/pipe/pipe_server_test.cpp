@@ -201,17 +201,19 @@ TEST_F(TracePipeTest, AReadErrorIsShownOnceAndEndsOnlyItsConnection) {
     views_.Install();
     Client a("A");
     Client b("B");
-    Sync(b, 1); // both are served now
+    // Both are served now, past their names: the failure hits A's next message.
+    Sync(a, 1);
+    Sync(b, 2);
     plat::pipe::testing::InjectReadFailure(server_->Pipe(), EIO);
     a.Send("TRACE lost");
     EXPECT_TRUE(a.ClosedWithoutData());
-    Sync(b, 2);
+    Sync(b, 3);
     auto calls = boxes_.Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].text, "ReadFile Error in ProcessNamePipe()= 5");
     EXPECT_EQ(calls[0].caption, "Debug Information");
     Client c("C"); // the waiting instance goes on
-    Sync(c, 3);
+    Sync(c, 4);
 }
 
 TEST(TracePipeClientName, IsKeptCutTo27Characters) {

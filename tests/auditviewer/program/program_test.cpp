@@ -253,20 +253,21 @@ TEST_F(ProgramTest, EchoesLogsWritesTheSelectionBackAndStopsCleanly) {
     // Our own client: a line in the ANSI code page, shown in the terminal's set.
     auto own = Connect();
     Send(*own, "OWN");
-    Send(*own, "TRACE  00000001  00000001 caf\xE9\r\n");
-    EXPECT_TRUE(viewer->Out().Until("caf\xC3\xA9"));
+    Send(*own, "TRACE  00000001  00000001 caf\xE9 cr\xE8me\r\n");
+    EXPECT_TRUE(viewer->Out().Until("caf\xC3\xA9 cr\xC3\xA8me"));
 
     viewer->Command("select 1.NET1");
     std::vector<std::string> shown = viewer->Show();
     EXPECT_EQ(shown, (std::vector<std::string>{"1 [0]", "  1.NET1 [1]", "-- audit", "1.NET1",
-                                               "-- trace", "network started", "caf\xC3\xA9"}));
+                                               "-- trace", "network started",
+                                               "caf\xC3\xA9 cr\xC3\xA8me"}));
     EXPECT_EQ(Mxtrace("trace 10000 2 'after the selection'"), "1.NET1\n");
     EXPECT_TRUE(viewer->Out().Until("after the selection"));
 
     viewer->Signal(SIGTERM);
     EXPECT_EQ(viewer->Wait(), 0);
     EXPECT_EQ(Etc("MxAudit.TRC"), " 00010000  00000002 network started\r\n"
-                                  " 00000001  00000001 caf\x82\r\n"
+                                  " 00000001  00000001 caf\x82 cr\x8Ame\r\n"
                                   " 00010000  00000002 after the selection\r\n");
     EXPECT_EQ(Etc("MxAudit.AUD"), "1.NET1");
     std::string profile;

@@ -54,3 +54,31 @@ TEST(CodePageTest, AnsiToUnicodeAndBack) {
     EXPECT_EQ(plat::UnicodeToAnsi(U'\u2013'), 0x96);
     EXPECT_EQ(plat::UnicodeToAnsi(U'\u4E2D'), '?');
 }
+
+// The copying conversions take runs of ASCII eight bytes at a time: every byte, at
+// every offset within those eight and in the tail, still converts as it does alone.
+TEST(CodePageTest, CopyingConvertsEveryByteAtEveryOffset) {
+    for (size_t offset = 0; offset < 9; ++offset) {
+        for (int high = 0x80; high < 0x100; ++high) {
+            // ASCII around one high byte, 19 bytes long: two words and a tail.
+            std::string text(19, 'x');
+            text[offset] = static_cast<char>(high);
+            text[18 - offset] = static_cast<char>(0xFF - (high - 0x80));
+            std::string toOem(text.size(), '\0'), toAnsi(text.size(), '\0');
+            plat::AnsiToOem(text.data(), toOem.data(), text.size());
+            plat::OemToAnsi(text.data(), toAnsi.data(), text.size());
+            for (size_t i = 0; i < text.size(); ++i) {
+                unsigned char c = static_cast<unsigned char>(text[i]);
+                ASSERT_EQ(static_cast<unsigned char>(toOem[i]), plat::AnsiToOemChar(c))
+                    << "byte " << i << " of offset " << offset;
+                ASSERT_EQ(static_cast<unsigned char>(toAnsi[i]), plat::OemToAnsiChar(c))
+                    << "byte " << i << " of offset " << offset;
+            }
+        }
+    }
+    // ASCII is the same in both pages, which the word-wise copy relies on.
+    for (int c = 0; c < 0x80; ++c) {
+        EXPECT_EQ(plat::AnsiToOemChar(static_cast<unsigned char>(c)), c);
+        EXPECT_EQ(plat::OemToAnsiChar(static_cast<unsigned char>(c)), c);
+    }
+}

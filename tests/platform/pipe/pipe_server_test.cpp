@@ -217,6 +217,42 @@ TEST_F(ConnectedPipeTest, KeepsMessageBoundariesAndTellsAnEmptyMessageFromAHangU
     EXPECT_EQ(instance_->Read(buffer_, 1000, length_), kBrokenPipe);
 }
 
+// One call takes what is queued, in order and with its boundaries: an empty message
+// stays, an overlong one is dropped (its place counts towards the call's most), a
+// hang-up ends the call after the messages before it.
+TEST_F(ConnectedPipeTest, ReadManyTakesTheQueuedMessagesInOneCall) {
+    char buffers[4][1001];
+    size_t lengths[4] = {};
+    int got = -1;
+    auto messages = [&] {
+        std::vector<std::string> read;
+        for (int i = 0; i < got; ++i) {
+            EXPECT_EQ(buffers[i][lengths[i]], '\0') << i;
+            read.emplace_back(buffers[i], lengths[i]);
+        }
+        return read;
+    };
+    std::string big(1001, 'x');
+    ASSERT_EQ(client_->Write("one", 3), 0);
+    ASSERT_EQ(client_->Write("", 0), 0);
+    ASSERT_EQ(client_->Write(big.data(), big.size()), 0);
+    ASSERT_EQ(client_->Write("four", 4), 0);
+    ASSERT_EQ(client_->Write("five", 4), 0);
+    ASSERT_EQ(client_->Write("six", 3), 0);
+    ASSERT_EQ(instance_->ReadMany(buffers[0], sizeof buffers[0], 1000, lengths, 3, got), 0);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"one", ""}));
+    ASSERT_EQ(instance_->ReadMany(buffers[0], sizeof buffers[0], 1000, lengths, 4, got), 0);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"four", "five", "six"}));
+    ASSERT_EQ(client_->Write("seven", 5), 0);
+    client_->ShutdownSend();
+    EXPECT_EQ(instance_->ReadMany(buffers[0], sizeof buffers[0], 1000, lengths, 4, got),
+              kBrokenPipe);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"seven"}));
+    EXPECT_EQ(instance_->ReadMany(buffers[0], sizeof buffers[0], 1000, lengths, 4, got),
+              kBrokenPipe);
+    EXPECT_EQ(got, 0);
+}
+
 TEST_F(ConnectedPipeTest, DropsAnOverlongMessageAndGoesOn) {
     std::string big(1001, 'x');
     std::string full(1000, 'y'); // no NUL inside
