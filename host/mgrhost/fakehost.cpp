@@ -218,6 +218,23 @@ size_t FakeMgrHost::PostedCount() const {
 }
 
 void FakeMgrHost::AwaitPosted(size_t count) {
+    // On one processor a host thread that sleeps is woken by the next post,
+    // takes the processor from the poster at once, hands one object back and
+    // sleeps again: a round trip for every object. Yielding instead lets the
+    // posting threads run on and post what they have, and this thread takes
+    // it in one go; it sleeps once a few yields in a row bring nothing.
+    if (plat::OneProcessor()) {
+        constexpr int kIdleYields = 64;
+        size_t seen = posted_.Size();
+        for (int idle = 0; seen < count && idle < kIdleYields;) {
+            std::this_thread::yield();
+            const size_t now = posted_.Size();
+            idle = now == seen ? idle + 1 : 0;
+            seen = now;
+        }
+        if (seen >= count)
+            return;
+    }
     std::unique_lock<std::mutex> lock(postMutex_);
     // Counted before the queue is looked at: a post that the look misses
     // sees the count, and wakes this thread under postMutex_, so not before

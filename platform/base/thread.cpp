@@ -1,8 +1,28 @@
 #include "platform/base/thread.h"
 
+#include <sched.h>
+
 #include "platform/base/clock.h"
 
 namespace plat {
+
+int AllowedProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0)
+            return n;
+    }
+    // A mask wider than cpu_set_t (over 1,024 processors) or no answer.
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
+bool OneProcessor() {
+    static const bool one = AllowedProcessors() == 1;
+    return one;
+}
 
 Event::Event(bool manualReset, bool initialState)
     : manualReset_(manualReset), signaled_(initialState) {}

@@ -38,17 +38,31 @@ private:
     CriticalSection& cs_;
 };
 
+// The number of processors the calling thread may run on (its affinity, as
+// taskset or a container's CPU set leaves it), looked up now; at least 1.
+QX_EXPORT int AllowedProcessors();
+
+// Whether the process runs on one processor only, as the first thread that
+// asked found it. There a thread that waits for another to act gives the
+// processor away at once: spinning or yielding a while only delays the one it
+// waits for, which cannot run meanwhile.
+QX_EXPORT bool OneProcessor();
+
 // Takes a mutex that its holders keep for a few instructions only (a queue's
 // push or swap): it tries a while before blocking, since a thread that blocks
-// on it makes the holder's unlock a system call to wake it.
+// on it makes the holder's unlock a system call to wake it. On one processor
+// the holder cannot run while this thread tries, so it blocks at once.
 inline void LockBriefly(std::mutex& mutex) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (mutex.try_lock())
-            return;
+    if (mutex.try_lock())
+        return;
+    if (!OneProcessor())
+        for (int attempt = 0; attempt < 200; ++attempt) {
 #if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
+            __builtin_ia32_pause();
 #endif
-    }
+            if (mutex.try_lock())
+                return;
+        }
     mutex.lock();
 }
 
@@ -56,15 +70,18 @@ inline void LockBriefly(std::mutex& mutex) {
 // more threads take often. A waiter watches the flag until it is free before
 // it tries to take it, so that its waiting does not take the line away from
 // the holder, and after a while yields its time slice instead of sleeping in
-// the kernel, so that an unlock is never a system call.
+// the kernel, so that an unlock is never a system call. On one processor the
+// holder was preempted with the lock held and runs only once the waiter
+// leaves the processor, so the waiter yields at once.
 class BriefMutex {
 public:
     void lock() {
-        for (int spins = 0;;) {
-            if (!held_.exchange(true, std::memory_order_acquire))
-                return;
+        if (!held_.exchange(true, std::memory_order_acquire))
+            return;
+        const bool alone = OneProcessor();
+        for (int spins = alone ? kSpins : 0;;) {
             while (held_.load(std::memory_order_relaxed)) {
-                if (++spins < 256) {
+                if (++spins < kSpins) {
 #if defined(__x86_64__) || defined(__i386__)
                     __builtin_ia32_pause();
 #endif
@@ -72,11 +89,14 @@ public:
                     std::this_thread::yield();
                 }
             }
+            if (!held_.exchange(true, std::memory_order_acquire))
+                return;
         }
     }
     void unlock() { held_.store(false, std::memory_order_release); }
 
 private:
+    static constexpr int kSpins = 256;
     std::atomic<bool> held_{false};
 };
 
