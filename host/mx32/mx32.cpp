@@ -481,7 +481,7 @@ void MxTrace(uint32_t source, uint32_t category, const char* format, ...) {
     size_t length = 0;
     va_list args;
     va_start(args, format);
-    if (format != nullptr && std::strcmp(format, "%s") == 0) {
+    if (format != nullptr && format[0] == '%' && format[1] == 's' && format[2] == '\0') {
         line = va_arg(args, const char*);
     } else {
         line = nullptr;
