@@ -10,8 +10,8 @@
 // The driver cases run with the traces off (the manager keeps no trace: nothing
 // is formatted) and on (every trace formatted and recorded, the record emptied
 // every 1,024 iterations, untimed). Beside them, the cost of the text a
-// traced busy context sends: one snprintf of its line, as the manager keeps
-// it (the driver's head, the debug mark, the text and the closing blank).
+// traced busy context sends: one snprintf of each of its lines, as the manager
+// keeps it (the driver's head, the debug mark, the text and the closing blank).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -141,11 +141,12 @@ void BM_TickCardCallsAlone(benchmark::State& state) {
 BENCHMARK(BM_TickCardCallsAlone)->Arg(1)->Arg(4)->Arg(16);
 
 // The lines a busy context sends on a traced tick, in full: its receive line
-// (arg 1), and with it the line that finds the context (arg 2), each by one
+// (arg 1), with it the line that finds the context (arg 2), and the line of the
+// receive's outcome (arg 3: every line that the context sends), each by one
 // snprintf into a line of the manager's room.
 void BM_TraceLineSnprintf(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    volatile int eqt = 10, retcode = -1, despag = 0, anoap = 3;
+    volatile int eqt = 10, retcode = 5, despag = 100, anoap = 3;
     char line[1024];
     for (auto _ : state) {
         benchmark::DoNotOptimize(std::snprintf(line, sizeof(line),
@@ -158,9 +159,15 @@ void BM_TraceLineSnprintf(benchmark::State& state) {
                 eqt, static_cast<unsigned>(anoap)));
             benchmark::ClobberMemory();
         }
+        if (lines > 2) {
+            benchmark::DoNotOptimize(std::snprintf(
+                line, sizeof(line), "Eqt%3d       : gestion_erreur - MAINTIEN - code_erreur : %u ",
+                eqt, static_cast<unsigned>(retcode)));
+            benchmark::ClobberMemory();
+        }
     }
 }
-BENCHMARK(BM_TraceLineSnprintf)->Arg(1)->Arg(2);
+BENCHMARK(BM_TraceLineSnprintf)->Arg(1)->Arg(2)->Arg(3);
 
 void ModelStation(int i) {
     netlib::testing::StationModel m;

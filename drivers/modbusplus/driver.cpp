@@ -3,6 +3,7 @@
 #include "drivers/modbusplus/driver.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -18,28 +19,38 @@ Driver driverState;
 
 namespace {
 
-// The mark that follows the number in a line of `category`; null for a
-// category without one, whose line is the number alone.
-const char* Mark(uint32_t category) {
+// The mark that follows the number in a line of a category, with its length.
+struct LineMark {
+    const char* text;
+    size_t length;
+};
+
+template <size_t N> constexpr LineMark MarkOf(const char (&text)[N]) {
+    return LineMark{text, N - 1};
+}
+
+// The mark of `category`; none (null) for a category without one, whose line
+// is the number alone.
+LineMark Mark(uint32_t category) {
     switch (category) {
     case 1:
-        return "***: ";
+        return MarkOf("***: ");
     case 2:
-        return " ++: ";
+        return MarkOf(" ++: ");
     case 4:
-        return "   +: ";
+        return MarkOf("   +: ");
     case 8:
-        return "      : ";
+        return MarkOf("      : ");
     case 0x10000:
-        return "***TS: ";
+        return MarkOf("***TS: ");
     case 0x20000:
-        return " ++TS: ";
+        return MarkOf(" ++TS: ");
     case 0x40000:
-        return "   +TS: ";
+        return MarkOf("   +TS: ");
     case 0x80000:
-        return "      TS: ";
+        return MarkOf("      TS: ");
     default:
-        return nullptr;
+        return LineMark{nullptr, 0};
     }
 }
 
@@ -48,16 +59,29 @@ constexpr size_t kLineRoom = 1024;
 // Room of a formatted trace text: 511 characters.
 constexpr size_t kTextRoom = 512;
 
-// Writes "Eqt%3d " and the category's mark into `line`; its length.
-size_t LineHead(char* line, int number, const char* mark) {
+// Writes "Eqt%3d " and the category's mark into `line`; its length. The
+// number is written by hand, as "%3d" writes it (right-aligned in three
+// places, wider when it needs more): the head is on every line, and a format
+// of its own would cost as much as the line's text.
+size_t LineHead(char* line, int number, LineMark mark) {
     if (number == -1) {
         number = driverState.haveEqt ? EqtNumber(driverState.eqtOffset) : 0;
     }
-    size_t n = plat::FormatTo(line, kLineRoom, "Eqt%3d ", number);
-    if (mark != nullptr) {
-        n += plat::CopyTo(line + n, kLineRoom - n, mark);
+    char digits[16];
+    size_t width =
+        static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    size_t n = 0;
+    line[n++] = 'E';
+    line[n++] = 'q';
+    line[n++] = 't';
+    for (size_t pad = width; pad < 3; ++pad) {
+        line[n++] = ' ';
     }
-    return n;
+    std::memcpy(line + n, digits, width);
+    n += width;
+    line[n++] = ' ';
+    std::memcpy(line + n, mark.text != nullptr ? mark.text : "", mark.length + 1);
+    return n + mark.length;
 }
 
 // Builds and sends one line when the manager keeps lines of `category`:
@@ -66,9 +90,9 @@ size_t LineHead(char* line, int number, const char* mark) {
 // manager would not keep is neither formatted nor sent.
 template <class Fill> void SendTrace(uint32_t category, int number, Fill fill) {
     char line[kLineRoom];
-    const char* mark = Mark(category);
+    LineMark mark = Mark(category);
     size_t n = LineHead(line, number, mark);
-    if (mark != nullptr) {
+    if (mark.text != nullptr) {
         n += fill(line + n, kLineRoom - n);
         if (n + 1 < kLineRoom) {
             line[n] = ' ';
@@ -100,6 +124,42 @@ void Trace(uint32_t category, int number, const char* format, ...) {
         return plat::FormatToV(at, std::min(kTextRoom, room), format, args);
     });
     va_end(args);
+}
+
+size_t TracePiece::WriteTo(char* at, size_t room) const {
+    const char* from = text_;
+    size_t length = 0;
+    char digits[24];
+    if (from != nullptr) {
+        length = std::strlen(from);
+    } else {
+        char* end =
+            signed_
+                ? std::to_chars(digits, digits + sizeof digits, static_cast<int>(value_)).ptr
+                : std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(value_)).ptr;
+        from = digits;
+        length = static_cast<size_t>(end - digits);
+    }
+    length = std::min(length, room);
+    std::memcpy(at, from, length);
+    return length;
+}
+
+void TracePieces(uint32_t category, int number, std::initializer_list<TracePiece> pieces) {
+    if (!TraceWanted(category)) {
+        return;
+    }
+    SendTrace(category, number, [pieces](char* at, size_t room) {
+        // As a formatted text: at most 511 characters, and the room's last
+        // byte kept for the terminator.
+        size_t limit = std::min(kTextRoom, room) - 1;
+        size_t n = 0;
+        for (const TracePiece& p : pieces) {
+            n += p.WriteTo(at + n, limit - n);
+        }
+        at[n] = '\0';
+        return n;
+    });
 }
 
 void EndWith(int16_t status) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "host/mx32/mx32.h"
 #include "host/netlib/netlib.h"
@@ -187,6 +188,28 @@ inline bool TraceWanted(uint32_t category) {
 void trace_eqt(uint32_t category, const char* text, int number);
 void Trace(uint32_t category, int number, const char* format, ...) QX_PRINTF(3, 4);
 
+// A piece of a trace text that is written without a format: a text as it
+// stands, or a number in decimal as "%d" writes an int and "%u" an unsigned.
+// The lines that every busy context of a tick sends are built from pieces, as
+// their formats would write them, at a fraction of a format's cost.
+class TracePiece {
+public:
+    TracePiece(const char* text) : text_(text ? text : "") {}
+    TracePiece(int value) : value_(value), signed_(true) {}
+    TracePiece(unsigned value) : value_(value), signed_(false) {}
+    // Writes the piece at `at`, at most `room` characters; its length.
+    size_t WriteTo(char* at, size_t room) const;
+
+private:
+    const char* text_ = nullptr;
+    int64_t value_ = 0;
+    bool signed_ = false;
+};
+
+// As Trace, with the text written from `pieces` one after the other (cut to 511
+// characters, as a formatted text is).
+void TracePieces(uint32_t category, int number, std::initializer_list<TracePiece> pieces);
+
 // Keeps the head of the message just sent for the check of its answer.
 inline void KeepSentHead() {
     std::memcpy(driverState.sentHead, driverState.message, sizeof driverState.sentHead);
@@ -243,8 +266,7 @@ inline uint8_t* EqtRecord(uint16_t offset) {
 inline uint8_t* FrameRecord(uint16_t offset) {
     if (!driverState.tablesKnown ||
         !OnRecord(driverState.frameSegment, offset, driverState.frameTable,
-                  mx32::GetU16(driverState.network + mx32::res::kFrameCount),
-                  mx32::trame::kSize)) {
+                  mx32::GetU16(driverState.network + mx32::res::kFrameCount), mx32::trame::kSize)) {
         return nullptr;
     }
     return Resolve(driverState.foundFrame, driverState.frameSegment, offset, mx32::trame::kSize);

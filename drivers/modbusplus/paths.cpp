@@ -427,8 +427,9 @@ void cmd_reception() {
         ClearBuffer(driverState.message);
         int32_t r = ncb_receive(driverState.handle, driverState.message);
         if (TraceWanted(kDebug)) {
-            Trace(kDebug, -1, "ncb_receive retcode = %d Despag = %u", r,
-                  GetU16(driverState.frame + trame::kDespag));
+            TracePieces(kDebug, -1,
+                        {"ncb_receive retcode = ", r,
+                         " Despag = ", GetU16(driverState.frame + trame::kDespag)});
         }
         int code = r;
         uint16_t* counters = EqtCounters(driverState.eqtOffset);
@@ -493,7 +494,9 @@ void cmd_reception() {
 bool gestion_erreur(int code) {
     if (driverState.maintien) {
         if (TraceWanted(kDebug)) {
-            Trace(kDebug, -1, "gestion_erreur - MAINTIEN - code_erreur : %u", code);
+            TracePieces(
+                kDebug, -1,
+                {"gestion_erreur - MAINTIEN - code_erreur : ", static_cast<unsigned>(code)});
         }
         if (code & kCheckException) {
             uint16_t left = PresNiv2(driverState.frame, 0);
@@ -531,7 +534,8 @@ bool gestion_erreur(int code) {
         return false;
     }
     if (TraceWanted(kDebug)) {
-        Trace(kDebug, -1, "gestion_erreur - ! MAINTIEN - code_erreur : %u", code);
+        TracePieces(kDebug, -1,
+                    {"gestion_erreur - ! MAINTIEN - code_erreur : ", static_cast<unsigned>(code)});
     }
     if ((code & kCheckException) || code == kDetailEmptyPool) {
         Fail(static_cast<int16_t>(code));
@@ -610,13 +614,13 @@ void Boucle_maintien() {
         std::memcpy(driverState.sentHead, c.sentHead, sizeof c.sentHead);
         driverState.loopIndex = i;
         if (TraceWanted(kDebug)) {
-            Trace(kDebug, -1, "  Boucle_maintien - un ctxt trouve anoap : %u",
-                  GetU16(e + eqt::kAnoap));
+            TracePieces(kDebug, -1,
+                        {"  Boucle_maintien - un ctxt trouve anoap : ", GetU16(e + eqt::kAnoap)});
         }
         cmd_reception();
     }
     if (TraceWanted(kDebug)) {
-        Trace(kDebug, -1, "cmd_fin_dispo - Fin boucle Maintien, idx=%d", kContexts);
+        TracePieces(kDebug, -1, {"cmd_fin_dispo - Fin boucle Maintien, idx=", kContexts});
     }
     driverState.maintien = false;
     driverState.loopIndex = -1;

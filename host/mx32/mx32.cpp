@@ -10,18 +10,26 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/journal/journal.h"
 #include "host/mx32/testing.h"
-#include "platform/base/call_record.h"
 #include "platform/base/clock.h"
 #include "platform/base/format.h"
 
 namespace mx32::testing {
 namespace {
+
+// Bytes that a call hands over, seen where they lie: a recorded call copies
+// them once into the record, a call that is not recorded copies nothing.
+struct View {
+    const void* at = nullptr;
+    size_t length = 0;
+};
 
 // What a recorded call holds besides its name and its integer arguments.
 struct CallDetail {
@@ -29,43 +37,143 @@ struct CallDetail {
         block = b;
         return *this;
     }
-    CallDetail& Text(std::string t) {
-        text = std::move(t);
+    CallDetail& Text(const char* t, size_t n) {
+        text = {t, n};
         return *this;
     }
-    CallDetail& Data(std::vector<uint8_t> d) {
-        data = std::move(d);
+    CallDetail& Text(const char* t) { return Text(t, std::strlen(t)); }
+    CallDetail& Text(const std::string& t) { return Text(t.data(), t.size()); }
+    CallDetail& Data(const void* d, size_t n) {
+        data = {d, n};
         return *this;
     }
-    CallDetail& Stamp(std::vector<uint8_t> d) {
-        stamp = std::move(d);
+    CallDetail& Stamp(const void* d, size_t n) {
+        stamp = {d, n};
         return *this;
     }
 
     const bloc_appli* block = nullptr;
-    std::string text;
-    std::vector<uint8_t> data;
-    std::vector<uint8_t> stamp;
+    View text, data, stamp;
+};
+
+// The record of calls, kept flat: one entry a call, with its text, data and
+// stamp bytes one after the other in a shared pool. Once the record has grown
+// to its size (it keeps its room when emptied), keeping a call allocates
+// nothing; the test side's Call values are built when it reads them. The
+// record has its own lock, so a call is kept under the state's lock or
+// without it, and read from any thread; the recording switch is read without
+// a lock by code that asks before it does work that only a record needs.
+class CallJournal {
+public:
+    static constexpr size_t kMaxArgs = 5;
+
+    template <class... Args> void Keep(const char* name, const CallDetail& d, Args... args) {
+        static_assert(sizeof...(Args) <= kMaxArgs, "a call keeps at most five arguments");
+        if (!Recording()) {
+            return;
+        }
+        Entry e;
+        e.name = name;
+        e.block = reinterpret_cast<uintptr_t>(d.block);
+        e.argCount = sizeof...(Args);
+        size_t i = 0;
+        ((e.args[i++] = static_cast<int64_t>(args)), ...);
+        e.textLength = d.text.length;
+        e.dataLength = d.data.length;
+        e.stampLength = d.stamp.length;
+        std::lock_guard<std::mutex> lock(mutex_);
+        e.at = used_;
+        Reserve(d.text.length + d.data.length + d.stamp.length);
+        Append(d.text);
+        Append(d.data);
+        Append(d.stamp);
+        entries_.push_back(e);
+    }
+    std::vector<Call> All() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Call> out;
+        out.reserve(entries_.size());
+        for (const Entry& e : entries_) {
+            out.push_back(ToCall(e));
+        }
+        return out;
+    }
+    std::vector<Call> Named(const std::string& name) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Call> out;
+        for (const Entry& e : entries_) {
+            if (name == e.name) {
+                out.push_back(ToCall(e));
+            }
+        }
+        return out;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.clear();
+        used_ = 0;
+    }
+    void SetRecording(bool on) { recording_.store(on, std::memory_order_relaxed); }
+    bool Recording() const { return recording_.load(std::memory_order_relaxed); }
+
+private:
+    struct Entry {
+        const char* name = "";
+        uintptr_t block = 0;
+        size_t at = 0; // text, then data, then stamp, in the pool
+        size_t textLength = 0, dataLength = 0, stampLength = 0;
+        size_t argCount = 0;
+        int64_t args[kMaxArgs] = {};
+    };
+
+    // Room for `n` more bytes in the pool, which grows by doubling.
+    void Reserve(size_t n) {
+        if (n <= room_ - used_) {
+            return;
+        }
+        size_t room = std::max({room_ * 2, used_ + n, size_t{4096}});
+        auto pool = std::make_unique<uint8_t[]>(room);
+        if (used_ != 0) {
+            std::memcpy(pool.get(), pool_.get(), used_);
+        }
+        pool_ = std::move(pool);
+        room_ = room;
+    }
+    void Append(View v) {
+        if (v.length != 0) {
+            std::memcpy(pool_.get() + used_, v.at, v.length);
+            used_ += v.length;
+        }
+    }
+    Call ToCall(const Entry& e) const {
+        Call c;
+        c.name = e.name;
+        c.block = e.block;
+        c.args.assign(e.args, e.args + e.argCount);
+        const uint8_t* p = pool_.get() + e.at;
+        c.text.assign(reinterpret_cast<const char*>(p), e.textLength);
+        p += e.textLength;
+        c.data.assign(p, p + e.dataLength);
+        p += e.dataLength;
+        c.stamp.assign(p, p + e.stampLength);
+        return c;
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<Entry> entries_;
+    std::unique_ptr<uint8_t[]> pool_;
+    size_t used_ = 0, room_ = 0;
+    std::atomic<bool> recording_{true};
 };
 
 struct State {
     std::mutex mutex;
-    plat::testing::CallRecord<Call> calls;
+    CallJournal calls;
     // Records the call `name` with its integer arguments in order.
-    template <class... Args> void Record(const char* name, CallDetail detail, Args... args) {
-        if (!calls.Recording()) {
-            return;
-        }
-        Call c;
-        c.name = name;
-        c.block = reinterpret_cast<uintptr_t>(detail.block);
-        c.args = {static_cast<int64_t>(args)...};
-        c.text = std::move(detail.text);
-        c.data = std::move(detail.data);
-        c.stamp = std::move(detail.stamp);
-        calls.Keep(std::move(c));
+    template <class... Args> void Record(const char* name, const CallDetail& detail, Args... args) {
+        calls.Keep(name, detail, args...);
     }
-    std::map<std::string, std::deque<int>> scripts;
+    std::map<std::string, std::deque<int>, std::less<>> scripts;
     bool waitAdvancesClock = true;
     plat::testing::ManualClock* clock = nullptr;
     std::vector<uint8_t> requestData;
@@ -90,7 +198,10 @@ State& S() {
     return state;
 }
 
-int NextResult(State& s, const std::string& name, int fallback) {
+int NextResult(State& s, std::string_view name, int fallback) {
+    if (s.scripts.empty()) {
+        return fallback;
+    }
     auto it = s.scripts.find(name);
     if (it == s.scripts.end() || it->second.empty()) {
         return fallback;
@@ -98,6 +209,12 @@ int NextResult(State& s, const std::string& name, int fallback) {
     int result = it->second.front();
     it->second.pop_front();
     return result;
+}
+
+// Whether a trace line of `category` is kept: calls are recorded and the
+// category is in the trace mask.
+bool LineKept(const State& s, uint32_t category) {
+    return s.calls.Recording() && (category & s.traceMask.load(std::memory_order_relaxed)) != 0;
 }
 
 // The bytes of [address, address + length) in the address space, or null when the
@@ -157,11 +274,6 @@ uint32_t FrameValueSize(State& s, const bloc_appli* block, uint16_t frame, uint1
         n = byFrame;
     }
     return n != 0 ? n : byFrame;
-}
-
-std::vector<uint8_t> Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    return std::vector<uint8_t>(b, b + n);
 }
 
 } // namespace
@@ -353,23 +465,39 @@ uint8_t* MxAddressToPointer(uint32_t address, uint32_t length) {
 }
 
 int MxTraceWanted(uint32_t /*source*/, uint32_t category) {
-    State& s = S();
-    return s.calls.Recording() && (category & s.traceMask.load(std::memory_order_relaxed)) != 0 ? 1
-                                                                                                : 0;
+    return LineKept(S(), category) ? 1 : 0;
 }
 
 void MxTrace(uint32_t source, uint32_t category, const char* format, ...) {
-    if (MxTraceWanted(source, category) == 0) {
+    State& s = S();
+    if (!LineKept(s, category)) {
         return;
     }
+    // The manager keeps at most 1023 characters of a line. A line that its
+    // driver has formatted comes as "%s" and the line: it is kept as it stands,
+    // as formatting it would give it, without a second pass through the format.
     char text[1024];
+    const char* line = text;
+    size_t length = 0;
     va_list args;
     va_start(args, format);
-    plat::FormatToV(text, sizeof text, format ? format : "", args);
+    if (format != nullptr && format[0] == '%' && format[1] == 's' && format[2] == '\0') {
+        line = va_arg(args, const char*);
+    } else {
+        line = nullptr;
+    }
     va_end(args);
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.Record("MxTrace", CallDetail().Text(text), source, category);
+    if (line != nullptr) {
+        length = strnlen(line, sizeof text - 1);
+    } else {
+        va_start(args, format);
+        length = plat::FormatToV(text, sizeof text, format ? format : "", args);
+        va_end(args);
+        line = text;
+        length = strnlen(text, length);
+    }
+    // The state's lock is not needed: the record has its own.
+    s.Record("MxTrace", CallDetail().Text(line, length), source, category);
 }
 
 void MxEndRequest(bloc_appli* block, int16_t status, int16_t detail) {
@@ -408,10 +536,9 @@ int MxGetRequestData(bloc_appli* block, void* buffer) {
             std::memcpy(out, s.requestData.data(), std::min<size_t>(n, s.requestData.size()));
         }
     }
-    s.Record(
-        "MxGetRequestData",
-        CallDetail().Block(block).Data(result == 1 ? Bytes(buffer, n) : std::vector<uint8_t>()),
-        result);
+    s.Record("MxGetRequestData",
+             CallDetail().Block(block).Data(buffer, result == 1 && buffer != nullptr ? n : 0),
+             result);
     return result;
 }
 
@@ -419,11 +546,12 @@ int MxPutRequestData(bloc_appli* block, const void* buffer) {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     int result = NextResult(s, "MxPutRequestData", 1);
-    std::vector<uint8_t> data = Bytes(buffer, ValueSize(block));
+    const auto* data = static_cast<const uint8_t*>(buffer);
+    uint32_t n = ValueSize(block);
     if (result == 1) {
-        s.lastPutRequestData = data;
+        s.lastPutRequestData.assign(data, data + n);
     }
-    s.Record("MxPutRequestData", CallDetail().Block(block).Data(std::move(data)), result);
+    s.Record("MxPutRequestData", CallDetail().Block(block).Data(data, n), result);
     return result;
 }
 
@@ -440,10 +568,8 @@ int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame, uint16_t off
             std::memcpy(out, stored.data(), std::min<size_t>(n, stored.size()));
         }
     }
-    s.Record(
-        "MxGetFrameData",
-        CallDetail().Block(block).Data(result == 1 ? Bytes(buffer, n) : std::vector<uint8_t>()),
-        frame, offsetWord, result);
+    s.Record("MxGetFrameData", CallDetail().Block(block).Data(buffer, result == 1 ? n : 0), frame,
+             offsetWord, result);
     return result;
 }
 
@@ -451,12 +577,12 @@ int MxPutFrameData(bloc_appli* block, const void* buffer, uint16_t frame, uint16
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     int result = NextResult(s, "MxPutFrameData", 1);
-    std::vector<uint8_t> data = Bytes(buffer, FrameValueSize(s, block, frame, offsetWord));
+    const auto* data = static_cast<const uint8_t*>(buffer);
+    uint32_t n = FrameValueSize(s, block, frame, offsetWord);
     if (result == 1) {
-        s.frameData[{frame, offsetWord}] = data;
+        s.frameData[{frame, offsetWord}].assign(data, data + n);
     }
-    s.Record("MxPutFrameData", CallDetail().Block(block).Data(std::move(data)), frame, offsetWord,
-             result);
+    s.Record("MxPutFrameData", CallDetail().Block(block).Data(data, n), frame, offsetWord, result);
     return result;
 }
 
@@ -477,10 +603,8 @@ int MxGetFrameBits(bloc_appli* block, void* buffer, uint16_t frame, uint16_t bit
             }
         }
     }
-    s.Record(
-        "MxGetFrameBits",
-        CallDetail().Block(block).Data(result == 1 ? Bytes(buffer, n) : std::vector<uint8_t>()),
-        frame, bitCount, firstBit, offsetWord, result);
+    s.Record("MxGetFrameBits", CallDetail().Block(block).Data(buffer, result == 1 ? n : 0), frame,
+             bitCount, firstBit, offsetWord, result);
     return result;
 }
 
@@ -492,8 +616,8 @@ int MxPutTimestampedValue(bloc_appli* block, const void* value, uint16_t frame, 
     s.Record("MxPutTimestampedValue",
              CallDetail()
                  .Block(block)
-                 .Data(Bytes(value, s.timestampedValueSize))
-                 .Stamp(Bytes(block->bytes + bloc::kTsActive, 10)),
+                 .Data(value, s.timestampedValueSize)
+                 .Stamp(block->bytes + bloc::kTsActive, 10),
              frame, count, index, flags, result);
     return result;
 }

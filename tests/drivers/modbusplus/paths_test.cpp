@@ -506,6 +506,37 @@ TEST_F(ExchangeTest, TraceMaskChangedBetweenCallsHoldsFromTheNextCall) {
     EXPECT_EQ(TraceCount("ncb_receive retcode = 0"), 1);
 }
 
+// Every line of a traced tick, in full: the head with the equipment's number, the
+// mark and the text of each, for each busy context and the loop's end.
+TEST_F(ExchangeTest, TracedTickWritesEveryLineOfEachBusyContext) {
+    Equipment a = AddEquipment({5});
+    Equipment b = AddEquipment({6});
+    StartAll();
+    Script(a, Answering({}, Behaviour::Silent));
+    Script(b, Answering({}, Behaviour::Silent));
+    Run(ReadBlock(a));
+    Run(ReadBlock(b));
+    ClearCalls();
+    Tick();
+    using Line = std::pair<uint32_t, std::string>;
+    std::vector<Line> debug;
+    for (const Line& t : TracesWithCategory()) {
+        if (t.first == 8) {
+            debug.push_back(t);
+        }
+    }
+    const std::vector<Line> expected = {
+        {8, "Eqt  0       :   Boucle_maintien - un ctxt trouve anoap : 100 "},
+        {8, "Eqt  0       : ncb_receive retcode = 5 Despag = 100 "},
+        {8, "Eqt  0       : gestion_erreur - MAINTIEN - code_erreur : 5 "},
+        {8, "Eqt  1       :   Boucle_maintien - un ctxt trouve anoap : 101 "},
+        {8, "Eqt  1       : ncb_receive retcode = 5 Despag = 100 "},
+        {8, "Eqt  1       : gestion_erreur - MAINTIEN - code_erreur : 5 "},
+        {8, "Eqt  1       : cmd_fin_dispo - Fin boucle Maintien, idx=16 "},
+    };
+    EXPECT_EQ(debug, expected);
+}
+
 // A refused network start leaves the tables unknown: the next tick drops the
 // contexts parked before it and receives nothing.
 TEST_F(ExchangeTest, RefusedNetworkStartLeavesNoContextToServe) {

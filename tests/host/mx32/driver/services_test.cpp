@@ -1,5 +1,6 @@
 // The manager's services as the drivers see them: the address space, text fields,
 // double words, waits on the manual clock and the record of calls.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -174,13 +175,13 @@ TEST_P(TickFrameDataTest, IsSizedByTheFrameWithinTheDriversBuffer) {
     EXPECT_EQ(CallsNamed("MxGetFrameData").back().data.size(), c.size);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ticks, TickFrameDataTest,
-    ::testing::Values(TickCase{"doubleWordsOfAKnownFrame", 4, 2001, true, 20},
-                      TickCase{"wordsOfAKnownFrame", 3, 1, true, 20},
-                      TickCase{"doubleWordsOfAnUnknownFrame", 4, 2001, false, 256},
-                      TickCase{"bytesOfAnUnknownFrame", 2, 7, false, 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ticks, TickFrameDataTest,
+                         ::testing::Values(TickCase{"doubleWordsOfAKnownFrame", 4, 2001, true, 20},
+                                           TickCase{"wordsOfAKnownFrame", 3, 1, true, 20},
+                                           TickCase{"doubleWordsOfAnUnknownFrame", 4, 2001, false,
+                                                    256},
+                                           TickCase{"bytesOfAnUnknownFrame", 2, 7, false, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Mx32Test, TimestampedValuesCaptureTheStamp) {
     bloc_appli b{};
@@ -202,6 +203,91 @@ TEST_F(Mx32Test, JournalLinesEscapeTheText) {
     MxEndRequest(&b, 46, 128);
     EXPECT_EQ(JournalLine(Calls().back()), "mx32 MxEndRequest 46 128");
     EXPECT_EQ(EndRequestCount(&b), 1);
+}
+
+// A line handed over as "%s" and the line is kept as formatting would keep it:
+// the same bytes, cut to the manager's 1023 characters, "(null)" for none.
+struct TraceLineCase {
+    const char* name;
+    std::string line;
+    std::string kept;
+};
+
+void PrintTo(const TraceLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TraceLineTest : public Mx32Test, public ::testing::WithParamInterface<TraceLineCase> {};
+
+TEST_P(TraceLineTest, IsKeptAsFormattingKeepsIt) {
+    const std::string& line = GetParam().line;
+    MxTrace(0x10000, 8, "%s", line.c_str());
+    MxTrace(0x10000, 8, "%s%s", line.c_str(), "");
+    auto traces = TracesWithCategory();
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[0].second, GetParam().kept);
+    EXPECT_EQ(traces[1], traces[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TraceLineTest,
+    ::testing::Values(TraceLineCase{"Empty", "", ""},
+                      TraceLineCase{"PercentsAsTheyStand", "50% %d %s", "50% %d %s"},
+                      TraceLineCase{"AtTheRoom", std::string(1023, 'x'), std::string(1023, 'x')},
+                      TraceLineCase{"CutToTheRoom", std::string(1500, 'y'),
+                                    std::string(1023, 'y')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Mx32Test, TraceOfNoLineKeepsWhatFormattingWrites) {
+    const char* volatile none = nullptr;
+    MxTrace(0x10000, 8, "%s", none);
+    MxTrace(0x10000, 8, "%s%s", none, "");
+    auto traces = Traces();
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_FALSE(traces[0].empty());
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+// The record keeps each call's text, data and stamp apart and in order, however
+// many calls it holds, and starts afresh when emptied.
+TEST_F(Mx32Test, RecordKeepsEveryCallsBytesInOrder) {
+    bloc_appli b{};
+    PutU16(b.bytes + bloc::kDataType, 2);
+    for (int round = 0; round < 2; ++round) {
+        ClearCalls();
+        for (int i = 0; i < 3000; ++i) {
+            std::string text(static_cast<size_t>(i % 40), static_cast<char>('a' + i % 26));
+            PutU16(b.bytes + bloc::kCount, static_cast<uint16_t>(i % 7));
+            PutU16(b.bytes + bloc::kTsActive, static_cast<uint16_t>(i));
+            std::vector<uint8_t> data(static_cast<size_t>(i % 7), static_cast<uint8_t>(i));
+            MxTrace(0x10000, 2, "%s", text.c_str());
+            MxPutRequestData(&b, data.data());
+            const uint8_t value[2] = {static_cast<uint8_t>(i), 0x5A};
+            MxPutTimestampedValue(&b, value, 0x200, 1, static_cast<uint16_t>(i), 0);
+        }
+        std::vector<Call> calls = Calls();
+        ASSERT_EQ(calls.size(), 9000u);
+        for (int i = 0; i < 3000; ++i) {
+            const Call& trace = calls[static_cast<size_t>(3 * i)];
+            const Call& put = calls[static_cast<size_t>(3 * i + 1)];
+            const Call& stamped = calls[static_cast<size_t>(3 * i + 2)];
+            ASSERT_EQ(trace.name, "MxTrace");
+            EXPECT_EQ(trace.args, (std::vector<int64_t>{0x10000, 2}));
+            EXPECT_EQ(trace.text,
+                      std::string(static_cast<size_t>(i % 40), static_cast<char>('a' + i % 26)));
+            EXPECT_TRUE(trace.data.empty());
+            ASSERT_EQ(put.name, "MxPutRequestData");
+            EXPECT_EQ(put.block, reinterpret_cast<uintptr_t>(&b));
+            EXPECT_EQ(put.data,
+                      std::vector<uint8_t>(static_cast<size_t>(i % 7), static_cast<uint8_t>(i)));
+            EXPECT_TRUE(put.text.empty());
+            ASSERT_EQ(stamped.name, "MxPutTimestampedValue");
+            EXPECT_EQ(stamped.args, (std::vector<int64_t>{0x200, 1, i, 0, 1}));
+            EXPECT_EQ(stamped.data, (std::vector<uint8_t>{static_cast<uint8_t>(i), 0x5A}));
+            ASSERT_EQ(stamped.stamp.size(), 10u);
+            EXPECT_EQ(GetU16(stamped.stamp.data()), static_cast<uint16_t>(i));
+        }
+    }
 }
 
 TEST_F(Mx32Test, BaseDirectoryIsTheOneSet) {
