@@ -36,8 +36,9 @@ constexpr uint16_t kWatchdogBit = 2; // bEnableWatchdog (FEQT27)
 
 constexpr int kPaths = 3;
 
-// The entry words: Tcp1 to Tcp4, Port, SlaveAddress, PathFlags.
-constexpr int kEntryTcp1 = 0, kEntryPort = 4, kEntrySlave = 5, kEntryFlags = 6;
+// The entry words: Tcp1 to Tcp4 and Port (words 0 to 4, in the order of the
+// path fields), SlaveAddress, PathFlags.
+constexpr int kEntryTcp1 = 0, kEntrySlave = 5, kEntryFlags = 6;
 
 // --- the descriptors ---
 
