@@ -3,7 +3,7 @@
 // and the model's hooks into the forms.
 #include <cstring>
 
-#include "config/editor/fbase_adr.h"
+#include "config/editor/zone/fbase_adr.h"
 #include "config/editor/registry.h"
 #include "config/model/context/context.h"
 #include "config/model/context/formhooks.h"

@@ -5,7 +5,7 @@
 // instances live in the global context's form slots.
 #include <cstdint>
 
-#include "config/editor/allforms.h"
+#include "config/library/allforms.h"
 
 class Etrame;
 
