@@ -1,6 +1,6 @@
-# The network and frame form bases and the forms with their own dialogs.
-include(${CMAKE_CURRENT_LIST_DIR}/../model/objects.cmake)
-target_sources(qxvek_model PRIVATE
+# The network, frame, address-zone and equipment form bases and the network,
+# frame and address-zone forms.
+target_sources(qxvek_editor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/network/fbase_res.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network/fres.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame/fbase_trame.cpp
@@ -18,6 +18,7 @@ target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/zone/fadr1.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zone/fadr2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zone/fadr10.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/equipment/fbase_eqt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network/fresboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network/fresparam.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network/fresserial.cpp

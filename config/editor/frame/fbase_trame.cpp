@@ -7,7 +7,6 @@
 
 #include "config/editor/kit/familyform.h"
 #include "config/editor/kit/levelparams.h"
-#include "config/library/allforms.h"
 #include "config/editor/registry.h"
 #include "config/model/declarations/commands.h"
 #include "config/model/commdat_codec/commdat_fields.h"

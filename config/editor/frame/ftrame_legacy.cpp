@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "config/editor/kit/levelparams.h"
-#include "config/library/allforms.h"
 #include "config/editor/registry.h"
 #include "config/model/checks/config_checks.h"
 #include "config/model/commdat_codec/commdat_fields.h"

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "config/editor/kit/levelparams.h"
+#include "config/editor/window/cfgcarte.h"
 #include "config/editor/registry.h"
 #include "config/model/import/cfgimport.h"
 #include "config/model/declarations/commands.h"

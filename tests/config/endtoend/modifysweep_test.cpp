@@ -15,6 +15,7 @@
 #include "config/editor/network/fbase_res.h"
 #include "config/editor/frame/fbase_trame.h"
 #include "config/editor/registry.h"
+#include "config/library/allforms.h"
 #include "config/editor/equipment/fbase_eqt.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"

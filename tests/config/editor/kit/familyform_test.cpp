@@ -10,6 +10,7 @@
 
 #include "config/editor/kit/familyform.h"
 #include "config/editor/registry.h"
+#include "config/library/allforms.h"
 #include "config/model/context/context.h"
 #include "config/model/tree/elements.h"
 #include "host/journal/testing.h"

@@ -12,6 +12,7 @@
 
 #include "config/editor/network/fres.h"
 #include "config/editor/registry.h"
+#include "config/library/allforms.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/tree/elements.h"

@@ -13,6 +13,7 @@
 
 #include "config/editor/window/cfgcom.h"
 #include "config/editor/registry.h"
+#include "config/library/allforms.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/lifecycle/lifecycle.h"

@@ -10,6 +10,7 @@
 #include "config/editor/frame/ftrame.h"
 #include "config/editor/kit/projectmessages.h"
 #include "config/editor/registry.h"
+#include "config/library/allforms.h"
 #include "config/model/commdat_codec/commdat_frame.h"
 #include "host/qxkrnl/testing.h"
 #include "tests/config/editor/zone/zone_fixture.h"

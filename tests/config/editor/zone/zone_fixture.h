@@ -12,6 +12,7 @@
 #include "config/editor/zone/fadr.h"
 #include "config/editor/frame/fbase_trame.h"
 #include "config/editor/registry.h"
+#include "config/library/allforms.h"
 #include "config/model/tree/names.h"
 #include "tests/config/editor/network/fixture.h"
 

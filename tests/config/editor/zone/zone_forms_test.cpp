@@ -11,6 +11,7 @@
 #include "config/editor/zone/fadr10.h"
 #include "config/editor/zone/fadr2.h"
 #include "config/editor/registry.h"
+#include "config/library/allforms.h"
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone2_fixture.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/library/allforms.h"
+#include "config/library/forms.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "host/qxuiu/messages.h"
