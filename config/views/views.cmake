@@ -5,6 +5,7 @@ file(GLOB qxvek_view_families CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*/*.cp
 target_sources(qxvek_views PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/viewdecl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/route.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/formops.cpp
     ${CMAKE_CURRENT_LIST_DIR}/declaredbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/currecords.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialogs.cpp
