@@ -1,14 +1,12 @@
-# The form framework and the form registry: maps protocol codes to the form
-# instances of the context.
-include(${CMAKE_CURRENT_LIST_DIR}/../model/objects.cmake)
-target_sources(qxvek_model PRIVATE ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/levelparams.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/formrun.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/parambox.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/familyform.cpp
+# The form kit, the form registry (maps protocol codes to the form instances
+# of the context), the controllers install and the main window.
+target_sources(qxvek_editor PRIVATE ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kit/levelparams.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kit/formrun.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kit/parambox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kit/familyform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/install.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/cfgcom.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/cfgcarte.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/window/cfgcom.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/cfgcarte.cpp)
 # The name check's regular-expression match is the host's Kbt library.
-target_link_libraries(qxvek_model PUBLIC Kbt)
-target_link_libraries(qxvek PUBLIC Kbt)
+target_link_libraries(qxvek_editor PUBLIC Kbt)

@@ -1,10 +1,12 @@
-// What the editor installs at start, so that the folders below it never call
-// up into it: the look-ups through which the dialogs find their controllers,
-// and the model's hooks into the forms.
+#include "config/editor/install.h"
+
 #include <cstring>
 
-#include "config/editor/fbase_adr.h"
+#include "config/editor/zone/fbase_adr.h"
 #include "config/editor/registry.h"
+#include "config/editor/window/cfgcarte.h"
+#include "config/editor/window/cfgcom.h"
+#include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/formhooks.h"
 #include "config/model/liveops/liveops.h"
@@ -96,7 +98,9 @@ uint16_t FrameLoaded(ComContext& context, const char (&frameName)[21]) {
     return static_cast<uint16_t>(form->record.idtype);
 }
 
-const bool installed = [] {
+} // namespace
+
+void InstallEditor() {
     views::Controller<views::IResViewOps>::Install(&NetworkFormLookup);
     views::Controller<views::IEqtViewOps>::Install(&EquipmentFormLookup);
     views::Controller<views::ILevelViewOps>::Install(&LevelFormLookup);
@@ -106,7 +110,4 @@ const bool installed = [] {
     views::Controller<views::ICfgCarteViewOps>::Install(&NewNetworkLookup);
     formHooks.networkLoaded = &NetworkLoaded;
     formHooks.frameLoaded = &FrameLoaded;
-    return true;
-}();
-
-} // namespace
+}

@@ -5,7 +5,11 @@
 // instances live in the global context's form slots.
 #include <cstdint>
 
-#include "config/editor/allforms.h"
+#include "config/editor/equipment/fbase_eqt.h"
+#include "config/editor/frame/fbase_trame.h"
+#include "config/editor/kit/formroot.h"
+#include "config/editor/network/fbase_res.h"
+#include "config/editor/zone/fbase_adr.h"
 
 class Etrame;
 

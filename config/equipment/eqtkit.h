@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "config/editor/formkit.h"
-#include "config/equipment/fbase_eqt.h"
+#include "config/editor/kit/formkit.h"
+#include "config/editor/equipment/fbase_eqt.h"
 #include "config/model/tree/elements.h"
 
 namespace eqtkit {

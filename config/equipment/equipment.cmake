@@ -1,7 +1,5 @@
-# The equipment form base and the equipment forms with their own dialogs.
-include(${CMAKE_CURRENT_LIST_DIR}/../model/objects.cmake)
-target_sources(qxvek_model PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/fbase_eqt.cpp
+# The equipment forms, their kit and their own dialogs.
+target_sources(qxvek_equipment PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/eqtkit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_option.cpp

@@ -2,7 +2,7 @@
 // The default equipment forms, all shown in the default equipment dialog:
 // FEQT for the protocols without a form of their own, FEQT6 (259), FEQT8 (214
 // and 218) and FEQT12 (231), which give some record fields a protocol meaning.
-#include "config/equipment/fbase_eqt.h"
+#include "config/editor/equipment/fbase_eqt.h"
 
 class FEQT : public FBASE_EQT {
 public:

@@ -1,6 +1,6 @@
 #include "config/equipment/feqt_address5.h"
 
-#include "config/editor/levelparams.h"
+#include "config/editor/kit/levelparams.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/views/eqt/eqtdialogs.h"

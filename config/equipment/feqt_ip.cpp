@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <span>
 
-#include "config/editor/freslink.h"
-#include "config/equipment/fbase_eqt.h"
+#include "config/editor/network/freslink.h"
+#include "config/editor/equipment/fbase_eqt.h"
 #include "config/model/context/context.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"

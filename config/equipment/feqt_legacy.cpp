@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "config/editor/projectmessages.h"
+#include "config/editor/kit/projectmessages.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/defrecords.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/editor/levelparams.h"
+#include "config/editor/kit/levelparams.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/views/eqt/eqtdialogs.h"

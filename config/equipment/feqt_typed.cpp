@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "config/editor/familyform.h"
-#include "config/editor/projectmessages.h"
+#include "config/editor/kit/familyform.h"
+#include "config/editor/kit/projectmessages.h"
 #include "config/model/tree/names.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "config/editor/projectmessages.h"
+#include "config/editor/kit/projectmessages.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/sharedops.h"

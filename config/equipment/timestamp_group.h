@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <span>
 
-#include "config/editor/formkit.h"
+#include "config/editor/kit/formkit.h"
 #include "config/model/tree/elements.h"
 #include "config/views/eqt/eqtrecord.h"
 

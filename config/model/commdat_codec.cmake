@@ -1,6 +1,5 @@
 # The COMM.DAT line codec: lines formed from and parsed into the tree's
 # elements, their sub-field helpers and the number and name helpers.
-include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/commdat_codec/commdat_fields.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commdat_codec/commdat_lines.cpp

@@ -1,6 +1,5 @@
 # The global context, its shared operations, the checked message formatter,
 # the library's own error-log entries and the current selection.
-include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/context/context.cpp
     ${CMAKE_CURRENT_LIST_DIR}/context/sharedops.cpp

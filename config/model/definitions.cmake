@@ -1,6 +1,5 @@
 # Definition and parameter files, project paths and files, the record
 # look-ups and the new-network dialog's card and protocol lists.
-include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/definitions/defrecords.cpp
     ${CMAKE_CURRENT_LIST_DIR}/definitions/definitions.cpp

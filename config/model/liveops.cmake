@@ -1,5 +1,4 @@
 # Live operations on the manager's objects, the manager's mode and name
 # translation.
-include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/liveops/liveops.cpp)

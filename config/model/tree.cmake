@@ -1,6 +1,5 @@
 # Configuration tree: elements, names with a length word, definition records,
 # the tree and list-pair wrappers and the element initialisers.
-include(${CMAKE_CURRENT_LIST_DIR}/objects.cmake)
 target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/tree/elements.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tree/initialisers.cpp)

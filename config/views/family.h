@@ -14,12 +14,17 @@
 
 namespace views {
 
+class IFormViewOps;
+
 struct Family {
     // The family's name, in dumps and test failures.
     const char* name = "";
     // The family's current-record pointer, as bytes; null: the family binds no
     // record.
     uint8_t* (*currentRecord)() = nullptr;
+    // The family's form for a dialog's look-up argument, as the operations
+    // every form family shares; null: the family has no forms.
+    IFormViewOps* (*formLookup)(int arg) = nullptr;
 };
 
 // Reads a current-record pointer as bytes: RecordOf<CurResRecord>.

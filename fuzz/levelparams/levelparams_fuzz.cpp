@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/editor/fres.h"
-#include "config/editor/levelparams.h"
+#include "config/editor/network/fres.h"
+#include "config/editor/kit/levelparams.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/tree/elements.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/editor/freslink.h"
+#include "config/editor/network/freslink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The column as the loader keeps it: at most 260 characters, terminated.

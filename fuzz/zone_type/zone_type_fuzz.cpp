@@ -9,8 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "config/editor/fbase_adr.h"
-#include "config/editor/fbase_trame.h"
+#include "config/editor/zone/fbase_adr.h"
+#include "config/editor/frame/fbase_trame.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/defrecords.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/model/context/formhooks.h"
 #include "config/model/tree/names.h"
 #include "config/model/context/sharedops.h"
 #include "host/qxuiu/messages.h"
@@ -60,7 +61,8 @@ ComContext::ComContext() {
     cardList = new LinkList(kMaxListCount);
     zoneTypeList = new LinkList(kMaxListCount);
     // 6. Controllers and forms.
-    CreateForms(*this);
+    if (formHooks.createForms != nullptr)
+        formHooks.createForms(*this);
     // 7. Error reporter, then the four line lists.
     errorReporter = new ErrorReporter(mainWnd);
     boardLines = new LinkList(kMaxListCount);
@@ -72,7 +74,8 @@ ComContext::ComContext() {
 ComContext::~ComContext() {
     delete prmOptions;
     prmOptions = nullptr;
-    DeleteForms(*this);
+    if (formHooks.deleteForms != nullptr)
+        formHooks.deleteForms(*this);
     delete errorReporter;
     errorReporter = nullptr;
     for (LinkList** list : {&protList, &cardList, &zoneTypeList}) {

@@ -117,8 +117,3 @@ extern char textBuffer[kTextBufferSize];
 // The tree's first element as an environment; null without a context or when
 // that element is no environment.
 Eenv* FirstEnvironment();
-
-// Fills the form slots (the form registry, with the form classes).
-void CreateForms(ComContext& context);
-// Deletes the controllers and every form instance, nulling their slots.
-void DeleteForms(ComContext& context);

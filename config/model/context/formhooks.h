@@ -7,6 +7,12 @@
 class ComContext;
 
 struct FormHooks {
+    // A context is built: fills its form slots and controllers. Without it the
+    // context has no forms.
+    void (*createForms)(ComContext& context) = nullptr;
+    // A context is destroyed: deletes the controllers and every form instance,
+    // nulling their slots.
+    void (*deleteForms)(ComContext& context) = nullptr;
     // The loader read a network; its protocol record is in the context's
     // protocol buffer.
     void (*networkLoaded)(ComContext& context) = nullptr;

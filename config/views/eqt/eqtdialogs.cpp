@@ -8,26 +8,8 @@
 #include "config/views/eqt/ipdialogs.h"
 #include "config/views/eqt/reddialogs.h"
 #include "config/views/eqt/red3dialogs.h"
-#include "config/views/formrows.h"
 
 EqtRecord* CurEqtRecord = nullptr;
-
-namespace views::eqt {
-
-void RunCheckMinutes(const RouteCall& call) {
-    RunFieldCheck<IEqtViewOps, &::CheckMinutes>(call);
-}
-void RunCheckSeconds(const RouteCall& call) {
-    RunFieldCheck<IEqtViewOps, &::CheckSeconds>(call);
-}
-void RunCheckMilliseconds(const RouteCall& call) {
-    RunFieldCheck<IEqtViewOps, &::CheckMilliseconds>(call);
-}
-void RunCloseForm(const RouteCall& call) {
-    RunFormClose<IEqtViewOps>(call);
-}
-
-} // namespace views::eqt
 
 namespace {
 

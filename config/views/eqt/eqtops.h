@@ -5,17 +5,15 @@
 #include <cstdint>
 
 #include "config/views/eqt/eqtrecord.h"
+#include "config/views/formops.h"
 #include "config/views/route.h"
 #include "host/qxcvmfc/cwnd.h"
 
 namespace views {
 
 // The equipment forms, as the equipment dialogs call them.
-class IEqtViewOps {
+class IEqtViewOps : public IFormViewOps {
 public:
-    virtual void EnableControls() = 0;
-    virtual void FillNameCombo() = 0;
-    virtual void SelectByName() = 0;
     virtual void FillTypeCombo() = 0;
     virtual void SelectType() = 0;
     virtual void UpdateConnectionGroup() = 0;
@@ -38,16 +36,6 @@ public:
     virtual void EnableWatchdog() {}
     // The time-stamp check box changed.
     virtual void EnableTimeStampFields() = 0;
-    virtual void RunParamBox(uint16_t level) = 0;
-    virtual void SelectPrevious() = 0;
-    virtual void SelectNext() = 0;
-    virtual void DeleteElement() = 0;
-    virtual void Apply() = 0;
-    // Non-zero when the form may close.
-    virtual int CloseForm() = 0;
-    virtual void NewElement() = 0;
-    // The window the form's time-field warnings go over (its dialog).
-    virtual CWnd* FormDialog() = 0;
 
 protected:
     ~IEqtViewOps() = default;
@@ -55,21 +43,16 @@ protected:
 
 namespace eqt {
 
-inline constexpr Family kFamily{"eqt", &RecordOf<CurEqtRecord>};
+// The rows every form family shares: EnableControls, FillNameCombo,
+// SelectByName, RunParamBox, SelectPrevious, SelectNext, DeleteElement,
+// Apply, CloseForm, NewElement and the time checks.
+using namespace form;
 
-// The time checks of the slot's own field, warning over the form's dialog.
-void RunCheckMinutes(const RouteCall& call);
-void RunCheckSeconds(const RouteCall& call);
-void RunCheckMilliseconds(const RouteCall& call);
-// Ends the dialog with 0 when the form agrees to close.
-void RunCloseForm(const RouteCall& call);
+inline constexpr Family kFamily{"eqt", &RecordOf<CurEqtRecord>, &FormLookup<IEqtViewOps>};
 
 // The route table.
-inline constexpr Route EnableControls = Call<&IEqtViewOps::EnableControls>("EnableControls");
 inline constexpr Route EnableExpansionFields =
     Call<&IEqtViewOps::EnableExpansionFields>("EnableExpansionFields");
-inline constexpr Route FillNameCombo = Call<&IEqtViewOps::FillNameCombo>("FillNameCombo");
-inline constexpr Route SelectByName = Call<&IEqtViewOps::SelectByName>("SelectByName");
 inline constexpr Route FillTypeCombo = Call<&IEqtViewOps::FillTypeCombo>("FillTypeCombo");
 inline constexpr Route SelectType = Call<&IEqtViewOps::SelectType>("SelectType");
 inline constexpr Route UpdateBackupFields =
@@ -90,17 +73,6 @@ inline constexpr Route EnableRedundantPath =
 inline constexpr Route EnableWatchdog = Call<&IEqtViewOps::EnableWatchdog>("EnableWatchdog");
 inline constexpr Route EnableTimeStampFields =
     Call<&IEqtViewOps::EnableTimeStampFields>("EnableTimeStampFields");
-inline constexpr Route CheckMinutes{"CheckMinutes", &RunCheckMinutes};
-inline constexpr Route CheckSeconds{"CheckSeconds", &RunCheckSeconds};
-inline constexpr Route CheckMilliseconds{"CheckMilliseconds", &RunCheckMilliseconds};
-// With the slot's argument as the level.
-inline constexpr Route RunParamBox = Call<&IEqtViewOps::RunParamBox>("RunParamBox");
-inline constexpr Route SelectPrevious = Call<&IEqtViewOps::SelectPrevious>("SelectPrevious");
-inline constexpr Route SelectNext = Call<&IEqtViewOps::SelectNext>("SelectNext");
-inline constexpr Route DeleteElement = Call<&IEqtViewOps::DeleteElement>("DeleteElement");
-inline constexpr Route Apply = Call<&IEqtViewOps::Apply>("Apply");
-inline constexpr Route CloseForm{"CloseForm", &RunCloseForm};
-inline constexpr Route NewElement = Call<&IEqtViewOps::NewElement>("NewElement");
 
 } // namespace eqt
 } // namespace views

@@ -3,27 +3,9 @@
 #include "config/views/res/resdialogs.h"
 
 #include "config/model/context/sharedops.h"
-#include "config/views/formrows.h"
 #include "config/views/res/netfragments.h"
 
 ResRecord* CurResRecord = nullptr;
-
-namespace views::res {
-
-void RunCheckMinutes(const RouteCall& call) {
-    RunFieldCheck<IResViewOps, &::CheckMinutes>(call);
-}
-void RunCheckSeconds(const RouteCall& call) {
-    RunFieldCheck<IResViewOps, &::CheckSeconds>(call);
-}
-void RunCheckMilliseconds(const RouteCall& call) {
-    RunFieldCheck<IResViewOps, &::CheckMilliseconds>(call);
-}
-void RunCloseForm(const RouteCall& call) {
-    RunFormClose<IResViewOps>(call);
-}
-
-} // namespace views::res
 
 namespace {
 

@@ -3,26 +3,11 @@
 #include "config/views/trame/tramedialogs.h"
 
 #include "config/model/context/sharedops.h"
-#include "config/views/formrows.h"
 #include "config/views/trame/tramefragments.h"
 
 TrameRecord* CurTrameRecord = nullptr;
 
 namespace views::trame {
-
-void RunCheckMinutes(const RouteCall& call) {
-    RunFieldCheck<ITrameViewOps, &::CheckMinutes>(call);
-}
-void RunCheckSeconds(const RouteCall& call) {
-    RunFieldCheck<ITrameViewOps, &::CheckSeconds>(call);
-}
-void RunCheckMilliseconds(const RouteCall& call) {
-    RunFieldCheck<ITrameViewOps, &::CheckMilliseconds>(call);
-}
-
-void RunCloseForm(const RouteCall& call) {
-    RunFormClose<ITrameViewOps>(call);
-}
 
 void RunWriteAccessChanged(const RouteCall& call) {
     if (ITrameViewOps* ops = ControllerOf<ITrameViewOps>(call)) {

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "config/editor/fbase_res.h"
-#include "config/editor/fbase_trame.h"
+#include "config/editor/network/fbase_res.h"
+#include "config/editor/frame/fbase_trame.h"
 #include "config/editor/registry.h"
-#include "config/equipment/fbase_eqt.h"
+#include "config/library/allforms.h"
+#include "config/editor/equipment/fbase_eqt.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/lifecycle/lifecycle.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "config/editor/registry.h"
-#include "config/equipment/fbase_eqt.h"
+#include "config/library/allforms.h"
+#include "config/editor/equipment/fbase_eqt.h"
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/config/model/loader/fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/equipment/fbase_eqt.h"
+#include "config/editor/equipment/fbase_eqt.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/defrecords.h"

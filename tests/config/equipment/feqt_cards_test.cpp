@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editor/fbase_adr.h"
+#include "config/editor/zone/fbase_adr.h"
 #include "config/equipment/feqt_cards.h"
 #include "tests/case_names.h"
 #include "tests/config/equipment/cards_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editor/projectmessages.h"
+#include "config/editor/kit/projectmessages.h"
 #include "config/equipment/feqt_redundant.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxkrnl/testing.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/editor/registry.h"
+#include "config/library/allforms.h"
 #include "config/model/context/context.h"
 #include "config/model/declarations/declarations.h"
 #include "config/model/tree/elements.h"

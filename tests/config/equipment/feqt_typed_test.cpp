@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editor/projectmessages.h"
+#include "config/editor/kit/projectmessages.h"
 #include "config/equipment/feqt_typed.h"
 #include "config/model/commdat_codec/commdat_eqt.h"
 #include "tests/case_names.h"

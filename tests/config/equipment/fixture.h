@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "config/editor/registry.h"
-#include "config/equipment/fbase_eqt.h"
+#include "config/library/allforms.h"
+#include "config/editor/equipment/fbase_eqt.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/definitions.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editor/levelparams.h"
+#include "config/editor/kit/levelparams.h"
 #include "config/model/commdat_codec/commdat_eqt.h"
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"

@@ -4,7 +4,8 @@
 #include <set>
 #include <string>
 
-#include "config/editor/allforms.h"
+#include "config/library/allforms.h"
+#include "config/library/forms.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "host/qxuiu/messages.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editor/allforms.h"
+#include "config/library/allforms.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/lifecycle/lifecycle.h"

@@ -1,2 +1,2 @@
 // An include against the direction, which the check must find.
-#include "config/editor/formroot.h"
+#include "config/editor/kit/formroot.h"

@@ -1,0 +1,59 @@
+#pragma once
+// The zone forms of protocols 211 and 16 without a zone-type list of their
+// own choosing. FADR2 (B305B) edits the local start address of a remote
+// frame of protocol 211; FADR3 (B305C) the station zone of protocol 16, a
+// number of items with station and automaton numbers and an emission period.
+#include "config/editor/zone/fbase_adr.h"
+
+// FADR2's refusals: a local start out of range, or the network's last
+// data-base address.
+constexpr int kMsgLocalStartInvalid = 10236;
+constexpr int kMsgLocalStartIsLast = 10710;
+
+class FADR2 : public FBASE_ADR {
+public:
+    const char* ClassName() const override { return "FADR2"; }
+    void CreateBox(CWnd* parent) override;
+    void InitRecord() override;
+    // The zone list only.
+    void BindControls() override;
+    void SetCodingTexts() override {}
+    void FillZoneList() override;
+    void ShowRanges() override {}
+    uint32_t MaxItems() override;
+    uint32_t MaxLocalAddress() override;
+    int ComputeZone() override;
+    // The frame form's validation calls it alone, without zone types.
+    int Validate(int interactive) override;
+    int ApplyZone() override;
+};
+
+// FADR3's refusals and warnings.
+constexpr int kMsgStationInvalid = 10324;
+constexpr int kMsgAutomatonInvalid = 10326;
+constexpr int kMsgEmissionPeriodZero = 10328;
+constexpr int kMsgEmissionPeriodTooLong = 10330;
+constexpr int kMsgStationMaster = 10350;
+constexpr int kMsgStationBroadcast = 10352;
+constexpr int kMsgStampedFrameSize = 10346;
+
+class FADR3 : public FBASE_ADR {
+public:
+    const char* ClassName() const override { return "FADR3"; }
+    void CreateBox(CWnd* parent) override;
+    void InitRecord() override;
+    // The two unit texts beside the count.
+    void BindControls() override;
+    void SetCodingTexts() override;
+    uint32_t MaxItems() override;
+    void RefreshPeriodFields() override;
+    void ShowPeriodFields() override;
+    void HidePeriodFields() override;
+    int Validate(int interactive) override;
+    int ApplyZone() override;
+
+private:
+    void ShowPeriod(bool show);
+    // The emission period's checks (periodic emission on): 1 valid.
+    int CheckEmissionPeriod(int interactive);
+};
