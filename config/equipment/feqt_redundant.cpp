@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "config/editor/levelparams.h"
-#include "config/editor/projectmessages.h"
+#include "config/editor/kit/levelparams.h"
+#include "config/editor/kit/projectmessages.h"
 #include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/defrecords.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/editor/levelparams.h"
+#include "config/editor/kit/levelparams.h"
 #include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/context.h"
 #include "config/model/tree/elements.h"
