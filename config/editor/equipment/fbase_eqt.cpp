@@ -106,7 +106,8 @@ const Eeqt* FindClash(const BaseLinkList* list, bool skipVirtual, const Eeqt* se
     return nullptr;
 }
 
-FBASE_EQT::FBASE_EQT() : family_(std::make_unique<EquipmentFamily>(*this)) {
+FBASE_EQT::FBASE_EQT() {
+    family_ = std::make_unique<EquipmentFamily>(*this);
     level = 2;
     BindDialogRecord(CurEqtRecord, record, backupRecord);
     family_->BindRecord(record, backupRecord);
@@ -357,27 +358,6 @@ void FBASE_EQT::StoreModifiedElement(Ecom& element) {
     StoreToNode();
     CopyEqtTextParam(record.Spec_Att, CurrentNetwork(), eqt);
     LoadLevelParams();
-}
-void FBASE_EQT::FillNameCombo() {
-    family_->FillNameCombo();
-}
-void FBASE_EQT::SelectByName() {
-    family_->SelectByName();
-}
-void FBASE_EQT::SelectPrevious() {
-    family_->SelectPrevious();
-}
-void FBASE_EQT::SelectNext() {
-    family_->SelectNext();
-}
-void FBASE_EQT::NewElement() {
-    family_->NewElement();
-}
-int FBASE_EQT::CloseForm() {
-    return family_->CloseForm();
-}
-void FBASE_EQT::DeleteElement() {
-    family_->DeleteElement();
 }
 
 Eres* FBASE_EQT::CurrentNetwork() const {

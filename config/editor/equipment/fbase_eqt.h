@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "config/editor/kit/familyops.h"
 #include "config/editor/kit/formroot.h"
 #include "config/model/tree/records.h"
 #include "config/views/eqt/eqtops.h"
@@ -84,7 +85,7 @@ const Eeqt* FindClash(const BaseLinkList* list, uint16_t key, bool skipVirtual, 
 const Eeqt* FindClash(const BaseLinkList* list, bool skipVirtual, const Eeqt* self,
                       const std::function<bool(const Eeqt&)>& clashes);
 
-class FBASE_EQT : public FBASE_COM, public views::IEqtViewOps {
+class FBASE_EQT : public FamilyOps<views::IEqtViewOps> {
 public:
     FBASE_EQT();
     ~FBASE_EQT() override;
@@ -143,19 +144,6 @@ public:
     void StoreNewElement(Ecom& element);
     void StoreModifiedElement(Ecom& element);
 
-    // The dialog's navigation callbacks.
-    void FillNameCombo() override;
-    void SelectByName() override;
-    void SelectPrevious() override;
-    void SelectNext() override;
-    void NewElement() override;
-    int CloseForm() override;
-    void DeleteElement() override;
-    void RunParamBox(uint16_t paramLevel) override { FBASE_COM::RunParamBox(paramLevel); }
-    CWnd* FormDialog() override { return dialog; }
-
-    FamilyForm& Family() { return *family_; }
-
     EqtRecord record = {};
     EqtRecord backupRecord = {};
     ComboBox* nameCombo = nullptr;
@@ -213,5 +201,4 @@ private:
     // The specific text fit for its COMM.DAT column.
     int ValidateSpecificText();
 
-    std::unique_ptr<FamilyForm> family_;
 };

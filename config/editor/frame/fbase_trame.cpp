@@ -95,7 +95,8 @@ private:
 
 } // namespace
 
-FBASE_TRAME::FBASE_TRAME() : family_(std::make_unique<FrameFamily>(*this)) {
+FBASE_TRAME::FBASE_TRAME() {
+    family_ = std::make_unique<FrameFamily>(*this);
     level = 3;
     BindDialogRecord(CurTrameRecord, record, recordBackup);
     family_->BindRecord(record, recordBackup);
@@ -110,27 +111,6 @@ void FBASE_TRAME::Apply() {
     family_->Apply();
     if (result == 1 && editMode == 1 && kindCombo != nullptr)
         kindCombo->Disable();
-}
-void FBASE_TRAME::FillNameCombo() {
-    family_->FillNameCombo();
-}
-void FBASE_TRAME::SelectByName() {
-    family_->SelectByName();
-}
-void FBASE_TRAME::SelectPrevious() {
-    family_->SelectPrevious();
-}
-void FBASE_TRAME::SelectNext() {
-    family_->SelectNext();
-}
-void FBASE_TRAME::NewElement() {
-    family_->NewElement();
-}
-int FBASE_TRAME::CloseForm() {
-    return family_->CloseForm();
-}
-void FBASE_TRAME::DeleteElement() {
-    family_->DeleteElement();
 }
 
 Eres* FBASE_TRAME::CurrentNetwork() const {

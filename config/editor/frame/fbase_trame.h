@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "config/editor/kit/familyops.h"
 #include "config/editor/kit/formroot.h"
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/tree/records.h"
@@ -34,7 +35,7 @@ constexpr int kMsgPeriodZero = 10334;
 constexpr int kMsgPeriodTooLong = 10188;
 constexpr int kMsgPeriodMilliseconds = 10218;
 
-class FBASE_TRAME : public FBASE_COM, public views::ITrameViewOps {
+class FBASE_TRAME : public FamilyOps<views::ITrameViewOps> {
 public:
     FBASE_TRAME();
     ~FBASE_TRAME() override;
@@ -73,23 +74,11 @@ public:
 
     void ClearZoneConfirmed() override { zoneToCheck = 0; }
 
-    // The dialog's navigation callbacks.
-    void FillNameCombo() override;
-    void SelectByName() override;
-    void SelectPrevious() override;
-    void SelectNext() override;
-    void NewElement() override;
-    int CloseForm() override;
-    void DeleteElement() override;
     void Apply() override;
-    void RunParamBox(uint16_t paramLevel) override { FBASE_COM::RunParamBox(paramLevel); }
-    CWnd* FormDialog() override { return dialog; }
 
     // The family parts of the apply: a new frame, a modified one.
     virtual void StoreNewElement(Ecom& element);
     virtual void StoreModifiedElement(Ecom& element);
-    FamilyForm& Family() { return *family_; }
-
     TrameRecord record = {};
     TrameRecord recordBackup = {};
     TrameRecord recordSaved = {};
@@ -139,5 +128,4 @@ protected:
     bool LongZoneStart() const;
 
 private:
-    std::unique_ptr<FamilyForm> family_;
 };

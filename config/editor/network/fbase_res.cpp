@@ -63,7 +63,8 @@ private:
 
 } // namespace
 
-FBASE_RES::FBASE_RES() : family_(std::make_unique<NetworkFamily>(*this)) {
+FBASE_RES::FBASE_RES() {
+    family_ = std::make_unique<NetworkFamily>(*this);
     level = 1;
     BindDialogRecord(CurResRecord, record, recordBackup);
     family_->BindRecord(record, recordBackup);
@@ -76,27 +77,6 @@ FBASE_RES::~FBASE_RES() = default;
 
 void FBASE_RES::Apply() {
     family_->Apply();
-}
-void FBASE_RES::FillNameCombo() {
-    family_->FillNameCombo();
-}
-void FBASE_RES::SelectByName() {
-    family_->SelectByName();
-}
-void FBASE_RES::SelectPrevious() {
-    family_->SelectPrevious();
-}
-void FBASE_RES::SelectNext() {
-    family_->SelectNext();
-}
-void FBASE_RES::NewElement() {
-    family_->NewElement();
-}
-int FBASE_RES::CloseForm() {
-    return family_->CloseForm();
-}
-void FBASE_RES::DeleteElement() {
-    family_->DeleteElement();
 }
 
 uint16_t FBASE_RES::ProtWord(size_t offset) const {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "config/editor/kit/formkit.h"
+#include "config/editor/kit/familyops.h"
 #include "config/editor/kit/formroot.h"
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/tree/records.h"
@@ -35,7 +36,7 @@ class Ecom;
 class Eres;
 class FamilyForm;
 
-class FBASE_RES : public FBASE_COM, public views::IResViewOps {
+class FBASE_RES : public FamilyOps<views::IResViewOps> {
 public:
     FBASE_RES();
     ~FBASE_RES() override;
@@ -88,22 +89,9 @@ public:
     // The protocol's words of a network about to be stored the first time.
     void InitNetworkElement();
 
-    // The dialog's navigation callbacks.
-    void FillNameCombo() override;
-    void SelectByName() override;
-    void SelectPrevious() override;
-    void SelectNext() override;
-    void NewElement() override;
-    int CloseForm() override;
-    void DeleteElement() override;
-    void RunParamBox(uint16_t paramLevel) override { FBASE_COM::RunParamBox(paramLevel); }
-    CWnd* FormDialog() override { return dialog; }
-
     // The family parts of the apply: a new network, a modified one.
     virtual void StoreNewElement(Ecom& element);
     virtual void StoreModifiedElement(Ecom& element);
-    // The apply and navigation behaviour shared with the other families.
-    FamilyForm& Family() { return *family_; }
 
     ResRecord record = {};
     ResRecord recordBackup = {};
@@ -178,5 +166,4 @@ protected:
     int TypeIndex() const;
 
 private:
-    std::unique_ptr<FamilyForm> family_;
 };
