@@ -198,6 +198,11 @@ protected:
                     if (u.visible("libadrdeb")) {
                         EXPECT_TRUE(u.activate("libadrdeb"));
                     }
+                    // A remote frame's local zone has its own form.
+                    if (u.dump().find("edit \"libadrdeb_loc\"") != std::string::npos &&
+                        u.visible("libadrdeb_loc")) {
+                        EXPECT_TRUE(u.activate("libadrdeb_loc"));
+                    }
                 }
                 edit(u);
                 EXPECT_TRUE(u.enter());
@@ -237,6 +242,10 @@ protected:
                 reached.insert({2, slot(GetTrameForm(key), comContext->trameForms)});
                 reached.insert({3, slot(GetAdrForm(e.net->protocol, e.frame->eqtTypeCode, 0),
                                         comContext->adrForms)});
+                // The local zone of a remote frame of protocol 211.
+                if (e.net->protocol == 211 && e.eqt->eqtType != 1)
+                    reached.insert({3, slot(GetAdrForm(e.net->protocol, e.frame->eqtTypeCode, 1),
+                                            comContext->adrForms)});
             }
         }
         return reached;
@@ -422,10 +431,11 @@ std::string SweepDefinitions(uint16_t cardCode, const std::vector<uint16_t>& cod
              "eqtAddressMin = 1\neqtAddressMax = 247\nstationAddress = 65535\n";
     for (size_t k = 0; k < netTypes.size(); ++k)
         s << "[nettype " << firstNetType + k << "]\n" << netTypes[k];
-    // The example's zone types in its order: bit, word, float, byte, double word.
+    // The example's zone types in its order: bit, word, float, byte, double
+    // word; the bit zones serve the fixed kind 5 of protocol 221 too.
     std::ostringstream triples;
     triples << "zoneTriples = 0 " << zone << " 1, 1 " << zone + 3 << " 1, 2 " << zone + 1
-            << " 1, 3 " << zone + 4 << " 1, 4 " << zone + 2 << " 1\n";
+            << " 1, 3 " << zone + 4 << " 1, 4 " << zone + 2 << " 1, 5 " << zone << " 1\n";
     s << "[eqttype " << eqtType << "]\ndefName = Automate\ndefCode = 1\n" << triples.str();
     s << "[eqttype " << eqtType + 1 << "]\ndefName = Automate MODBUS\ndefCode = 2\n"
       << triples.str();
@@ -460,7 +470,7 @@ const SweepProject kMixedBoard = {
     41,
     {210, 26,  211, 25,  16,  259, 219, 218, 220, 100, 215, 231, 240, 251, 258, 263, 262,
      264, 293, 279, 227, 284, 283, 288, 290, 226, 292, 296, 298, 300, 302, 303, 299, 305,
-     307, 308, 309, 221, 289, 287, 5,   208, 214, 222, 244, 275, 306, 301, 224, 265, 304},
+     307, 308, 309, 221, 289, 287, 5,   208, 214, 222, 244, 275, 306, 301, 224, 265, 304, 13},
     {
         R"(BOARD,0,1,41,0,0,0,0,,,0,0,"Projet de revue")",
         R"(NETWORK,0,0,N210,210,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 210",1,0,3,,,1)",
@@ -578,6 +588,7 @@ const SweepProject kMixedBoard = {
         R"(FRAME,0,36,36,36,T309,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,37,1,,,0,0,"Trame 309")",
         R"(NETWORK,0,37,N221,221,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 221",1,0,3,,,1)",
         R"(EQT,0,37,37,E221,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 221",0)",
+        R"(FRAME,0,37,37,37,T221,0,2,10,RW,100,B,1,0,0,0,0,0,0#0#0#0#0,0,38,1,,,0,0,"Trame 221")",
         R"(NETWORK,0,38,N289,289,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 289",1,0,3,,,1)",
         R"(EQT,0,38,38,E289,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 289",0)",
         R"(FRAME,0,38,38,38,T289,2,32,16,RW,96,W,3,0,0,0,0,0,0#0#0#0#0,0,39,1,,,0,0,"Trame 289")",
@@ -617,6 +628,7 @@ const SweepProject kMixedBoard = {
         R"(NETWORK,0,50,N304,304,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 304",1,0,3,,,1)",
         R"(EQT,0,50,50,E304,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 304",0)",
         R"(FRAME,0,50,50,50,T304,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,51,1,,,0,0,"Trame 304")",
+        R"(NETWORK,0,51,N15000,15000,RS232,9600,8,EVEN,1,0,0,1,0,1,0,1,,,0#0#0#0#0,,,0,0,"Reseau 15000",1,0,3,,,1)",
     }};
 
 // The forms only other boards reach: the network form of boards 5 and 7, the
@@ -672,26 +684,9 @@ TEST_P(ProjectSweep, KeepsEveryColumnThroughAnUnchangedApplyAndAChangedComment) 
 INSTANTIATE_TEST_SUITE_P(Boards, ProjectSweep, ::testing::ValuesIn(kSweepProjects),
                          [](const auto& info) { return std::string(info.param->name); });
 
-// The forms no sweep project opens, with the reason.
-struct LeftOut {
-    const char* form;
-    const char* reason;
-};
-const LeftOut kLeftOut[] = {
-    // Protocol 13 is the state of a network whose own protocol is kept
-    // aside while it is edited; no COMM.DAT line loads as it.
-    {"FRES12", "no stored network has protocol 13"},
-    // The frames of protocol 221 have the fixed kind 5, for which the
-    // frame size limits hold no entry: their zone form refuses every count.
-    {"FTRAME7", "its zone form refuses every count"},
-    {"FADR6", "its zone form refuses every count"},
-    // The local address of a remote frame of protocol 211.
-    {"FADR2", "opened from a remote frame only"},
-};
-
 // Every form of every family the registry holds is opened by an element of
-// one of the sweep projects, but for those left out above: a form added to
-// the registry fails here until a project holds an element of it.
+// one of the sweep projects: a form added to the registry fails here until a
+// project holds an element of it.
 TEST_F(ProjectStart, TheProjectsReachEveryFormOfTheRegistry) {
     std::set<std::string> reached, all;
     for (const SweepProject* p : kSweepProjects) {
@@ -722,10 +717,7 @@ TEST_F(ProjectStart, TheProjectsReachEveryFormOfTheRegistry) {
     for (const std::string& form : all)
         if (reached.count(form) == 0)
             missing.insert(form);
-    std::set<std::string> expected;
-    for (const LeftOut& l : kLeftOut)
-        expected.insert(l.form);
-    EXPECT_EQ(expected, missing);
+    EXPECT_EQ(std::set<std::string>{}, missing);
 }
 
 // A comment holding a line end, a tab or another control character (as a
