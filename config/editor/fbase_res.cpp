@@ -133,6 +133,10 @@ formkit::Ui FBASE_RES::KitUi(int interactive, bool focusSilently) {
             [box] {
                 if (box != nullptr)
                     box->s_to_box(0);
+            },
+            [this](const void* field) {
+                if (Edit* edit = FieldEdit(field))
+                    edit->SetText("");
             }};
 }
 

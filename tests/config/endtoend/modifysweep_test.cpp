@@ -5,6 +5,7 @@
 // opened and accepted unchanged on the way.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -787,6 +788,55 @@ INSTANTIATE_TEST_SUITE_P(
         CommentCase{"EquipmentDelete", 2, "a\x7F"},
         CommentCase{"FrameCarriageReturnLineFeed", 3, "a\r\nFRAME,0"},
         CommentCase{"FrameTab", 3, "a\tb"}, CommentCase{"FrameUnitSeparator", 3, "a\x1F"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The specific attributes of a network and of a frame are one unquoted
+// COMM.DAT column: a line end, a tab or another control character there is
+// refused as in a comment, and the saved project is as before.
+class SpecificTextRefusal : public ModifySweep,
+                            public ::testing::WithParamInterface<CommentCase> {};
+
+char* FormSpecificText(const Element& e) {
+    const uint16_t key = LevelFormKey(e.level);
+    if (e.level == 1)
+        return GetResForm(key)->record.Spec_Att;
+    return GetTrameForm(key)->record.Spec_Att;
+}
+
+TEST_P(SpecificTextRefusal, IsShownAndNothingIsStored) {
+    const CommentCase& c = GetParam();
+    std::string example;
+    ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", example));
+    Start(example);
+    Save();
+    const std::string before = Saved();
+    std::vector<Element> elements = Elements();
+    const Element* target = nullptr;
+    for (const Element& e : elements)
+        if (e.level == c.level && target == nullptr)
+            target = &e;
+    ASSERT_NE(nullptr, target);
+    const Lines boxes = Open(*target, [&](User& u) {
+        EXPECT_TRUE(u.type(kCommentEdit[c.level], "x"));
+        std::snprintf(FormSpecificText(*target), 256, "%s", c.comment);
+        u.Box().s_to_box(0);
+        qxuiu::testing::QueueAnswers({true});
+    });
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].find("pb ")) << boxes[0];
+    EXPECT_NE(std::string::npos, boxes[0].find("Attributs sp")) << boxes[0];
+    Save();
+    EXPECT_EQ(before, Saved());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworksAndFrames, SpecificTextRefusal,
+    ::testing::Values(CommentCase{"NetworkCarriageReturn", 1, "0#0\r#0"},
+                      CommentCase{"NetworkLineFeed", 1, "0#0#0#0#0\nFRAME,0"},
+                      CommentCase{"NetworkTab", 1, "0#\t0"},
+                      CommentCase{"FrameCarriageReturnLineFeed", 3, "0#0#0#0#0\r\n"},
+                      CommentCase{"FrameTab", 3, "\t0#0"},
+                      CommentCase{"FrameDelete", 3, "0#0\x7F"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
