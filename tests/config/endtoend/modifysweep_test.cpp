@@ -531,7 +531,7 @@ const SweepProject kMixedBoard = {
         R"(EQT,0,16,16,E262,1,Automate,0,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 262",120)",
         R"(FRAME,0,16,16,16,T262,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,17,1,Attribut A,Attribut B,0,0,"Trame 262")",
         R"(NETWORK,0,17,N264,264,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 264",1,0,3,,,1)",
-        R"(EQT,0,17,17,E264,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 264",120)",
+        R"(EQT,0,17,17,E264,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192#168#1#20#502#0#0,0,Attribut A,Attribut B,0,0,"Equipement 264",120)",
         R"(FRAME,0,17,17,17,T264,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,18,1,Attribut A,Attribut B,0,0,"Trame 264")",
         R"(NETWORK,0,18,N293,293,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 293",1,0,3,,,1)",
         R"(EQT,0,18,18,E293,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192.168.1.20#502#1#1#60#10#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 293",120)",
