@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -205,6 +206,9 @@ protected:
                         EXPECT_TRUE(u.activate("libadrdeb_loc"));
                     }
                 }
+                if (defaults != nullptr)
+                    for (const std::string& field : DefaultFields(u))
+                        (*defaults)[name].insert(field);
                 edit(u);
                 EXPECT_TRUE(u.enter());
                 EXPECT_TRUE(u.close());
@@ -221,6 +225,32 @@ protected:
     }
 
     void SweepAll();
+
+    // The shown fields of the dialog that hold what the form shows for
+    // nothing: an empty or zero edit, an unticked box, a combo or a radio
+    // group on its first entry. Disabled and hidden controls do not count.
+    static Lines DefaultFields(User& u) {
+        Lines fields;
+        for (const qxuiu::testing::ControlView& c : qxuiu::testing::Controls(u.Box())) {
+            if (!c.visible || !c.enabled || !c.active || c.name.empty())
+                continue;
+            bool unset = false;
+            if (c.kind == "edit")
+                unset = c.text.empty() || c.text.find_first_not_of("0.") == std::string::npos;
+            else if (c.kind == "checkbox")
+                unset = !c.checked;
+            else if (c.kind == "combo")
+                unset = c.entries.size() > 1 && c.current <= 0;
+            else if (c.kind == "radio")
+                unset = c.hasValue && c.buttons.size() > 1 && c.value == c.buttons[0].second;
+            if (unset)
+                fields.push_back(c.kind + " " + c.name);
+        }
+        return fields;
+    }
+    // When set, the untouched pass gathers the default fields of each
+    // dialog it shows, by the dialog's name.
+    std::map<std::string, std::set<std::string>>* defaults = nullptr;
 
     // The forms of every family that open the elements of the started
     // project, by family (0 networks, 1 equipment, 2 frames, 3 zones) and slot.
@@ -344,10 +374,16 @@ void ModifySweep::SweepAll() {
     ASSERT_FALSE(elements.empty());
 
     // Unchanged: every element opens, applies and closes without a box.
+    std::map<std::string, std::set<std::string>> shownDefaults;
+    defaults = &shownDefaults;
     for (const Element& e : elements) {
         SCOPED_TRACE(e.name);
         EXPECT_EQ(Lines{}, Open(e, [](User&) {}));
     }
+    defaults = nullptr;
+    for (const auto& [dialog, fields] : shownDefaults)
+        for (const std::string& f : fields)
+            std::printf("DEFAULT %s %s\n", dialog.c_str(), f.c_str());
     Save();
     ExpectSameLines(before, Saved());
 
@@ -478,159 +514,159 @@ const SweepProject kMixedBoard = {
     {
         R"(BOARD,0,1,41,0,0,0,0,,,0,0,"Projet de revue")",
         R"(NETWORK,0,0,N210,210,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 210",1,0,3,,,1)",
-        R"(EQT,0,0,0,E210,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 210",120)",
+        R"(EQT,0,0,0,E210,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 210",120)",
         R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,1,1,Attribut A,Attribut B,0,0,"Trame 210")",
         R"(NETWORK,0,1,N26,26,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 26",1,0,3,,,1)",
-        R"(EQT,0,1,1,E26,1,Automate,1,0,2,500,0,3,250,1,0,,0,1#0#0#0#0#0#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 26",120)",
+        R"(EQT,0,1,1,E26,1,Automate,1,1,2,500,1,3,250,1,0,,0,1#0#0#0#0#0#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 26",120)",
         R"(FRAME,0,1,1,1,T26,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,2,1,Attribut A,Attribut B,0,0,"Trame 26")",
         R"(NETWORK,0,2,N211,211,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#31999#0#0#0,Attribut A,Attribut B,0,0,"Reseau 211",1,0,3,,,1)",
-        R"(EQT,0,2,2,E211,1,Automate,0,0,2,500,0,3,250,1,0,,0,,3#0,0,Attribut A,Attribut B,0,0,"Equipement 211",120)",
+        R"(EQT,0,2,2,E211,1,Automate,0,1,2,500,1,3,250,1,0,,0,,3#0,0,Attribut A,Attribut B,0,0,"Equipement 211",120)",
         R"(FRAME,0,2,2,2,T211,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,3,1,Attribut A,Attribut B,0,0,"Trame 211")",
-        R"(EQT,0,2,60,E211B,2,Automate MODBUS,5,0,2,500,0,3,250,1,0,,0,,5#0,0,Attribut A,Attribut B,0,0,"Variateur 211",0)",
+        R"(EQT,0,2,60,E211B,2,Automate MODBUS,5,1,2,500,1,3,250,1,0,,0,,5#0,0,Attribut A,Attribut B,0,0,"Variateur 211",0)",
         R"(FRAME,0,2,60,60,T211B,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,61,1,Attribut A,Attribut B,0,0,"Trame 211 B")",
         R"(NETWORK,0,3,N25,25,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 25",1,0,3,,,1)",
-        R"(EQT,0,3,3,E25,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 25",120)",
+        R"(EQT,0,3,3,E25,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 25",120)",
         R"(FRAME,0,3,3,3,T25,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,4,1,Attribut A,Attribut B,0,0,"Trame 25")",
         R"(NETWORK,0,4,N16,16,RS232,19200,7,ODD,2,0,0,2,350,1,0,6,5#1#0#1#0#1#0#20,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 16",1,0,3,,,1)",
         R"(EQT,0,4,4,E16,1,Automate,7,0,0,0,0,0,0,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 16",120)",
         R"(FRAME,0,4,4,4,T16,2,20,10,RW,100,W,2,0,0,2,500,0,0#0#0#0#0,0,5,1,Attribut A,Attribut B,0,0,"Trame 16")",
         R"(NETWORK,0,5,N259,259,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 259",1,0,3,,,1)",
-        R"(EQT,0,5,5,E259,1,Automate,7,0,2,500,0,3,250,1,0,,0,,1#1#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 259",120)",
+        R"(EQT,0,5,5,E259,1,Automate,7,1,2,500,1,3,250,1,0,,0,,1#1#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 259",120)",
         R"(FRAME,0,5,5,5,T259,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,6,1,Attribut A,Attribut B,0,0,"Trame 259")",
         R"(NETWORK,0,6,N219,219,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 219",1,0,3,,,1)",
-        R"(EQT,0,6,6,E219,1,Automate,0,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 219",120)",
+        R"(EQT,0,6,6,E219,1,Automate,0,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 219",120)",
         R"(FRAME,0,6,6,6,T219,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,7,1,Attribut A,Attribut B,0,0,"Trame 219")",
         R"(NETWORK,0,7,N218,218,RS232,19200,7,ODD,2,0,0,0,400,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 218",1,0,3,,,1)",
-        R"(EQT,0,7,7,E218,1,Automate,7,0,0,0,0,3,250,1,1,0#2#500,12,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 218",120)",
+        R"(EQT,0,7,7,E218,1,Automate,7,0,0,0,1,3,250,1,1,0#2#500,12,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 218",120)",
         R"(FRAME,0,7,7,7,T218,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,8,1,Attribut A,Attribut B,0,0,"Trame 218")",
         R"(NETWORK,0,8,N220,220,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 220",1,0,3,,,1)",
-        R"(EQT,0,8,8,E220,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 220",120)",
+        R"(EQT,0,8,8,E220,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 220",120)",
         R"(FRAME,0,8,8,8,T220,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,9,1,Attribut A,Attribut B,0,0,"Trame 220")",
         R"(NETWORK,0,9,N100,100,RS232,19200,7,ODD,2,0,0,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 100",1,0,3,,,1)",
-        R"(EQT,0,9,9,E100,1,Automate,7,0,2,500,0,3,250,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 100",120)",
+        R"(EQT,0,9,9,E100,1,Automate,7,1,2,500,1,3,250,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 100",120)",
         R"(FRAME,0,9,9,9,T100,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,10,1,Attribut A,Attribut B,0,0,"Trame 100")",
         R"(NETWORK,0,10,N215,215,RS232,19200,7,ODD,2,0,0,2,350,1,0,1,16,3#d000#300,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 215",1,0,3,,,1)",
-        R"(EQT,0,10,10,E215,1,Automate,7,0,2,500,0,3,250,1,0,,1,1#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 215",120)",
+        R"(EQT,0,10,10,E215,1,Automate,7,1,2,500,1,3,250,1,0,,1,1#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 215",120)",
         R"(FRAME,0,10,10,10,T215,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,11,1,Attribut A,Attribut B,0,0,"Trame 215")",
         R"(NETWORK,0,11,N231,231,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 231",1,0,3,,,1)",
-        R"(EQT,0,11,11,E231,1,Automate,7,0,2,500,0,3,250,1,0,,0,3#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 231",120)",
+        R"(EQT,0,11,11,E231,1,Automate,7,1,2,500,1,3,250,1,0,,0,3#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 231",120)",
         R"(FRAME,0,11,11,11,T231,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,12,1,Attribut A,Attribut B,0,0,"Trame 231")",
         R"(NETWORK,0,12,N240,240,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,/tmp#REVUE,Attribut A,Attribut B,0,0,"Reseau 240",1,0,3,,,1)",
-        R"(EQT,0,12,12,E240,1,Automate,7,0,2,500,0,3,250,1,0,,0,,2,0,Attribut A,Attribut B,0,0,"Equipement 240",120)",
+        R"(EQT,0,12,12,E240,1,Automate,7,1,2,500,1,3,250,1,0,,0,,2,0,Attribut A,Attribut B,0,0,"Equipement 240",120)",
         R"(FRAME,0,12,12,12,T240,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,13,1,Attribut A,Attribut B,0,0,"Trame 240")",
         R"(NETWORK,0,13,N251,251,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 251",1,0,3,,,1)",
-        R"(EQT,0,13,13,E251,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 251",120)",
+        R"(EQT,0,13,13,E251,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 251",120)",
         R"(FRAME,0,13,13,13,T251,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,14,1,Attribut A,Attribut B,0,0,"Trame 251")",
         R"(NETWORK,0,14,N258,258,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 258",1,0,3,,,1)",
-        R"(EQT,0,14,14,E258,1,Automate,0,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 258",120)",
+        R"(EQT,0,14,14,E258,1,Automate,0,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 258",120)",
         R"(FRAME,0,14,14,14,T258,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,15,1,Attribut A,Attribut B,0,0,"Trame 258")",
         R"(NETWORK,0,15,N263,263,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 263",1,0,3,,,1)",
-        R"(EQT,0,15,15,E263,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192.168.1.20#502#0#0#0#0#0#0#0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 263",120)",
+        R"(EQT,0,15,15,E263,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192.168.1.20#502#0#0#0#0#0#0#0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 263",120)",
         R"(FRAME,0,15,15,15,T263,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,16,1,Attribut A,Attribut B,0,0,"Trame 263")",
         R"(NETWORK,0,16,N262,262,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 262",1,0,3,,,1)",
-        R"(EQT,0,16,16,E262,1,Automate,0,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 262",120)",
+        R"(EQT,0,16,16,E262,1,Automate,0,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 262",120)",
         R"(FRAME,0,16,16,16,T262,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,17,1,Attribut A,Attribut B,0,0,"Trame 262")",
         R"(NETWORK,0,17,N264,264,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 264",1,0,3,,,1)",
-        R"(EQT,0,17,17,E264,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192#168#1#20#502#0#0,0,Attribut A,Attribut B,0,0,"Equipement 264",120)",
+        R"(EQT,0,17,17,E264,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#502#0#0,0,Attribut A,Attribut B,0,0,"Equipement 264",120)",
         R"(FRAME,0,17,17,17,T264,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,18,1,Attribut A,Attribut B,0,0,"Trame 264")",
         R"(NETWORK,0,18,N293,293,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 293",1,0,3,,,1)",
-        R"(EQT,0,18,18,E293,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192.168.1.20#502#1#1#60#10#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 293",120)",
+        R"(EQT,0,18,18,E293,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192.168.1.20#502#1#1#60#10#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 293",120)",
         R"(FRAME,0,18,18,18,T293,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,19,1,Attribut A,Attribut B,0,0,"Trame 293")",
         R"(NETWORK,0,19,N279,279,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 279",1,0,3,,,1)",
-        R"(EQT,0,19,19,E279,1,Automate,0,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0#0#0#0#30#0#0,0,Attribut A,Attribut B,0,0,"Equipement 279",120)",
+        R"(EQT,0,19,19,E279,1,Automate,0,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0#0#0#0#30#0#0,0,Attribut A,Attribut B,0,0,"Equipement 279",120)",
         R"(FRAME,0,19,19,19,T279,2,32,16,RW,96,W,3,0,0,2,500,0,0#0#0#0#0,0,20,1,Attribut A,Attribut B,0,0,"Trame 279")",
         R"(NETWORK,0,20,N227,227,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 227",1,0,3,,,1)",
-        R"(EQT,0,20,20,E227,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 227",120)",
+        R"(EQT,0,20,20,E227,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 227",120)",
         R"(FRAME,0,20,20,20,T227,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,21,1,Attribut A,Attribut B,0,0,"Trame 227")",
         R"(NETWORK,0,21,N284,284,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 284",1,0,3,,,1)",
-        R"(EQT,0,21,21,E284,1,Automate,0,0,2,500,0,3,250,1,0,,0,,0#0#0#0#50000#1#,0,Attribut A,Attribut B,0,0,"Equipement 284",120)",
+        R"(EQT,0,21,21,E284,1,Automate,0,1,2,500,1,3,250,1,0,,0,,0#0#0#0#50000#1#,0,Attribut A,Attribut B,0,0,"Equipement 284",120)",
         R"(FRAME,0,21,21,21,T284,2,20,10,RW,100,W,3,0,0,2,500,0,#0#0#0#0#0,0,22,1,Attribut A,Attribut B,0,0,"Trame 284")",
         R"(NETWORK,0,22,N283,283,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 283",1,0,3,,,1)",
-        R"(EQT,0,22,22,E283,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 283",120)",
+        R"(EQT,0,22,22,E283,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 283",120)",
         R"(FRAME,0,22,22,22,T283,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,23,1,Attribut A,Attribut B,0,0,"Trame 283")",
         R"(NETWORK,0,23,N288,288,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 288",1,0,3,,,1)",
-        R"(EQT,0,23,23,E288,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 288",120)",
+        R"(EQT,0,23,23,E288,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 288",120)",
         R"(FRAME,0,23,23,23,T288,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,24,1,Attribut A,Attribut B,0,0,"Trame 288")",
         R"(NETWORK,0,24,N290,290,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 290",1,0,3,,,1)",
-        R"(EQT,0,24,24,E290,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 290",120)",
+        R"(EQT,0,24,24,E290,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 290",120)",
         R"(FRAME,0,24,24,24,T290,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,25,1,Attribut A,Attribut B,0,0,"Trame 290")",
         R"(NETWORK,0,25,N226,226,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 226",1,0,3,,,1)",
-        R"(EQT,0,25,25,E226,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 226",120)",
+        R"(EQT,0,25,25,E226,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 226",120)",
         R"(FRAME,0,25,25,25,T226,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,26,1,Attribut A,Attribut B,0,0,"Trame 226")",
         R"(NETWORK,0,26,N292,292,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 292",1,0,3,,,1)",
-        R"(EQT,0,26,26,E292,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0#0#0#0#30#0#0,0,Attribut A,Attribut B,0,0,"Equipement 292",0)",
+        R"(EQT,0,26,26,E292,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0#0#0#0#30#0#0,0,Attribut A,Attribut B,0,0,"Equipement 292",0)",
         R"(FRAME,0,26,26,26,T292,2,32,16,RW,96,W,3,0,0,2,500,0,0#0#0#0#0,0,27,1,Attribut A,Attribut B,0,0,"Trame 292")",
         R"(NETWORK,0,27,N296,296,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 296",1,0,3,,,1)",
-        R"(EQT,0,27,27,E296,1,Automate,7,0,2,500,0,3,250,1,0,,0,,10.0.0.7#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 296",120)",
+        R"(EQT,0,27,27,E296,1,Automate,7,1,2,500,1,3,250,1,0,,0,,10.0.0.7#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 296",120)",
         R"(FRAME,0,27,27,27,T296,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,28,1,Attribut A,Attribut B,0,0,"Trame 296")",
         R"(NETWORK,0,28,N298,298,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,29743#28781#0#0#0,Attribut A,Attribut B,0,0,"Reseau 298",1,0,3,,,1)",
-        R"(EQT,0,28,28,E298,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 298",120)",
+        R"(EQT,0,28,28,E298,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 298",120)",
         R"(FRAME,0,28,28,28,T298,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,29,1,Attribut A,Attribut B,0,0,"Trame 298")",
         R"(NETWORK,0,29,N300,300,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 300",1,0,3,,,1)",
-        R"(EQT,0,29,29,E300,1,Automate,20,0,2,500,0,3,250,1,0,,0,,192#168#1#20#30#0#0#Revue1,0,Attribut A,Attribut B,0,0,"Equipement 300",120)",
+        R"(EQT,0,29,29,E300,1,Automate,20,1,2,500,1,3,250,1,0,,0,,192#168#1#20#30#0#0#Revue1,0,Attribut A,Attribut B,0,0,"Equipement 300",120)",
         R"(FRAME,0,29,29,29,T300,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,30,1,Attribut A,Attribut B,0,0,"Trame 300")",
         R"(NETWORK,0,30,N302,302,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0#0#0#,Attribut A,Attribut B,0,0,"Reseau 302",1,0,3,,,1)",
-        R"(EQT,0,30,30,E302,1,Automate,7,0,2,500,0,3,250,1,0,,0,,Ville#Paris#1#Zone#Nord#2,0,Attribut A,Attribut B,0,0,"Equipement 302",120)",
+        R"(EQT,0,30,30,E302,1,Automate,7,1,2,500,1,3,250,1,0,,0,,Ville#Paris#1#Zone#Nord#2,0,Attribut A,Attribut B,0,0,"Equipement 302",120)",
         R"(FRAME,0,30,30,30,T302,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,31,1,Attribut A,Attribut B,0,0,"Trame 302")",
         R"(NETWORK,0,31,N303,303,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 303",1,0,3,,,1)",
-        R"(EQT,0,31,31,E303,1,Automate,10,0,2,500,0,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 303",120)",
+        R"(EQT,0,31,31,E303,1,Automate,10,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 303",120)",
         R"(FRAME,0,31,31,31,T303,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,32,1,Attribut A,Attribut B,0,0,"Trame 303")",
         R"(NETWORK,0,32,N299,299,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 299",1,0,3,,,1)",
-        R"(EQT,0,32,32,E299,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 299",120)",
+        R"(EQT,0,32,32,E299,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 299",120)",
         R"(FRAME,0,32,32,32,T299,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,33,1,Attribut A,Attribut B,0,0,"Trame 299")",
         R"(NETWORK,0,33,N305,305,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 305",1,0,3,,,1)",
-        R"(EQT,0,33,33,E305,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 305",120)",
+        R"(EQT,0,33,33,E305,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 305",120)",
         R"(FRAME,0,33,33,33,T305,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,34,1,Attribut A,Attribut B,0,0,"Trame 305")",
         R"(NETWORK,0,34,N307,307,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 307",1,0,3,,,1)",
-        R"(EQT,0,34,34,E307,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 307",120)",
+        R"(EQT,0,34,34,E307,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 307",120)",
         R"(FRAME,0,34,34,34,T307,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,35,1,Attribut A,Attribut B,0,0,"Trame 307")",
         R"(NETWORK,0,35,N308,308,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 308",1,0,3,,,1)",
-        R"(EQT,0,35,35,E308,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 308",120)",
+        R"(EQT,0,35,35,E308,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 308",120)",
         R"(FRAME,0,35,35,35,T308,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,36,1,Attribut A,Attribut B,0,0,"Trame 308")",
         R"(NETWORK,0,36,N309,309,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 309",1,0,3,,,1)",
-        R"(EQT,0,36,36,E309,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 309",120)",
+        R"(EQT,0,36,36,E309,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 309",120)",
         R"(FRAME,0,36,36,36,T309,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,37,1,Attribut A,Attribut B,0,0,"Trame 309")",
         R"(NETWORK,0,37,N221,221,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 221",1,0,3,,,1)",
-        R"(EQT,0,37,37,E221,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 221",120)",
+        R"(EQT,0,37,37,E221,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 221",120)",
         R"(FRAME,0,37,37,37,T221,0,2,10,RW,100,B,1,0,0,2,500,0,0#0#0#0#0,0,38,1,Attribut A,Attribut B,0,0,"Trame 221")",
         R"(NETWORK,0,38,N289,289,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 289",1,0,3,,,1)",
-        R"(EQT,0,38,38,E289,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 289",120)",
+        R"(EQT,0,38,38,E289,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 289",120)",
         R"(FRAME,0,38,38,38,T289,2,32,16,RW,96,W,3,0,0,2,500,0,0#0#0#0#0,0,39,1,Attribut A,Attribut B,0,0,"Trame 289")",
         R"(NETWORK,0,39,N287,287,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 287",1,0,3,,,1)",
-        R"(EQT,0,39,39,E287,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 287",120)",
+        R"(EQT,0,39,39,E287,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 287",120)",
         R"(FRAME,0,39,39,39,T287,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,40,1,Attribut A,Attribut B,0,0,"Trame 287")",
         R"(NETWORK,0,40,N5,5,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 5",1,0,3,,,1)",
-        R"(EQT,0,40,40,E5,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 5",120)",
+        R"(EQT,0,40,40,E5,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 5",120)",
         R"(FRAME,0,40,40,40,T5,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,41,1,Attribut A,Attribut B,0,0,"Trame 5")",
         R"(NETWORK,0,41,N208,208,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 208",1,0,3,,,1)",
-        R"(EQT,0,41,41,E208,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 208",120)",
+        R"(EQT,0,41,41,E208,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 208",120)",
         R"(FRAME,0,41,41,41,T208,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,42,1,Attribut A,Attribut B,0,0,"Trame 208")",
         R"(NETWORK,0,42,N214,214,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 214",1,0,3,,,1)",
-        R"(EQT,0,42,42,E214,1,Automate,7,0,0,0,0,3,250,1,1,0#2#500,12,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 214",120)",
+        R"(EQT,0,42,42,E214,1,Automate,7,0,0,0,1,3,250,1,1,0#2#500,12,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 214",120)",
         R"(FRAME,0,42,42,42,T214,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,43,1,Attribut A,Attribut B,0,0,"Trame 214")",
         R"(NETWORK,0,43,N222,222,RS232,19200,7,ODD,2,0,0,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 222",1,0,3,,,1)",
-        R"(EQT,0,43,43,E222,1,Automate,7,0,2,500,0,3,250,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 222",120)",
+        R"(EQT,0,43,43,E222,1,Automate,7,1,2,500,1,3,250,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 222",120)",
         R"(FRAME,0,43,43,43,T222,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,44,1,Attribut A,Attribut B,0,0,"Trame 222")",
         R"(NETWORK,0,44,N244,244,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 244",1,0,3,,,1)",
-        R"(EQT,0,44,44,E244,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 244",120)",
+        R"(EQT,0,44,44,E244,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 244",120)",
         R"(FRAME,0,44,44,44,T244,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,45,1,Attribut A,Attribut B,0,0,"Trame 244")",
         R"(NETWORK,0,45,N275,275,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 275",1,0,3,,,1)",
-        R"(EQT,0,45,45,E275,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 275",120)",
+        R"(EQT,0,45,45,E275,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 275",120)",
         R"(FRAME,0,45,45,45,T275,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,46,1,Attribut A,Attribut B,0,0,"Trame 275")",
         R"(NETWORK,0,46,N306,306,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 306",1,0,3,,,1)",
-        R"(EQT,0,46,46,E306,1,Automate,7,0,2,500,0,3,250,1,0,,0,,10.0.0.7#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 306",120)",
+        R"(EQT,0,46,46,E306,1,Automate,7,1,2,500,1,3,250,1,0,,0,,10.0.0.7#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 306",120)",
         R"(FRAME,0,46,46,46,T306,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,47,1,Attribut A,Attribut B,0,0,"Trame 306")",
         R"(NETWORK,0,47,N301,301,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 301",1,0,3,,,1)",
-        R"(EQT,0,47,47,E301,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192.168.1.20#502#0#0#0#0#0#0#0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 301",120)",
+        R"(EQT,0,47,47,E301,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192.168.1.20#502#0#0#0#0#0#0#0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 301",120)",
         R"(FRAME,0,47,47,47,T301,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,48,1,Attribut A,Attribut B,0,0,"Trame 301")",
         R"(NETWORK,0,48,N224,224,RS232,19200,7,ODD,2,0,0,2,350,1,0,1,16,3#d000#300,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 224",1,0,3,,,1)",
-        R"(EQT,0,48,48,E224,1,Automate,7,0,2,500,0,3,250,1,0,,1,1#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 224",120)",
+        R"(EQT,0,48,48,E224,1,Automate,7,1,2,500,1,3,250,1,0,,1,1#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 224",120)",
         R"(FRAME,0,48,48,48,T224,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,49,1,Attribut A,Attribut B,0,0,"Trame 224")",
         R"(NETWORK,0,49,N265,265,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 265",1,0,3,,,1)",
-        R"(EQT,0,49,49,E265,1,Automate,0,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 265",120)",
+        R"(EQT,0,49,49,E265,1,Automate,0,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 265",120)",
         R"(FRAME,0,49,49,49,T265,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,50,1,Attribut A,Attribut B,0,0,"Trame 265")",
         R"(NETWORK,0,50,N304,304,,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 304",1,0,3,,,1)",
-        R"(EQT,0,50,50,E304,1,Automate,7,0,2,500,0,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 304",120)",
+        R"(EQT,0,50,50,E304,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 304",120)",
         R"(FRAME,0,50,50,50,T304,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,51,1,Attribut A,Attribut B,0,0,"Trame 304")",
         R"(NETWORK,0,51,N15000,15000,RS232,19200,7,ODD,2,0,0,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 15000",1,0,3,,,1)",
     }};
@@ -644,7 +680,7 @@ const SweepProject kBoard5 = {
     {
         R"(BOARD,0,1,5,0,0,0,0,,,0,0,"Carte 5")",
         R"(NETWORK,0,0,N210,210,RS232,0,0,NO,0,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau carte 5",1,0,3,,,1)",
-        R"(EQT,0,0,0,E210,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement carte 5",120)",
+        R"(EQT,0,0,0,E210,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement carte 5",120)",
         R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,1,1,Attribut A,Attribut B,0,0,"Trame carte 5")",
     }};
 const SweepProject kBoard6 = {
@@ -654,7 +690,7 @@ const SweepProject kBoard6 = {
     {
         R"(BOARD,0,1,6,0,0,0,0,,,0,0,"Carte 6")",
         R"(NETWORK,0,0,N11,11,RS232,19200,7,ODD,2,0,0,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau carte 6",1,0,3,,,1)",
-        R"(EQT,0,0,0,E11,1,Automate,7,0,2,500,0,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement carte 6",120)",
+        R"(EQT,0,0,0,E11,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement carte 6",120)",
         R"(FRAME,0,0,0,0,T11,2,20,10,RW,100,W,3,0,0,2,500,0,0#0#0#0#0,0,1,1,Attribut A,Attribut B,0,0,"Trame carte 6")",
     }};
 
