@@ -329,6 +329,7 @@ Eres* FBASE_RES::LoadHead(bool hasTimeout) {
     if (net == nullptr || comContext == nullptr)
         return nullptr;
     record = {};
+    SetField(record.Network_Comment, net->comment);
     LoadIdentity(*net);
     if (hasTimeout)
         SetTimeout(net->timeoutTicks);

@@ -208,7 +208,7 @@ protected:
                 }
                 if (defaults != nullptr)
                     for (const std::string& field : DefaultFields(u))
-                        (*defaults)[name].insert(field);
+                        (*defaults)[name + " " + field].insert(e.name);
                 edit(u);
                 EXPECT_TRUE(u.enter());
                 EXPECT_TRUE(u.close());
@@ -381,9 +381,9 @@ void ModifySweep::SweepAll() {
         EXPECT_EQ(Lines{}, Open(e, [](User&) {}));
     }
     defaults = nullptr;
-    for (const auto& [dialog, fields] : shownDefaults)
-        for (const std::string& f : fields)
-            std::printf("DEFAULT %s %s\n", dialog.c_str(), f.c_str());
+    for (const auto& [field, names] : shownDefaults)
+        for (const std::string& n : names)
+            std::printf("DEFAULT %s %s\n", field.c_str(), n.c_str());
     Save();
     ExpectSameLines(before, Saved());
 
@@ -759,6 +759,35 @@ TEST_F(ProjectStart, TheProjectsReachEveryFormOfTheRegistry) {
             missing.insert(form);
     EXPECT_EQ(std::set<std::string>{}, missing);
 }
+
+// The network forms that load only their head and their own columns show
+// the stored comment too: an apply that changes another field keeps it.
+class NetworkCommentKept : public ProjectStart,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NetworkCommentKept, ThroughAnApplyOfAnotherField) {
+    StartProject(kMixedBoard);
+    const std::string name = GetParam();
+    for (const Element& e : Elements()) {
+        if (e.level != 1 || e.name != name)
+            continue;
+        const std::string before = e.net->comment;
+        ASSERT_FALSE(before.empty());
+        std::string shown;
+        EXPECT_EQ(Lines{}, Open(e, [&](User& u) {
+                      shown = u.text("Network_Comment");
+                      EXPECT_TRUE(u.untick("activeres"));
+                  }));
+        EXPECT_EQ(before, shown);
+        EXPECT_EQ(0, e.net->activeres);
+        EXPECT_EQ(before, e.net->comment);
+        return;
+    }
+    FAIL() << "no network " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadOnlyForms, NetworkCommentKept,
+                         ::testing::Values("N215", "N224", "N240", "N259"));
 
 // A comment holding a line end, a tab or another control character (as a
 // paste brings them) is refused at every level with its message, and the
