@@ -209,6 +209,7 @@ protected:
                 if (defaults != nullptr)
                     for (const std::string& field : DefaultFields(u))
                         (*defaults)[name + " " + field].insert(e.name);
+                if (std::getenv("SWEEP_DUMP") && e.name == std::getenv("SWEEP_DUMP") && defaults) std::printf("DUMP\n%s\n", u.dump().c_str());
                 edit(u);
                 EXPECT_TRUE(u.enter());
                 EXPECT_TRUE(u.close());
@@ -513,7 +514,7 @@ const SweepProject kMixedBoard = {
      307, 308, 309, 221, 289, 287, 5,   208, 214, 222, 244, 275, 306, 301, 224, 265, 304, 13},
     {
         R"(BOARD,0,1,41,0,0,0,0,,,0,0,"Projet de revue")",
-        R"(NETWORK,0,0,N210,210,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 210",1,0,3,,,1)",
+        R"(NETWORK,0,0,N210,210,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 210",1,0,3,,,1)",
         R"(EQT,0,0,0,E210,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 210",120)",
         R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,1,1,Attribut A,Attribut B,0,0,"Trame 210")",
         R"(NETWORK,0,1,N26,26,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 26",1,0,3,,,1)",
@@ -575,22 +576,22 @@ const SweepProject kMixedBoard = {
         R"(NETWORK,0,19,N279,279,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 279",1,0,3,,,1)",
         R"(EQT,0,19,19,E279,1,Automate,0,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0#0#0#0#30#0#0,0,Attribut A,Attribut B,0,0,"Equipement 279",120)",
         R"(FRAME,0,19,19,19,T279,2,32,16,RW,96,W,3,1,1,2,500,0,0#0#0#0#0,0,20,1,Attribut A,Attribut B,0,0,"Trame 279")",
-        R"(NETWORK,0,20,N227,227,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 227",1,0,3,,,1)",
+        R"(NETWORK,0,20,N227,227,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 227",1,0,3,,,1)",
         R"(EQT,0,20,20,E227,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 227",120)",
         R"(FRAME,0,20,20,20,T227,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,21,1,Attribut A,Attribut B,0,0,"Trame 227")",
         R"(NETWORK,0,21,N284,284,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 284",1,0,3,,,1)",
         R"(EQT,0,21,21,E284,1,Automate,0,1,2,500,1,3,250,1,0,,0,,0#0#0#0#50000#1#,0,Attribut A,Attribut B,0,0,"Equipement 284",120)",
         R"(FRAME,0,21,21,21,T284,2,20,10,RW,100,W,3,1,1,2,500,0,#0#0#0#0#0,0,22,1,Attribut A,Attribut B,0,0,"Trame 284")",
-        R"(NETWORK,0,22,N283,283,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 283",1,0,3,,,1)",
+        R"(NETWORK,0,22,N283,283,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 283",1,0,3,,,1)",
         R"(EQT,0,22,22,E283,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 283",120)",
         R"(FRAME,0,22,22,22,T283,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,23,1,Attribut A,Attribut B,0,0,"Trame 283")",
-        R"(NETWORK,0,23,N288,288,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 288",1,0,3,,,1)",
+        R"(NETWORK,0,23,N288,288,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 288",1,0,3,,,1)",
         R"(EQT,0,23,23,E288,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 288",120)",
         R"(FRAME,0,23,23,23,T288,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,24,1,Attribut A,Attribut B,0,0,"Trame 288")",
         R"(NETWORK,0,24,N290,290,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 290",1,0,3,,,1)",
         R"(EQT,0,24,24,E290,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 290",120)",
         R"(FRAME,0,24,24,24,T290,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,25,1,Attribut A,Attribut B,0,0,"Trame 290")",
-        R"(NETWORK,0,25,N226,226,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 226",1,0,3,,,1)",
+        R"(NETWORK,0,25,N226,226,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 226",1,0,3,,,1)",
         R"(EQT,0,25,25,E226,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 226",120)",
         R"(FRAME,0,25,25,25,T226,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,26,1,Attribut A,Attribut B,0,0,"Trame 226")",
         R"(NETWORK,0,26,N292,292,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 292",1,0,3,,,1)",
@@ -620,7 +621,7 @@ const SweepProject kMixedBoard = {
         R"(NETWORK,0,34,N307,307,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 307",1,0,3,,,1)",
         R"(EQT,0,34,34,E307,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 307",120)",
         R"(FRAME,0,34,34,34,T307,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,35,1,Attribut A,Attribut B,0,0,"Trame 307")",
-        R"(NETWORK,0,35,N308,308,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 308",1,0,3,,,1)",
+        R"(NETWORK,0,35,N308,308,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 308",1,0,3,,,1)",
         R"(EQT,0,35,35,E308,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 308",120)",
         R"(FRAME,0,35,35,35,T308,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,36,1,Attribut A,Attribut B,0,0,"Trame 308")",
         R"(NETWORK,0,36,N309,309,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 309",1,0,3,,,1)",
@@ -632,25 +633,25 @@ const SweepProject kMixedBoard = {
         R"(NETWORK,0,38,N289,289,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 289",1,0,3,,,1)",
         R"(EQT,0,38,38,E289,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 289",120)",
         R"(FRAME,0,38,38,38,T289,2,32,16,RW,96,W,3,1,1,2,500,0,0#0#0#0#0,0,39,1,Attribut A,Attribut B,0,0,"Trame 289")",
-        R"(NETWORK,0,39,N287,287,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 287",1,0,3,,,1)",
+        R"(NETWORK,0,39,N287,287,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 287",1,0,3,,,1)",
         R"(EQT,0,39,39,E287,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 287",120)",
         R"(FRAME,0,39,39,39,T287,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,40,1,Attribut A,Attribut B,0,0,"Trame 287")",
-        R"(NETWORK,0,40,N5,5,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 5",1,0,3,,,1)",
+        R"(NETWORK,0,40,N5,5,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 5",1,0,3,,,1)",
         R"(EQT,0,40,40,E5,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 5",120)",
         R"(FRAME,0,40,40,40,T5,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,41,1,Attribut A,Attribut B,0,0,"Trame 5")",
-        R"(NETWORK,0,41,N208,208,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 208",1,0,3,,,1)",
+        R"(NETWORK,0,41,N208,208,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 208",1,0,3,,,1)",
         R"(EQT,0,41,41,E208,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 208",120)",
         R"(FRAME,0,41,41,41,T208,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,42,1,Attribut A,Attribut B,0,0,"Trame 208")",
-        R"(NETWORK,0,42,N214,214,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 214",1,0,3,,,1)",
+        R"(NETWORK,0,42,N214,214,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 214",1,0,3,,,1)",
         R"(EQT,0,42,42,E214,1,Automate,7,0,0,0,1,3,250,1,1,0#2#500,12,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 214",120)",
         R"(FRAME,0,42,42,42,T214,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,43,1,Attribut A,Attribut B,0,0,"Trame 214")",
         R"(NETWORK,0,43,N222,222,RS232,19200,7,ODD,2,0,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 222",1,0,3,,,1)",
         R"(EQT,0,43,43,E222,1,Automate,7,1,2,500,1,3,250,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 222",120)",
         R"(FRAME,0,43,43,43,T222,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,44,1,Attribut A,Attribut B,0,0,"Trame 222")",
-        R"(NETWORK,0,44,N244,244,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 244",1,0,3,,,1)",
+        R"(NETWORK,0,44,N244,244,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 244",1,0,3,,,1)",
         R"(EQT,0,44,44,E244,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 244",120)",
         R"(FRAME,0,44,44,44,T244,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,45,1,Attribut A,Attribut B,0,0,"Trame 244")",
-        R"(NETWORK,0,45,N275,275,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 275",1,0,3,,,1)",
+        R"(NETWORK,0,45,N275,275,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 275",1,0,3,,,1)",
         R"(EQT,0,45,45,E275,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 275",120)",
         R"(FRAME,0,45,45,45,T275,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,46,1,Attribut A,Attribut B,0,0,"Trame 275")",
         R"(NETWORK,0,46,N306,306,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 306",1,0,3,,,1)",
@@ -668,7 +669,7 @@ const SweepProject kMixedBoard = {
         R"(NETWORK,0,50,N304,304,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 304",1,0,3,,,1)",
         R"(EQT,0,50,50,E304,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 304",120)",
         R"(FRAME,0,50,50,50,T304,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,51,1,Attribut A,Attribut B,0,0,"Trame 304")",
-        R"(NETWORK,0,51,N15000,15000,RS232,19200,7,ODD,2,0,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 15000",1,0,3,,,1)",
+        R"(NETWORK,0,51,N15000,15000,RS232,19200,8,ODD,2,1,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 15000",1,0,3,,,1)",
     }};
 
 // The forms only other boards reach: the network form of boards 5 and 7, the
@@ -679,7 +680,7 @@ const SweepProject kBoard5 = {
     {210},
     {
         R"(BOARD,0,1,5,0,0,0,0,,,0,0,"Carte 5")",
-        R"(NETWORK,0,0,N210,210,RS232,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau carte 5",1,0,3,,,1)",
+        R"(NETWORK,0,0,N210,210,RS232,0,0,NO,0,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau carte 5",1,0,3,,,1)",
         R"(EQT,0,0,0,E210,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement carte 5",120)",
         R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,1,1,Attribut A,Attribut B,0,0,"Trame carte 5")",
     }};
