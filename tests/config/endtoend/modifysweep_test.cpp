@@ -208,8 +208,7 @@ protected:
                 }
                 if (defaults != nullptr)
                     for (const std::string& field : DefaultFields(u))
-                        (*defaults)[name + " " + field].insert(e.name);
-                if (std::getenv("SWEEP_DUMP") && e.name == std::getenv("SWEEP_DUMP") && defaults) std::printf("DUMP\n%s\n", u.dump().c_str());
+                        (*defaults)[{name, field}].insert(e.name);
                 edit(u);
                 EXPECT_TRUE(u.enter());
                 EXPECT_TRUE(u.close());
@@ -245,13 +244,17 @@ protected:
             else if (c.kind == "radio")
                 unset = c.hasValue && c.buttons.size() > 1 && c.value == c.buttons[0].second;
             if (unset)
-                fields.push_back(c.kind + " " + c.name);
+                fields.push_back(c.name);
         }
         return fields;
     }
     // When set, the untouched pass gathers the default fields of each
-    // dialog it shows, by the dialog's name.
-    std::map<std::string, std::set<std::string>>* defaults = nullptr;
+    // dialog it shows, by the dialog's and the control's names, with the
+    // elements that showed them.
+    using ShownDefaults = std::map<std::pair<std::string, std::string>, std::set<std::string>>;
+    ShownDefaults* defaults = nullptr;
+    // What the last sweep's untouched pass gathered.
+    ShownDefaults shownDefaults;
 
     // The forms of every family that open the elements of the started
     // project, by family (0 networks, 1 equipment, 2 frames, 3 zones) and slot.
@@ -375,16 +378,13 @@ void ModifySweep::SweepAll() {
     ASSERT_FALSE(elements.empty());
 
     // Unchanged: every element opens, applies and closes without a box.
-    std::map<std::string, std::set<std::string>> shownDefaults;
+    shownDefaults.clear();
     defaults = &shownDefaults;
     for (const Element& e : elements) {
         SCOPED_TRACE(e.name);
         EXPECT_EQ(Lines{}, Open(e, [](User&) {}));
     }
     defaults = nullptr;
-    for (const auto& [field, names] : shownDefaults)
-        for (const std::string& n : names)
-            std::printf("DEFAULT %s %s\n", field.c_str(), n.c_str());
     Save();
     ExpectSameLines(before, Saved());
 
@@ -717,9 +717,114 @@ protected:
 class ProjectSweep : public ProjectStart,
                      public ::testing::WithParamInterface<const SweepProject*> {};
 
+// The shown fields the sweep projects leave on what their form shows for
+// nothing (an empty or zero edit, an unticked box, a first entry), by dialog
+// ("" every dialog) and control, with the reason. Any other such field fails
+// the sweep: the projects give it a value.
+struct StillDefault {
+    const char* dialog;
+    std::vector<const char*> fields;
+    const char* reason;
+};
+const char* const kNotCarriedYet =
+    "not carried yet by the sweep project: its element leaves it at the default";
+const StillDefault kStillDefault[] = {
+    {"", {"eqt_virtuel"}, "ticked, the box hides the connection fields the sweep must reach"},
+    {"",
+     {"idnomeqt"},
+     "the definitions hold two equipment types: every equipment but the remote one of "
+     "protocol 211 is of the first"},
+    {"",
+     {"idport"},
+     "RS232 is the one port type of the example's definitions whose ranges take the "
+     "swept serial settings"},
+    {"302", {"idnomres"}, "the board's first network is the first entry of its name list"},
+    {"303",
+     {"todrmin"},
+     "protocols 214 and 218 hold their second delay in column 16 and 0 in columns 8 to 10"},
+    {"302", {"N_bcc", "checksum", "crc_bcc", "data_parity"}, kNotCarriedYet},
+    {"3020",
+     {"bPassword", "bSessionMode", "reconnect_period", "tcpip_1", "tcpip_2", "tcpip_3",
+      "tcpip_4"},
+     kNotCarriedYet},
+    {"302C", {"adr_io", "adr_pc"}, kNotCarriedYet},
+    {"302D", {"gpe_reconnu_1", "gpe_reconnu_3", "gpe_reconnu_5"}, kNotCarriedYet},
+    {"302E", {"idfenmem", "idint", "adr_pc_res"}, kNotCarriedYet},
+    {"302F", {"adr_cart2", "adr_port2", "adr_seg2"}, kNotCarriedYet},
+    {"302H", {"iHSMonitoringDelay"}, kNotCarriedYet},
+    {"302I", {"BoolAPPLICOMConflict"}, kNotCarriedYet},
+    {"302K", {"ute_adr_pc", "ute_nb_adr"}, kNotCarriedYet},
+    {"302L", {"reconnect_period", "tcpip_1", "tcpip_2", "tcpip_3", "tcpip_4"}, kNotCarriedYet},
+    {"302M", {"tcpip_port_number", "tcpip_silence"}, kNotCarriedYet},
+    {"302P", {"tcpip_port_number"}, kNotCarriedYet},
+    {"303A", {"InAR", "OutAR", "ibsadd", "noeud", "nom_equipt", "zone"}, kNotCarriedYet},
+    {"303AA", {"ecr_n", "adresse", "wReconnectPeriod"}, kNotCarriedYet},
+    {"303AB", {"SubAddress", "UnitAddr", "adresse", "voie"}, kNotCarriedYet},
+    {"303AC", {"adresse", "routage1", "routage2", "routage3", "wReconnectPeriod"}, kNotCarriedYet},
+    {"303B",
+     {"cart_sec", "nocarte", "rou_sec1", "rou_sec2", "rou_sec3", "rou_sec4", "rou_sec5",
+      "routage2", "routage3", "routage4", "routage5"},
+     kNotCarriedYet},
+    {"303C", {"idnomuser", "module", "nocanal", "porte", "reseau", "voie"}, kNotCarriedYet},
+    {"303F", {"adr_sec", "secours_c"}, kNotCarriedYet},
+    {"303G", {"NetworkAddr", "UnitAddr"}, kNotCarriedYet},
+    {"303H",
+     {"bridge", "adrbridge", "adresse", "netbridge", "noport", "tcpip_2", "tcpip_3", "tcpip_4"},
+     kNotCarriedYet},
+    {"303I", {"BoolenHorodate", "ecr_n", "noport"}, kNotCarriedYet},
+    {"303J", {"TCPWatchDog"}, kNotCarriedYet},
+    {"303K",
+     {"bDynamicAddress", "wKeepAliveInterval", "wKeepAliveTime", "wMaxKeepAliveRetransmissions"},
+     kNotCarriedYet},
+    {"303L", {"BoolenHorodate", "adresse", "noport", "tcpip_2", "tcpip_3", "tcpip_4"},
+     kNotCarriedYet},
+    {"303M", {"ecr_n"}, kNotCarriedYet},
+    {"303N", {"adresse", "tcpip_2", "tcpip_3", "tcpip_4"}, kNotCarriedYet},
+    {"303O", {"SubAddress"}, kNotCarriedYet},
+    {"303P", {"ute_channel", "ute_gate", "ute_module", "ute_network", "ute_station"},
+     kNotCarriedYet},
+    {"303Q", {"BoolenHorodate", "ipsaia_cpu"}, kNotCarriedYet},
+    {"303R", {"BoolenHorodate", "ipsaia_cpu"}, kNotCarriedYet},
+    {"303S", {"BoolenHorodate", "adresse", "norack", "tcpip_2", "tcpip_3", "tcpip_4"},
+     kNotCarriedYet},
+    {"303T",
+     {"bridge", "noport", "route1", "route2", "route3", "station1", "station2", "station3",
+      "tcpip_2", "tcpip_3", "wWaitBeforeReconnect"},
+     kNotCarriedYet},
+    {"303U",
+     {"tcpip_1", "tcpip_2", "tcpip_3", "wCnx2_TCP1", "wCnx2_TCP2", "wCnx2_TCP3", "wCnx2_TCP4"},
+     kNotCarriedYet},
+    {"303V", {"BoolenHorodate"}, kNotCarriedYet},
+    {"303X", {"noport", "routage5"}, kNotCarriedYet},
+    {"303Y", {"norack", "noslot", "wReconnectPeriod"}, kNotCarriedYet},
+    {"303Z", {"tcpip_1", "tcpip_2", "tcpip_3", "tcpip_4"}, kNotCarriedYet},
+    {"304", {"deporte", "evenement"}, kNotCarriedYet},
+    {"304C", {"ecr_n", "mbphoro"}, kNotCarriedYet},
+};
+
+bool MayStayDefault(const std::string& dialog, const std::string& field) {
+    for (const StillDefault& d : kStillDefault) {
+        if (d.dialog[0] != '\0' && dialog != d.dialog)
+            continue;
+        for (const char* f : d.fields)
+            if (field == f)
+                return true;
+    }
+    return false;
+}
+
 TEST_P(ProjectSweep, KeepsEveryColumnThroughAnUnchangedApplyAndAChangedComment) {
     StartProject(*GetParam());
     SweepAll();
+    // Every shown field held a value of its own, but those listed.
+    for (const auto& [field, elements] : shownDefaults) {
+        std::string names;
+        for (const std::string& e : elements)
+            names += " " + e;
+        EXPECT_TRUE(MayStayDefault(field.first, field.second))
+            << "dialog " << field.first << " shows " << field.second << " at its default on"
+            << names;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ProjectSweep, ::testing::ValuesIn(kSweepProjects),
