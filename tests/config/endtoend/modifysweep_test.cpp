@@ -610,7 +610,7 @@ const SweepProject kMixedBoard = {
         R"(EQT,0,30,30,E302,1,Automate,7,1,2,500,1,3,250,1,0,,0,,Ville#Paris#1#Zone#Nord#2,0,Attribut A,Attribut B,0,0,"Equipement 302",120)",
         R"(FRAME,0,30,30,30,T302,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,31,1,Attribut A,Attribut B,0,0,"Trame 302")",
         R"(NETWORK,0,31,N303,303,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 303",1,0,3,,,1)",
-        R"(EQT,0,31,31,E303,1,Automate,10,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 303",120)",
+        R"(EQT,0,31,31,E303,1,Automate,10,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#4#801#0#0,0,Attribut A,Attribut B,0,0,"Equipement 303",120)",
         R"(FRAME,0,31,31,31,T303,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,32,1,Attribut A,Attribut B,0,0,"Trame 303")",
         R"(NETWORK,0,32,N299,299,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 299",1,0,3,,,1)",
         R"(EQT,0,32,32,E299,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#11#2#3#0,0,Attribut A,Attribut B,0,0,"Equipement 299",120)",
@@ -777,7 +777,6 @@ const StillDefault kStillDefault[] = {
     {"303R", {"BoolenHorodate", "ipsaia_cpu"}, kNotCarriedYet},
     {"303S", {"BoolenHorodate", "norack"}, kNotCarriedYet},
     {"303V", {"BoolenHorodate"}, kNotCarriedYet},
-    {"303X", {"noport", "routage5"}, kNotCarriedYet},
     {"304", {"deporte", "evenement"}, kNotCarriedYet},
     {"304C", {"ecr_n", "mbphoro"}, kNotCarriedYet},
 };
