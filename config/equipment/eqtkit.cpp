@@ -89,11 +89,15 @@ int FEQT_KIT::CheckBounds(std::span<const BoundsRow> rows) {
 int FEQT_KIT::CheckKey(const KeyRow& key) {
     const Eeqt* eqt = CurrentEquipment();
     const Eeqt* self = editMode != 0 ? eqt : nullptr;
-    const Eeqt* clash = FindClash(EquipmentList(), key.skipVirtual, self, [&](const Eeqt& other) {
-        for (const KeyField& part : key.fields)
+    auto equal = [&](const Eeqt& other, std::span<const KeyField> parts) {
+        for (const KeyField& part : parts)
             if (other.*part.word != static_cast<uint16_t>(record.*part.field))
                 return false;
         return true;
+    };
+    const Eeqt* clash = FindClash(EquipmentList(), key.skipVirtual, self, [&](const Eeqt& other) {
+        return equal(other, key.fields) ||
+               (!key.also.empty() && other.*key.also[0].word != 0 && equal(other, key.also));
     });
     if (clash == nullptr)
         return 1;
@@ -128,6 +132,10 @@ formkit::Ui FEQT_KIT::KitUi() {
             [box] {
                 if (box != nullptr)
                     box->s_to_box(0);
+            },
+            [this](const void* field) {
+                if (Edit* edit = FieldEdit(field))
+                    edit->SetText("");
             }};
 }
 

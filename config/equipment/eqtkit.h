@@ -33,12 +33,16 @@ struct KeyField {
 // shows `message` and, with `reset`, puts every part back; when interactive,
 // each edit shows its value again (empty for a new equipment) and `focus`'s
 // edit takes the focus. Without `reset` a clash changes no control.
+// With `also`, an equipment whose first `also` word is not 0 clashes as well
+// when the key equals its `also` words (the same record fields, compared
+// with other words of the element: a second path of the equipment).
 struct KeyRow {
     std::span<const KeyField> fields = {};
     int message = 0;
     bool skipVirtual = true;
     int32_t EqtRecord::*focus = nullptr;
     bool reset = true;
+    std::span<const KeyField> also = {};
 };
 
 struct Descriptor {

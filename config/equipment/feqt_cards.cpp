@@ -72,6 +72,31 @@ const eqtkit::Descriptor kTwoCards = {
     .bounds = kWordRows,
 };
 
+// A station is a pair of an address and a card: the main pair of an
+// equipment (adresse, routage) or its backup pair (niv1_3, niv1_2), the
+// latter only when its address is not 0. Virtual equipment take part.
+const eqtkit::KeyField kMainPair[] = {{.field = &EqtRecord::adresse, .word = &Eeqt::adresse},
+                                      {.field = &EqtRecord::princip_c, .word = &Eeqt::routage}};
+const eqtkit::KeyField kMainAsBackup[] = {
+    {.field = &EqtRecord::adresse, .word = &Eeqt::niv1_3},
+    {.field = &EqtRecord::princip_c, .word = &Eeqt::niv1_2}};
+const eqtkit::KeyField kBackupPair[] = {{.field = &EqtRecord::adr_sec, .word = &Eeqt::adresse},
+                                        {.field = &EqtRecord::secours_c, .word = &Eeqt::routage}};
+const eqtkit::KeyField kBackupAsBackup[] = {
+    {.field = &EqtRecord::adr_sec, .word = &Eeqt::niv1_3},
+    {.field = &EqtRecord::secours_c, .word = &Eeqt::niv1_2}};
+// The form puts back the path's address itself after a clash.
+const eqtkit::KeyRow kMainStation{.fields = kMainPair,
+                                  .message = kMsgCardPairInUse,
+                                  .skipVirtual = false,
+                                  .reset = false,
+                                  .also = kMainAsBackup};
+const eqtkit::KeyRow kBackupStation{.fields = kBackupPair,
+                                    .message = kMsgCardPairInUse,
+                                    .skipVirtual = false,
+                                    .reset = false,
+                                    .also = kBackupAsBackup};
+
 // The rows of a card check: the range alone on a two-card network.
 std::span<const BoundsRow> CardRows(const BoundsRow (&rows)[2], bool oneCard) {
     return std::span(rows, oneCard ? 2 : 1);
@@ -183,24 +208,13 @@ int FEQT11::CheckStationUnique(Path path) {
     const int32_t& card = main ? record.princip_c : record.secours_c;
     if (!main && (TypeCode() == kPositionCode || record.adr_sec == 0))
         return 1;
-    const auto a = static_cast<uint16_t>(address);
-    const auto c = static_cast<uint16_t>(card);
     // A backup pair that is the equipment's own main pair is no backup.
-    bool clash = !main && a == static_cast<uint16_t>(record.adresse) &&
-                 c == static_cast<uint16_t>(record.princip_c);
-    Eeqt* eqt = CurrentEquipment();
-    if (!clash) {
-        // The edited equipment is passed over in modify mode only: a new one
-        // is compared with the one shown before it too.
-        const Eeqt* self = editMode != 0 ? eqt : nullptr;
-        clash = FindClash(EquipmentList(), false, self, [&](const Eeqt& other) {
-                    return (other.adresse == a && other.routage == c) ||
-                           (other.niv1_3 != 0 && other.niv1_3 == a && other.niv1_2 == c);
-                }) != nullptr;
-    }
-    if (!clash)
+    if (!main && static_cast<uint16_t>(address) == static_cast<uint16_t>(record.adresse) &&
+        static_cast<uint16_t>(card) == static_cast<uint16_t>(record.princip_c))
+        ShowMessageId(kMsgCardPairInUse, comContext->interactive, dialog);
+    else if (CheckKey(main ? kMainStation : kBackupStation) == 1)
         return 1;
-    ShowMessageId(kMsgCardPairInUse, comContext->interactive, dialog);
+    Eeqt* eqt = CurrentEquipment();
     if (main)
         ResetAddress();
     else

@@ -185,11 +185,17 @@ void FEQT31::StoreToNode() {
     Eeqt* eqt = CurrentEquipment();
     if (eqt == nullptr || typeDef == nullptr)
         return;
-    const auto text = [](const char* field, size_t size) {
-        return CString(field, strnlen(field, size));
+    // A stored text longer than its edit loads cut to the edit; while the
+    // edit still holds that cut, the element keeps its whole text.
+    const auto store = [this](CString& stored, const char* field, size_t size) {
+        const CString typed(field, strnlen(field, size));
+        if (editMode != 0 && typed.GetLength() == static_cast<int>(size) - 1 &&
+            stored.GetLength() > typed.GetLength() && stored.Left(typed.GetLength()) == typed)
+            return;
+        stored = typed;
     };
-    eqt->eqtText3 = text(record.openweb_param1Val, sizeof record.openweb_param1Val);
-    eqt->eqtText4 = text(record.openweb_param2Val, sizeof record.openweb_param2Val);
-    eqt->eqtText5 = text(record.openweb_param3Val, sizeof record.openweb_param3Val);
-    eqt->eqtText6 = text(record.openweb_param4Val, sizeof record.openweb_param4Val);
+    store(eqt->eqtText3, record.openweb_param1Val, sizeof record.openweb_param1Val);
+    store(eqt->eqtText4, record.openweb_param2Val, sizeof record.openweb_param2Val);
+    store(eqt->eqtText5, record.openweb_param3Val, sizeof record.openweb_param3Val);
+    store(eqt->eqtText6, record.openweb_param4Val, sizeof record.openweb_param4Val);
 }

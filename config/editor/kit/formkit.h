@@ -156,6 +156,8 @@ struct Ui {
     std::function<void(int message)> message;
     std::function<void(const void* field)> focus;
     std::function<void()> refresh;
+    // The field's edit shows an empty text (the builder reads it back as 0).
+    std::function<void(const void* field)> empty;
 };
 
 // A mapping row whose value is above 65535 is refused before the cut to 16
@@ -222,6 +224,9 @@ int Check(std::span<const BoundsRow<Record>> rows, Record& r, const Record& rest
                 r.*f.number = 0;
             if (ui.refresh)
                 ui.refresh();
+            // A number's edit is emptied too, not shown as 0.
+            if (!f.IsText() && ui.empty)
+                ui.empty(f.Address(r));
             focus = true;
             break;
         case Policy::T:

@@ -113,6 +113,10 @@ formkit::Ui FBASE_RES::KitUi(int interactive, bool focusSilently) {
             [box] {
                 if (box != nullptr)
                     box->s_to_box(0);
+            },
+            [this](const void* field) {
+                if (Edit* edit = FieldEdit(field))
+                    edit->SetText("");
             }};
 }
 
@@ -305,6 +309,7 @@ Eres* FBASE_RES::LoadHead(bool hasTimeout) {
     if (net == nullptr || comContext == nullptr)
         return nullptr;
     record = {};
+    SetField(record.Network_Comment, net->comment);
     LoadIdentity(*net);
     if (hasTimeout)
         SetTimeout(net->timeoutTicks);

@@ -23,7 +23,7 @@ formkit::Ui DialogUi(BOX* dialog) {
     return {[dialog](int m) {
                 ShowMessageId(m, comContext != nullptr ? comContext->interactive : 0, dialog);
             },
-            nullptr, nullptr};
+            nullptr, nullptr, nullptr};
 }
 
 } // namespace

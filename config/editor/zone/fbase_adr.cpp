@@ -466,7 +466,9 @@ bool FBASE_ADR::ChooseRanges(bool shared, int32_t* resetField, int32_t resetValu
 uint32_t FBASE_ADR::MaxItems() {
     if (record == nullptr)
         return 0;
-    const int kind = record->idtype;
+    // Kind 5, the fixed kind of some protocols' frames, holds one bit an item
+    // and is stored as a bit frame: it takes the bit kind's limit.
+    const int kind = record->idtype == 5 ? 0 : record->idtype;
     const uint32_t words = comContext != nullptr && comContext->prmOptions != nullptr &&
                                    kind >= 0 && kind < 5
                                ? comContext->prmOptions->frameSizeLimit[kind]

@@ -5,8 +5,10 @@
 // opened and accepted unchanged on the way.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -199,7 +201,15 @@ protected:
                     if (u.visible("libadrdeb")) {
                         EXPECT_TRUE(u.activate("libadrdeb"));
                     }
+                    // A remote frame's local zone has its own form.
+                    if (u.dump().find("edit \"libadrdeb_loc\"") != std::string::npos &&
+                        u.visible("libadrdeb_loc")) {
+                        EXPECT_TRUE(u.activate("libadrdeb_loc"));
+                    }
                 }
+                if (defaults != nullptr)
+                    for (const std::string& field : DefaultFields(u))
+                        (*defaults)[{name, field}].insert(e.name);
                 edit(u);
                 EXPECT_TRUE(u.enter());
                 EXPECT_TRUE(u.close());
@@ -216,6 +226,36 @@ protected:
     }
 
     void SweepAll();
+
+    // The shown fields of the dialog that hold what the form shows for
+    // nothing: an empty or zero edit, an unticked box, a combo or a radio
+    // group on its first entry. Disabled and hidden controls do not count.
+    static Lines DefaultFields(User& u) {
+        Lines fields;
+        for (const qxuiu::testing::ControlView& c : qxuiu::testing::Controls(u.Box())) {
+            if (!c.visible || !c.enabled || !c.active || c.name.empty())
+                continue;
+            bool unset = false;
+            if (c.kind == "edit")
+                unset = c.text.empty() || c.text.find_first_not_of("0.") == std::string::npos;
+            else if (c.kind == "checkbox")
+                unset = !c.checked;
+            else if (c.kind == "combo")
+                unset = c.entries.size() > 1 && c.current <= 0;
+            else if (c.kind == "radio")
+                unset = c.hasValue && c.buttons.size() > 1 && c.value == c.buttons[0].second;
+            if (unset)
+                fields.push_back(c.name);
+        }
+        return fields;
+    }
+    // When set, the untouched pass gathers the default fields of each
+    // dialog it shows, by the dialog's and the control's names, with the
+    // elements that showed them.
+    using ShownDefaults = std::map<std::pair<std::string, std::string>, std::set<std::string>>;
+    ShownDefaults* defaults = nullptr;
+    // What the last sweep's untouched pass gathered.
+    ShownDefaults shownDefaults;
 
     // The forms of every family that open the elements of the started
     // project, by family (0 networks, 1 equipment, 2 frames, 3 zones) and slot.
@@ -238,6 +278,10 @@ protected:
                 reached.insert({2, slot(GetTrameForm(key), comContext->trameForms)});
                 reached.insert({3, slot(GetAdrForm(e.net->protocol, e.frame->eqtTypeCode, 0),
                                         comContext->adrForms)});
+                // The local zone of a remote frame of protocol 211.
+                if (e.net->protocol == 211 && e.eqt->eqtType != 1)
+                    reached.insert({3, slot(GetAdrForm(e.net->protocol, e.frame->eqtTypeCode, 1),
+                                            comContext->adrForms)});
             }
         }
         return reached;
@@ -335,10 +379,13 @@ void ModifySweep::SweepAll() {
     ASSERT_FALSE(elements.empty());
 
     // Unchanged: every element opens, applies and closes without a box.
+    shownDefaults.clear();
+    defaults = &shownDefaults;
     for (const Element& e : elements) {
         SCOPED_TRACE(e.name);
         EXPECT_EQ(Lines{}, Open(e, [](User&) {}));
     }
+    defaults = nullptr;
     Save();
     ExpectSameLines(before, Saved());
 
@@ -423,10 +470,11 @@ std::string SweepDefinitions(uint16_t cardCode, const std::vector<uint16_t>& cod
              "eqtAddressMin = 1\neqtAddressMax = 247\nstationAddress = 65535\n";
     for (size_t k = 0; k < netTypes.size(); ++k)
         s << "[nettype " << firstNetType + k << "]\n" << netTypes[k];
-    // The example's zone types in its order: bit, word, float, byte, double word.
+    // The example's zone types in its order: bit, word, float, byte, double
+    // word; the bit zones serve the fixed kind 5 of protocol 221 too.
     std::ostringstream triples;
     triples << "zoneTriples = 0 " << zone << " 1, 1 " << zone + 3 << " 1, 2 " << zone + 1
-            << " 1, 3 " << zone + 4 << " 1, 4 " << zone + 2 << " 1\n";
+            << " 1, 3 " << zone + 4 << " 1, 4 " << zone + 2 << " 1, 5 " << zone << " 1\n";
     s << "[eqttype " << eqtType << "]\ndefName = Automate\ndefCode = 1\n" << triples.str();
     s << "[eqttype " << eqtType + 1 << "]\ndefName = Automate MODBUS\ndefCode = 2\n"
       << triples.str();
@@ -442,7 +490,10 @@ std::string SweepDefinitions(uint16_t cardCode, const std::vector<uint16_t>& cod
 // of protocol 303 the fifth number of its last column, of protocol 300 the
 // host's last byte; the zone type of protocol 16 is the data type; the
 // mnemonic of protocol 284 is empty on a zone that has none; a reconnection
-// period or a time-out a form gives a stored 0 is stored non-zero.
+// period or a time-out a form gives a stored 0 is stored non-zero; the
+// second delay of protocols 214 and 218 is their column 16, their columns 8
+// to 10 hold 0; the time-stamp delta of protocol 292, whose time stamping is
+// off, is 0.
 struct SweepProject {
     const char* name;
     uint16_t card;
@@ -461,163 +512,165 @@ const SweepProject kMixedBoard = {
     41,
     {210, 26,  211, 25,  16,  259, 219, 218, 220, 100, 215, 231, 240, 251, 258, 263, 262,
      264, 293, 279, 227, 284, 283, 288, 290, 226, 292, 296, 298, 300, 302, 303, 299, 305,
-     307, 308, 309, 221, 289, 287, 5,   208, 214, 222, 244, 275, 306, 301, 224, 265, 304},
+     307, 308, 309, 221, 289, 287, 5,   208, 214, 222, 244, 275, 306, 301, 224, 265, 304, 13},
     {
         R"(BOARD,0,1,41,0,0,0,0,,,0,0,"Projet de revue")",
-        R"(NETWORK,0,0,N210,210,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 210",1,0,3,,,1)",
-        R"(EQT,0,0,0,E210,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 210",0)",
-        R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,1,1,,,0,0,"Trame 210")",
-        R"(NETWORK,0,1,N26,26,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 26",1,0,3,,,1)",
-        R"(EQT,0,1,1,E26,1,Automate,1,0,0,0,0,3,0,1,0,,0,1#0#0#0#0#0#0#0#0#0,0#0#0#0#0,0,,,0,0,"Equipement 26",0)",
-        R"(FRAME,0,1,1,1,T26,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,2,1,,,0,0,"Trame 26")",
-        R"(NETWORK,0,2,N211,211,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#31999#0#0#0,,,0,0,"Reseau 211",1,0,3,,,1)",
-        R"(EQT,0,2,2,E211,1,Automate,0,0,0,0,0,3,0,1,0,,0,,3#0,0,,,0,0,"Equipement 211",0)",
-        R"(FRAME,0,2,2,2,T211,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,3,1,,,0,0,"Trame 211")",
-        R"(EQT,0,2,60,E211B,2,Automate MODBUS,5,0,0,0,0,3,0,1,0,,0,,5#0,0,,,0,0,"Variateur 211",0)",
-        R"(FRAME,0,2,60,60,T211B,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,61,1,,,0,0,"Trame 211 B")",
-        R"(NETWORK,0,3,N25,25,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 25",1,0,3,,,1)",
-        R"(EQT,0,3,3,E25,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 25",0)",
-        R"(FRAME,0,3,3,3,T25,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,4,1,,,0,0,"Trame 25")",
-        R"(NETWORK,0,4,N16,16,RS232,9600,8,EVEN,1,0,0,1,0,1,0,6,5#1#0#1#0#1#0#20,,0#0#0#0#0,,,0,0,"Reseau 16",1,0,3,,,1)",
-        R"(EQT,0,4,4,E16,1,Automate,7,0,0,0,0,0,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 16",0)",
-        R"(FRAME,0,4,4,4,T16,2,20,10,RW,100,W,2,0,0,0,0,0,0#0#0#0#0,0,5,1,,,0,0,"Trame 16")",
-        R"(NETWORK,0,5,N259,259,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 259",1,0,3,,,1)",
-        R"(EQT,0,5,5,E259,1,Automate,7,0,0,0,0,3,0,1,0,,0,,1#1#0#0#0,0,,,0,0,"Equipement 259",0)",
-        R"(FRAME,0,5,5,5,T259,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,6,1,,,0,0,"Trame 259")",
-        R"(NETWORK,0,6,N219,219,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 219",1,0,3,,,1)",
-        R"(EQT,0,6,6,E219,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 219",0)",
-        R"(FRAME,0,6,6,6,T219,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,7,1,,,0,0,"Trame 219")",
-        R"(NETWORK,0,7,N218,218,RS232,9600,8,EVEN,1,0,0,0,400,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 218",1,0,3,,,1)",
-        R"(EQT,0,7,7,E218,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 218",0)",
-        R"(FRAME,0,7,7,7,T218,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,8,1,,,0,0,"Trame 218")",
-        R"(NETWORK,0,8,N220,220,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 220",1,0,3,,,1)",
-        R"(EQT,0,8,8,E220,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 220",0)",
-        R"(FRAME,0,8,8,8,T220,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,9,1,,,0,0,"Trame 220")",
-        R"(NETWORK,0,9,N100,100,RS232,9600,8,EVEN,1,0,0,1,0,1,0,1,,,0#0#0#0#0,,,0,0,"Reseau 100",1,0,3,,,1)",
-        R"(EQT,0,9,9,E100,1,Automate,7,0,0,0,0,3,0,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,,,0,0,"Equipement 100",0)",
-        R"(FRAME,0,9,9,9,T100,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,10,1,,,0,0,"Trame 100")",
-        R"(NETWORK,0,10,N215,215,RS232,9600,8,EVEN,1,0,0,1,0,1,0,1,16,3#d000#300,0#0#0#0#0,,,0,0,"Reseau 215",1,0,3,,,1)",
-        R"(EQT,0,10,10,E215,1,Automate,7,0,0,0,0,3,0,1,0,,1,1#0#0,0#0#0#0#0,0,,,0,0,"Equipement 215",0)",
-        R"(FRAME,0,10,10,10,T215,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,11,1,,,0,0,"Trame 215")",
-        R"(NETWORK,0,11,N231,231,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 231",1,0,3,,,1)",
-        R"(EQT,0,11,11,E231,1,Automate,7,0,0,0,0,3,0,1,0,,0,3#0#0#0#0,0#0#0#0#0,0,,,0,0,"Equipement 231",0)",
-        R"(FRAME,0,11,11,11,T231,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,12,1,,,0,0,"Trame 231")",
-        R"(NETWORK,0,12,N240,240,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,/tmp#REVUE,,,0,0,"Reseau 240",1,0,3,,,1)",
-        R"(EQT,0,12,12,E240,1,Automate,7,0,0,0,0,3,0,1,0,,0,,2,0,,,0,0,"Equipement 240",0)",
-        R"(FRAME,0,12,12,12,T240,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,13,1,,,0,0,"Trame 240")",
-        R"(NETWORK,0,13,N251,251,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 251",1,0,3,,,1)",
-        R"(EQT,0,13,13,E251,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 251",0)",
-        R"(FRAME,0,13,13,13,T251,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,14,1,,,0,0,"Trame 251")",
-        R"(NETWORK,0,14,N258,258,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 258",1,0,3,,,1)",
-        R"(EQT,0,14,14,E258,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 258",0)",
-        R"(FRAME,0,14,14,14,T258,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,15,1,,,0,0,"Trame 258")",
-        R"(NETWORK,0,15,N263,263,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 263",1,0,3,,,1)",
-        R"(EQT,0,15,15,E263,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192.168.1.20#502#0#0#0#0#0#0#0#0#0#0#0,0,,,0,0,"Equipement 263",0)",
-        R"(FRAME,0,15,15,15,T263,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,16,1,,,0,0,"Trame 263")",
-        R"(NETWORK,0,16,N262,262,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 262",1,0,3,,,1)",
-        R"(EQT,0,16,16,E262,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 262",0)",
-        R"(FRAME,0,16,16,16,T262,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,17,1,,,0,0,"Trame 262")",
-        R"(NETWORK,0,17,N264,264,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 264",1,0,3,,,1)",
-        R"(EQT,0,17,17,E264,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 264",0)",
-        R"(FRAME,0,17,17,17,T264,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,18,1,,,0,0,"Trame 264")",
-        R"(NETWORK,0,18,N293,293,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 293",1,0,3,,,1)",
-        R"(EQT,0,18,18,E293,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 293",0)",
-        R"(FRAME,0,18,18,18,T293,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,19,1,,,0,0,"Trame 293")",
-        R"(NETWORK,0,19,N279,279,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 279",1,0,3,,,1)",
-        R"(EQT,0,19,19,E279,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0#0#0#0#30#0#0,0,,,0,0,"Equipement 279",0)",
-        R"(FRAME,0,19,19,19,T279,2,32,16,RW,96,W,3,0,0,0,0,0,0#0#0#0#0,0,20,1,,,0,0,"Trame 279")",
-        R"(NETWORK,0,20,N227,227,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 227",1,0,3,,,1)",
-        R"(EQT,0,20,20,E227,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 227",0)",
-        R"(FRAME,0,20,20,20,T227,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,21,1,,,0,0,"Trame 227")",
-        R"(NETWORK,0,21,N284,284,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 284",1,0,3,,,1)",
-        R"(EQT,0,21,21,E284,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#50000#1#,0,,,0,0,"Equipement 284",0)",
-        R"(FRAME,0,21,21,21,T284,2,20,10,RW,100,W,3,0,0,0,0,0,#0#0#0#0#0,0,22,1,,,0,0,"Trame 284")",
-        R"(NETWORK,0,22,N283,283,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 283",1,0,3,,,1)",
-        R"(EQT,0,22,22,E283,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 283",0)",
-        R"(FRAME,0,22,22,22,T283,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,23,1,,,0,0,"Trame 283")",
-        R"(NETWORK,0,23,N288,288,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 288",1,0,3,,,1)",
-        R"(EQT,0,23,23,E288,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 288",0)",
-        R"(FRAME,0,23,23,23,T288,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,24,1,,,0,0,"Trame 288")",
-        R"(NETWORK,0,24,N290,290,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 290",1,0,3,,,1)",
-        R"(EQT,0,24,24,E290,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 290",0)",
-        R"(FRAME,0,24,24,24,T290,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,25,1,,,0,0,"Trame 290")",
-        R"(NETWORK,0,25,N226,226,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 226",1,0,3,,,1)",
-        R"(EQT,0,25,25,E226,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 226",0)",
-        R"(FRAME,0,25,25,25,T226,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,26,1,,,0,0,"Trame 226")",
-        R"(NETWORK,0,26,N292,292,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 292",1,0,3,,,1)",
-        R"(EQT,0,26,26,E292,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0#0#0#0#30#0#0,0,,,0,0,"Equipement 292",0)",
-        R"(FRAME,0,26,26,26,T292,2,32,16,RW,96,W,3,0,0,0,0,0,0#0#0#0#0,0,27,1,,,0,0,"Trame 292")",
-        R"(NETWORK,0,27,N296,296,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 296",1,0,3,,,1)",
-        R"(EQT,0,27,27,E296,1,Automate,7,0,0,0,0,3,0,1,0,,0,,10.0.0.7#0#0#0#0,0,,,0,0,"Equipement 296",0)",
-        R"(FRAME,0,27,27,27,T296,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,28,1,,,0,0,"Trame 296")",
-        R"(NETWORK,0,28,N298,298,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,29743#28781#0#0#0,,,0,0,"Reseau 298",1,0,3,,,1)",
-        R"(EQT,0,28,28,E298,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 298",0)",
-        R"(FRAME,0,28,28,28,T298,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,29,1,,,0,0,"Trame 298")",
-        R"(NETWORK,0,29,N300,300,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 300",1,0,3,,,1)",
-        R"(EQT,0,29,29,E300,1,Automate,20,0,0,0,0,3,0,1,0,,0,,192#168#1#20#30#0#0#Revue1,0,,,0,0,"Equipement 300",0)",
-        R"(FRAME,0,29,29,29,T300,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,30,1,,,0,0,"Trame 300")",
-        R"(NETWORK,0,30,N302,302,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0#0#0#,,,0,0,"Reseau 302",1,0,3,,,1)",
-        R"(EQT,0,30,30,E302,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 302",0)",
-        R"(FRAME,0,30,30,30,T302,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,31,1,,,0,0,"Trame 302")",
-        R"(NETWORK,0,31,N303,303,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 303",1,0,3,,,1)",
-        R"(EQT,0,31,31,E303,1,Automate,10,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 303",0)",
-        R"(FRAME,0,31,31,31,T303,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,32,1,,,0,0,"Trame 303")",
-        R"(NETWORK,0,32,N299,299,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 299",1,0,3,,,1)",
-        R"(EQT,0,32,32,E299,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 299",0)",
-        R"(FRAME,0,32,32,32,T299,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,33,1,,,0,0,"Trame 299")",
-        R"(NETWORK,0,33,N305,305,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 305",1,0,3,,,1)",
-        R"(EQT,0,33,33,E305,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 305",0)",
-        R"(FRAME,0,33,33,33,T305,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,34,1,,,0,0,"Trame 305")",
-        R"(NETWORK,0,34,N307,307,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 307",1,0,3,,,1)",
-        R"(EQT,0,34,34,E307,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 307",0)",
-        R"(FRAME,0,34,34,34,T307,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,35,1,,,0,0,"Trame 307")",
-        R"(NETWORK,0,35,N308,308,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 308",1,0,3,,,1)",
-        R"(EQT,0,35,35,E308,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 308",0)",
-        R"(FRAME,0,35,35,35,T308,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,36,1,,,0,0,"Trame 308")",
-        R"(NETWORK,0,36,N309,309,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 309",1,0,3,,,1)",
-        R"(EQT,0,36,36,E309,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 309",0)",
-        R"(FRAME,0,36,36,36,T309,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,37,1,,,0,0,"Trame 309")",
-        R"(NETWORK,0,37,N221,221,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 221",1,0,3,,,1)",
-        R"(EQT,0,37,37,E221,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 221",0)",
-        R"(NETWORK,0,38,N289,289,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 289",1,0,3,,,1)",
-        R"(EQT,0,38,38,E289,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 289",0)",
-        R"(FRAME,0,38,38,38,T289,2,32,16,RW,96,W,3,0,0,0,0,0,0#0#0#0#0,0,39,1,,,0,0,"Trame 289")",
-        R"(NETWORK,0,39,N287,287,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 287",1,0,3,,,1)",
-        R"(EQT,0,39,39,E287,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 287",0)",
-        R"(FRAME,0,39,39,39,T287,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,40,1,,,0,0,"Trame 287")",
-        R"(NETWORK,0,40,N5,5,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 5",1,0,3,,,1)",
-        R"(EQT,0,40,40,E5,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 5",0)",
-        R"(FRAME,0,40,40,40,T5,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,41,1,,,0,0,"Trame 5")",
-        R"(NETWORK,0,41,N208,208,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 208",1,0,3,,,1)",
-        R"(EQT,0,41,41,E208,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 208",0)",
-        R"(FRAME,0,41,41,41,T208,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,42,1,,,0,0,"Trame 208")",
-        R"(NETWORK,0,42,N214,214,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 214",1,0,3,,,1)",
-        R"(EQT,0,42,42,E214,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 214",0)",
-        R"(FRAME,0,42,42,42,T214,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,43,1,,,0,0,"Trame 214")",
-        R"(NETWORK,0,43,N222,222,RS232,9600,8,EVEN,1,0,0,1,0,1,0,1,,,0#0#0#0#0,,,0,0,"Reseau 222",1,0,3,,,1)",
-        R"(EQT,0,43,43,E222,1,Automate,7,0,0,0,0,3,0,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,,,0,0,"Equipement 222",0)",
-        R"(FRAME,0,43,43,43,T222,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,44,1,,,0,0,"Trame 222")",
-        R"(NETWORK,0,44,N244,244,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 244",1,0,3,,,1)",
-        R"(EQT,0,44,44,E244,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 244",0)",
-        R"(FRAME,0,44,44,44,T244,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,45,1,,,0,0,"Trame 244")",
-        R"(NETWORK,0,45,N275,275,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 275",1,0,3,,,1)",
-        R"(EQT,0,45,45,E275,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 275",0)",
-        R"(FRAME,0,45,45,45,T275,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,46,1,,,0,0,"Trame 275")",
-        R"(NETWORK,0,46,N306,306,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 306",1,0,3,,,1)",
-        R"(EQT,0,46,46,E306,1,Automate,7,0,0,0,0,3,0,1,0,,0,,10.0.0.7#0#0#0#0,0,,,0,0,"Equipement 306",0)",
-        R"(FRAME,0,46,46,46,T306,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,47,1,,,0,0,"Trame 306")",
-        R"(NETWORK,0,47,N301,301,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 301",1,0,3,,,1)",
-        R"(EQT,0,47,47,E301,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192.168.1.20#502#0#0#0#0#0#0#0#0#0#0#0,0,,,0,0,"Equipement 301",0)",
-        R"(FRAME,0,47,47,47,T301,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,48,1,,,0,0,"Trame 301")",
-        R"(NETWORK,0,48,N224,224,RS232,9600,8,EVEN,1,0,0,1,0,1,0,1,16,3#d000#300,0#0#0#0#0,,,0,0,"Reseau 224",1,0,3,,,1)",
-        R"(EQT,0,48,48,E224,1,Automate,7,0,0,0,0,3,0,1,0,,1,1#0#0,0#0#0#0#0,0,,,0,0,"Equipement 224",0)",
-        R"(FRAME,0,48,48,48,T224,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,49,1,,,0,0,"Trame 224")",
-        R"(NETWORK,0,49,N265,265,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 265",1,0,3,,,1)",
-        R"(EQT,0,49,49,E265,1,Automate,0,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement 265",0)",
-        R"(FRAME,0,49,49,49,T265,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,50,1,,,0,0,"Trame 265")",
-        R"(NETWORK,0,50,N304,304,,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau 304",1,0,3,,,1)",
-        R"(EQT,0,50,50,E304,1,Automate,7,0,0,0,0,3,0,1,0,,0,,192#168#1#20#10#0#0#0#0,0,,,0,0,"Equipement 304",0)",
-        R"(FRAME,0,50,50,50,T304,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,51,1,,,0,0,"Trame 304")",
+        R"(NETWORK,0,0,N210,210,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 210",1,0,3,,,1)",
+        R"(EQT,0,0,0,E210,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 210",120)",
+        R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,1,1,Attribut A,Attribut B,0,0,"Trame 210")",
+        R"(NETWORK,0,1,N26,26,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 26",1,0,3,,,1)",
+        R"(EQT,0,1,1,E26,1,Automate,1,1,2,500,1,3,250,1,0,,0,1#0#0#0#0#0#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 26",120)",
+        R"(FRAME,0,1,1,1,T26,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,2,1,Attribut A,Attribut B,0,0,"Trame 26")",
+        R"(NETWORK,0,2,N211,211,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#31999#0#0#0,Attribut A,Attribut B,0,0,"Reseau 211",1,0,3,,,1)",
+        R"(EQT,0,2,2,E211,1,Automate,0,1,2,500,1,3,250,1,0,,0,,3#0,0,Attribut A,Attribut B,0,0,"Equipement 211",120)",
+        R"(FRAME,0,2,2,2,T211,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,3,1,Attribut A,Attribut B,0,0,"Trame 211")",
+        R"(EQT,0,2,60,E211B,2,Automate MODBUS,5,1,2,500,1,3,250,1,0,,0,,5#0,0,Attribut A,Attribut B,0,0,"Variateur 211",0)",
+        R"(FRAME,0,2,60,60,T211B,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,61,1,Attribut A,Attribut B,0,0,"Trame 211 B")",
+        R"(NETWORK,0,3,N25,25,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 25",1,0,3,,,1)",
+        R"(EQT,0,3,3,E25,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 25",120)",
+        R"(FRAME,0,3,3,3,T25,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,4,1,Attribut A,Attribut B,0,0,"Trame 25")",
+        R"(NETWORK,0,4,N16,16,RS232,19200,7,ODD,2,0,1,2,350,1,0,6,5#1#0#1#0#1#0#20,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 16",1,0,3,,,1)",
+        R"(EQT,0,4,4,E16,1,Automate,7,0,0,0,0,0,0,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 16",120)",
+        R"(FRAME,0,4,4,4,T16,2,20,10,RW,100,W,2,1,1,2,500,0,0#0#0#0#0,0,5,1,Attribut A,Attribut B,0,0,"Trame 16")",
+        R"(NETWORK,0,5,N259,259,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 259",1,0,3,,,1)",
+        R"(EQT,0,5,5,E259,1,Automate,7,1,2,500,1,3,250,1,0,,0,,1#1#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 259",120)",
+        R"(FRAME,0,5,5,5,T259,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,6,1,Attribut A,Attribut B,0,0,"Trame 259")",
+        R"(NETWORK,0,6,N219,219,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 219",1,0,3,,,1)",
+        R"(EQT,0,6,6,E219,1,Automate,0,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 219",120)",
+        R"(FRAME,0,6,6,6,T219,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,7,1,Attribut A,Attribut B,0,0,"Trame 219")",
+        R"(NETWORK,0,7,N218,218,RS232,19200,7,ODD,2,0,0,0,400,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 218",1,0,3,,,1)",
+        R"(EQT,0,7,7,E218,1,Automate,7,0,0,0,1,3,250,1,1,0#2#500,12,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 218",120)",
+        R"(FRAME,0,7,7,7,T218,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,8,1,Attribut A,Attribut B,0,0,"Trame 218")",
+        R"(NETWORK,0,8,N220,220,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 220",1,0,3,,,1)",
+        R"(EQT,0,8,8,E220,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 220",120)",
+        R"(FRAME,0,8,8,8,T220,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,9,1,Attribut A,Attribut B,0,0,"Trame 220")",
+        R"(NETWORK,0,9,N100,100,RS232,19200,7,ODD,2,0,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 100",1,0,3,,,1)",
+        R"(EQT,0,9,9,E100,1,Automate,7,1,2,500,1,3,250,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 100",120)",
+        R"(FRAME,0,9,9,9,T100,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,10,1,Attribut A,Attribut B,0,0,"Trame 100")",
+        R"(NETWORK,0,10,N215,215,RS232,19200,7,ODD,2,0,1,2,350,1,0,1,16,3#d000#300,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 215",1,0,3,,,1)",
+        R"(EQT,0,10,10,E215,1,Automate,7,1,2,500,1,3,250,1,0,,1,1#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 215",120)",
+        R"(FRAME,0,10,10,10,T215,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,11,1,Attribut A,Attribut B,0,0,"Trame 215")",
+        R"(NETWORK,0,11,N231,231,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 231",1,0,3,,,1)",
+        R"(EQT,0,11,11,E231,1,Automate,7,1,2,500,1,3,250,1,0,,0,3#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 231",120)",
+        R"(FRAME,0,11,11,11,T231,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,12,1,Attribut A,Attribut B,0,0,"Trame 231")",
+        R"(NETWORK,0,12,N240,240,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,/tmp#REVUE,Attribut A,Attribut B,0,0,"Reseau 240",1,0,3,,,1)",
+        R"(EQT,0,12,12,E240,1,Automate,7,1,2,500,1,3,250,1,0,,0,,2,0,Attribut A,Attribut B,0,0,"Equipement 240",120)",
+        R"(FRAME,0,12,12,12,T240,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,13,1,Attribut A,Attribut B,0,0,"Trame 240")",
+        R"(NETWORK,0,13,N251,251,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 251",1,0,3,,,1)",
+        R"(EQT,0,13,13,E251,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 251",120)",
+        R"(FRAME,0,13,13,13,T251,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,14,1,Attribut A,Attribut B,0,0,"Trame 251")",
+        R"(NETWORK,0,14,N258,258,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 258",1,0,3,,,1)",
+        R"(EQT,0,14,14,E258,1,Automate,192,1,2,500,1,3,250,1,1,,5,,192#168#1#20#502#3,0,Attribut A,Attribut B,0,0,"Equipement 258",120)",
+        R"(FRAME,0,14,14,14,T258,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,15,1,Attribut A,Attribut B,0,0,"Trame 258")",
+        R"(NETWORK,0,15,N263,263,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 263",1,0,3,,,1)",
+        R"(EQT,0,15,15,E263,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192.168.1.20#502#0#0#0#0#0#0#0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 263",120)",
+        R"(FRAME,0,15,15,15,T263,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,16,1,Attribut A,Attribut B,0,0,"Trame 263")",
+        R"(NETWORK,0,16,N262,262,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 262",1,0,3,,,1)",
+        R"(EQT,0,16,16,E262,1,Automate,192,1,2,500,1,3,250,1,1,,5,3,192#168#1#20#502,0,Attribut A,Attribut B,0,0,"Equipement 262",120)",
+        R"(FRAME,0,16,16,16,T262,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,17,1,Attribut A,Attribut B,0,0,"Trame 262")",
+        R"(NETWORK,0,17,N264,264,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 264",1,0,3,,,1)",
+        R"(EQT,0,17,17,E264,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#502#0#30,0,Attribut A,Attribut B,0,0,"Equipement 264",120)",
+        R"(FRAME,0,17,17,17,T264,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,18,1,Attribut A,Attribut B,0,0,"Trame 264")",
+        R"(NETWORK,0,18,N293,293,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 293",1,0,3,,,1)",
+        R"(EQT,0,18,18,E293,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192.168.1.20#502#1#1#60#10#10#1#600#10#2,0,Attribut A,Attribut B,0,0,"Equipement 293",120)",
+        R"(FRAME,0,18,18,18,T293,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,19,1,Attribut A,Attribut B,0,0,"Trame 293")",
+        R"(NETWORK,0,19,N279,279,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 279",1,0,3,,,1)",
+        R"(EQT,0,19,19,E279,1,Automate,192,1,2,500,1,3,250,1,0,,0,,192#168#1#20#0#0#0#0#30#0#0,0,Attribut A,Attribut B,0,0,"Equipement 279",120)",
+        R"(FRAME,0,19,19,19,T279,2,32,16,RW,96,W,3,1,1,2,500,0,0#0#0#0#0,0,20,1,Attribut A,Attribut B,0,0,"Trame 279")",
+        R"(NETWORK,0,20,N227,227,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 227",1,0,3,,,1)",
+        R"(EQT,0,20,20,E227,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 227",120)",
+        R"(FRAME,0,20,20,20,T227,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,21,1,Attribut A,Attribut B,0,0,"Trame 227")",
+        R"(NETWORK,0,21,N284,284,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 284",1,0,3,,,1)",
+        R"(EQT,0,21,21,E284,1,Automate,192,1,2,500,1,3,250,1,0,,0,,192#168#1#20#50000#1#,0,Attribut A,Attribut B,0,0,"Equipement 284",120)",
+        R"(FRAME,0,21,21,21,T284,2,20,10,RW,100,W,3,1,1,2,500,0,#0#0#0#0#0,0,22,1,Attribut A,Attribut B,0,0,"Trame 284")",
+        R"(NETWORK,0,22,N283,283,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 283",1,0,3,,,1)",
+        R"(EQT,0,22,22,E283,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 283",120)",
+        R"(FRAME,0,22,22,22,T283,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,23,1,Attribut A,Attribut B,0,0,"Trame 283")",
+        R"(NETWORK,0,23,N288,288,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 288",1,0,3,,,1)",
+        R"(EQT,0,23,23,E288,1,Automate,7,1,2,500,1,3,250,1,0,,0,,1#2#3#4#5,0,Attribut A,Attribut B,0,0,"Equipement 288",120)",
+        R"(FRAME,0,23,23,23,T288,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,24,1,Attribut A,Attribut B,0,0,"Trame 288")",
+        R"(NETWORK,0,24,N290,290,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 290",1,0,3,,,1)",
+        R"(EQT,0,24,24,E290,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 290",120)",
+        R"(FRAME,0,24,24,24,T290,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,25,1,Attribut A,Attribut B,0,0,"Trame 290")",
+        R"(NETWORK,0,25,N226,226,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 226",1,0,3,,,1)",
+        R"(EQT,0,25,25,E226,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 226",120)",
+        R"(FRAME,0,25,25,25,T226,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,26,1,Attribut A,Attribut B,0,0,"Trame 226")",
+        R"(NETWORK,0,26,N292,292,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 292",1,0,3,,,1)",
+        R"(EQT,0,26,26,E292,1,Automate,192,1,2,500,1,3,250,1,0,,0,,192#168#1#20#0#0#0#0#30#0#0,0,Attribut A,Attribut B,0,0,"Equipement 292",0)",
+        R"(FRAME,0,26,26,26,T292,2,32,16,RW,96,W,3,1,1,2,500,0,0#0#0#0#0,0,27,1,Attribut A,Attribut B,0,0,"Trame 292")",
+        R"(NETWORK,0,27,N296,296,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 296",1,0,3,,,1)",
+        R"(EQT,0,27,27,E296,1,Automate,7,1,2,500,1,3,250,1,1,,0,,10.1.2.7#5801#12#1#2#3#4#5#6,0,Attribut A,Attribut B,0,0,"Equipement 296",120)",
+        R"(FRAME,0,27,27,27,T296,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,28,1,Attribut A,Attribut B,0,0,"Trame 296")",
+        R"(NETWORK,0,28,N298,298,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,29743#28781#0#0#0,Attribut A,Attribut B,0,0,"Reseau 298",1,0,3,,,1)",
+        R"(EQT,0,28,28,E298,1,Automate,7,1,2,500,1,3,250,1,0,,0,,10#1#2#10#1#3#5,0,Attribut A,Attribut B,0,0,"Equipement 298",120)",
+        R"(FRAME,0,28,28,28,T298,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,29,1,Attribut A,Attribut B,0,0,"Trame 298")",
+        R"(NETWORK,0,29,N300,300,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 300",1,0,3,,,1)",
+        R"(EQT,0,29,29,E300,1,Automate,20,1,2,500,1,3,250,1,0,,0,,192#168#1#20#30#0#0#Revue1,0,Attribut A,Attribut B,0,0,"Equipement 300",120)",
+        R"(FRAME,0,29,29,29,T300,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,30,1,Attribut A,Attribut B,0,0,"Trame 300")",
+        R"(NETWORK,0,30,N302,302,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0#0#0#,Attribut A,Attribut B,0,0,"Reseau 302",1,0,3,,,1)",
+        R"(EQT,0,30,30,E302,1,Automate,7,1,2,500,1,3,250,1,0,,0,,Ville#Paris#1#Zone#Nord#2,0,Attribut A,Attribut B,0,0,"Equipement 302",120)",
+        R"(FRAME,0,30,30,30,T302,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,31,1,Attribut A,Attribut B,0,0,"Trame 302")",
+        R"(NETWORK,0,31,N303,303,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 303",1,0,3,,,1)",
+        R"(EQT,0,31,31,E303,1,Automate,10,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#4#801#0#0,0,Attribut A,Attribut B,0,0,"Equipement 303",120)",
+        R"(FRAME,0,31,31,31,T303,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,32,1,Attribut A,Attribut B,0,0,"Trame 303")",
+        R"(NETWORK,0,32,N299,299,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 299",1,0,3,,,1)",
+        R"(EQT,0,32,32,E299,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#11#2#3#0,0,Attribut A,Attribut B,0,0,"Equipement 299",120)",
+        R"(FRAME,0,32,32,32,T299,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,33,1,Attribut A,Attribut B,0,0,"Trame 299")",
+        R"(NETWORK,0,33,N305,305,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 305",1,0,3,,,1)",
+        R"(EQT,0,33,33,E305,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#22#0,0,Attribut A,Attribut B,0,0,"Equipement 305",120)",
+        R"(FRAME,0,33,33,33,T305,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,34,1,Attribut A,Attribut B,0,0,"Trame 305")",
+        R"(NETWORK,0,34,N307,307,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 307",1,0,3,,,1)",
+        R"(EQT,0,34,34,E307,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#7#1#11,0,Attribut A,Attribut B,0,0,"Equipement 307",120)",
+        R"(FRAME,0,34,34,34,T307,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,35,1,Attribut A,Attribut B,0,0,"Trame 307")",
+        R"(NETWORK,0,35,N308,308,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 308",1,0,3,,,1)",
+        R"(EQT,0,35,35,E308,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 308",120)",
+        R"(FRAME,0,35,35,35,T308,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,36,1,Attribut A,Attribut B,0,0,"Trame 308")",
+        R"(NETWORK,0,36,N309,309,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 309",1,0,3,,,1)",
+        R"(EQT,0,36,36,E309,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#11#1#2#3#7,0,Attribut A,Attribut B,0,0,"Equipement 309",120)",
+        R"(FRAME,0,36,36,36,T309,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,37,1,Attribut A,Attribut B,0,0,"Trame 309")",
+        R"(NETWORK,0,37,N221,221,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 221",1,0,3,,,1)",
+        R"(EQT,0,37,37,E221,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 221",120)",
+        R"(FRAME,0,37,37,37,T221,0,2,10,RW,100,B,1,1,1,2,500,0,0#0#0#0#0,0,38,1,Attribut A,Attribut B,0,0,"Trame 221")",
+        R"(NETWORK,0,38,N289,289,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 289",1,0,3,,,1)",
+        R"(EQT,0,38,38,E289,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 289",120)",
+        R"(FRAME,0,38,38,38,T289,2,32,16,RW,96,W,3,1,1,2,500,0,0#0#0#0#0,0,39,1,Attribut A,Attribut B,0,0,"Trame 289")",
+        R"(NETWORK,0,39,N287,287,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 287",1,0,3,,,1)",
+        R"(EQT,0,39,39,E287,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 287",120)",
+        R"(FRAME,0,39,39,39,T287,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,40,1,Attribut A,Attribut B,0,0,"Trame 287")",
+        R"(NETWORK,0,40,N5,5,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 5",1,0,3,,,1)",
+        R"(EQT,0,40,40,E5,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 5",120)",
+        R"(FRAME,0,40,40,40,T5,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,41,1,Attribut A,Attribut B,0,0,"Trame 5")",
+        R"(NETWORK,0,41,N208,208,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 208",1,0,3,,,1)",
+        R"(EQT,0,41,41,E208,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 208",120)",
+        R"(FRAME,0,41,41,41,T208,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,42,1,Attribut A,Attribut B,0,0,"Trame 208")",
+        R"(NETWORK,0,42,N214,214,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 214",1,0,3,,,1)",
+        R"(EQT,0,42,42,E214,1,Automate,7,0,0,0,1,3,250,1,1,0#2#500,12,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 214",120)",
+        R"(FRAME,0,42,42,42,T214,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,43,1,Attribut A,Attribut B,0,0,"Trame 214")",
+        R"(NETWORK,0,43,N222,222,RS232,19200,7,ODD,2,0,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 222",1,0,3,,,1)",
+        R"(EQT,0,43,43,E222,1,Automate,7,1,2,500,1,3,250,1,0,,0,2#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 222",120)",
+        R"(FRAME,0,43,43,43,T222,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,44,1,Attribut A,Attribut B,0,0,"Trame 222")",
+        R"(NETWORK,0,44,N244,244,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 244",1,0,3,,,1)",
+        R"(EQT,0,44,44,E244,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 244",120)",
+        R"(FRAME,0,44,44,44,T244,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,45,1,Attribut A,Attribut B,0,0,"Trame 244")",
+        R"(NETWORK,0,45,N275,275,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 275",1,0,3,,,1)",
+        R"(EQT,0,45,45,E275,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 275",120)",
+        R"(FRAME,0,45,45,45,T275,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,46,1,Attribut A,Attribut B,0,0,"Trame 275")",
+        R"(NETWORK,0,46,N306,306,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 306",1,0,3,,,1)",
+        R"(EQT,0,46,46,E306,1,Automate,7,1,2,500,1,3,250,1,1,,0,,10.1.2.8#5801#12#1#2#3#4#5#6,0,Attribut A,Attribut B,0,0,"Equipement 306",120)",
+        R"(FRAME,0,46,46,46,T306,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,47,1,Attribut A,Attribut B,0,0,"Trame 306")",
+        R"(NETWORK,0,47,N301,301,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 301",1,0,3,,,1)",
+        R"(EQT,0,47,47,E301,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192.168.1.20#502#0#0#0#0#0#0#0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 301",120)",
+        R"(FRAME,0,47,47,47,T301,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,48,1,Attribut A,Attribut B,0,0,"Trame 301")",
+        R"(NETWORK,0,48,N224,224,RS232,19200,7,ODD,2,0,1,2,350,1,0,1,16,3#d000#300,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 224",1,0,3,,,1)",
+        R"(EQT,0,48,48,E224,1,Automate,7,1,2,500,1,3,250,1,0,,1,1#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 224",120)",
+        R"(FRAME,0,48,48,48,T224,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,49,1,Attribut A,Attribut B,0,0,"Trame 224")",
+        R"(NETWORK,0,49,N265,265,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 265",1,0,3,,,1)",
+        R"(EQT,0,49,49,E265,1,Automate,192,1,2,500,1,3,250,1,1,,5,3,192#168#1#20#502,0,Attribut A,Attribut B,0,0,"Equipement 265",120)",
+        R"(FRAME,0,49,49,49,T265,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,50,1,Attribut A,Attribut B,0,0,"Trame 265")",
+        R"(NETWORK,0,50,N304,304,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 304",1,0,3,,,1)",
+        R"(EQT,0,50,50,E304,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 304",120)",
+        R"(FRAME,0,50,50,50,T304,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,51,1,Attribut A,Attribut B,0,0,"Trame 304")",
+        R"(NETWORK,0,51,N15000,15000,RS232,19200,8,ODD,2,1,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 15000",1,0,3,,,1)",
     }};
 
 // The forms only other boards reach: the network form of boards 5 and 7, the
@@ -628,9 +681,9 @@ const SweepProject kBoard5 = {
     {210},
     {
         R"(BOARD,0,1,5,0,0,0,0,,,0,0,"Carte 5")",
-        R"(NETWORK,0,0,N210,210,RS232,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau carte 5",1,0,3,,,1)",
-        R"(EQT,0,0,0,E210,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement carte 5",0)",
-        R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,1,1,,,0,0,"Trame carte 5")",
+        R"(NETWORK,0,0,N210,210,RS232,0,0,NO,0,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau carte 5",1,0,3,,,1)",
+        R"(EQT,0,0,0,E210,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement carte 5",120)",
+        R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,1,1,Attribut A,Attribut B,0,0,"Trame carte 5")",
     }};
 const SweepProject kBoard6 = {
     "Board6",
@@ -638,9 +691,9 @@ const SweepProject kBoard6 = {
     {11},
     {
         R"(BOARD,0,1,6,0,0,0,0,,,0,0,"Carte 6")",
-        R"(NETWORK,0,0,N11,11,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,"Reseau carte 6",1,0,3,,,1)",
-        R"(EQT,0,0,0,E11,1,Automate,7,0,0,0,0,3,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"Equipement carte 6",0)",
-        R"(FRAME,0,0,0,0,T11,2,20,10,RW,100,W,3,0,0,0,0,0,0#0#0#0#0,0,1,1,,,0,0,"Trame carte 6")",
+        R"(NETWORK,0,0,N11,11,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau carte 6",1,0,3,,,1)",
+        R"(EQT,0,0,0,E11,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement carte 6",120)",
+        R"(FRAME,0,0,0,0,T11,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,1,1,Attribut A,Attribut B,0,0,"Trame carte 6")",
     }};
 
 const SweepProject* const kSweepProjects[] = {&kMixedBoard, &kBoard5, &kBoard6};
@@ -665,34 +718,101 @@ protected:
 class ProjectSweep : public ProjectStart,
                      public ::testing::WithParamInterface<const SweepProject*> {};
 
+// The shown fields the sweep projects leave on what their form shows for
+// nothing (an empty or zero edit, an unticked box, a first entry), by dialog
+// ("" every dialog) and control, with the reason. Any other such field fails
+// the sweep: the projects give it a value.
+struct StillDefault {
+    const char* dialog;
+    std::vector<const char*> fields;
+    const char* reason;
+};
+const char* const kNotCarriedYet =
+    "not carried yet by the sweep project: its element leaves it at the default";
+const StillDefault kStillDefault[] = {
+    {"", {"eqt_virtuel"}, "ticked, the box hides the connection fields the sweep must reach"},
+    {"",
+     {"idnomeqt"},
+     "the definitions hold two equipment types: every equipment but the remote one of "
+     "protocol 211 is of the first"},
+    {"",
+     {"idport"},
+     "RS232 is the one port type of the example's definitions whose ranges take the "
+     "swept serial settings"},
+    {"302", {"idnomres"}, "the board's first network is the first entry of its name list"},
+    {"303",
+     {"todrmin"},
+     "protocols 214 and 218 hold their second delay in column 16 and 0 in columns 8 to 10"},
+    {"302", {"N_bcc", "checksum", "crc_bcc", "data_parity"}, kNotCarriedYet},
+    {"3020",
+     {"bPassword", "bSessionMode", "reconnect_period", "tcpip_1", "tcpip_2", "tcpip_3", "tcpip_4"},
+     kNotCarriedYet},
+    {"302C", {"adr_io", "adr_pc"}, kNotCarriedYet},
+    {"302D", {"gpe_reconnu_1", "gpe_reconnu_3", "gpe_reconnu_5"}, kNotCarriedYet},
+    {"302E", {"idfenmem", "idint", "adr_pc_res"}, kNotCarriedYet},
+    {"302F", {"adr_cart2", "adr_port2", "adr_seg2"}, kNotCarriedYet},
+    {"302H", {"iHSMonitoringDelay"}, kNotCarriedYet},
+    {"302I", {"BoolAPPLICOMConflict"}, kNotCarriedYet},
+    {"302K", {"ute_adr_pc", "ute_nb_adr"}, kNotCarriedYet},
+    {"302L", {"reconnect_period", "tcpip_1", "tcpip_2", "tcpip_3", "tcpip_4"}, kNotCarriedYet},
+    {"302M", {"tcpip_port_number", "tcpip_silence"}, kNotCarriedYet},
+    {"302P", {"tcpip_port_number"}, kNotCarriedYet},
+    {"303A", {"InAR", "OutAR", "ibsadd", "noeud", "nom_equipt", "zone"}, kNotCarriedYet},
+    {"303AB", {"SubAddress", "UnitAddr", "adresse", "voie"}, kNotCarriedYet},
+    {"303B",
+     {"cart_sec", "nocarte", "rou_sec1", "rou_sec2", "rou_sec3", "rou_sec4", "rou_sec5", "routage2",
+      "routage3", "routage4", "routage5"},
+     kNotCarriedYet},
+    {"303C", {"idnomuser", "module", "nocanal", "porte", "reseau", "voie"}, kNotCarriedYet},
+    {"303F", {"adr_sec", "secours_c"}, kNotCarriedYet},
+    {"303G", {"NetworkAddr", "UnitAddr"}, kNotCarriedYet},
+    {"303H",
+     {"bridge", "adrbridge", "netbridge"},
+     "the form of protocol 262 shows the gateway fields of the dialog it shares with 258 and "
+     "265 but neither loads nor stores them"},
+    {"303I", {"BoolenHorodate", "ecr_n", "noport"}, kNotCarriedYet},
+    {"303L", {"BoolenHorodate", "noport"}, kNotCarriedYet},
+    {"303M", {"ecr_n"}, kNotCarriedYet},
+    {"303O", {"SubAddress"}, kNotCarriedYet},
+    {"303Q", {"BoolenHorodate", "ipsaia_cpu"}, kNotCarriedYet},
+    {"303R", {"BoolenHorodate", "ipsaia_cpu"}, kNotCarriedYet},
+    {"303S", {"BoolenHorodate", "norack"}, kNotCarriedYet},
+    {"303V", {"BoolenHorodate"}, kNotCarriedYet},
+    {"304", {"deporte", "evenement"}, kNotCarriedYet},
+    {"304C", {"ecr_n", "mbphoro"}, kNotCarriedYet},
+};
+
+bool MayStayDefault(const std::string& dialog, const std::string& field) {
+    for (const StillDefault& d : kStillDefault) {
+        if (d.dialog[0] != '\0' && dialog != d.dialog)
+            continue;
+        for (const char* f : d.fields)
+            if (field == f)
+                return true;
+    }
+    return false;
+}
+
 TEST_P(ProjectSweep, KeepsEveryColumnThroughAnUnchangedApplyAndAChangedComment) {
     StartProject(*GetParam());
     SweepAll();
+    // Every shown field held a value of its own, but those listed.
+    for (const auto& [field, elements] : shownDefaults) {
+        std::string names;
+        for (const std::string& e : elements)
+            names += " " + e;
+        EXPECT_TRUE(MayStayDefault(field.first, field.second))
+            << "dialog " << field.first << " shows " << field.second << " at its default on"
+            << names;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ProjectSweep, ::testing::ValuesIn(kSweepProjects),
                          [](const auto& info) { return std::string(info.param->name); });
 
-// The forms no sweep project opens, with the reason.
-struct LeftOut {
-    const char* form;
-    const char* reason;
-};
-const LeftOut kLeftOut[] = {
-    // Protocol 13 is the state of a network whose own protocol is kept
-    // aside while it is edited; no COMM.DAT line loads as it.
-    {"FRES12", "no stored network has protocol 13"},
-    // The frames of protocol 221 have the fixed kind 5, for which the
-    // frame size limits hold no entry: their zone form refuses every count.
-    {"FTRAME7", "its zone form refuses every count"},
-    {"FADR6", "its zone form refuses every count"},
-    // The local address of a remote frame of protocol 211.
-    {"FADR2", "opened from a remote frame only"},
-};
-
 // Every form of every family the registry holds is opened by an element of
-// one of the sweep projects, but for those left out above: a form added to
-// the registry fails here until a project holds an element of it.
+// one of the sweep projects: a form added to the registry fails here until a
+// project holds an element of it.
 TEST_F(ProjectStart, TheProjectsReachEveryFormOfTheRegistry) {
     std::set<std::string> reached, all;
     for (const SweepProject* p : kSweepProjects) {
@@ -723,11 +843,37 @@ TEST_F(ProjectStart, TheProjectsReachEveryFormOfTheRegistry) {
     for (const std::string& form : all)
         if (reached.count(form) == 0)
             missing.insert(form);
-    std::set<std::string> expected;
-    for (const LeftOut& l : kLeftOut)
-        expected.insert(l.form);
-    EXPECT_EQ(expected, missing);
+    EXPECT_EQ(std::set<std::string>{}, missing);
 }
+
+// The network forms that load only their head and their own columns show
+// the stored comment too: an apply that changes another field keeps it.
+class NetworkCommentKept : public ProjectStart,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NetworkCommentKept, ThroughAnApplyOfAnotherField) {
+    StartProject(kMixedBoard);
+    const std::string name = GetParam();
+    for (const Element& e : Elements()) {
+        if (e.level != 1 || e.name != name)
+            continue;
+        const std::string before = e.net->comment;
+        ASSERT_FALSE(before.empty());
+        std::string shown;
+        EXPECT_EQ(Lines{}, Open(e, [&](User& u) {
+                      shown = u.text("Network_Comment");
+                      EXPECT_TRUE(u.untick("activeres"));
+                  }));
+        EXPECT_EQ(before, shown);
+        EXPECT_EQ(0, e.net->activeres);
+        EXPECT_EQ(before, e.net->comment);
+        return;
+    }
+    FAIL() << "no network " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadOnlyForms, NetworkCommentKept,
+                         ::testing::Values("N215", "N224", "N240", "N259"));
 
 // A comment holding a line end, a tab or another control character (as a
 // paste brings them) is refused at every level with its message, and the
@@ -794,6 +940,55 @@ INSTANTIATE_TEST_SUITE_P(
         CommentCase{"EquipmentDelete", 2, "a\x7F"},
         CommentCase{"FrameCarriageReturnLineFeed", 3, "a\r\nFRAME,0"},
         CommentCase{"FrameTab", 3, "a\tb"}, CommentCase{"FrameUnitSeparator", 3, "a\x1F"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The specific attributes of a network and of a frame are one unquoted
+// COMM.DAT column: a line end, a tab or another control character there is
+// refused as in a comment, and the saved project is as before.
+class SpecificTextRefusal : public ModifySweep,
+                            public ::testing::WithParamInterface<CommentCase> {};
+
+char* FormSpecificText(const Element& e) {
+    const uint16_t key = LevelFormKey(e.level);
+    if (e.level == 1)
+        return GetResForm(key)->record.Spec_Att;
+    return GetTrameForm(key)->record.Spec_Att;
+}
+
+TEST_P(SpecificTextRefusal, IsShownAndNothingIsStored) {
+    const CommentCase& c = GetParam();
+    std::string example;
+    ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", example));
+    Start(example);
+    Save();
+    const std::string before = Saved();
+    std::vector<Element> elements = Elements();
+    const Element* target = nullptr;
+    for (const Element& e : elements)
+        if (e.level == c.level && target == nullptr)
+            target = &e;
+    ASSERT_NE(nullptr, target);
+    const Lines boxes = Open(*target, [&](User& u) {
+        EXPECT_TRUE(u.type(kCommentEdit[c.level], "x"));
+        std::snprintf(FormSpecificText(*target), 256, "%s", c.comment);
+        u.Box().s_to_box(0);
+        qxuiu::testing::QueueAnswers({true});
+    });
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].find("pb ")) << boxes[0];
+    EXPECT_NE(std::string::npos, boxes[0].find("Attributs sp")) << boxes[0];
+    Save();
+    EXPECT_EQ(before, Saved());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworksAndFrames, SpecificTextRefusal,
+    ::testing::Values(CommentCase{"NetworkCarriageReturn", 1, "0#0\r#0"},
+                      CommentCase{"NetworkLineFeed", 1, "0#0#0#0#0\nFRAME,0"},
+                      CommentCase{"NetworkTab", 1, "0#\t0"},
+                      CommentCase{"FrameCarriageReturnLineFeed", 3, "0#0#0#0#0\r\n"},
+                      CommentCase{"FrameTab", 3, "\t0#0"},
+                      CommentCase{"FrameDelete", 3, "0#0\x7F"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

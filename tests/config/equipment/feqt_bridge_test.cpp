@@ -164,35 +164,36 @@ TEST_P(BridgeChecks, RefuseTheFieldAndFocusIt) {
 INSTANTIATE_TEST_SUITE_P(
     Equipment, BridgeChecks,
     ::testing::Values(
+        // The octets show "0"; every other refused edit is emptied.
         CheckCase{"FourthOctet300", {{"tcpip_1", "192"}, {"tcpip_4", "300"}}, 10272, "tcpip_4",
                   "0"},
         CheckCase{"FirstOctetBeforeTheAddress", {{"tcpip_1", "256"}, {"adresse", "0"}}, 10272,
                   "tcpip_1", "0"},
-        CheckCase{"Port65536", {{"noport", "65536"}}, 10700, "noport", "0"},
+        CheckCase{"Port65536", {{"noport", "65536"}}, 10700, "noport", ""},
         // Refused before the cut to 16 bits, which would make it port 4464.
-        CheckCase{"Port70000", {{"noport", "70000"}}, 10700, "noport", "0"},
-        CheckCase{"AddressBelowTheRange", {{"adresse", "0"}}, 10134, "adresse", "0"},
-        CheckCase{"AddressAboveTheRange", {{"adresse", "255"}}, 10134, "adresse", "0"},
+        CheckCase{"Port70000", {{"noport", "70000"}}, 10700, "noport", ""},
+        CheckCase{"AddressBelowTheRange", {{"adresse", "0"}}, 10134, "adresse", ""},
+        CheckCase{"AddressAboveTheRange", {{"adresse", "255"}}, 10134, "adresse", ""},
         CheckCase{"WaitAboveAWord", {{"wWaitBeforeReconnect", "70000"}}, 90700,
                   "wWaitBeforeReconnect", "70000"},
         CheckCase{"StationAboveEqtAddressMax", {{"station1", "255"}, {"route1", "1"}}, 10316,
-                  "station1", "0"},
+                  "station1", ""},
         CheckCase{"TwoStationsAboveTheLaterIsFocused",
                   {{"station1", "255"}, {"station2", "300"}, {"route1", "1"}, {"route2", "1"}},
-                  10316, "station2", "0"},
+                  10316, "station2", ""},
         CheckCase{"Station2WithoutStation1", {{"station2", "4"}, {"route2", "1"}}, 10316,
-                  "station2", "0"},
+                  "station2", ""},
         CheckCase{"Station3WithoutStation2",
                   {{"station1", "4"}, {"station3", "6"}, {"route1", "1"}, {"route3", "1"}},
-                  10316, "station3", "0"},
+                  10316, "station3", ""},
         // Both order rules fail: station2's, tested last, is refused.
         CheckCase{"BothOrderRules",
                   {{"station2", "4"}, {"station3", "6"}, {"route2", "1"}, {"route3", "1"}},
-                  10316, "station2", "0"},
-        CheckCase{"Route1Missing", {{"station1", "3"}}, 10316, "route1", "0"},
+                  10316, "station2", ""},
+        CheckCase{"Route1Missing", {{"station1", "3"}}, 10316, "route1", ""},
         CheckCase{"TheLastMissingRoute",
                   {{"station1", "3"}, {"station2", "4"}, {"station3", "5"}, {"route2", "1"}},
-                  10316, "route3", "0"}),
+                  10316, "route3", ""}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST_F(BridgeForm, SharedAddressesAndAVirtualEquipmentInRangeAreAccepted) {

@@ -430,7 +430,7 @@ TEST_F(ThreePaths, Feqt27CreatesThroughB303SWithTheChainAndTheWatchdog) {
             EXPECT_TRUE(u.type(field, value));
         EXPECT_TRUE(u.press(k292.equipment.apply));
         EXPECT_TRUE(u.focused("norack"));
-        EXPECT_EQ("0", u.text("norack"));
+        EXPECT_EQ("", u.text("norack"));
         EXPECT_TRUE(u.type("norack", "7"));
         EXPECT_TRUE(u.type("noslot", "4"));
         EXPECT_TRUE(u.tick("BoolenHorodate"));

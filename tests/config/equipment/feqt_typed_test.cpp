@@ -286,6 +286,31 @@ TEST_F(TypedForm, LoadsTheFirstCharactersAndZeroWithoutExpansion) {
     EXPECT_EQ(30, e1->niv2_4);
 }
 
+// A stored text longer than its edit is shown cut; stored back untouched it
+// stays whole, while a text the user changed is stored as typed.
+TEST_F(TypedForm, KeepsAStoredTextLongerThanItsEditWhenItIsUntouched) {
+    Eeqt* e1 = AddEqt("E1", 0);
+    e1->eqtText3 = "123456789012";
+    e1->eqtText4 = "Paris";
+    e1->eqtText5 = "Zone";
+    e1->eqtText6 = "Nord";
+    e1->niv2_3 = 1;
+    FBASE_EQT& form = *Form();
+    form.editMode = 1;
+    form.InitRecord();
+    EXPECT_STREQ("Par", form.record.openweb_param2Val);
+    std::strcpy(form.record.openweb_param4Val, "Sud");
+    form.StoreToNode();
+    EXPECT_STREQ("123456789012", e1->eqtText3.c_str());
+    EXPECT_STREQ("Paris", e1->eqtText4.c_str());
+    EXPECT_STREQ("Zone", e1->eqtText5.c_str());
+    EXPECT_STREQ("Sud", e1->eqtText6.c_str());
+    // A shorter text typed over the cut one is the user's.
+    std::strcpy(form.record.openweb_param2Val, "Pa");
+    form.StoreToNode();
+    EXPECT_STREQ("Pa", e1->eqtText4.c_str());
+}
+
 TEST_F(TypedForm, TheColumnKeepsEverySubFieldThroughSaveAndReload) {
     Eeqt* e1 = AddEqt("E1", 0);
     FBASE_EQT& form = *Form();

@@ -71,8 +71,8 @@ inline void PrintTo(const TypedField& c, std::ostream* os) {
 
 // In a new equipment's dialog: the name E1, the type Capteur, the `preset`
 // fields, then `c`'s field, then the virtual box (after: it switches the
-// connection group off); apply. A refused field shows 0 and has the focus,
-// and the close is then answered yes (the edit is lost).
+// connection group off); apply. A refused field's edit is emptied and has
+// the focus, and the close is then answered yes (the edit is lost).
 inline void TypeOverAndApply(qxuiu::testing::User& u, const TypedField& c,
                              std::initializer_list<std::pair<const char*, const char*>> preset,
                              int apply, int close) {
@@ -86,7 +86,7 @@ inline void TypeOverAndApply(qxuiu::testing::User& u, const TypedField& c,
     }
     EXPECT_TRUE(u.press(apply));
     if (c.refusal[0] != '\0') {
-        EXPECT_EQ("0", u.text(c.field));
+        EXPECT_EQ("", u.text(c.field));
         EXPECT_TRUE(u.focused(c.field));
         qxuiu::testing::QueueAnswers({true});
     }

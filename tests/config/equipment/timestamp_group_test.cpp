@@ -149,7 +149,7 @@ protected:
     views::DialogDecl decl = BuildGroupDialog();
     std::unique_ptr<views::DeclaredBox> box;
     std::vector<int> messages;
-    formkit::Ui ui{[this](int m) { messages.push_back(m); }, {}, {}};
+    formkit::Ui ui{[this](int m) { messages.push_back(m); }, {}, {}, {}};
 };
 
 TEST_P(TimeStampGroup, LoadsAsOnExactlyWhenTheMarkingWordIsNotZero) {

@@ -46,10 +46,12 @@ const Row kRows[] = {
 struct Seen {
     std::vector<int> messages;
     std::vector<const void*> focused;
+    std::vector<const void*> emptied;
     int refreshes = 0;
     Ui ui() {
         return {[this](int m) { messages.push_back(m); },
-                [this](const void* f) { focused.push_back(f); }, [this] { ++refreshes; }};
+                [this](const void* f) { focused.push_back(f); }, [this] { ++refreshes; },
+                [this](const void* f) { emptied.push_back(f); }};
     }
 };
 
@@ -177,6 +179,9 @@ TEST_P(FormKitBounds, FirstFailingRowDecides) {
     else
         EXPECT_EQ(seen.focused, std::vector<const void*>{fields[c.focusedField]});
     EXPECT_EQ(seen.refreshes, c.refreshes);
+    // The emptying row (message 100) leaves its number's edit empty, not "0".
+    EXPECT_EQ(seen.emptied,
+              c.message == 100 ? std::vector<const void*>{&r.count} : std::vector<const void*>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -130,7 +130,7 @@ TEST_P(DataBaseAddress, RangeByTheConflictFlag) {
     if (!c.accepted) {
         EXPECT_EQ(nullptr, net);
         // The field is emptied.
-        EXPECT_EQ("0", after);
+        EXPECT_EQ("", after);
         return;
     }
     ASSERT_NE(nullptr, net);

@@ -351,6 +351,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, ZoneMaxItems,
                                            MaxItemsCase{"Floats", 4, 1, 1000, 5},
                                            MaxItemsCase{"FewAddresses", 2, 1, 3, 3},
                                            MaxItemsCase{"FewBitAddresses", 0, 16, 5, 80},
+                                           // The fixed kind of protocol 221: bits.
+                                           MaxItemsCase{"FixedBitKind", 5, 16, 1000, 160},
                                            MaxItemsCase{"HalfAnItemAnAddress", 2, 0.5f, 8, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
