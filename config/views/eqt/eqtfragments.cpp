@@ -88,4 +88,49 @@ void EqtButtons(DialogBuilder& b, RowKind kind) {
         .Button(g, Role::New, &NewElement);
 }
 
+void ConnexionGroup(DialogBuilder& b, std::initializer_list<FieldEdit> edits) {
+    const char* k = "connexion";
+    b.GroupBox(k);
+    for (const FieldEdit& e : edits)
+        b.Text(k).Number(e.field, k, e.max, &kNothing);
+}
+
+void AddressGroup(DialogBuilder& b) {
+    ConnexionGroup(b, {{FLD(EqtRecord, adresse), 5}});
+}
+
+DialogDecl FieldsDialog(const char* className, int templateNumber,
+                        std::initializer_list<FieldEdit> edits) {
+    DialogBuilder b(className, templateNumber, 1, kFamily);
+    b.OnEnable(EnableControls);
+    EqtHead(b);
+    ConnexionGroup(b, edits);
+    EqtMode(b);
+    EqtButtons(b);
+    return b.Done();
+}
+
+void IpAndPort(DialogBuilder& b) {
+    const char* k = "connexion";
+    b.GroupBox(k)
+        .Text(k)
+        .Number(FLD(EqtRecord, adresse), k, 5, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_2), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_3), k, 3, &kNothing)
+        .Number(FLD(EqtRecord, tcpip_4), k, 3, &kNothing)
+        .Text(k)
+        .Number(FLD(EqtRecord, noport), k, 5, &kNothing);
+}
+
+void PhoneFields(DialogBuilder& b) {
+    const char* k = "connexion";
+    b.Text(k)
+        .Edit(FLD(EqtRecord, PhoneNumber), k, 20, 0, &kNothing)
+        .Text(k)
+        .Edit(FLD(EqtRecord, CountryCode), k, 5, 0, &kNothing)
+        .Text(k)
+        .Edit(FLD(EqtRecord, AreaCode), k, 5, 0, &kNothing)
+        .Check(FLD(EqtRecord, UseAreaCountryCode), k, &EnableAreaCountryCode);
+}
+
 } // namespace views::eqt

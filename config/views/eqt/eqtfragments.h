@@ -1,6 +1,8 @@
 #pragma once
 // The blocks every equipment dialog is built from, each declared in its fixed
 // order. The callback numbers follow from where a dialog places them.
+#include <initializer_list>
+
 #include "config/views/viewdecl.h"
 
 namespace views::eqt {
@@ -42,5 +44,24 @@ enum class RowKind {
 // The parameters button (group mode, level 2), then previous, next, delete,
 // apply (the default button), close and new.
 void EqtButtons(DialogBuilder& b, RowKind kind = RowKind::Common);
+
+// The connexion group: each edit after its label, all checked by the apply
+// only.
+struct FieldEdit {
+    IntField field;
+    int max;
+};
+void ConnexionGroup(DialogBuilder& b, std::initializer_list<FieldEdit> edits);
+// The address alone in the connexion group.
+void AddressGroup(DialogBuilder& b);
+// The head, the connexion group with `edits`, the mode group and the row.
+DialogDecl FieldsDialog(const char* className, int templateNumber,
+                        std::initializer_list<FieldEdit> edits);
+// Group box connexion with the four IP bytes (adresse the first) under one
+// label and the port under its own; checked by the apply only.
+void IpAndPort(DialogBuilder& b);
+// The telephone texts and their use-codes box, in the connexion group after
+// the address (and the sub-address where the dialog has one).
+void PhoneFields(DialogBuilder& b);
 
 } // namespace views::eqt
