@@ -140,6 +140,19 @@ int PipeEnd::ReadQueued(char* buffer, size_t capacity, size_t& length) {
     return error == EWOULDBLOCK ? EAGAIN : error;
 }
 
+int PipeEnd::JudgeMessage(int msgFlags, size_t length) {
+    if (msgFlags & MSG_TRUNC)
+        return kDropMessage; // longer than a message may be
+    if (length == 0) {
+        // A zero-length message and a hang-up both read 0 bytes; a hang-up also
+        // shows as the peer's end of writing.
+        pollfd p{fd_, POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+            return kBrokenPipe;
+    }
+    return NextReadFailure();
+}
+
 int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags) {
     length = 0;
     buffer[0] = '\0';
@@ -154,17 +167,11 @@ int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int f
                 continue;
             return MapError(errno);
         }
-        if (msg.msg_flags & MSG_TRUNC)
-            continue; // longer than a message may be: dropped, the connection goes on
-        if (got == 0) {
-            // A zero-length message and a hang-up both read 0 bytes; a hang-up also
-            // shows as the peer's end of writing.
-            pollfd p{fd_, POLLRDHUP, 0};
-            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
-                return kBrokenPipe;
-        }
-        if (int injected = NextReadFailure())
-            return injected;
+        const int judged = JudgeMessage(msg.msg_flags, static_cast<size_t>(got));
+        if (judged == kDropMessage)
+            continue;
+        if (judged != 0)
+            return judged;
         length = static_cast<size_t>(got);
         buffer[length] = '\0';
         return 0;
@@ -199,18 +206,12 @@ int PipeEnd::ReadMany(char* buffers, size_t stride, size_t capacity, size_t* len
         }
         // The messages are kept in place, closing the gaps of the dropped ones.
         for (int i = 0; i < received; ++i) {
-            if (headers[i].msg_hdr.msg_flags & MSG_TRUNC)
-                continue; // longer than a message may be: dropped, the connection goes on
-            size_t length = headers[i].msg_len;
-            if (length == 0) {
-                // A zero-length message and a hang-up both read 0 bytes; a hang-up
-                // also shows as the peer's end of writing.
-                pollfd p{fd_, POLLRDHUP, 0};
-                if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
-                    return kBrokenPipe;
-            }
-            if (int injected = NextReadFailure())
-                return injected;
+            const size_t length = headers[i].msg_len;
+            const int judged = JudgeMessage(headers[i].msg_hdr.msg_flags, length);
+            if (judged == kDropMessage)
+                continue;
+            if (judged != 0)
+                return judged;
             char* to = buffers + static_cast<size_t>(got) * stride;
             if (got != i)
                 std::memcpy(to, buffers + static_cast<size_t>(i) * stride, length);

@@ -86,6 +86,11 @@ protected:
 
 private:
     int ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags);
+    // What one received message means: kDropMessage for an overlong one (the
+    // connection goes on), kBrokenPipe for a hang-up, a failure injected for
+    // tests, or 0 when it is kept.
+    static constexpr int kDropMessage = -1;
+    int JudgeMessage(int msgFlags, size_t length);
 };
 
 // The client side: connects by pipe name, in the resolved directory.
