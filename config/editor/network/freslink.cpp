@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "config/editor/kit/levelparams.h"
 #include "config/model/commdat_codec/decimal.h"
@@ -74,18 +76,32 @@ bool ReadField(const char* text, size_t end, size_t& at, int32_t& value) {
 
 } // namespace
 
+namespace {
+
+// The seven numbers of a protocol-302 text into `fields`: the offset of the
+// password after them, or npos when a number does not parse (the fields
+// read before it are set).
+size_t ReadLinkNumbers(const char* text, size_t end, int32_t* const (&fields)[7]) {
+    size_t at = 0;
+    for (int32_t* field : fields) {
+        if (!ReadField(text, end, at, *field) || at >= end || text[at] != '#')
+            return std::string_view::npos;
+        ++at;
+    }
+    return at;
+}
+
+} // namespace
+
 void ReadLinkText(const char* text, ResRecord& r) {
     if (text == nullptr)
         return;
     size_t end = strnlen(text, kTextParamMax);
-    int32_t* fields[] = {&r.tcpip_1,          &r.tcpip_2,      &r.tcpip_3,  &r.tcpip_4,
-                         &r.reconnect_period, &r.bSessionMode, &r.bPassword};
-    size_t at = 0;
-    for (int32_t* field : fields) {
-        if (!ReadField(text, end, at, *field) || at >= end || text[at] != '#')
-            return;
-        ++at;
-    }
+    int32_t* const fields[] = {&r.tcpip_1,          &r.tcpip_2,      &r.tcpip_3,  &r.tcpip_4,
+                               &r.reconnect_period, &r.bSessionMode, &r.bPassword};
+    const size_t at = ReadLinkNumbers(text, end, fields);
+    if (at == std::string_view::npos)
+        return;
     size_t n = end - at;
     if (n > sizeof r.sPassword - 1)
         n = sizeof r.sPassword - 1;
@@ -93,15 +109,44 @@ void ReadLinkText(const char* text, ResRecord& r) {
     r.sPassword[n] = '\0';
 }
 
+std::string_view LinkTextPassword(const char* text) {
+    if (text == nullptr)
+        return {};
+    size_t end = strnlen(text, kTextParamMax);
+    int32_t numbers[7];
+    int32_t* const fields[] = {&numbers[0], &numbers[1], &numbers[2], &numbers[3],
+                               &numbers[4], &numbers[5], &numbers[6]};
+    const size_t at = ReadLinkNumbers(text, end, fields);
+    if (at == std::string_view::npos)
+        return {};
+    return std::string_view(text + at, end - at);
+}
+
 void WriteLinkText(const ResRecord& r, char* text, size_t size) {
-    char password[sizeof r.sPassword];
-    SetField(password, r.sPassword);
+    WriteLinkText(r, std::string_view(r.sPassword, strnlen(r.sPassword, sizeof r.sPassword - 1)),
+                  text, size);
+}
+
+void WriteLinkText(const ResRecord& r, std::string_view password, char* text, size_t size) {
+    // Copied first: the password may lie in `text` itself.
+    char kept[kTextParamMax + 1];
+    const size_t n = password.size() < kTextParamMax ? password.size() : kTextParamMax;
+    std::memcpy(kept, password.data(), n);
+    kept[n] = '\0';
     plat::FormatTo(text, size, "%d#%d#%d#%d#%d#%d#%d#%s", r.tcpip_1, r.tcpip_2, r.tcpip_3,
-                   r.tcpip_4, r.reconnect_period, r.bSessionMode, r.bPassword, password);
+                   r.tcpip_4, r.reconnect_period, r.bSessionMode, r.bPassword, kept);
     // The copy on the stack held the password.
-    volatile char* p = password;
-    for (size_t i = 0; i < sizeof password; ++i)
+    volatile char* p = kept;
+    for (size_t i = 0; i < sizeof kept; ++i)
         p[i] = 0;
+}
+
+std::string_view KeptText(std::string_view stored, const char* shown, size_t size) {
+    const std::string_view typed(shown, strnlen(shown, size - 1));
+    if (typed.size() == size - 1 && stored.size() > typed.size() &&
+        stored.substr(0, typed.size()) == typed)
+        return stored;
+    return typed;
 }
 
 void SplitDcfText(const char* text, ResRecord& r) {
@@ -117,11 +162,17 @@ void SplitDcfText(const char* text, ResRecord& r) {
 }
 
 void JoinDcfText(const ResRecord& r, char* text, size_t size) {
-    char path[sizeof r.DcfPath];
-    char project[sizeof r.DcfProject];
-    SetField(path, r.DcfPath);
-    SetField(project, r.DcfProject);
-    plat::FormatTo(text, size, "%s#%s", path, project);
+    JoinDcfText(std::string_view(r.DcfPath, strnlen(r.DcfPath, sizeof r.DcfPath - 1)),
+                std::string_view(r.DcfProject, strnlen(r.DcfProject, sizeof r.DcfProject - 1)),
+                text, size);
+}
+
+void JoinDcfText(std::string_view path, std::string_view project, char* text, size_t size) {
+    // Joined apart first: both parts may lie in `text` itself.
+    std::string joined;
+    joined.reserve(path.size() + 1 + project.size());
+    joined.append(path).append("#").append(project);
+    plat::FormatTo(text, size, "%s", joined.c_str());
 }
 
 bool HoldsSeparator(const char* text) {
@@ -172,11 +223,11 @@ int FBASE_LINK::RefuseSeparators(std::initializer_list<char*> texts, int interac
     return 1;
 }
 
-int FBASE_LINK::CheckFolder(char* path, int interactive) {
+int FBASE_LINK::CheckFolder(char* field, const char* path, int interactive) {
     if (path[0] == '\0')
-        return RefuseField(path, kMsgFolderEmpty, interactive);
+        return RefuseField(field, kMsgFolderEmpty, interactive);
     if (!plat::IsDirectory(path))
-        return RefuseField(path, kMsgFolderMissing, interactive);
+        return RefuseField(field, kMsgFolderMissing, interactive);
     return 1;
 }
 
@@ -196,11 +247,30 @@ void FRES9::SetDefaults() {
     editName[0] = '\0';
 }
 
+std::pair<std::string_view, std::string_view> FRES9::KeptDcfText() const {
+    const std::string_view path(record.DcfPath, strnlen(record.DcfPath, sizeof record.DcfPath - 1));
+    const std::string_view project(record.DcfProject,
+                                   strnlen(record.DcfProject, sizeof record.DcfProject - 1));
+    const Eres* net = editMode != 0 ? CurrentNetwork() : nullptr;
+    if (net == nullptr)
+        return {path, project};
+    // The node's text split as the load splits it.
+    const std::string_view stored(net->textParam, strnlen(net->textParam, sizeof net->textParam));
+    const size_t hash = stored.find('#');
+    const std::string_view storedPath = stored.substr(0, hash);
+    const std::string_view storedProject =
+        hash != std::string_view::npos ? stored.substr(hash + 1) : std::string_view();
+    return {KeptText(storedPath, record.DcfPath, sizeof record.DcfPath),
+            KeptText(storedProject, record.DcfProject, sizeof record.DcfProject)};
+}
+
 int FRES9::Validate(int interactive) {
     if (comContext != nullptr)
         comContext->interactive = interactive;
+    // The folder tested is the one the store keeps.
+    const std::string path(KeptDcfText().first);
     if (RefuseSeparators({record.DcfPath, record.DcfProject}, interactive) != 1 ||
-        CheckFolder(record.DcfPath, interactive) != 1)
+        CheckFolder(record.DcfPath, path.c_str(), interactive) != 1)
         return 0;
     if (record.DcfProject[0] == '\0')
         return RefuseField(record.DcfProject, kMsgProjectEmpty, interactive);
@@ -217,7 +287,8 @@ void FRES9::StoreToNode() {
     if (net == nullptr)
         return;
     StoreHead(*net, true);
-    JoinDcfText(record, net->textParam, sizeof net->textParam);
+    const auto [path, project] = KeptDcfText();
+    JoinDcfText(path, project, net->textParam, sizeof net->textParam);
 }
 
 // FRES14.
@@ -290,7 +361,7 @@ int FRES16::Validate(int interactive) {
     if (comContext != nullptr)
         comContext->interactive = interactive;
     if (RefuseSeparators({record.ConfigPath}, interactive) != 1 ||
-        CheckFolder(record.ConfigPath, interactive) != 1)
+        CheckFolder(record.ConfigPath, record.ConfigPath, interactive) != 1)
         return 0;
     return ShortValidate(kMsgNoNetworkNameShort, interactive);
 }
@@ -357,7 +428,14 @@ void FRES17::StoreToNode() {
     if (net == nullptr)
         return;
     StoreLevelParams();
-    WriteLinkText(record, net->textParam, sizeof net->textParam);
+    if (editMode == 0) {
+        WriteLinkText(record, net->textParam, sizeof net->textParam);
+        return;
+    }
+    WriteLinkText(record,
+                  KeptText(LinkTextPassword(net->textParam), record.sPassword,
+                           sizeof record.sPassword),
+                  net->textParam, sizeof net->textParam);
 }
 
 void FRES17::UpdatePasswordField() {

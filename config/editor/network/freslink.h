@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <string_view>
+#include <utility>
 
 #include "config/editor/network/fbase_res.h"
 #include "config/editor/kit/formkit.h"
@@ -27,10 +29,23 @@ constexpr int kMsgPortRange = 10700;
 void ReadLinkText(const char* text, ResRecord& r);
 // Writes the same eight fields, cut to `size`.
 void WriteLinkText(const ResRecord& r, char* text, size_t size);
+// The same with `password` in place of the record's (at most 260 characters;
+// it may lie in `text`).
+void WriteLinkText(const ResRecord& r, std::string_view password, char* text, size_t size);
+// The whole password of a protocol-302 text: what follows its seven numbers
+// (at most 260 characters read); empty when a number does not parse.
+std::string_view LinkTextPassword(const char* text);
 // The protocol-240 text "DcfPath#DcfProject", split at its first '#': the
 // folder (at most 200 characters) and the project (at most 30).
 void SplitDcfText(const char* text, ResRecord& r);
 void JoinDcfText(const ResRecord& r, char* text, size_t size);
+// The same from two texts, which may lie in `text`.
+void JoinDcfText(std::string_view path, std::string_view project, char* text, size_t size);
+// What a store keeps of a text field whose edit (`size` bytes, the terminator
+// included) shows `shown`: a stored text longer than the edit loads cut to
+// it, and while the edit still holds that cut the element keeps its whole
+// `stored` text; otherwise what the edit holds.
+std::string_view KeptText(std::string_view stored, const char* shown, size_t size);
 // Whether a text holds a character that would break its COMM.DAT column or
 // sub-field: ',', '"', '#', CR or LF.
 bool HoldsSeparator(const char* text);
@@ -55,8 +70,10 @@ protected:
     int CheckRows(std::span<const formkit::BoundsRow<ResRecord>> rows, int interactive);
     // Each text holding a separator is refused with 90800; 1 when none does.
     int RefuseSeparators(std::initializer_list<char*> texts, int interactive);
-    // The folder test: 10306 empty, 10308 not an existing folder; 1 when valid.
-    int CheckFolder(char* path, int interactive);
+    // The folder test of `path`, the text of the edit bound to `field` or what
+    // the store keeps of it: 10306 empty, 10308 not an existing folder, each
+    // focusing `field`; 1 when valid.
+    int CheckFolder(char* field, const char* path, int interactive);
 };
 
 class FRES9 : public FBASE_LINK {
@@ -69,6 +86,11 @@ public:
     // ticks; the name is tested by the apply only.
     int Validate(int interactive) override;
     void StoreToNode() override;
+
+private:
+    // The folder and the project the store keeps (KeptText of each against
+    // the node's text in modify mode).
+    std::pair<std::string_view, std::string_view> KeptDcfText() const;
 };
 
 class FRES14 : public FBASE_LINK {

@@ -472,6 +472,117 @@ TEST_F(LinkForms, ALongConfigurationFolderStaysForTheSessionAndItsFirstTenBytesI
            [&](User& u) { EXPECT_EQ(folder.substr(0, 10), u.text("ConfigPath")); });
 }
 
+// A stored text longer than its edit, as a file may hold it (the network's
+// text is read to 260 characters), loads cut to the edit. An apply that
+// changes only the comment keeps the whole text; a field typed over stores
+// what was typed. "$LONG" is a folder of more than 200 characters.
+struct LongTextCase {
+    const char* name;
+    const LinkDialog* dialog;
+    const char* stored; // the node's text before the modification
+    const char* field;  // the edit that shows its cut part
+    size_t width;       // the characters that edit takes
+    const char* shown;  // what that edit shows, before the cut to its width
+    Fields typed;       // typed after the comment, before the apply
+    const char* after;  // the node's text after the apply
+};
+
+void PrintTo(const LongTextCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "dialog", c.dialog, "stored", c.stored, "field",
+                        c.field, "width", c.width, "shown", c.shown, "typed", c.typed, "after",
+                        c.after);
+}
+
+class LongStoredText : public LinkForms, public testing::WithParamInterface<LongTextCase> {
+protected:
+    std::string ExpandLong(const std::string& text) const {
+        std::string out = text;
+        const std::string folder = dir.File(std::string(210, 'd'));
+        for (size_t at = out.find("$LONG"); at != std::string::npos; at = out.find("$LONG"))
+            out.replace(at, 5, folder);
+        return Expand(out);
+    }
+};
+
+TEST_P(LongStoredText, IsKeptWholeUntilItsFieldIsTyped) {
+    const LongTextCase& c = GetParam();
+    ASSERT_EQ(0, mkdir(dir.File(std::string(210, 'd')).c_str(), 0700));
+    ASSERT_EQ(1, Create(*c.dialog, c.dialog == &kDcf
+                                       ? Fields{{"DcfPath", "$DIR"}, {"DcfProject", "P"}}
+                                       : Fields{{"bPassword", "[x]"}}));
+    Eres* net = Network("NET1");
+    ASSERT_NE(nullptr, net);
+    const std::string stored = ExpandLong(c.stored);
+    ASSERT_LT(stored.size(), sizeof net->textParam);
+    SetField(net->textParam, stored.c_str());
+    journal::testing::Clear();
+    Reopen(*c.dialog, net, [&](User& u) {
+        EXPECT_EQ(ExpandLong(c.shown).substr(0, c.width), u.text(c.field));
+        EXPECT_TRUE(u.type("Network_Comment", "Revu"));
+        Fill(u, c.typed);
+        EXPECT_TRUE(u.press(c.dialog->apply));
+    });
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_STREQ("Revu", net->comment);
+    EXPECT_EQ(ExpandLong(c.after), net->textParam);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, LongStoredText,
+    testing::Values(
+        LongTextCase{"Password",
+                     &kPassword,
+                     "1#2#3#4#5#1#1#abcdefghijklm",
+                     "sPassword",
+                     10,
+                     "abcdefghij",
+                     {},
+                     "1#2#3#4#5#1#1#abcdefghijklm"},
+        LongTextCase{"PasswordTyped",
+                     &kPassword,
+                     "1#2#3#4#5#1#1#abcdefghijklm",
+                     "sPassword",
+                     10,
+                     "abcdefghij",
+                     {{"sPassword", "abcdefghiX"}},
+                     "1#2#3#4#5#1#1#abcdefghiX"},
+        LongTextCase{"PasswordOfItsEditAsTyped",
+                     &kPassword,
+                     "1#2#3#4#5#1#1#abcdefghij",
+                     "sPassword",
+                     10,
+                     "abcdefghij",
+                     {{"tcpip_1", "9"}},
+                     "9#2#3#4#5#1#1#abcdefghij"},
+        LongTextCase{"Project",
+                     &kDcf,
+                     "$DIR#Projet dont le nom passe trente caracteres",
+                     "DcfProject",
+                     30,
+                     "Projet dont le nom passe trent",
+                     {},
+                     "$DIR#Projet dont le nom passe trente caracteres"},
+        LongTextCase{"ProjectTyped",
+                     &kDcf,
+                     "$DIR#Projet dont le nom passe trente caracteres",
+                     "DcfProject",
+                     30,
+                     "Projet dont le nom passe trent",
+                     {{"DcfProject", "Court"}},
+                     "$DIR#Court"},
+        // The folder tested is the whole one: its first 200 characters name
+        // no folder.
+        LongTextCase{"Folder", &kDcf, "$LONG#P", "DcfPath", 200, "$LONG", {}, "$LONG#P"},
+        LongTextCase{"FolderTyped",
+                     &kDcf,
+                     "$LONG#P",
+                     "DcfPath",
+                     200,
+                     "$LONG",
+                     {{"DcfPath", "$DIR"}},
+                     "$DIR#P"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The password: its field follows the flag, its text round-trips with a
 // blank, and it never shows in a dump, a trace or the form once closed.
 class PasswordForm : public LinkForms {
