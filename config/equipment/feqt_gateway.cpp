@@ -50,9 +50,9 @@ const BoundsRow kGatewayAddress[] = {{.field = &EqtRecord::adrbridge,
 
 const eqtkit::HideRow kGatewayNetwork[] = {{.field = &EqtRecord::netbridge}};
 
-// FEQT17 keeps no gateway: its line has no column for one, so the gateway
-// box and edits, with their labels, are hidden rather than left to take
-// what the apply would drop.
+// FEQT17 keeps no gateway (its line does not even carry niv1_1, the gateway
+// network): the gateway box and edits, with their labels, are hidden rather
+// than left to take what the apply would drop.
 const eqtkit::HideRow kGateway[] = {{.field = &EqtRecord::bridge},
                                     {.field = &EqtRecord::adrbridge},
                                     {.field = &EqtRecord::netbridge}};
