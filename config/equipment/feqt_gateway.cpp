@@ -50,8 +50,15 @@ const BoundsRow kGatewayAddress[] = {{.field = &EqtRecord::adrbridge,
 
 const eqtkit::HideRow kGatewayNetwork[] = {{.field = &EqtRecord::netbridge}};
 
-const eqtkit::Descriptor kFeqt17 = {.map = std::span(kRows).first(kIpRowCount),
-                                    .bounds = kIpBounds};
+// FEQT17 keeps no gateway (its line does not even carry niv1_1, the gateway
+// network): the gateway box and edits, with their labels, are hidden rather
+// than left to take what the apply would drop.
+const eqtkit::HideRow kGateway[] = {{.field = &EqtRecord::bridge},
+                                    {.field = &EqtRecord::adrbridge},
+                                    {.field = &EqtRecord::netbridge}};
+
+const eqtkit::Descriptor kFeqt17 = {
+    .map = std::span(kRows).first(kIpRowCount), .bounds = kIpBounds, .hide = kGateway};
 // The address rule is the gateway's own (CheckAddressRange).
 const eqtkit::Descriptor kFeqt15 = {.map = kRows, .bounds = kIpBounds, .addressRange = true};
 

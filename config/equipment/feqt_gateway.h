@@ -27,8 +27,8 @@ private:
     int caption_;
 };
 
-// Protocol 262: the address and the port only. The gateway controls stay in
-// the dialog without effect.
+// Protocol 262: the address and the port only. The gateway controls are
+// hidden: the form keeps no gateway.
 class FEQT17 : public FEQT_IP {
 public:
     FEQT17();

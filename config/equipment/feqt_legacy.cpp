@@ -94,9 +94,13 @@ void EnableEdit(Edit* edit, bool on) {
 
 // --- FEQT1 ---
 
+// The dialog's ibsadd, InAR and OutAR edits serve no protocol of the three:
+// no column keeps them, so FEQT1 and FEQT7 hide them as FEQT9 does, and
+// nothing typed there is dropped unseen at the apply.
 const eqtkit::HideRow kTsapHidden[] = {
     {.field = &R::zone},     {.field = &R::noeud},    {.field = &R::passerelle},
     {.field = &R::adr_jbus}, {.field = &R::voie_dau}, {.field = &R::nom_equipt},
+    {.field = &R::ibsadd},   {.field = &R::InAR},     {.field = &R::OutAR},
 };
 
 const eqtkit::Descriptor kTsapForm = {
@@ -142,6 +146,9 @@ const eqtkit::HideRow kGatewayHidden[] = {
     {.field = &R::tsap, .fixedText = kCaptionWriteName},
     {.field = &R::voie_dau},
     {.field = &R::nom_equipt},
+    {.field = &R::ibsadd},
+    {.field = &R::InAR},
+    {.field = &R::OutAR},
 };
 
 const eqtkit::Descriptor kGatewayForm = {

@@ -71,9 +71,13 @@ TEST_P(IpWords, ComeBackThroughTheStoreTheSavedLineAndTheLoad) {
         EXPECT_TRUE(u.type("tcpip_3", "1"));
         EXPECT_TRUE(u.type("tcpip_4", "255"));
         EXPECT_TRUE(u.type("noport", "65535"));
-        EXPECT_TRUE(u.tick("bridge"));
-        EXPECT_TRUE(u.type("adrbridge", "64"));
-        EXPECT_TRUE(u.type("netbridge", "3"));
+        // A form without a gateway hides its controls.
+        EXPECT_EQ(c.gateway, u.visible("bridge"));
+        if (c.gateway) {
+            EXPECT_TRUE(u.tick("bridge"));
+            EXPECT_TRUE(u.type("adrbridge", "64"));
+            EXPECT_TRUE(u.type("netbridge", "3"));
+        }
         EXPECT_TRUE(u.press(kIpApply));
         EXPECT_TRUE(u.press(kIpClose));
     });
@@ -318,20 +322,17 @@ TEST_F(GatewayForm, Feqt15HidesTheGatewayNetworkForTypeCode1OnOpenAndAfterATypeC
     });
 }
 
-TEST_F(GatewayForm, Feqt17LeavesTheGatewayControlsAloneAndStoresNone) {
+// FEQT17 keeps no gateway: its controls are hidden with their labels, and
+// an apply leaves the words a gateway form would use as they were.
+TEST_F(GatewayForm, Feqt17HidesTheGatewayControlsAndStoresNone) {
     Network(kPlainIp);
     Eeqt* e1 = AddIp("E1", 10, 0, 0, 1);
     e1->paraspe = 1;
     e1->routage = 9;
     OpenIp(1, [&](User& u) {
-        EXPECT_TRUE(u.enabled("adrbridge"));
-        EXPECT_TRUE(u.visible("netbridge"));
-        EXPECT_TRUE(u.tick("bridge"));
-        EXPECT_TRUE(u.type("adrbridge", "0"));
-        EXPECT_TRUE(u.untick("bridge"));
-        EXPECT_TRUE(u.enabled("adrbridge"));
-        EXPECT_EQ("0", u.text("adrbridge"));
-        EXPECT_TRUE(u.type("adrbridge", "99"));
+        for (const char* hidden : {"bridge", "adrbridge", "netbridge", "ft10"})
+            EXPECT_FALSE(u.visible(hidden)) << hidden;
+        EXPECT_TRUE(u.type("tcpip_4", "2"));
         EXPECT_TRUE(u.press(kIpApply));
         EXPECT_TRUE(u.press(kIpClose));
     });

@@ -1,7 +1,8 @@
 // The equipment forms of the older protocols: FEQT1 (TSAP), FEQT7 (zone,
 // node and gateway) and FEQT9 (hexadecimal channel and name) on B303A, FEQT2
 // (routes) on B303B and FEQT5 (recognised groups) on B303E, through their
-// dialogs and through their slots.
+// dialogs and through their slots; and the edits of a shared dialog that a
+// form keeps nowhere, hidden.
 #include <cstring>
 #include <functional>
 #include <string>
@@ -514,6 +515,63 @@ INSTANTIATE_TEST_SUITE_P(
                       Feqt7CheckCase{"VirtualOnesArePassedOver", 1, 4, 0, 0, {}, 1, 4},
                       Feqt7CheckCase{"ZoneAboveAWord", 65536 + 1, 2, 0, 0, {"M10134"}, 1, 2}),
     [](const ::testing::TestParamInfo<Feqt7CheckCase>& info) { return info.param.name; });
+
+// --- the edits no column keeps ---
+
+// A dialog shared by several forms offers edits that some of its forms keep
+// nowhere: B303A's ibsadd, InAR and OutAR on FEQT1 and FEQT7 (FEQT9 hid
+// them already), B303H's gateway on FEQT17. Each form hides them, new or
+// modified, rather than show an edit whose value the apply drops.
+struct UnkeptCase {
+    const char* name;
+    const char* form;
+    uint16_t protocol;
+    uint16_t card;
+    const char* shortName;
+    int close;
+    std::vector<const char*> hidden;
+};
+
+void PrintTo(const UnkeptCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "form", c.form, "protocol", c.protocol, "card", c.card,
+                        "shortName", c.shortName, "close", c.close);
+}
+
+class UnkeptFields : public LegacyForm, public ::testing::WithParamInterface<UnkeptCase> {};
+
+TEST_P(UnkeptFields, AreHiddenInANewAndInAModifiedEquipment) {
+    const UnkeptCase& c = GetParam();
+    Network(c.protocol, c.card);
+    Eeqt* e1 = AddEqt("E1", 1);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        context->cfgcom->curEqt = mode == 1 ? e1 : nullptr;
+        bool shown = false;
+        OpenOn(c.shortName, mode, [&](User& u) {
+            shown = true;
+            EXPECT_STREQ(c.form, Form()->ClassName());
+            for (const char* field : c.hidden) {
+                EXPECT_TRUE(u.dump().find('"' + std::string(field) + '"') != std::string::npos)
+                    << field;
+                EXPECT_FALSE(u.visible(field)) << field;
+            }
+            EXPECT_TRUE(u.press(c.close));
+        });
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_EQ(Lines{}, Errors());
+}
+
+constexpr int kCloseH = 147;
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, UnkeptFields,
+    ::testing::Values(UnkeptCase{"Feqt1", "FEQT1", kTsapProtocol, kTsapCard, "303A", kCloseA,
+                                 {"ibsadd", "InAR", "OutAR"}},
+                      UnkeptCase{"Feqt7", "FEQT7", kGatewayProtocol, 1, "303A", kCloseA,
+                                 {"ibsadd", "InAR", "OutAR"}},
+                      UnkeptCase{"Feqt17", "FEQT17", 262, 1, "303H", kCloseH,
+                                 {"bridge", "adrbridge", "netbridge"}}),
+    [](const ::testing::TestParamInfo<UnkeptCase>& info) { return info.param.name; });
 
 // --- FEQT9 ---
 
