@@ -19,68 +19,84 @@ Driver driverState;
 
 namespace {
 
-// The mark that follows the number in a line of a category, with its length.
+// The mark that follows the number in a line of a category, with its length,
+// kept in 16 bytes padded with zeros: the head copies it whole, its terminator
+// with it, by one fixed-size copy.
 struct LineMark {
-    const char* text;
+    char text[16];
     size_t length;
 };
 
 template <size_t N> constexpr LineMark MarkOf(const char (&text)[N]) {
-    return LineMark{text, N - 1};
+    static_assert(N <= 16, "a mark fits its 16 bytes");
+    LineMark m{};
+    for (size_t i = 0; i + 1 < N; ++i) {
+        m.text[i] = text[i];
+    }
+    m.length = N - 1;
+    return m;
 }
 
-// The mark of `category`; none (null) for a category without one, whose line
-// is the number alone.
-LineMark Mark(uint32_t category) {
+constexpr LineMark kMarks[] = {MarkOf(""),         MarkOf("***: "),      MarkOf(" ++: "),
+                               MarkOf("   +: "),   MarkOf("      : "),   MarkOf("***TS: "),
+                               MarkOf(" ++TS: "),  MarkOf("   +TS: "),   MarkOf("      TS: ")};
+
+// The index in kMarks of the mark of `category`; 0 (none) for a category
+// without one, whose line is the number alone.
+size_t MarkIndex(uint32_t category) {
     switch (category) {
     case 1:
-        return MarkOf("***: ");
+        return 1;
     case 2:
-        return MarkOf(" ++: ");
+        return 2;
     case 4:
-        return MarkOf("   +: ");
+        return 3;
     case 8:
-        return MarkOf("      : ");
+        return 4;
     case 0x10000:
-        return MarkOf("***TS: ");
+        return 5;
     case 0x20000:
-        return MarkOf(" ++TS: ");
+        return 6;
     case 0x40000:
-        return MarkOf("   +TS: ");
+        return 7;
     case 0x80000:
-        return MarkOf("      TS: ");
+        return 8;
     default:
-        return LineMark{nullptr, 0};
+        return 0;
     }
 }
 
-// Room of a trace line: the manager keeps at most 1023 characters of one.
-constexpr size_t kLineRoom = 1024;
-// Room of a formatted trace text: 511 characters.
-constexpr size_t kTextRoom = 512;
-
-// Writes "Eqt%3d " and the category's mark into `line`; its length. The
-// number is written by hand, as "%3d" writes it (right-aligned in three
-// places, wider when it needs more): the head is on every line, and a format
-// of its own would cost as much as the line's text.
-size_t LineHead(char* line, int number, LineMark mark) {
+// Writes "Eqt%3d " and the category's mark into `line`, terminated; its
+// length. The number is written by hand, as "%3d" writes it (right-aligned in
+// three places, wider when it needs more): the head is on every line, and a
+// format of its own would cost as much as the line's text. A number of 0 to
+// 999, the equipment numbers of every network, is written by three stores.
+size_t LineHead(char* line, int number, const LineMark& mark) {
     if (number == -1) {
         number = driverState.haveEqt ? EqtNumber(driverState.eqtOffset) : 0;
     }
-    char digits[16];
-    size_t width =
-        static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
     size_t n = 0;
     line[n++] = 'E';
     line[n++] = 'q';
     line[n++] = 't';
-    for (size_t pad = width; pad < 3; ++pad) {
-        line[n++] = ' ';
+    if (number >= 0 && number <= 999) {
+        unsigned u = static_cast<unsigned>(number);
+        line[n] = u >= 100 ? static_cast<char>('0' + u / 100) : ' ';
+        line[n + 1] = u >= 10 ? static_cast<char>('0' + u / 10 % 10) : ' ';
+        line[n + 2] = static_cast<char>('0' + u % 10);
+        n += 3;
+    } else {
+        char digits[16];
+        size_t width = static_cast<size_t>(
+            std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+        for (size_t pad = width; pad < 3; ++pad) {
+            line[n++] = ' ';
+        }
+        std::memcpy(line + n, digits, width);
+        n += width;
     }
-    std::memcpy(line + n, digits, width);
-    n += width;
     line[n++] = ' ';
-    std::memcpy(line + n, mark.text != nullptr ? mark.text : "", mark.length + 1);
+    std::memcpy(line + n, mark.text, sizeof mark.text);
     return n + mark.length;
 }
 
@@ -89,12 +105,12 @@ size_t LineHead(char* line, int number, LineMark mark) {
 // writes (its length returned) and the closing blank. A line that the
 // manager would not keep is neither formatted nor sent.
 template <class Fill> void SendTrace(uint32_t category, int number, Fill fill) {
-    char line[kLineRoom];
-    LineMark mark = Mark(category);
-    size_t n = LineHead(line, number, mark);
-    if (mark.text != nullptr) {
-        n += fill(line + n, kLineRoom - n);
-        if (n + 1 < kLineRoom) {
+    char line[kTraceLineRoom];
+    bool marked = false;
+    size_t n = TraceHead(line, category, number, marked);
+    if (marked) {
+        n += fill(line + n, kTraceLineRoom - n);
+        if (n + 1 < kTraceLineRoom) {
             line[n] = ' ';
             line[n + 1] = '\0';
         }
@@ -103,6 +119,12 @@ template <class Fill> void SendTrace(uint32_t category, int number, Fill fill) {
 }
 
 } // namespace
+
+size_t TraceHead(char* line, uint32_t category, int number, bool& marked) {
+    size_t markIndex = MarkIndex(category);
+    marked = markIndex != 0;
+    return LineHead(line, number, kMarks[markIndex]);
+}
 
 void trace_eqt(uint32_t category, const char* text, int number) {
     if (!TraceWanted(category)) {
@@ -121,45 +143,9 @@ void Trace(uint32_t category, int number, const char* format, ...) {
     va_list args;
     va_start(args, format);
     SendTrace(category, number, [&](char* at, size_t room) {
-        return plat::FormatToV(at, std::min(kTextRoom, room), format, args);
+        return plat::FormatToV(at, std::min(kTraceTextRoom, room), format, args);
     });
     va_end(args);
-}
-
-size_t TracePiece::WriteTo(char* at, size_t room) const {
-    const char* from = text_;
-    size_t length = 0;
-    char digits[24];
-    if (from != nullptr) {
-        length = std::strlen(from);
-    } else {
-        char* end =
-            signed_
-                ? std::to_chars(digits, digits + sizeof digits, static_cast<int>(value_)).ptr
-                : std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(value_)).ptr;
-        from = digits;
-        length = static_cast<size_t>(end - digits);
-    }
-    length = std::min(length, room);
-    std::memcpy(at, from, length);
-    return length;
-}
-
-void TracePieces(uint32_t category, int number, std::initializer_list<TracePiece> pieces) {
-    if (!TraceWanted(category)) {
-        return;
-    }
-    SendTrace(category, number, [pieces](char* at, size_t room) {
-        // As a formatted text: at most 511 characters, and the room's last
-        // byte kept for the terminator.
-        size_t limit = std::min(kTextRoom, room) - 1;
-        size_t n = 0;
-        for (const TracePiece& p : pieces) {
-            n += p.WriteTo(at + n, limit - n);
-        }
-        at[n] = '\0';
-        return n;
-    });
 }
 
 void EndWith(int16_t status) {

@@ -1,6 +1,8 @@
 #pragma once
 // The Modbus Plus driver's state and routines. One instance per process: the
 // manager calls the entry from one thread at a time and nothing is locked.
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -188,27 +190,81 @@ inline bool TraceWanted(uint32_t category) {
 void trace_eqt(uint32_t category, const char* text, int number);
 void Trace(uint32_t category, int number, const char* format, ...) QX_PRINTF(3, 4);
 
+// Room of a trace line: the manager keeps at most 1023 characters of one.
+constexpr size_t kTraceLineRoom = 1024;
+// Room of a trace line's text: 511 characters, as a formatted text is cut.
+constexpr size_t kTraceTextRoom = 512;
+
+// Writes the head of a line of `category` into `line` ("Eqt%3d " and the
+// category's mark, -1 the current equipment's number), terminated; its length.
+// `marked` tells whether the category has a mark: a line without one is its
+// head alone.
+size_t TraceHead(char* line, uint32_t category, int number, bool& marked);
+
 // A piece of a trace text that is written without a format: a text as it
 // stands, or a number in decimal as "%d" writes an int and "%u" an unsigned.
 // The lines that every busy context of a tick sends are built from pieces, as
 // their formats would write them, at a fraction of a format's cost.
 class TracePiece {
 public:
-    TracePiece(const char* text) : text_(text ? text : "") {}
+    // A text's length is taken where the piece is made: for a literal, when the
+    // program is built.
+    TracePiece(const char* text) : text_(text ? text : ""), length_(std::strlen(text_)) {}
     TracePiece(int value) : value_(value), signed_(true) {}
     TracePiece(unsigned value) : value_(value), signed_(false) {}
+
     // Writes the piece at `at`, at most `room` characters; its length.
-    size_t WriteTo(char* at, size_t room) const;
+    size_t WriteTo(char* at, size_t room) const {
+        if (text_ != nullptr) {
+            size_t length = std::min(length_, room);
+            std::memcpy(at, text_, length);
+            return length;
+        }
+        // A number is at most 11 characters: written in place when they fit.
+        char digits[16];
+        char* to = room >= 11 ? at : digits;
+        char* end = signed_ ? std::to_chars(to, to + 11, static_cast<int>(value_)).ptr
+                            : std::to_chars(to, to + 11, static_cast<unsigned>(value_)).ptr;
+        size_t length = static_cast<size_t>(end - to);
+        if (to == digits) {
+            length = std::min(length, room);
+            std::memcpy(at, digits, length);
+        }
+        return length;
+    }
 
 private:
     const char* text_ = nullptr;
+    size_t length_ = 0;
     int64_t value_ = 0;
     bool signed_ = false;
 };
 
 // As Trace, with the text written from `pieces` one after the other (cut to 511
-// characters, as a formatted text is).
-void TracePieces(uint32_t category, int number, std::initializer_list<TracePiece> pieces);
+// characters, as a formatted text is). Written where it is called: there the
+// pieces are known, each text's length and kind among them, so that the line
+// is written by a few stores a piece, without a loop over them or a call.
+[[gnu::always_inline]] inline void TracePieces(uint32_t category, int number,
+                                             std::initializer_list<TracePiece> pieces) {
+    if (!TraceWanted(category)) {
+        return;
+    }
+    char line[kTraceLineRoom];
+    bool marked = false;
+    size_t n = TraceHead(line, category, number, marked);
+    if (marked) {
+        // The text ends 511 characters after the head at most; the head is far
+        // shorter than the line, so the closing blank always has its room.
+        size_t end = n + kTraceTextRoom - 1;
+#pragma GCC unroll 8
+        for (const TracePiece& p : pieces) {
+            n += p.WriteTo(line + n, end - n);
+        }
+        line[n] = ' ';
+        line[n + 1] = '\0';
+    }
+    MxTrace(kSource, category, "%s", line);
+}
 
 // Keeps the head of the message just sent for the check of its answer.
 inline void KeepSentHead() {

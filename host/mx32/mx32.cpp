@@ -132,7 +132,7 @@ private:
             return;
         }
         size_t room = std::max({room_ * 2, used_ + n, size_t{4096}});
-        auto pool = std::make_unique<uint8_t[]>(room);
+        auto pool = std::make_unique_for_overwrite<uint8_t[]>(room);
         if (used_ != 0) {
             std::memcpy(pool.get(), pool_.get(), used_);
         }
