@@ -132,8 +132,7 @@ public:
         FewRefs<SinkTable> tables;
         {
             std::lock_guard<std::mutex> guard(S().mutex);
-            S().telegrams.push_back(
-                testing::Telegram{kind, gateway, address, DataText(data), true});
+            S().telegrams.Record(testing::Telegram{kind, gateway, address, DataText(data), true});
             for (GroupData* g : S().groupData)
                 if (g->gateway_ == gateway)
                     tables.Add(g->table_);
@@ -145,7 +144,7 @@ public:
     }
     std::vector<testing::Telegram> Telegrams() override {
         std::lock_guard<std::mutex> guard(S().mutex);
-        return S().telegrams;
+        return S().telegrams.List();
     }
     std::vector<testing::Call> Calls() override { return S().calls.All(); }
     size_t Violations() override {
@@ -171,7 +170,7 @@ public:
         return Await(ms, [n] { return S().writes >= n; });
     }
     bool AwaitTelegrams(size_t n, uint32_t ms) override {
-        return Await(ms, [n] { return S().telegrams.size() >= n; });
+        return Await(ms, [n] { return S().telegrams.List().size() >= n; });
     }
     void Reset() override {
         std::lock_guard<std::mutex> guard(S().mutex);
@@ -181,7 +180,7 @@ public:
         S().openScripts.clear();
         S().linkAbsent = S().blockReads = S().inlineDelivery = S().holdGroupData = false;
         S().bus.clear();
-        S().telegrams.clear();
+        S().telegrams.Clear();
         S().calls.Clear();
         S().reads = S().writes = S().violations = S().overReleases = 0;
     }

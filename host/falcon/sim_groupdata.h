@@ -179,14 +179,14 @@ public:
                 return S_OK;
             }
             gateway = gateway_;
-            S().telegrams.push_back(testing::Telegram{0, gateway, ga, ""});
+            S().telegrams.Record(testing::Telegram{0, gateway, ga, ""});
             auto g = S().bus.find(gateway);
             if (g != S().bus.end()) {
                 auto v = g->second.find(ga);
                 if (v != g->second.end()) {
                     known = true;
                     value = v->second;
-                    S().telegrams.push_back(testing::Telegram{3, gateway, ga, OctetText(value)});
+                    S().telegrams.Record(testing::Telegram{3, gateway, ga, OctetText(value)});
                 }
             }
             S().changed.notify_all();
@@ -226,7 +226,7 @@ public:
             }
             S().bus[gateway_][ga] = octets;
             // The telegram shows the data text as the writer sent it.
-            S().telegrams.push_back(testing::Telegram{5, gateway_, ga, text});
+            S().telegrams.Record(testing::Telegram{5, gateway_, ga, text});
             for (GroupData* g : S().groupData)
                 if (g != this && g->gateway_ == gateway_)
                     others.push_back(g->table_);

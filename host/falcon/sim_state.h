@@ -11,6 +11,8 @@
 #include <mutex>
 #include <set>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "host/falcon/testing.h"
 #include "platform/base/call_record.h"
@@ -31,6 +33,34 @@ inline constexpr IID IID_SimConnection = {0x5A5A0001, 0, 0, {0x53, 0x49, 0x4D, 0
 
 class GroupData;
 
+// The telegrams seen on the bus, in order (under the state's lock). A reset
+// parks their storage rather than destroying each telegram on the resetting
+// thread, and the thread that records next clears it and records into it
+// again: a bus played by a thread of its own then keeps that storage in its
+// own cache, instead of finding every line of it taken away by the reset.
+class TelegramLog {
+public:
+    void Record(testing::Telegram telegram) {
+        if (list_.empty() && !parked_.empty()) {
+            parked_.clear();
+            list_.swap(parked_);
+        }
+        list_.push_back(std::move(telegram));
+    }
+    void Clear() {
+        // Parked ones are older still: nothing was recorded since they were.
+        if (parked_.empty())
+            list_.swap(parked_);
+        else
+            list_.clear();
+    }
+    const std::vector<testing::Telegram>& List() const { return list_; }
+
+private:
+    std::vector<testing::Telegram> list_;
+    std::vector<testing::Telegram> parked_; // cleared by the next Record
+};
+
 struct State {
     std::mutex mutex;
     std::condition_variable changed;
@@ -46,7 +76,7 @@ struct State {
     bool holdGroupData = false;
     std::vector<IUnknown*> held; // references the server keeps
     std::map<std::string, std::map<uint16_t, std::vector<uint8_t>>> bus;
-    std::vector<testing::Telegram> telegrams;
+    TelegramLog telegrams;
     plat::testing::CallRecord<testing::Call> calls;
     size_t reads = 0;
     size_t writes = 0;

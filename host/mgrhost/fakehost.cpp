@@ -218,29 +218,38 @@ size_t FakeMgrHost::PostedCount() const {
 }
 
 void FakeMgrHost::AwaitPosted(size_t count) {
-    // On one processor a host thread that sleeps is woken by the next post,
-    // takes the processor from the poster at once, hands one object back and
-    // sleeps again: a round trip for every object. Yielding instead lets the
-    // posting threads run on and post what they have, and this thread takes
-    // it in one go; it sleeps once a few yields in a row bring nothing.
-    if (plat::OneProcessor()) {
-        constexpr int kIdleYields = 64;
-        size_t seen = posted_.Size();
-        for (int idle = 0; seen < count && idle < kIdleYields;) {
-            std::this_thread::yield();
-            const size_t now = posted_.Size();
-            idle = now == seen ? idle + 1 : 0;
-            seen = now;
-        }
-        if (seen >= count)
-            return;
+    // A host thread that sleeps as soon as it has caught up is woken by the
+    // next post, hands that one object back and sleeps again: a wake-up for
+    // every object. Where it shares a processor with a posting thread (one
+    // processor, or more busy threads than processors, as when the plug-in's
+    // workers run on two), the wake-up also takes the processor from the
+    // poster at once, and the two take turns an object at a time. Yielding a
+    // while instead lets the posting threads run on and post what they have,
+    // and this thread takes it in one go; on a processor of its own a yield
+    // returns at once, so that it watches the queue meanwhile. It sleeps once
+    // a few yields in a row bring nothing.
+    constexpr int kIdleYields = 64;
+    size_t seen = posted_.Size();
+    for (int idle = 0; seen < count && idle < kIdleYields;) {
+        std::this_thread::yield();
+        const size_t now = posted_.Size();
+        idle = now == seen ? idle + 1 : 0;
+        seen = now;
     }
+    if (seen >= count)
+        return;
     std::unique_lock<std::mutex> lock(postMutex_);
     // Counted before the queue is looked at: a post that the look misses
     // sees the count, and wakes this thread under postMutex_, so not before
-    // it waits.
+    // it waits. Only the first post after each look wakes the sleepers: the
+    // posts that follow before they run again cost their threads nothing.
     postWaiters_.fetch_add(1);
-    postChanged_.wait(lock, [&] { return posted_.Size() >= count; });
+    for (;;) {
+        postWoken_.store(false);
+        if (posted_.Size() >= count)
+            break;
+        postChanged_.wait(lock);
+    }
     postWaiters_.fetch_sub(1);
 }
 
@@ -450,7 +459,7 @@ int32_t FakeMgrHost::SetTaskTimer(uint32_t milliseconds, int32_t id) {
 
 int32_t FakeMgrHost::PostObject(void* object) {
     posted_.Post(object);
-    if (postWaiters_.load() > 0) {
+    if (postWaiters_.load() > 0 && !postWoken_.exchange(true)) {
         { std::lock_guard<std::mutex> sync(postMutex_); }
         postChanged_.notify_all();
     }

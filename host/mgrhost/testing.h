@@ -213,6 +213,9 @@ private:
     std::mutex postMutex_;     // for the threads in AwaitPosted
     std::condition_variable postChanged_;
     std::atomic<int> postWaiters_{0}; // threads in AwaitPosted: only they need a wake-up
+    // Set by the post that wakes them, cleared by each look they take: the
+    // posts that come before they look again need not wake them.
+    std::atomic<bool> postWoken_{false};
 };
 
 } // namespace mgrhost::testing

@@ -270,6 +270,45 @@ TEST_F(FalconSim, InjectedTelegramReachesTheSinkButNotAfterUnadvise) {
     a.Close();
 }
 
+// A reset forgets every telegram seen so far, however many resets come in a
+// row and whichever thread records next: only those recorded since show, in
+// their order.
+TEST_F(FalconSim, TelegramsAfterAResetAreOnlyThoseRecordedSince) {
+    VARIANT data;
+    VariantInit(&data);
+    auto inject = [&](uint16_t address) {
+        const uint8_t octet = static_cast<uint8_t>(address);
+        VariantSetOctets(&data, &octet, 1);
+        control->Inject(2, "192.0.2.10:3671", address, 6, 3, data);
+        VariantClear(&data);
+    };
+    auto addresses = [&] {
+        std::vector<uint16_t> seen;
+        for (const auto& t : control->Telegrams())
+            seen.push_back(t.address);
+        return seen;
+    };
+    for (uint16_t a = 1; a <= 3; ++a)
+        inject(a);
+    EXPECT_EQ(addresses(), (std::vector<uint16_t>{1, 2, 3}));
+    control->Reset();
+    EXPECT_TRUE(addresses().empty());
+    control->Reset(); // nothing recorded between the two
+    EXPECT_TRUE(addresses().empty());
+    inject(4);
+    inject(5);
+    EXPECT_EQ(addresses(), (std::vector<uint16_t>{4, 5}));
+    const auto telegrams = control->Telegrams();
+    EXPECT_EQ(telegrams[0].data, "0x04");
+    EXPECT_TRUE(telegrams[1].injected);
+    control->Reset();
+    std::thread other([&] { inject(6); });
+    other.join();
+    EXPECT_EQ(addresses(), (std::vector<uint16_t>{6}));
+    EXPECT_TRUE(control->AwaitTelegrams(1, 0));
+    EXPECT_FALSE(control->AwaitTelegrams(2, 0));
+}
+
 // Events that reach an apartment before it pumps come in one message, in the
 // order they were delivered, each with its own value: short octet strings, one
 // longer than the simulation carries as bytes, and a value that is not octets.

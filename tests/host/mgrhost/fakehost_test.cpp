@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,45 @@ TEST(FakeHost, TimersFireOnTheManualClockInDueOrder) {
     clock.Advance(500);
     EXPECT_EQ(host.RunDueTimers(), 1);
     EXPECT_EQ(host.TimerArms().size(), 2u);
+}
+
+// The host thread waits for posts that come one or two at a time, each step
+// only once it has taken the last: every wait is ended by a post that finds it
+// yielding or asleep, and a wait for two is woken by the first post, looks,
+// and must be woken again by the second. A lost wake-up hangs the test.
+TEST(FakeHost, AWaitForPostsIsWokenByEachPostUntilItHasThem) {
+    FakeMgrHost host;
+    IQXMgrHost& h = host;
+    constexpr size_t kSteps = 300;
+    static int objects[2 * kSteps];
+    std::atomic<size_t> taken{0};
+    std::thread poster([&] {
+        for (size_t step = 0; step < kSteps; ++step) {
+            while (taken.load() < 2 * step)
+                std::this_thread::yield();
+            h.PostObject(&objects[2 * step]);
+            // A moment for the host thread to wake on the first and wait again.
+            for (int i = 0; i < 100; ++i)
+                std::this_thread::yield();
+            h.PostObject(&objects[2 * step + 1]);
+        }
+    });
+    for (size_t step = 0; step < kSteps; ++step) {
+        host.AwaitPosted(2);
+        ASSERT_GE(host.PostedCount(), 2u);
+        // Counted once its ticket is taken: the second may still be on its way.
+        std::vector<void*> posted;
+        do
+            posted = host.Posted();
+        while (posted.size() < 2);
+        ASSERT_EQ(posted.size(), 2u);
+        EXPECT_EQ(posted[0], &objects[2 * step]);
+        EXPECT_EQ(posted[1], &objects[2 * step + 1]);
+        EXPECT_EQ(host.DeliverPosted(), 2); // no plug-in loaded: they are dropped
+        taken.store(2 * step + 2);
+    }
+    poster.join();
+    EXPECT_EQ(host.PostedCount(), 0u);
 }
 
 TEST(FakeHost, LogsStayWholeUnderConcurrentWorkers) {
