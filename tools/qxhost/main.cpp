@@ -258,12 +258,45 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QXHOST_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QXHOST_OWN_ALLOCATOR 1
+#endif
+#endif
+
+// A large project's start takes some hundred megabytes in small blocks, and
+// in 4 KiB pages the first touch of each page costs about as much as the load
+// itself. The C library's allocator takes its heap in transparent huge pages
+// when its hugetlb setting says so, a setting it reads only as the process
+// starts: without a GLIBC_TUNABLES of the user's, the program starts itself
+// again once with that setting (the same pid, arguments and descriptors).
+// Under a sanitizer the allocator is the sanitizer's, and the setting would
+// change nothing.
+void StartWithHugePages(char** argv) {
+#ifndef QXHOST_OWN_ALLOCATOR
+    if (std::getenv("GLIBC_TUNABLES") != nullptr)
+        return;
+    if (setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1) != 0)
+        return;
+    execv("/proc/self/exe", argv);
+    // Started as it was: the setting goes.
+    unsetenv("GLIBC_TUNABLES");
+#else
+    (void)argv;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    StartWithHugePages(argv);
     // A large project's journal runs to tens of megabytes: it is written in
-    // large blocks (and flushed after each script line).
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
+    // large blocks (and flushed after each script line). The C library takes
+    // a size for the buffer only with the buffer itself.
+    static char outBuffer[1 << 20];
+    std::setvbuf(stdout, outBuffer, _IOFBF, sizeof(outBuffer));
     Options o;
     std::string error;
     if (!ParseOptions(argc, argv, o, error))
