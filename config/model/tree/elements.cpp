@@ -1,9 +1,34 @@
 #include "config/model/tree/elements.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <set>
 
 #include "host/qxpapi/qxpapi.h"
+
+namespace {
+
+struct RecordBytesLess {
+    bool operator()(const ZoneTypeRecord& a, const ZoneTypeRecord& b) const {
+        return std::memcmp(a.bytes, b.bytes, sizeof(a.bytes)) < 0;
+    }
+};
+
+} // namespace
+
+const ZoneTypeRecord& SharedZoneTypeRecord::Zero() {
+    static const ZoneTypeRecord zero;
+    return zero;
+}
+
+const ZoneTypeRecord& SharedZoneTypeRecord::Shared(const ZoneTypeRecord& record) {
+    // A set's elements stay where they are as it grows.
+    static std::mutex mutex;
+    static std::set<ZoneTypeRecord, RecordBytesLess> records;
+    std::lock_guard<std::mutex> lock(mutex);
+    return *records.insert(record).first;
+}
 
 float RateMeter::Update(uint32_t n) {
     uint32_t now = sysGetAccurateTime();
