@@ -26,8 +26,12 @@ const ZoneTypeRecord& SharedZoneTypeRecord::Shared(const ZoneTypeRecord& record)
     // A set's elements stay where they are as it grows.
     static std::mutex mutex;
     static std::set<ZoneTypeRecord, RecordBytesLess> records;
+    // A load gives the frames of an equipment the same record in a row.
+    static const ZoneTypeRecord* last = nullptr;
     std::lock_guard<std::mutex> lock(mutex);
-    return *records.insert(record).first;
+    if (last == nullptr || std::memcmp(last->bytes, record.bytes, sizeof(record.bytes)) != 0)
+        last = &*records.insert(record).first;
+    return *last;
 }
 
 float RateMeter::Update(uint32_t n) {
