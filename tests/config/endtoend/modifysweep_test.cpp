@@ -866,7 +866,7 @@ TEST_P(NetworkCommentKept, ThroughAnApplyOfAnotherField) {
                   }));
         EXPECT_EQ(before, shown);
         EXPECT_EQ(0, e.net->activeres);
-        EXPECT_EQ(before, e.net->comment);
+        EXPECT_EQ(before, e.net->comment.c_str());
         return;
     }
     FAIL() << "no network " << name;
