@@ -857,7 +857,7 @@ TEST_P(NetworkCommentKept, ThroughAnApplyOfAnotherField) {
     for (const Element& e : Elements()) {
         if (e.level != 1 || e.name != name)
             continue;
-        const std::string before = e.net->comment;
+        const std::string before = e.net->comment.c_str();
         ASSERT_FALSE(before.empty());
         std::string shown;
         EXPECT_EQ(Lines{}, Open(e, [&](User& u) {
