@@ -13,6 +13,9 @@
 // empty one, per line, the lines naming the project's frames in a scattered
 // order. `peak_bytes_per_frame` is the process's peak resident
 // size (its code and libraries included) over the project's frames.
+// qxhost runs its heap in transparent huge pages unless GLIBC_TUNABLES says
+// otherwise (tools/qxhost/main.cpp): `SmallPages` runs it without, and the
+// lean floor runs both ways, so that the two compare page for page.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,8 +54,10 @@ std::string Example(const char* name) {
 // (its code and libraries, some megabytes), not at the largest project or
 // script it built before.
 // `cpuSeconds`, when given, receives its processor time (user and system).
+// `tunables`, when given, is the child's GLIBC_TUNABLES ("" for none of
+// qxhost's own: it then runs in 4 KiB pages).
 bool Spawn(std::vector<std::string> args, double* peakBytes = nullptr,
-           double* cpuSeconds = nullptr) {
+           double* cpuSeconds = nullptr, const char* tunables = nullptr) {
     if (peakBytes != nullptr) {
         malloc_trim(0);
         if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
@@ -67,8 +73,18 @@ bool Spawn(std::vector<std::string> args, double* peakBytes = nullptr,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> environment;
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (tunables == nullptr || std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0)
+            environment.emplace_back(*e);
+    if (tunables != nullptr)
+        environment.push_back(std::string("GLIBC_TUNABLES=") + tunables);
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return false;
@@ -116,11 +132,12 @@ public:
 
     // Runs qxhost on the project with `script`; false when it did not exit 0.
     // `peakBytes` and `cpuSeconds` as for Spawn.
-    bool Run(const char* script, double* peakBytes = nullptr, double* cpuSeconds = nullptr) const {
+    bool Run(const char* script, double* peakBytes = nullptr, double* cpuSeconds = nullptr,
+             const char* tunables = nullptr) const {
         return Spawn({plat::ExecutableFolder() + "/qxhost", "--project", dir_.Path(),
                       "--definitions", dir_.Path(), "--second-copy", second_.Path(),
                       dir_.File(script)},
-                     peakBytes, cpuSeconds);
+                     peakBytes, cpuSeconds, tunables);
     }
 
     static constexpr int kScriptLines = 400000;
@@ -130,12 +147,16 @@ private:
     plat::testing::TempDir second_;
 };
 
-void BM_QxhostStartStop(benchmark::State& state) {
+// The allocator's setting in each process: qxhost's own (its heap in huge
+// pages), and none (4 KiB pages); the floor in either.
+constexpr const char* kHugePages = "glibc.malloc.hugetlb=1";
+
+void QxhostStartStop(benchmark::State& state, const char* tunables) {
     Project project(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state) {
         double bytes = 0;
-        if (!project.Run("empty.txt", &bytes))
+        if (!project.Run("empty.txt", &bytes, nullptr, tunables))
             state.SkipWithError("qxhost failed");
         peak = std::max(peak, bytes);
     }
@@ -143,18 +164,35 @@ void BM_QxhostStartStop(benchmark::State& state) {
     state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
 }
 
+void BM_QxhostStartStop(benchmark::State& state) {
+    QxhostStartStop(state, nullptr);
+}
+
+void BM_QxhostStartStopSmallPages(benchmark::State& state) {
+    QxhostStartStop(state, "");
+}
+
 // The lean floor as a process.
-void BM_LeanFloorProcess(benchmark::State& state) {
+void LeanFloorProcess(benchmark::State& state, const char* tunables) {
     Project project(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state) {
         double bytes = 0;
-        if (!Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()}, &bytes))
+        if (!Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()}, &bytes,
+                   nullptr, tunables))
             state.SkipWithError("commdat_lean_floor failed");
         peak = std::max(peak, bytes);
     }
     state.counters["frames"] = static_cast<double>(state.range(0));
     state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
+}
+
+void BM_LeanFloorProcess(benchmark::State& state) {
+    LeanFloorProcess(state, "");
+}
+
+void BM_LeanFloorProcessHugePages(benchmark::State& state) {
+    LeanFloorProcess(state, kHugePages);
 }
 
 // The interpreter that `python3` in PATH runs (a launcher's shim resolved, so
@@ -255,7 +293,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_QxhostStartStop)->Apply(Sizes);
+BENCHMARK(BM_QxhostStartStopSmallPages)->Apply(Sizes);
 BENCHMARK(BM_LeanFloorProcess)->Apply(Sizes);
+BENCHMARK(BM_LeanFloorProcessHugePages)->Apply(Sizes);
 BENCHMARK(BM_PythonPeer)->Apply(Sizes);
 BENCHMARK(BM_ReadSplitDiscardColumns)->Apply(Sizes);
 BENCHMARK(BM_QxhostScriptLine)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -40,6 +41,26 @@ struct PlainBytes {
 };
 constexpr PlainBytes kPlain;
 
+// Whether the eight bytes at `p` all stand for themselves: none below 0x20
+// or above 0x7E, no backslash, and no double quote when `quoted`. Each test is
+// exact for the word as a whole (a borrow or carry only follows a byte that
+// already failed it).
+inline bool EightPlain(const char* p, bool quoted) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    uint64_t w;
+    std::memcpy(&w, p, sizeof(w));
+    auto hasByte = [](uint64_t word, unsigned char c) {
+        const uint64_t v = word ^ (kOnes * c);
+        return (v - kOnes) & ~v & kHigh;
+    };
+    uint64_t bad = ((w - kOnes * 0x20) & ~w & kHigh) | (((w + kOnes) | w) & kHigh);
+    bad |= hasByte(w, '\\');
+    if (quoted)
+        bad |= hasByte(w, '"');
+    return bad == 0;
+}
+
 void AppendEscapedText(std::string& out, std::string_view text, bool quoted) {
     static const char kHex[] = "0123456789ABCDEF";
     const bool* plain = kPlain.plain[quoted ? 1 : 0];
@@ -47,6 +68,8 @@ void AppendEscapedText(std::string& out, std::string_view text, bool quoted) {
     const char* const end = p + text.size();
     while (p < end) {
         const char* run = p;
+        while (end - p >= 8 && EightPlain(p, quoted))
+            p += 8;
         while (p < end && plain[static_cast<unsigned char>(*p)])
             ++p;
         out.append(run, static_cast<size_t>(p - run));

@@ -153,6 +153,42 @@ int GetOO(int flag) {
 
 // --- Reports ------------------------------------------------------------------
 
+namespace {
+
+// Appends what fits of `part` to the `size`-byte buffer holding `used` bytes.
+size_t AppendCut(char* text, size_t size, size_t used, const char* part) {
+    const size_t room = size - 1 - used;
+    const size_t n = strnlen(part, room);
+    std::memcpy(text + used, part, n);
+    return used + n;
+}
+
+// The trace's text, as vsnprintf writes it (cut to the buffer). A format of
+// plain text that ends in at most one "%s" (a load's trace of each line) is
+// copied without the formatting's parse.
+void FormatTrace(char* text, size_t size, const char* format, va_list args) {
+    const char* percent = std::strchr(format, '%');
+    if (percent == nullptr || (percent[1] == 's' && percent[2] == '\0')) {
+        va_list copy;
+        va_copy(copy, args);
+        const char* argument = percent != nullptr ? va_arg(copy, const char*) : "";
+        va_end(copy);
+        if (argument != nullptr) {
+            size_t used = 0;
+            const size_t head = percent != nullptr ? static_cast<size_t>(percent - format)
+                                                   : std::strlen(format);
+            used = head < size - 1 ? head : size - 1;
+            std::memcpy(text, format, used);
+            used = AppendCut(text, size, used, argument);
+            text[used] = '\0';
+            return;
+        }
+    }
+    plat::FormatToV(text, size, format, args);
+}
+
+} // namespace
+
 void Trace(uint32_t mask, const char* format, ...) {
     if (!journal::Keeping()) {
         journal::Record("trace", std::string());
@@ -161,7 +197,7 @@ void Trace(uint32_t mask, const char* format, ...) {
     char text[kMaxTraceText + 1];
     va_list args;
     va_start(args, format);
-    plat::FormatToV(text, sizeof(text), format ? format : "", args);
+    FormatTrace(text, sizeof(text), format ? format : "", args);
     va_end(args);
     journal::RecordBuilt("trace", [&](std::string& out) {
         char head[16] = {'0', 'x'};

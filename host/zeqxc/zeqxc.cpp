@@ -7,11 +7,13 @@
 using zeqxc::detail::Column;
 using zeqxc::detail::FindColumn;
 using zeqxc::detail::ParseSaturated;
+using zeqxc::detail::ScanColumn;
 
 namespace {
 
 Column Read(const char* position, int n, const char** next) {
-    Column column = FindColumn(position, n);
+    // Column 0 is the one at the position: most reads ask for it.
+    Column column = n == 0 && position != nullptr ? ScanColumn(position) : FindColumn(position, n);
     if (next != nullptr && position != nullptr)
         *next = column.next;
     return column;
@@ -53,7 +55,9 @@ char* AdGetPS(const char* position, int n, int max, char* destination, const cha
     size_t limit = max > 0 ? static_cast<size_t>(max) : 0;
     if (length > limit)
         length = limit;
-    std::memcpy(destination, column.text, length);
+    // The loader finds a line's column starts with a max of 0: no copy.
+    if (length > 0)
+        std::memcpy(destination, column.text, length);
     destination[length] = '\0';
     return destination;
 }

@@ -60,11 +60,11 @@ struct CommonFields {
 
 CommonFields FieldsOf(Ecom& element) {
     if (auto* net = dynamic_cast<Eres*>(&element))
-        return {&net->levelFlag, net->comment, sizeof net->comment};
+        return {&net->levelFlag, net->comment.Buffer(), LevelAttributes::kCommentSize};
     if (auto* eqt = dynamic_cast<Eeqt*>(&element))
-        return {&eqt->levelFlag, eqt->comment, sizeof eqt->comment};
+        return {&eqt->levelFlag, eqt->comment.Buffer(), LevelAttributes::kCommentSize};
     if (auto* frame = dynamic_cast<Etrame*>(&element))
-        return {&frame->levelFlag, frame->comment, sizeof frame->comment};
+        return {&frame->levelFlag, frame->comment.Buffer(), LevelAttributes::kCommentSize};
     return {};
 }
 

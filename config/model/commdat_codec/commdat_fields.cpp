@@ -211,7 +211,7 @@ uint16_t TicksFromSubFields(const char* text) {
 
 std::string LevelAttributesColumns(const LevelAttributes& level) {
     return FormatText("%s,%s,%d,%d,\"%s\"", level.attrText1.c_str(), level.attrText2.c_str(),
-                      GetOO(level.levelFlag), level.levelWord, level.comment);
+                      GetOO(level.levelFlag), level.levelWord, level.comment.c_str());
 }
 
 void ReadLevelAttributes(const char* line, int first, LevelAttributes& level) {

@@ -1,9 +1,38 @@
 #include "config/model/tree/elements.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <set>
 
 #include "host/qxpapi/qxpapi.h"
+
+namespace {
+
+struct RecordBytesLess {
+    bool operator()(const ZoneTypeRecord& a, const ZoneTypeRecord& b) const {
+        return std::memcmp(a.bytes, b.bytes, sizeof(a.bytes)) < 0;
+    }
+};
+
+} // namespace
+
+const ZoneTypeRecord& SharedZoneTypeRecord::Zero() {
+    static const ZoneTypeRecord zero;
+    return zero;
+}
+
+const ZoneTypeRecord& SharedZoneTypeRecord::Shared(const ZoneTypeRecord& record) {
+    // A set's elements stay where they are as it grows.
+    static std::mutex mutex;
+    static std::set<ZoneTypeRecord, RecordBytesLess> records;
+    // A load gives the frames of an equipment the same record in a row.
+    static const ZoneTypeRecord* last = nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (last == nullptr || std::memcmp(last->bytes, record.bytes, sizeof(record.bytes)) != 0)
+        last = &*records.insert(record).first;
+    return *last;
+}
 
 float RateMeter::Update(uint32_t n) {
     uint32_t now = sysGetAccurateTime();

@@ -45,7 +45,10 @@ struct LevelAttributes {
     SpareText<41> attrText2;
     int32_t levelFlag = 0;
     int32_t levelWord = 0;
-    char comment[81] = {};
+    // Most elements have no comment either: its 81 bytes are held out of
+    // line, from its first non-empty write.
+    static constexpr size_t kCommentSize = 81;
+    SpareText<kCommentSize> comment;
 };
 
 // Common part of the four levels.
@@ -177,7 +180,7 @@ class Etrame : public Ecom, public LevelAttributes {
 public:
     // Only frames of protocols 10 and 13 carry a text parameter.
     SpareText<261> textParam;
-    ZoneTypeRecord trameDefRecord;
+    SharedZoneTypeRecord trameDefRecord;
     uint16_t zoneType = 0;
     uint16_t coding = 0;
     uint16_t readAccess = 0;

@@ -60,3 +60,30 @@ struct ZoneTypeRecord {
     uint8_t bytes[kDefinitionRecordSize] = {};
 };
 static_assert(sizeof(ZoneTypeRecord) == kDefinitionRecordSize);
+
+// A frame's copy of its zone type's record. A project's frames use a few
+// records each, so the frames of one record share one copy of its bytes,
+// kept for the process (every record a frame was given, each once). It reads
+// as the record it was given, all zeros until then.
+class SharedZoneTypeRecord {
+public:
+    SharedZoneTypeRecord() : record_(&Zero()) {}
+    SharedZoneTypeRecord& operator=(const ZoneTypeRecord& record) {
+        record_ = &Shared(record);
+        return *this;
+    }
+    const ZoneTypeRecord& Get() const { return *record_; }
+    operator const ZoneTypeRecord&() const { return *record_; }
+    const uint8_t* Bytes() const { return record_->bytes; }
+    // Gives the frame the record with byte `offset` set to `value`.
+    void SetByte(size_t offset, uint8_t value) {
+        ZoneTypeRecord changed = *record_;
+        changed.bytes[offset] = value;
+        *this = changed;
+    }
+
+private:
+    static const ZoneTypeRecord& Zero();
+    static const ZoneTypeRecord& Shared(const ZoneTypeRecord& record);
+    const ZoneTypeRecord* record_;
+};

@@ -329,10 +329,10 @@ class AddressPrefixTest : public ::testing::TestWithParam<PrefixCase> {
 protected:
     static void Fill(Etrame& frame, const PrefixCase& c) {
         frame.netProtocol = c.protocol;
-        frame.trameDefRecord.bytes[44] = static_cast<uint8_t>(c.zoneCode);
-        frame.trameDefRecord.bytes[45] = static_cast<uint8_t>(c.zoneCode >> 8);
-        frame.trameDefRecord.bytes[0] = static_cast<uint8_t>(c.variant);
-        frame.trameDefRecord.bytes[1] = static_cast<uint8_t>(c.variant >> 8);
+        frame.trameDefRecord.SetByte(44, static_cast<uint8_t>(c.zoneCode));
+        frame.trameDefRecord.SetByte(45, static_cast<uint8_t>(c.zoneCode >> 8));
+        frame.trameDefRecord.SetByte(0, static_cast<uint8_t>(c.variant));
+        frame.trameDefRecord.SetByte(1, static_cast<uint8_t>(c.variant >> 8));
         frame.eqtTypeCode = c.eqtType;
         frame.specifiq = c.specifiq;
         frame.niv2_1 = c.niv2_1;

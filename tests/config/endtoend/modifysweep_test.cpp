@@ -826,7 +826,7 @@ TEST_P(NetworkCommentKept, ThroughAnApplyOfAnotherField) {
     for (const Element& e : Elements()) {
         if (e.level != 1 || e.name != name)
             continue;
-        const std::string before = e.net->comment;
+        const std::string before = e.net->comment.c_str();
         ASSERT_FALSE(before.empty());
         std::string shown;
         EXPECT_EQ(Lines{}, Open(e, [&](User& u) {
@@ -835,7 +835,7 @@ TEST_P(NetworkCommentKept, ThroughAnApplyOfAnotherField) {
                   }));
         EXPECT_EQ(before, shown);
         EXPECT_EQ(0, e.net->activeres);
-        EXPECT_EQ(before, e.net->comment);
+        EXPECT_EQ(before, e.net->comment.c_str());
         return;
     }
     FAIL() << "no network " << name;

@@ -51,6 +51,41 @@ INSTANTIATE_TEST_SUITE_P(
         return qxtest::CaseName(c.in, c.plain, c.quoted);
     });
 
+// Long texts are looked at eight bytes at a time: every byte, at every
+// offset of a run of plain bytes (and beside a second byte of its own kind),
+// is escaped as a byte read alone is.
+TEST(JournalLongTextTest, EveryByteAtEveryOffsetIsEscapedAsAlone) {
+    auto alone = [](unsigned char c, bool quoted) {
+        char hex[8];
+        std::snprintf(hex, sizeof(hex), "\\x%02X", c);
+        if (c == '\r')
+            return std::string("\\r");
+        if (c == '\n')
+            return std::string("\\n");
+        if (c == '\\')
+            return std::string("\\\\");
+        if (quoted && c == '"')
+            return std::string("\\\"");
+        if (c >= 0x20 && c <= 0x7E)
+            return std::string(1, static_cast<char>(c));
+        return std::string(hex);
+    };
+    const std::string base = "FRAME,0,0,0,1,T1,2,20,10,RW,10,W,3,0,0";
+    for (int c = 0; c < 256; ++c)
+        for (size_t at = 0; at < 20; ++at) {
+            std::string in = base;
+            in[at] = static_cast<char>(c);
+            in[at + 9] = static_cast<char>(c);
+            std::string plain = base.substr(0, at) + alone(c, false) +
+                                base.substr(at + 1, 8) + alone(c, false) + base.substr(at + 10);
+            std::string quoted = "\"" + base.substr(0, at) + alone(c, true) +
+                                 base.substr(at + 1, 8) + alone(c, true) + base.substr(at + 10) +
+                                 "\"";
+            ASSERT_EQ(plain, journal::Escape(in)) << "byte " << c << " at " << at;
+            ASSERT_EQ(quoted, journal::Quote(in)) << "byte " << c << " at " << at;
+        }
+}
+
 // Reals are written as "%.17g" writes them, a value met again soon after (as
 // the limits of system variables are) included.
 TEST(JournalRealTest, WritesWhatPrintfWrites) {

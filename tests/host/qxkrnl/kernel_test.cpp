@@ -140,6 +140,29 @@ TEST_F(KernelTest, TraceIsCutWhenTooLong) {
     EXPECT_EQ("0x1 " + std::string(kMaxTraceText, 'a'), texts[0]);
 }
 
+// A trace's text is what the format writes, cut at kMaxTraceText bytes,
+// whether the format is plain text, ends in one "%s" or needs the full
+// formatting.
+TEST_F(KernelTest, TraceTextIsTheFormattedTextCut) {
+    const std::string cut(kMaxTraceText, 'b');
+    const std::string longer(kMaxTraceText + 10, 'b');
+    Trace(2, "plain");
+    Trace(2, "Read COMM.DAT %s", "FRAME,0,0");
+    Trace(2, "%s", "");
+    Trace(2, "%d%% %s!", 5, "x");
+    Trace(2, "%s %s", "a", "b");
+    Trace(2, "Read %s", longer.c_str());
+    const std::vector<std::string> expected = {
+        "0x2 plain",
+        "0x2 Read COMM.DAT FRAME,0,0",
+        "0x2 ",
+        "0x2 5% x!",
+        "0x2 a b",
+        "0x2 Read " + cut.substr(0, kMaxTraceText - 5),
+    };
+    EXPECT_EQ(expected, journal::testing::Texts("trace"));
+}
+
 TEST_F(KernelTest, EquipmentInterfaceKeepsTheElement) {
     int element = 0;
     GetEqtIntf()->Announce("1.NET1", &element, 1, 0);

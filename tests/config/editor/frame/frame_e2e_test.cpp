@@ -464,7 +464,7 @@ TEST_F(FrameEndToEnd, ACommentWithAQuoteAndACommaReadsBackFromItsLine) {
     ASSERT_NE(nullptr, frame);
     std::string due = "a\"b, c\"";
     ReplaceQuotes(due.data());
-    EXPECT_EQ(due, frame->comment);
+    EXPECT_EQ(due, frame->comment.c_str());
     char line[8192];
     ASSERT_TRUE(FormatFrameLine(1, *net, *eqt, *frame, line, sizeof line));
     Etrame back;
@@ -481,7 +481,7 @@ TEST_F(FrameEndToEnd, ACommentWithAQuoteAndACommaReadsBackFromItsLine) {
     ReadFrameColumns(line, back, lien, mem);
     FrameLayoutContext layout{eqt->eqtType, nullptr};
     ParseFrameLine(line, *net, layout, back, lien, mem);
-    EXPECT_EQ(due, back.comment);
+    EXPECT_EQ(due, back.comment.c_str());
     char again[8192];
     ASSERT_TRUE(FormatFrameLine(1, *net, *eqt, back, again, sizeof again));
     EXPECT_STREQ(line, again);

@@ -93,11 +93,11 @@ TEST_P(CommentQuotes, AreReplacedSoThatTheLineReadsBackWhole) {
     });
     std::string due = GetParam();
     ReplaceQuotes(due.data());
-    EXPECT_EQ(due, net->comment);
+    EXPECT_EQ(due, net->comment.c_str());
     const std::string line = LineOf(*net);
     Eres back;
     ReadBack(line, *net, back);
-    EXPECT_EQ(due, back.comment);
+    EXPECT_EQ(due, back.comment.c_str());
     EXPECT_EQ(5, back.levelFlag);
     EXPECT_EQ(line, LineOf(back));
 }

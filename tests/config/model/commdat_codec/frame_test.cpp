@@ -29,7 +29,7 @@ void Base(FrameSet& s) {
     s.mem.nbWords = 10;
     s.frame.readAccess = 1;
     s.frame.zoneOffset = 100;
-    s.frame.trameDefRecord.bytes[16] = 'W';
+    s.frame.trameDefRecord.SetByte(16, 'W');
     s.frame.zoneType = 3;
     s.frame.periodTicks = 65535;
     s.frame.coding = 2;
