@@ -4,6 +4,7 @@
 
 #include "config/editor/kit/familyform.h"
 #include "config/editor/kit/projectmessages.h"
+#include "config/editor/network/freslink.h"
 #include "config/model/tree/names.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
@@ -188,11 +189,14 @@ void FEQT31::StoreToNode() {
     // A stored text longer than its edit loads cut to the edit; while the
     // edit still holds that cut, the element keeps its whole text.
     const auto store = [this](CString& stored, const char* field, size_t size) {
-        const CString typed(field, strnlen(field, size));
-        if (editMode != 0 && typed.GetLength() == static_cast<int>(size) - 1 &&
-            stored.GetLength() > typed.GetLength() && stored.Left(typed.GetLength()) == typed)
+        if (editMode == 0) {
+            stored = CString(field, strnlen(field, size));
             return;
-        stored = typed;
+        }
+        const std::string_view kept = KeptText(
+            std::string_view(stored.c_str(), static_cast<size_t>(stored.GetLength())), field,
+            size);
+        stored = CString(kept.data(), kept.size());
     };
     store(eqt->eqtText3, record.openweb_param1Val, sizeof record.openweb_param1Val);
     store(eqt->eqtText4, record.openweb_param2Val, sizeof record.openweb_param2Val);
