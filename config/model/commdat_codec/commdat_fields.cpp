@@ -230,44 +230,60 @@ void ReadLevelAttributes(const LineColumns& line, int first, LevelAttributes& le
 LineColumns::LineColumns(const char* line) : line_(line) {
     if (line == nullptr)
         return;
-    // Each column's start is where the reader leaves off after the one
-    // before; at the line end the position no longer moves.
-    const char* p = line;
-    char none[1];
-    while (count_ < kKept) {
-        starts_[count_++] = p;
-        const char* next = p;
-        AdGetPS(p, 0, 0, none, &next);
-        if (next == p)
-            break;
-        p = next;
-    }
+    starts_[0] = line;
+    known_ = 1;
 }
 
-const char* LineColumns::At(int n, int& relative) const {
-    if (n < 0 || count_ == 0) {
+const char* LineColumns::From(int n, int& relative) const {
+    if (n < 0 || known_ == 0) {
         relative = n;
         return line_;
     }
-    int k = n < count_ ? n : count_ - 1;
+    // The highest known start at or before column n (column 0's always is).
+    const uint64_t below = n >= 63 ? known_ : known_ & ((uint64_t{2} << n) - 1);
+    const int k = 63 - __builtin_clzll(below);
     relative = n - k;
     return starts_[k];
 }
 
+bool LineColumns::Learns(int n) const {
+    return n >= 0 && n + 1 < kKept && known_ != 0 && ((known_ >> (n + 1)) & 1) == 0;
+}
+
+void LineColumns::Learn(int n, const char* start) const {
+    starts_[n] = start;
+    known_ |= uint64_t{1} << n;
+}
+
 int LineColumns::I(int n) const {
     int relative = 0;
-    const char* p = At(n, relative);
-    return AdGetI(p, relative);
+    const char* p = From(n, relative);
+    if (!Learns(n))
+        return AdGetI(p, relative);
+    const char* next = p;
+    const int value = AdGetI(p, relative, &next);
+    Learn(n + 1, next);
+    return value;
 }
 
 uint32_t LineColumns::U(int n) const {
     int relative = 0;
-    const char* p = At(n, relative);
-    return AdGetU(p, relative);
+    const char* p = From(n, relative);
+    if (!Learns(n))
+        return AdGetU(p, relative);
+    const char* next = p;
+    const uint32_t value = AdGetU(p, relative, &next);
+    Learn(n + 1, next);
+    return value;
 }
 
 char* LineColumns::PS(int n, int max, char* destination) const {
     int relative = 0;
-    const char* p = At(n, relative);
-    return AdGetPS(p, relative, max, destination);
+    const char* p = From(n, relative);
+    if (!Learns(n))
+        return AdGetPS(p, relative, max, destination);
+    const char* next = p;
+    AdGetPS(p, relative, max, destination, &next);
+    Learn(n + 1, next);
+    return destination;
 }

@@ -61,10 +61,13 @@ std::string LevelAttributesColumns(const LevelAttributes& level);
 // Reads the five level attributes from the line's columns `first` to `first + 4`.
 void ReadLevelAttributes(const char* line, int first, LevelAttributes& level);
 
-// The start of each column of one line, found in one pass, so that reading
-// column n costs no scan of the columns before it. Each reader reads what the
-// field reader's call of the same name reads from the line's start: past the
-// line's last column every start is the line end, which reads as an empty
+// The columns of one line, read through the field reader. Each read is one
+// call of the field reader, from the nearest column start known before it;
+// the start of the column after the one read comes back with the read and is
+// kept, so that reading a line's columns in order scans each of them once
+// and reading one out of order costs no call per column before it. Each
+// reader reads what the field reader's call of the same name reads from the
+// line's start: past the line's last column every read is of an empty
 // column, as a missing one reads.
 class LineColumns {
 public:
@@ -76,13 +79,17 @@ public:
     char* PS(int n, int max, char* destination) const;
 
 private:
-    // The position to read column n from, and the column to read there.
-    const char* At(int n, int& relative) const;
+    // The position to read column n from (the nearest start known at or
+    // before it), and the column to count there.
+    const char* From(int n, int& relative) const;
+    // Whether a read of column n should bring back the start of column n + 1.
+    bool Learns(int n) const;
+    void Learn(int n, const char* start) const;
 
     static constexpr int kKept = 48;
     const char* line_;
-    const char* starts_[kKept];
-    int count_ = 0;
+    mutable const char* starts_[kKept];
+    mutable uint64_t known_ = 0; // bit k: starts_[k] is known
 };
 
 void ReadLevelAttributes(const LineColumns& line, int first, LevelAttributes& level);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/commdat_codec/decimal.h"
@@ -227,6 +228,39 @@ TEST_P(LineColumnsTest, ReadsWhatTheFieldReaderReads) {
         char got[8] = "zz";
         AdGetPS(line.c_str(), n, 6, expected);
         EXPECT_STREQ(expected, columns.PS(n, 6, got)) << n;
+    }
+}
+
+// Reads in any order give the same: each order below starts on a fresh
+// line, so that the column starts it learns come from its own reads.
+TEST_P(LineColumnsTest, ReadsInAnyOrderWhatTheFieldReaderReads) {
+    const std::string& line = GetParam().line;
+    std::vector<std::vector<int>> orders = {{}, {}, {}, {}};
+    for (int n = 69; n >= -1; --n)
+        orders[0].push_back(n);
+    for (int k = 0; k < 71; ++k)
+        orders[1].push_back((k * 17) % 71 - 1);
+    orders[2] = {24, 3, 4, 5, 4, 24, 25, 26, 0, 47, 48, 49, 46, 2, 1};
+    orders[3] = {5, 2, 3, 4, 6, 7, 8, 10, 12, 20, 21, 24, 25, 14, 15, 16, 6, 8};
+    for (size_t o = 0; o < orders.size(); ++o) {
+        const LineColumns columns(line.c_str());
+        for (size_t k = 0; k < orders[o].size(); ++k) {
+            const int n = orders[o][k];
+            char expected[8];
+            char got[8] = "zz";
+            AdGetPS(line.c_str(), n, 6, expected);
+            // Each read in turn by one reader, so that every reader learns.
+            switch (k % 3) {
+            case 0:
+                EXPECT_EQ(AdGetI(line.c_str(), n), columns.I(n)) << o << " " << n;
+                break;
+            case 1:
+                EXPECT_EQ(AdGetU(line.c_str(), n), columns.U(n)) << o << " " << n;
+                break;
+            default:
+                EXPECT_STREQ(expected, columns.PS(n, 6, got)) << o << " " << n;
+            }
+        }
     }
 }
 
