@@ -30,11 +30,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/commdat/lean_floor.h"
 #include "bench/commdat/project.h"
+#include "bench/commdat/shares.h"
 #include "config/model/writer/commdat_writer.h"
 #include "config/model/context/context.h"
 #include "config/model/lifecycle/lifecycle.h"
@@ -149,11 +151,41 @@ void PerFrame(benchmark::State& state, int frames) {
         frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Where the timed starts' processor time went (bench/commdat/shares.h): the
+// share of the samples in the library's own code and in the host stand-ins'
+// (the field reader, the kernel with its variable manager and tree, the
+// shared configuration, the journal and the other host libraries), each
+// alone and with the C and C++ runtime it called (the allocator, the
+// copies); the platform layer (files, code pages) and the runtime apart.
+void ReportShares(benchmark::State& state, const shares::Sampler& s) {
+    using namespace shares;
+    const int standins[] = {kFieldReader, kKernel, kSharedCfg, kJournal, kOtherHost};
+    double standinsSelf = 0, standinsAll = 0;
+    for (int g : standins) {
+        standinsSelf += s.Share(g);
+        standinsAll += s.Share(g) + s.RuntimeShare(g);
+    }
+    state.counters["library_share"] = s.Share(kLibrary);
+    state.counters["library_share_with_runtime"] = s.Share(kLibrary) + s.RuntimeShare(kLibrary);
+    state.counters["standins_share"] = standinsSelf;
+    state.counters["standins_share_with_runtime"] = standinsAll;
+    state.counters["field_reader_share"] = s.Share(kFieldReader);
+    state.counters["kernel_share"] = s.Share(kKernel);
+    state.counters["shrdcfg_share"] = s.Share(kSharedCfg);
+    state.counters["journal_share"] = s.Share(kJournal);
+    state.counters["platform_share"] = s.Share(kPlatform) + s.RuntimeShare(kPlatform);
+    state.counters["runtime_share"] = s.Share(kRuntime);
+    state.counters["samples"] = static_cast<double>(s.Total());
+}
+
 // Starts the project in each iteration with `start`, stopping it untimed,
 // after one start and stop untimed. The memory counter is the heap held with
 // the project started, less the heap held before: the tree, the lists, the
 // system variables and the shared configuration's lines.
-template <class Start> void Loads(benchmark::State& state, Stations stations, Start start) {
+// With `sampled`, the timed starts are sampled and the counters say where
+// their time went (ReportShares).
+template <class Start>
+void Loads(benchmark::State& state, Stations stations, Start start, bool sampled = false) {
     const int frames = static_cast<int>(state.range(0));
     double before = HeapInUse();
     {
@@ -161,13 +193,26 @@ template <class Start> void Loads(benchmark::State& state, Stations stations, St
         start();
         vekStopProject();
         Faults faults;
+        std::optional<shares::Sampler> sampler;
+        if (sampled)
+            sampler.emplace();
+        auto counting = [&](bool on) {
+            if (sampler)
+                on ? sampler->Resume() : sampler->Pause();
+        };
+        counting(true);
         for (auto _ : state) {
             start();
+            counting(false);
             state.PauseTiming();
             vekStopProject();
             state.ResumeTiming();
+            counting(true);
         }
+        counting(false);
         faults.Report(state, frames);
+        if (sampler)
+            ReportShares(state, *sampler);
         state.counters["peak_bytes_per_frame"] = PeakOf(start) / frames;
         if (bench.Frames() != state.range(0))
             state.SkipWithError("the project did not load whole");
@@ -178,6 +223,11 @@ template <class Start> void Loads(benchmark::State& state, Stations stations, St
 
 void BM_StartProject(benchmark::State& state) {
     Loads(state, Stations::Own, vekStartProject);
+}
+
+// The same, sampled: the library's share and the stand-ins' beside it.
+void BM_StartProjectShares(benchmark::State& state) {
+    Loads(state, Stations::Own, vekStartProject, true);
 }
 
 // The same project with the protocol-211 stations 1 to 50 on every line.
@@ -268,6 +318,11 @@ void Million(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_StartProject)->Apply(Sizes);
 BENCHMARK(BM_StartProjectStationsReused)->Apply(Sizes);
+BENCHMARK(BM_StartProjectShares)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReloadProject)->Apply(Sizes);
 BENCHMARK(BM_LeanFloor)->Apply(Sizes);
 BENCHMARK(BM_ReadSplitDiscardColumns)->Apply(Sizes);
