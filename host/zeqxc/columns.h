@@ -39,14 +39,25 @@ struct StopTable {
 };
 inline constexpr StopTable kStops{};
 
+// The first byte from `p` on that `stop` ends. Four bytes a turn: each is
+// read only when the one before it did not end the run, so that the text's
+// terminator (which ends every run) is never passed.
 inline const char* RunTo(const char* p, unsigned char stop) {
-    while ((kStops.bits[static_cast<unsigned char>(*p)] & stop) == 0)
-        ++p;
-    return p;
+    auto ends = [stop](char c) { return (kStops.bits[static_cast<unsigned char>(c)] & stop) != 0; };
+    for (;; p += 4) {
+        if (ends(p[0]))
+            return p;
+        if (ends(p[1]))
+            return p + 1;
+        if (ends(p[2]))
+            return p + 2;
+        if (ends(p[3]))
+            return p + 3;
+    }
 }
 
 // The column that starts at `p`.
-inline Column ScanColumn(const char* p) {
+[[gnu::always_inline]] inline Column ScanColumn(const char* p) {
     Column column;
     column.exists = true;
     if (*p == '"') {
@@ -68,7 +79,7 @@ inline Column ScanColumn(const char* p) {
 
 // Column `n` counted from `position` (0 is the column at the position). A
 // column past the end of the line does not exist.
-inline Column FindColumn(const char* position, int n) {
+[[gnu::always_inline]] inline Column FindColumn(const char* position, int n) {
     Column missing;
     missing.next = position;
     if (position == nullptr || n < 0)

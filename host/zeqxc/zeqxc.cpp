@@ -11,7 +11,8 @@ using zeqxc::detail::ScanColumn;
 
 namespace {
 
-Column Read(const char* position, int n, const char** next) {
+// Inlined into each reader, so that the column stays in registers.
+[[gnu::always_inline]] inline Column Read(const char* position, int n, const char** next) {
     // Column 0 is the one at the position: most reads ask for it.
     Column column = n == 0 && position != nullptr ? ScanColumn(position) : FindColumn(position, n);
     if (next != nullptr && position != nullptr)
@@ -55,9 +56,13 @@ char* AdGetPS(const char* position, int n, int max, char* destination, const cha
     size_t limit = max > 0 ? static_cast<size_t>(max) : 0;
     if (length > limit)
         length = limit;
-    // The loader finds a line's column starts with a max of 0: no copy.
-    if (length > 0)
+    // Most columns are a few characters: copied here rather than by a call.
+    if (length <= 16) {
+        for (size_t k = 0; k < length; ++k)
+            destination[k] = column.text[k];
+    } else {
         std::memcpy(destination, column.text, length);
+    }
     destination[length] = '\0';
     return destination;
 }
