@@ -266,15 +266,20 @@ int CMoxlineConfigurationAccess::SetFrame(const char* line) {
     RecordLine("SetFrame", line);
     if (s == nullptr || line == nullptr)
         return 0;
+    // Columns 2 to 5, each read from where the one before it ends.
+    const char* next = line;
+    const int networkNumber = AdGetI(line, 2, &next);
+    const int eqtNumber = AdGetI(next, 0, &next);
+    const int number = AdGetI(next, 0, &next);
+    const std::string name = Column(next, 0);
     std::lock_guard<std::mutex> lock(s->content->mutex);
-    auto* network = s->content->NetworkByNumber(AdGetI(line, 2));
+    auto* network = s->content->NetworkByNumber(networkNumber);
     if (network == nullptr)
         return 0;
-    int eqtNumber = AdGetI(line, 3);
     for (auto& e : network->equipment) {
         if (e.number != eqtNumber)
             continue;
-        return Upsert(s->content->texts, e.frames, AdGetI(line, 4), Column(line, 5), line);
+        return Upsert(s->content->texts, e.frames, number, name, line);
     }
     return 0;
 }

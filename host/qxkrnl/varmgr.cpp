@@ -5,7 +5,7 @@
 
 namespace kernel {
 
-using zeqxc::detail::FindColumn;
+using zeqxc::detail::ScanColumn;
 
 namespace {
 
@@ -33,23 +33,30 @@ VariableManager& VariableManager::Instance() {
 void VariableManager::ApplyLine(const char* line) {
     if (line == nullptr)
         return;
-    auto column = [&](int n) {
-        auto c = FindColumn(line, n);
-        return std::string(c.text, c.length);
-    };
+    // Columns 0 to 3 in one pass along the line; a column after the line's
+    // last one is missing (empty).
+    zeqxc::detail::Column columns[4];
+    const char* p = line;
+    for (int n = 0; n < 4; ++n) {
+        if (n > 0 && !columns[n - 1].followed) {
+            columns[n].next = p;
+            continue;
+        }
+        columns[n] = ScanColumn(p);
+        p = columns[n].next;
+    }
+    auto column = [&](int n) { return std::string_view(columns[n].text, columns[n].length); };
     auto number = [&](int n) {
-        auto c = FindColumn(line, n);
         return static_cast<uint32_t>(
-            zeqxc::detail::ParseSaturated(c.text, c.length, 0, UINT32_MAX));
+            zeqxc::detail::ParseSaturated(columns[n].text, columns[n].length, 0, UINT32_MAX));
     };
-    const std::string keyword = column(0);
+    const std::string_view keyword = column(0);
     if (keyword != "OBJ" && keyword != "DOBJ")
         return;
-    const std::string column1 = column(1);
-    // The name as learned, up to a zero byte, and without its '@' as it is
-    // looked up.
-    const std::string_view name = column1.c_str();
-    const std::string_view key = WithoutAt(column1.c_str());
+    // The name as learned (a column holds no zero byte: the line ends at
+    // one), and without its '@' as it is looked up.
+    const std::string_view name = column(1);
+    const std::string_view key = !name.empty() && name[0] == '@' ? name.substr(1) : name;
     std::lock_guard<std::mutex> lock(mutex_);
     if (keyword == "DOBJ") {
         if (ComObj* held = FindObjectLocked(key)) {

@@ -577,16 +577,26 @@ void LoadNetworks() {
     }
 }
 
+namespace {
+
+// The frame number (column 4) of FRAME line k: its link descriptor's, read
+// from the line when the list refused the descriptor.
+int32_t FrameNumberOfLine(const LoadState& s, size_t k) {
+    return s.links[k] != nullptr ? s.links[k]->number : AdGetI(s.Text(s.frames[k]), 4);
+}
+
+} // namespace
+
 void LoadLinks() {
     ComContext& c = *comContext;
     LoadState& s = State();
     s.links.assign(s.frames.size(), nullptr);
     s.nextOfNumber.assign(s.frames.size(), -1);
     for (size_t k = 0; k < s.frames.size(); ++k) {
-        const char* line = s.Text(s.frames[k]);
+        const LineColumns line(s.Text(s.frames[k]));
         auto* link = new Elien;
         c.curLien = link;
-        link->number = AdGetI(line, 4);
+        link->number = line.I(4);
         char name[21];
         ReadFrameLinkName(line, name);
         link->lienName.Set(name);
@@ -599,7 +609,7 @@ void LoadLinks() {
     }
     // The chain of each number, built from the end so that it runs in file order.
     for (size_t k = s.frames.size(); k-- > 0;) {
-        int32_t number = AdGetI(s.Text(s.frames[k]), 4);
+        const int32_t number = FrameNumberOfLine(s, k);
         auto [claim, fresh] = s.claims.try_emplace(number, Claim{-1, -1});
         s.nextOfNumber[k] = fresh ? -1 : claim->second.nextLink;
         claim->second.nextLink = claim->second.nextMemory = static_cast<int32_t>(k);
@@ -613,7 +623,7 @@ void LoadMemories() {
     for (size_t k = 0; k < s.frames.size(); ++k) {
         auto* memory = new Emem;
         c.curMem = memory;
-        memory->number = AdGetI(s.Text(s.frames[k]), 4);
+        memory->number = FrameNumberOfLine(s, k);
         if (!c.lienMemLists->memList->LinkEnd(memory)) {
             delete memory;
             c.curMem = nullptr;
