@@ -3,6 +3,8 @@
 #include "host/zeqxc/columns.h"
 #include "platform/base/cstring.h"
 
+#include <cstring>
+
 namespace kernel {
 
 using zeqxc::detail::ScanColumn;
@@ -87,19 +89,58 @@ ComObj* VariableManager::FindObjectLocked(std::string_view name) const {
     });
 }
 
-size_t VariableManager::NameHash::operator()(std::string_view name) const {
-    // FNV-1a over the upper-cased bytes.
-    uint64_t h = 14695981039346656037ULL;
-    for (char c : name) {
-        h ^= Upper(c);
-        h *= 1099511628211ULL;
+namespace {
+
+// Eight bytes of a name upper-cased as Upper does each: ASCII in the word
+// itself, a word with a byte past ASCII a byte at a time.
+uint64_t UpperWord(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    if ((w & kHigh) != 0) {
+        uint64_t out = 0;
+        for (int k = 0; k < 8; ++k)
+            out |= static_cast<uint64_t>(Upper(static_cast<char>(w >> (8 * k)))) << (8 * k);
+        return out;
     }
+    // A byte at or above 'a' gets its high bit from + (0x80 - 'a'), one
+    // above 'z' from + (0x80 - 'z' - 1); no byte carries into the next.
+    const uint64_t atLeastA = w + kOnes * (0x80 - 'a');
+    const uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
+    const uint64_t lower = atLeastA & ~pastZ & kHigh;
+    return w - (lower >> 2); // 0x20 off each lower-case letter
+}
+
+} // namespace
+
+size_t VariableManager::NameHash::operator()(std::string_view name) const {
+    // The upper-cased name eight bytes a turn, each word folded in with a
+    // multiply, the length last.
+    uint64_t h = 14695981039346656037ULL;
+    auto fold = [&h](uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    };
+    const char* p = name.data();
+    size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof(w));
+        fold(UpperWord(w));
+    }
+    if (n > 0) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        fold(UpperWord(w));
+    }
+    fold(name.size());
     return static_cast<size_t>(h);
 }
 
 bool VariableManager::NameEqual::Same(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
+    if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0)
+        return true;
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && Upper(a[i]) != Upper(b[i]))
             return false;

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "config/model/context/comwindow.h"
@@ -36,35 +37,57 @@ std::string Suffix(int setting) {
     return suffix;
 }
 
-uint16_t Create(const std::string& digitalName, const char* description) {
+// Creates the three variables of `name`, the digital variable's name; the
+// analog names are built on after it in the same text.
+uint16_t Create(std::string& name, const char* description) {
     if (GetGblInt(kSettingSysVars) & kNoSysVarsBit)
         return 0;
     CIVarSystem* vars = GetVarSysIntf();
     SysVarDesc digital = Describe(description, -DBL_MAX, DBL_MAX);
-    vars->CreateDigitalVar(digitalName.c_str(), &digital);
+    vars->CreateDigitalVar(name.c_str(), &digital);
     SysVarDesc analog = Describe(description, 0.0, 65535.0);
-    vars->CreateAnalogVar((digitalName + "." + Suffix(kSuffixState)).c_str(), &analog);
-    vars->CreateAnalogVar((digitalName + "." + Suffix(kSuffixStateComp)).c_str(), &analog);
+    const size_t digitalLength = name.size();
+    char suffix[257];
+    for (int setting : {kSuffixState, kSuffixStateComp}) {
+        GetGblStr(setting, suffix, 32);
+        name.resize(digitalLength);
+        name += '.';
+        name += suffix;
+        vars->CreateAnalogVar(name.c_str(), &analog);
+    }
     return 3;
 }
 
-std::string S(const char* text) {
-    return text ? text : "";
+// "@System." and the element's names joined by '.', in one text with room
+// for the analog names' suffixes.
+std::string DigitalName(std::initializer_list<const char*> names) {
+    std::string name;
+    name.reserve(96);
+    name = "@System";
+    for (const char* n : names) {
+        name += '.';
+        if (n != nullptr)
+            name += n;
+    }
+    return name;
 }
 
 } // namespace
 
 uint16_t CreateSysVarsNetwork(const char* net, const char* description) {
-    return Create("@System." + S(net), description);
+    std::string name = DigitalName({net});
+    return Create(name, description);
 }
 
 uint16_t CreateSysVarsEqt(const char* net, const char* eqt, const char* description) {
-    return Create("@System." + S(net) + "." + S(eqt), description);
+    std::string name = DigitalName({net, eqt});
+    return Create(name, description);
 }
 
 uint16_t CreateSysVarsFrame(const char* net, const char* eqt, const char* frame,
                             const char* description) {
-    return Create("@System." + S(net) + "." + S(eqt) + "." + S(frame), description);
+    std::string name = DigitalName({net, eqt, frame});
+    return Create(name, description);
 }
 
 void vekRcvAckWatchState(void* record) {
