@@ -157,7 +157,8 @@ void AppendNumber(std::string& out, long long value) {
 void AppendReal(std::string& out, double value) {
     // The same bits give the same text (a negative zero and each NaN are
     // told apart).
-    for (const Reals::Written& w : reals.last)
+    Reals& written = reals; // the thread's own, looked up once
+    for (const Reals::Written& w : written.last)
         if (std::memcmp(&w.value, &value, sizeof(value)) == 0) {
             out.append(w.text, w.size);
             return;
@@ -165,8 +166,8 @@ void AppendReal(std::string& out, double value) {
     // to_chars with a precision writes what printf's "%.17g" writes (at most
     // 24 characters), without its arbitrary-precision arithmetic on large
     // exponents.
-    Reals::Written& w = reals.last[reals.next];
-    reals.next = (reals.next + 1) % std::size(reals.last);
+    Reals::Written& w = written.last[written.next];
+    written.next = (written.next + 1) % std::size(written.last);
     auto result =
         std::to_chars(w.text, w.text + sizeof(w.text), value, std::chars_format::general, 17);
     w.value = value;
@@ -248,17 +249,18 @@ void RecordAppended(std::string_view channel, AppendText append, void* build,
         Record(channel, std::string_view(), object);
         return;
     }
-    if (scratch.busy) {
+    Scratch& text = scratch; // the thread's own, looked up once
+    if (text.busy) {
         std::string own;
         append(own, build);
         Record(channel, own, object);
         return;
     }
-    scratch.busy = true;
-    scratch.text.clear();
-    append(scratch.text, build);
-    scratch.busy = false;
-    Record(channel, scratch.text, object);
+    text.busy = true;
+    text.text.clear();
+    append(text.text, build);
+    text.busy = false;
+    Record(channel, text.text, object);
 }
 
 namespace testing {

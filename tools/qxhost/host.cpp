@@ -1,5 +1,6 @@
 #include "tools/qxhost/host.h"
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <sys/stat.h>
@@ -192,14 +193,19 @@ void Host::KeepToLearn(std::string_view escaped) {
     std::string& line = unescaped_;
     if (!Unescape(escaped, line))
         return;
-    int level = AdIsMark(line.c_str(), "RES")     ? 1
-                : AdIsMark(line.c_str(), "EQT")   ? 2
-                : AdIsMark(line.c_str(), "FRAME") ? 3
-                                                  : 0;
+    // The keyword (one character past the longest, so that a longer one
+    // never matches), then the name from where it ends.
+    char keyword[7];
+    const char* next = line.c_str();
+    AdGetPS(line.c_str(), 0, sizeof(keyword) - 1, keyword, &next);
+    int level = std::strcmp(keyword, "RES") == 0     ? 1
+                : std::strcmp(keyword, "EQT") == 0   ? 2
+                : std::strcmp(keyword, "FRAME") == 0 ? 3
+                                                     : 0;
     if (level == 0)
         return;
     char name[256];
-    AdGetPS(line.c_str(), 1, sizeof(name) - 1, name);
+    AdGetPS(next, 0, sizeof(name) - 1, name);
     const std::string_view kept = name;
     size_t shared = 0;
     // Kept plus one, in one byte that is never 0: at most 254 are shared.
