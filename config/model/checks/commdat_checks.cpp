@@ -116,7 +116,9 @@ bool ColumnNumber(const LineColumns& line, int column, long long& value, bool& g
     while (*end == ' ')
         ++end;
     garbled = *end != '\0';
-    if (beyond || static_cast<size_t>(end - text) + std::strlen(end) >= sizeof(text) - 1)
+    // A garbled column is refused whatever its value: only a clean one's
+    // length tells whether it was cut to the buffer.
+    if (beyond || (!garbled && static_cast<size_t>(end - text) >= sizeof(text) - 1))
         v = negative ? INT64_MIN : INT64_MAX;
     value = v;
     return true;

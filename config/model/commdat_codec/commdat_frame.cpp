@@ -103,9 +103,17 @@ void ReadFrameHead(const char* line, Etrame& frame, int32_t& eqtNumber) {
 }
 
 void ReadFrameHead(const LineColumns& line, Etrame& frame, int32_t& eqtNumber) {
-    frame.levelFlag = line.I(24);
+    ReadFrameLevelFlag(line, frame);
+    ReadFrameNumbers(line, frame, eqtNumber);
+}
+
+void ReadFrameNumbers(const LineColumns& line, Etrame& frame, int32_t& eqtNumber) {
     eqtNumber = line.I(3);
     frame.number = line.I(4);
+}
+
+void ReadFrameLevelFlag(const LineColumns& line, Etrame& frame) {
+    frame.levelFlag = line.I(24);
 }
 
 void ReadFrameLinkName(const char* line, char (&name)[21]) {

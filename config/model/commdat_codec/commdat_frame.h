@@ -31,6 +31,11 @@ bool FormatFrameLine(int envNumber, const Eres& net, const Eeqt& eqt, const Etra
 // load splits each line once for all of them.
 void ReadFrameHead(const char* line, Etrame& frame, int32_t& eqtNumber);
 void ReadFrameHead(const LineColumns& line, Etrame& frame, int32_t& eqtNumber);
+// The head in two parts: columns 3 and 4, and column 24. The loader reads
+// the level flag once the columns before it are known, so that its read
+// passes over none of them again.
+void ReadFrameNumbers(const LineColumns& line, Etrame& frame, int32_t& eqtNumber);
+void ReadFrameLevelFlag(const LineColumns& line, Etrame& frame);
 // Column 5, the link name (at most 20 characters), into 21 bytes.
 void ReadFrameLinkName(const char* line, char (&name)[21]);
 void ReadFrameLinkName(const LineColumns& line, char (&name)[21]);

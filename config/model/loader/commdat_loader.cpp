@@ -699,7 +699,10 @@ void LoadFrames() {
             auto* frame = new Etrame;
             sel.curFrame = frame;
             int32_t eqtNumber = 0;
-            ReadFrameHead(line, *frame, eqtNumber);
+            // The level flag (column 24) is read with the columns after the
+            // frame's descriptors and owner are found (below): nothing
+            // before reads it.
+            ReadFrameNumbers(line, *frame, eqtNumber);
             frame->netProtocol = net->protocol;
             // Each frame takes the first descriptors of its number that no
             // frame has taken yet: two frames never share one.
@@ -746,6 +749,7 @@ void LoadFrames() {
             }
             eqt->eaNameNext = frame->eaName;
             ReadFrameColumns(line, *frame, *link, *memory);
+            ReadFrameLevelFlag(line, *frame);
             SelectFrameZoneRecord();
             uint16_t lienNumber =
                 ParseFrameLine(line, *net, FrameLayoutContext{eqt->eqtType, &eventFrameCount},
