@@ -48,6 +48,11 @@ public:
     }
 
     std::string_view Name() const { return text_; }
+    // Whether the element's name is `name`, compared without taking its
+    // length first: the lists of one level are searched by name.
+    bool NameIs(std::string_view name) const {
+        return std::strncmp(text_, name.data(), name.size()) == 0 && text_[name.size()] == '\0';
+    }
     std::string_view Line() const { return LineText(); }
     const char* LineText() const { return text_ + std::strlen(text_) + 1; }
     void SetLine(plat::BlockPool& pool, const char* line) {
@@ -88,7 +93,7 @@ template <class T>
 int Upsert(plat::BlockPool& pool, std::vector<T>& list, int number, const std::string& name,
            const char* line) {
     for (auto& item : list)
-        if (item.Name() == name) {
+        if (item.NameIs(name)) {
             item.number = number;
             item.SetLine(pool, line);
             return 1;

@@ -234,27 +234,6 @@ LineColumns::LineColumns(const char* line) : line_(line) {
     known_ = 1;
 }
 
-const char* LineColumns::From(int n, int& relative) const {
-    if (n < 0 || known_ == 0) {
-        relative = n;
-        return line_;
-    }
-    // The highest known start at or before column n (column 0's always is).
-    const uint64_t below = n >= 63 ? known_ : known_ & ((uint64_t{2} << n) - 1);
-    const int k = 63 - __builtin_clzll(below);
-    relative = n - k;
-    return starts_[k];
-}
-
-bool LineColumns::Learns(int n) const {
-    return n >= 0 && n + 1 < kKept && known_ != 0 && ((known_ >> (n + 1)) & 1) == 0;
-}
-
-void LineColumns::Learn(int n, const char* start) const {
-    starts_[n] = start;
-    known_ |= uint64_t{1} << n;
-}
-
 int LineColumns::I(int n) const {
     int relative = 0;
     const char* p = From(n, relative);

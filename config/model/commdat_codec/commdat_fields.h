@@ -81,10 +81,25 @@ public:
 private:
     // The position to read column n from (the nearest start known at or
     // before it), and the column to count there.
-    const char* From(int n, int& relative) const;
+    const char* From(int n, int& relative) const {
+        if (n < 0 || known_ == 0) {
+            relative = n;
+            return line_;
+        }
+        // The highest known start at or before column n (column 0's always is).
+        const uint64_t below = n >= 63 ? known_ : known_ & ((uint64_t{2} << n) - 1);
+        const int k = 63 - __builtin_clzll(below);
+        relative = n - k;
+        return starts_[k];
+    }
     // Whether a read of column n should bring back the start of column n + 1.
-    bool Learns(int n) const;
-    void Learn(int n, const char* start) const;
+    bool Learns(int n) const {
+        return n >= 0 && n + 1 < kKept && known_ != 0 && ((known_ >> (n + 1)) & 1) == 0;
+    }
+    void Learn(int n, const char* start) const {
+        starts_[n] = start;
+        known_ |= uint64_t{1} << n;
+    }
 
     static constexpr int kKept = 48;
     const char* line_;
