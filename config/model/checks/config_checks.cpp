@@ -266,33 +266,38 @@ uint8_t CheckFrameNumbers() {
     uint8_t result = 1;
     int duplicates = 0;
     bool stopped = false;
+    // Kept from one equipment to the next, so that an equipment costs no
+    // allocation of its own.
+    std::vector<Etrame*> frames;
+    std::vector<std::pair<uint16_t, uint32_t>> byNumber; // (number, place in frames)
+    std::vector<uint32_t> at;                            // frame's place in byNumber
     EachChild<Eres>(*env, [&](Eres& net) {
         EachChild<Eeqt>(net, [&](Eeqt& eqt) {
             if (stopped)
                 return;
-            // The frames of the equipment by number, each group in list order,
-            // so that each frame meets only the later frames of its number.
-            std::vector<Etrame*> frames;
+            frames.clear();
             EachChild<Etrame>(eqt, [&](Etrame& frame) {
                 if (frame.lienPtr != nullptr)
                     frames.push_back(&frame);
             });
-            struct Group {
-                std::vector<size_t> members;
-                size_t passed = 0;
-            };
-            std::unordered_map<uint16_t, Group> byNumber;
+            // The frames sorted by number, each number's in list order, so
+            // that each frame meets only the later frames of its number.
+            byNumber.clear();
             for (size_t i = 0; i < frames.size(); ++i)
-                byNumber[FrameNumber(*frames[i])].members.push_back(i);
+                byNumber.emplace_back(FrameNumber(*frames[i]), static_cast<uint32_t>(i));
+            std::sort(byNumber.begin(), byNumber.end());
+            at.resize(frames.size());
+            for (size_t p = 0; p < byNumber.size(); ++p)
+                at[byNumber[p].second] = static_cast<uint32_t>(p);
             for (size_t i = 0; i < frames.size() && !stopped; ++i) {
-                Group& group = byNumber[FrameNumber(*frames[i])];
-                ++group.passed; // members[passed - 1] is frame i
-                for (size_t k = group.passed; k < group.members.size(); ++k) {
+                const size_t p = at[i];
+                for (size_t q = p + 1; q < byNumber.size() && byNumber[q].first == byNumber[p].first;
+                     ++q) {
                     if (++duplicates > kMaxDuplicateReports) {
                         stopped = true;
                         break;
                     }
-                    ReportDuplicate(env, &net, &eqt, frames[i], frames[group.members[k]]);
+                    ReportDuplicate(env, &net, &eqt, frames[i], frames[byNumber[q].second]);
                     result = 0;
                 }
             }
