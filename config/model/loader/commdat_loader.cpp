@@ -57,6 +57,43 @@ struct Claim {
     int32_t nextMemory;
 };
 
+// The claims by frame number. A file the writer wrote numbers its frames by
+// one running count from 0, so that a number below the count of FRAME lines
+// is found by its place in a vector, in the order the lines come; any other
+// number by a map.
+class Claims {
+public:
+    void Reset(size_t frameLines) {
+        dense_.assign(frameLines, Claim{kAbsent, kAbsent});
+        sparse_.clear();
+    }
+    // The claim of `number`, and whether it is new (both its cursors -1).
+    std::pair<Claim*, bool> TryEmplace(int32_t number) {
+        if (number >= 0 && static_cast<size_t>(number) < dense_.size()) {
+            Claim& claim = dense_[static_cast<size_t>(number)];
+            const bool fresh = claim.nextLink == kAbsent;
+            if (fresh)
+                claim = Claim{-1, -1};
+            return {&claim, fresh};
+        }
+        auto [it, fresh] = sparse_.try_emplace(number, Claim{-1, -1});
+        return {&it->second, fresh};
+    }
+    Claim* Find(int32_t number) {
+        if (number >= 0 && static_cast<size_t>(number) < dense_.size()) {
+            Claim& claim = dense_[static_cast<size_t>(number)];
+            return claim.nextLink == kAbsent ? nullptr : &claim;
+        }
+        auto it = sparse_.find(number);
+        return it != sparse_.end() ? &it->second : nullptr;
+    }
+
+private:
+    static constexpr int32_t kAbsent = -2; // no line has the number
+    std::vector<Claim> dense_;
+    std::unordered_map<int32_t, Claim> sparse_;
+};
+
 // What one load keeps between its steps. The lines are bucketed by their
 // network number (file order kept within a bucket), the descriptors are held
 // per FRAME line with a chain through the lines of each number, and the
@@ -71,7 +108,7 @@ struct LoadState {
     std::vector<Elien*> links;
     std::vector<Emem*> memories;
     std::vector<int32_t> nextOfNumber;
-    std::unordered_map<int32_t, Claim> claims;
+    Claims claims;
     std::unordered_map<const Eres*, std::unordered_map<int32_t, Eeqt*>> eqtsByNumber;
     bool boardRefused = false; // a BOARD line was refused: the project is not loaded
     bool anyText = false;      // a line holds more than its line end
@@ -608,11 +645,12 @@ void LoadLinks() {
         s.links[k] = link;
     }
     // The chain of each number, built from the end so that it runs in file order.
+    s.claims.Reset(s.frames.size());
     for (size_t k = s.frames.size(); k-- > 0;) {
         const int32_t number = FrameNumberOfLine(s, k);
-        auto [claim, fresh] = s.claims.try_emplace(number, Claim{-1, -1});
-        s.nextOfNumber[k] = fresh ? -1 : claim->second.nextLink;
-        claim->second.nextLink = claim->second.nextMemory = static_cast<int32_t>(k);
+        auto [claim, fresh] = s.claims.TryEmplace(number);
+        s.nextOfNumber[k] = fresh ? -1 : claim->nextLink;
+        claim->nextLink = claim->nextMemory = static_cast<int32_t>(k);
     }
 }
 
@@ -706,8 +744,7 @@ void LoadFrames() {
             frame->netProtocol = net->protocol;
             // Each frame takes the first descriptors of its number that no
             // frame has taken yet: two frames never share one.
-            auto found = s.claims.find(frame->number);
-            Claim* claim = found != s.claims.end() ? &found->second : nullptr;
+            Claim* claim = s.claims.Find(frame->number);
             Elien* link = claim ? TakeNext(s.links, s.nextOfNumber, claim->nextLink) : nullptr;
             if (link == nullptr) {
                 ShowMissingDescriptor("Le deslien no %d associe au despag n'existe pas",
