@@ -1,17 +1,17 @@
 #pragma once
 // Where a benchmark's time goes, by the code that runs: a timer samples the
-// interrupted instruction of the benchmark's thread 4,000 times a second, and each sample counts for the shared object that
-// instruction lies in: the configuration library (linked into the benchmark
-// program), each host stand-in, the
-// platform layer, or the C and C++ runtime (the allocator, the copies). A
-// sample in the runtime also counts for the first caller outside it, found by
-// walking the interrupted stack, so that the allocator's time is told apart
-// by whom it serves.
+// interrupted instruction of the benchmark's thread 1,000 times a second, and
+// each sample counts for the shared object that instruction lies in: the
+// configuration library (linked into the benchmark program), each host
+// stand-in, the platform layer, or the C and C++ runtime (the allocator, the
+// copies). A sample in the runtime also counts for the first caller outside
+// it, found by walking the interrupted stack, so that the allocator's time is
+// told apart by whom it serves.
 //
-// The figures are samples, not a trace: a share is good to a per cent or so
+// The figures are samples, not a trace: a share is good to a few per cent
 // over a second of samples. Nothing is added to the code measured, but each
 // sample takes some microseconds (a walk of the stack for the runtime's), so
-// the timed figures of a case that samples are a few per cent high.
+// the timed figures of a case that samples run some per cent high.
 #include <execinfo.h>
 #include <link.h>
 #include <signal.h>
@@ -109,8 +109,8 @@ public:
         action.sa_sigaction = &Sampler::OnSample;
         action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGPROF, &action, &previous_);
-        // A high-resolution timer on the monotonic clock, every 250 µs: the
+        sigaction(SIGPROF, &action, nullptr);
+        // A high-resolution timer on the monotonic clock, every millisecond: the
         // processor-time timers only fire at the kernel's tick. The load is
         // one thread that runs without waiting, so that its wall time is its
         // processor time.
@@ -126,11 +126,13 @@ public:
             armed_ = true;
         }
     }
+    // The handler stays in place, counting nothing: a sample already sent
+    // when the timer goes would otherwise meet SIGPROF's default, which ends
+    // the process.
     ~Sampler() {
+        Counting().store(false);
         if (armed_)
             timer_delete(timer_);
-        sigaction(SIGPROF, &previous_, nullptr);
-        Counting().store(false);
     }
     // Samples count only between Resume and Pause (the timed part).
     void Resume() { Counting().store(true); }
@@ -209,7 +211,6 @@ private:
         errno = saved;
     }
 
-    struct sigaction previous_ {};
     timer_t timer_{};
     bool armed_ = false;
 };
