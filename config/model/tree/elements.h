@@ -125,7 +125,8 @@ public:
     // Empties the path list and sets the count to 0.
     void ReleasePaths();
 
-    char textParam[261] = {};
+    // Only equipment of protocols 10 and 13 carries a text parameter.
+    SpareText<261> textParam;
     DefinitionRecord eqtDefRecord;
     uint16_t adresse = 0;
     uint16_t genericType = 0;
@@ -181,6 +182,10 @@ public:
     // Only frames of protocols 10 and 13 carry a text parameter.
     SpareText<261> textParam;
     SharedZoneTypeRecord trameDefRecord;
+    // The zone type's name, held twice; a project's frames have a few zone
+    // types, whose names they share.
+    SharedLengthName<22> kindName;
+    SharedLengthName<22> kindName2;
     uint16_t zoneType = 0;
     uint16_t coding = 0;
     uint16_t readAccess = 0;
@@ -190,8 +195,6 @@ public:
     uint16_t prioritaire = 0;
     uint16_t zoneOffset = 0;
     uint16_t periodTicks = 0;
-    LengthName<22> kindName;
-    LengthName<22> kindName2; // the zone type's name, held twice
     uint16_t paraspe = 0;
     uint16_t specifiq = 0;
     uint16_t niv2_1 = 0, niv2_2 = 0, niv2_3 = 0, niv2_4 = 0, niv2_5 = 0;
@@ -203,13 +206,14 @@ public:
     uint8_t ucPointOffset = 0;
     uint8_t ucDirection = 0;
     uint8_t ucSlotNumber = 0;
-    Elien* lienPtr = nullptr; // not owned: belongs to the context's link list
-    Emem* memPtr = nullptr;   // not owned: belongs to the context's memory list
-    CString trameText;
     uint16_t usChannelNumber = 0;
     uint16_t usNumberOfChannel = 0;
     uint16_t usDepth = 0;
     uint8_t ucBlockNumber = 0;
+    Elien* lienPtr = nullptr; // not owned: belongs to the context's link list
+    Emem* memPtr = nullptr;   // not owned: belongs to the context's memory list
+    // Only some protocols' frames carry a text.
+    SpareCString trameText;
 };
 
 // Link descriptor of a frame.
