@@ -7,6 +7,7 @@
 #include <set>
 
 #include "host/qxpapi/qxpapi.h"
+#include "platform/base/blockpool.h"
 
 namespace {
 
@@ -63,6 +64,48 @@ template <size_t Size> const char* SharedLengthName<Size>::Shared(const char* va
 }
 
 template const char* SharedLengthName<22>::Shared(const char*, size_t);
+
+namespace {
+
+struct Blocks {
+    std::mutex mutex;
+    plat::BlockPool pool;
+    size_t live = 0; // blocks given out and not had back
+};
+
+// Never destroyed: an element may be deleted while statics are.
+Blocks& TheBlocks() {
+    static Blocks* blocks = new Blocks;
+    return *blocks;
+}
+
+} // namespace
+
+void* ElementBlocks::Allocate(size_t size) {
+    Blocks& blocks = TheBlocks();
+    std::lock_guard<std::mutex> lock(blocks.mutex);
+    void* block = blocks.pool.Allocate(size);
+    ++blocks.live;
+    return block;
+}
+
+void* ElementBlocks::Allocate(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void ElementBlocks::Free(void* block, size_t size) noexcept {
+    if (block == nullptr)
+        return;
+    Blocks& blocks = TheBlocks();
+    std::lock_guard<std::mutex> lock(blocks.mutex);
+    blocks.pool.Free(block, size);
+    if (--blocks.live == 0)
+        blocks.pool.Release();
+}
 
 float RateMeter::Update(uint32_t n) {
     uint32_t now = sysGetAccurateTime();

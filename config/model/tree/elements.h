@@ -3,7 +3,9 @@
 // and the elements of the context's flat lists (link and memory descriptors,
 // cards, protocols, zone types, raw COMM.DAT lines), with the two wrappers the
 // context builds: the tree and the list pair.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "config/model/tree/names.h"
@@ -174,11 +176,30 @@ public:
     uint16_t presetWord5 = 0, presetWord6 = 0, presetWord7 = 0, presetWord8 = 0;
 };
 
+// The blocks of the elements a project holds by the hundred thousand (the
+// frames and their link and memory descriptors): carved out of one pool of
+// large pages, without the allocator's header and rounding on each. The pool
+// gives its pages back when its last block is freed. Those classes allocate
+// through it; their constructors throw nothing.
+struct ElementBlocks {
+    static void* Allocate(size_t size); // std::bad_alloc when out of memory
+    static void* Allocate(size_t size, const std::nothrow_t&) noexcept; // null then
+    static void Free(void* block, size_t size) noexcept;
+};
+
 class Elien;
 class Emem;
 
 class Etrame : public Ecom, public LevelAttributes {
 public:
+    static void* operator new(size_t size) { return ElementBlocks::Allocate(size); }
+    static void* operator new(size_t size, const std::nothrow_t& tag) noexcept {
+        return ElementBlocks::Allocate(size, tag);
+    }
+    static void operator delete(void* block, size_t size) noexcept {
+        ElementBlocks::Free(block, size);
+    }
+
     // Only frames of protocols 10 and 13 carry a text parameter.
     SpareText<261> textParam;
     SharedZoneTypeRecord trameDefRecord;
@@ -219,6 +240,14 @@ public:
 // Link descriptor of a frame.
 class Elien : public EltList {
 public:
+    static void* operator new(size_t size) { return ElementBlocks::Allocate(size); }
+    static void* operator new(size_t size, const std::nothrow_t& tag) noexcept {
+        return ElementBlocks::Allocate(size, tag);
+    }
+    static void operator delete(void* block, size_t size) noexcept {
+        ElementBlocks::Free(block, size);
+    }
+
     int32_t number = 0;
     uint16_t cyclicLink = 0;
     uint16_t cyclicPriority = 0;
@@ -232,6 +261,14 @@ public:
 // Memory descriptor of a frame.
 class Emem : public EltList {
 public:
+    static void* operator new(size_t size) { return ElementBlocks::Allocate(size); }
+    static void* operator new(size_t size, const std::nothrow_t& tag) noexcept {
+        return ElementBlocks::Allocate(size, tag);
+    }
+    static void operator delete(void* block, size_t size) noexcept {
+        ElementBlocks::Free(block, size);
+    }
+
     int32_t number = 0;
     uint16_t nbInfo = 0;
     uint16_t nbWords = 0;

@@ -134,6 +134,7 @@ public:
     const CString& Get() const { return text_ ? *text_ : Empty(); }
     operator const CString&() const { return Get(); }
     const char* c_str() const { return Get().c_str(); }
+    const std::string& str() const { return Get().str(); }
     int GetLength() const { return Get().GetLength(); }
     bool IsEmpty() const { return Get().IsEmpty(); }
     CString Left(int count) const { return Get().Left(count); }
