@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "host/qxkrnl/flatindex.h"
@@ -19,6 +20,20 @@ BaseLinkList::~BaseLinkList() {
     Purge();
 }
 
+Arbre* BaseLinkList::GetTree() const {
+    const BaseLinkList* list = this;
+    for (;;) {
+        if ((list->holder_ & kTreeTag) != 0)
+            return reinterpret_cast<Arbre*>(list->holder_ & ~kTreeTag);
+        const Earbre* owner = reinterpret_cast<const Earbre*>(list->holder_);
+        if (owner == nullptr)
+            return nullptr;
+        list = owner->GetOwnerList();
+        if (list == nullptr)
+            return nullptr;
+    }
+}
+
 EltList* BaseLinkList::GetNext(const EltList* element) const {
     if (element == nullptr || element->list_ != this)
         return nullptr;
@@ -31,7 +46,7 @@ EltList* BaseLinkList::GetPrev(const EltList* element) const {
     return static_cast<EltList*>(element->prev_);
 }
 
-void BaseLinkList::Attach(EltList* element, CEltList* before) {
+void BaseLinkList::Attach(EltList* element, CEltList* before, Arbre* tree) {
     element->list_ = this;
     element->next_ = before;
     element->prev_ = before ? before->prev_ : last_;
@@ -44,9 +59,9 @@ void BaseLinkList::Attach(EltList* element, CEltList* before) {
     else
         last_ = element;
     ++count_;
-    if (tree_)
-        if (auto* node = dynamic_cast<Earbre*>(element))
-            tree_->Indexed(node, this);
+    if (tree != nullptr)
+        if (Earbre* node = element->TreeNode())
+            tree->Indexed(node, this);
 }
 
 int BaseLinkList::LinkEnd(EltList* element) {
@@ -58,16 +73,17 @@ int BaseLinkList::LinkBefore(EltList* element, EltList* before) {
         return 0;
     if (before != nullptr && before->list_ != this)
         return 0;
-    Attach(element, before);
+    Attach(element, before, holder_ != 0 ? GetTree() : nullptr);
     return 1;
 }
 
 int BaseLinkList::Unlink(EltList* element) {
     if (element == nullptr || element->list_ != this)
         return 0;
-    if (tree_)
-        if (auto* node = dynamic_cast<Earbre*>(element))
-            tree_->Unindexed(node, this);
+    if (holder_ != 0)
+        if (Earbre* node = element->TreeNode())
+            if (Arbre* tree = GetTree())
+                tree->Unindexed(node, this);
     if (element->prev_)
         element->prev_->next_ = element->next_;
     else
@@ -92,23 +108,83 @@ void BaseLinkList::Purge() {
 // ---------------------------------------------------------------------------
 // Tree elements
 
-CHandledString& CHandledString::operator=(const char* text) {
-    std::string oldName = std::move(text_);
-    text_ = text ? text : "";
-    if (text_.size() > width_)
-        text_.resize(width_);
-    if (indexed_) {
-        BaseLinkList* list = owner_->GetOwnerList();
-        if (list && list->tree_ && oldName != text_)
-            list->tree_->Renamed(owner_, oldName);
+namespace {
+
+// The text of an empty name held apart.
+char emptyText[1] = {'\0'};
+
+} // namespace
+
+CHandledString::CHandledString(size_t width, bool indexed) {
+    std::memset(bytes_, 0, sizeof(bytes_));
+    if (width <= kInPlace) {
+        bytes_[kWidthAt] = static_cast<char>(width);
+    } else {
+        char* text = emptyText;
+        std::memcpy(bytes_, &text, sizeof(text));
+        const auto wide = static_cast<uint32_t>(width); // from an int: never beyond INT_MAX
+        std::memcpy(bytes_ + kWideWidthAt, &wide, sizeof(wide));
+        bytes_[kWidthAt] = static_cast<char>(kWide);
     }
+    bytes_[kIndexedAt] = indexed ? 1 : 0;
+}
+
+CHandledString::~CHandledString() {
+    if (Wide() && OutOfPlace() != emptyText)
+        delete[] OutOfPlace();
+}
+
+void CHandledString::Write(const char* text, size_t n) {
+    if (!Wide()) {
+        std::memmove(bytes_, text, n); // the text may be this name's own
+        bytes_[n] = '\0';
+        bytes_[kLengthAt] = static_cast<char>(n);
+        return;
+    }
+    // A new copy first, then the old one goes: the text may be the old one.
+    char* copy = emptyText;
+    if (n > 0) {
+        copy = new char[n + 1];
+        std::memcpy(copy, text, n);
+        copy[n] = '\0';
+    }
+    if (OutOfPlace() != emptyText)
+        delete[] OutOfPlace();
+    std::memcpy(bytes_, &copy, sizeof(copy));
+    const auto length = static_cast<uint32_t>(n);
+    std::memcpy(bytes_ + kWideLengthAt, &length, sizeof(length));
+}
+
+CHandledString& CHandledString::operator=(const char* text) {
+    const size_t n = text ? strnlen(text, Width()) : 0;
+    if (text == nullptr)
+        text = "";
+    if (bytes_[kIndexedAt] == 0) {
+        Write(text, n);
+        return *this;
+    }
+    // The element's own name: this is its first name, first in its names.
+    if (static_cast<size_t>(GetLength()) == n && std::memcmp(c_str(), text, n) == 0)
+        return *this;
+    Earbre* owner = static_cast<Earbre*>(reinterpret_cast<EarbreNames*>(this));
+    BaseLinkList* list = owner->GetOwnerList();
+    Arbre* tree = list != nullptr ? list->GetTree() : nullptr;
+    if (tree == nullptr) {
+        Write(text, n);
+        return *this;
+    }
+    tree->Forget(owner);
+    Write(text, n);
+    tree->Remember(owner);
     return *this;
 }
 
+static_assert(std::is_standard_layout_v<EarbreNames>,
+              "a name finds its element through the names' layout");
+
 Earbre::Earbre(int nameLength)
-    : eaName(this, nameLength > 0 ? static_cast<size_t>(nameLength) : 0, true),
-      eaNameNext(this, nameLength > 0 ? static_cast<size_t>(nameLength) : 0, false) {
-    children_.owner_ = this;
+    : EarbreNames(nameLength > 0 ? static_cast<size_t>(nameLength) : 0) {
+    children_.holder_ = reinterpret_cast<uintptr_t>(this);
 }
 
 Earbre::~Earbre() {
@@ -152,7 +228,7 @@ Arbre::Arbre(int levels, int nameWidth)
     : levels_(levels < 1 ? 1 : (levels > kMaxLevels ? kMaxLevels : levels)),
       width_(nameWidth < 1 ? 1 : (nameWidth > kMaxWidth ? kMaxWidth : nameWidth)),
       index_(std::make_unique<Index>()) {
-    root_.tree_ = this;
+    root_.holder_ = reinterpret_cast<uintptr_t>(this) | BaseLinkList::kTreeTag;
 }
 
 Arbre::~Arbre() {
@@ -169,32 +245,32 @@ size_t Arbre::IndexSize() const {
 
 void Arbre::Indexed(Earbre* element, BaseLinkList* list) {
     index_->Add(KeyHash(list, NameOf(element)), element);
-    element->children_.tree_ = this;
     for (EltList* child = element->children_.GetFirst(); child;
          child = element->children_.GetNext(child))
-        if (auto* node = dynamic_cast<Earbre*>(child))
+        if (Earbre* node = child->TreeNode())
             Indexed(node, &element->children_);
 }
 
 void Arbre::Unindexed(Earbre* element, BaseLinkList* list) {
     for (EltList* child = element->children_.GetFirst(); child;
          child = element->children_.GetNext(child))
-        if (auto* node = dynamic_cast<Earbre*>(child))
+        if (Earbre* node = child->TreeNode())
             Unindexed(node, &element->children_);
-    element->children_.tree_ = nullptr;
-    index_->Remove(KeyHash(list, element->eaName.text_), element);
+    index_->Remove(KeyHash(list, NameOf(element)), element);
 }
 
-void Arbre::Renamed(Earbre* element, const std::string& oldName) {
-    BaseLinkList* list = element->GetOwnerList();
-    index_->Remove(KeyHash(list, oldName), element);
-    index_->Add(KeyHash(list, NameOf(element)), element);
+void Arbre::Forget(Earbre* element) {
+    index_->Remove(KeyHash(element->GetOwnerList(), NameOf(element)), element);
 }
 
-Earbre* Arbre::FindInList(const BaseLinkList* list, std::string_view name) const {
+void Arbre::Remember(Earbre* element) {
+    index_->Add(KeyHash(element->GetOwnerList(), NameOf(element)), element);
+}
+
+Earbre* Arbre::FindInList(const BaseLinkList* list, std::string_view name, bool inTree) const {
     if (list == nullptr)
         return nullptr;
-    if (list->tree_ == this) {
+    if (inTree || list->GetTree() == this) {
         Earbre* found = nullptr;
         int count = 0;
         index_->Each(KeyHash(list, name), [&](Earbre* element) {
@@ -210,7 +286,7 @@ Earbre* Arbre::FindInList(const BaseLinkList* list, std::string_view name) const
     }
     // Siblings of one name, or a list outside the tree: the first in list order.
     for (EltList* e = list->GetFirst(); e; e = list->GetNext(e)) {
-        auto* node = dynamic_cast<Earbre*>(e);
+        Earbre* node = e->TreeNode();
         if (node && name == NameOf(node))
             return node;
     }
@@ -242,7 +318,7 @@ Earbre* Arbre::Get(const char* dottedName) {
     const BaseLinkList* list = &root_;
     Earbre* element = nullptr;
     for (int i = 0; i < count; ++i) {
-        element = FindInList(list, parts_[i]);
+        element = FindInList(list, parts_[i], true);
         if (element == nullptr)
             return nullptr;
         list = &element->children_;
@@ -253,7 +329,7 @@ Earbre* Arbre::Get(const char* dottedName) {
 Earbre* Arbre::Get(const char* name, const BaseLinkList* list) {
     if (name == nullptr)
         return nullptr;
-    return FindInList(list, name);
+    return FindInList(list, name, false);
 }
 
 BaseLinkList* Arbre::GetList(const char* name, const BaseLinkList* list) {
@@ -264,14 +340,23 @@ BaseLinkList* Arbre::GetList(const char* name, const BaseLinkList* list) {
 int Arbre::LinkEltEnd(Earbre* element, BaseLinkList* list) {
     if (element == nullptr || list == nullptr)
         return 0;
-    if (list != &root_ && list->tree_ != this)
-        return 0;
+    // The list must be this tree's root list, or the child list of an
+    // element linked in it above the last level.
     int depth = 0;
-    for (Earbre* owner = list->GetOwner(); owner; owner = owner->GetParent())
-        ++depth;
+    for (const BaseLinkList* at = list; at != &root_; ++depth) {
+        const Earbre* owner = at->GetOwner();
+        if (owner == nullptr)
+            return 0;
+        at = owner->GetOwnerList();
+        if (at == nullptr)
+            return 0;
+    }
     if (depth >= levels_)
         return 0;
-    return list->LinkEnd(element);
+    if (element->GetOwnerList() != nullptr || list->count_ >= list->maxCount_)
+        return 0;
+    list->Attach(element, nullptr, this);
+    return 1;
 }
 
 const char* Arbre::GetPart(int i) const {

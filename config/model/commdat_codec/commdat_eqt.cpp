@@ -192,7 +192,7 @@ std::string EqtSpecificField(const Eres& net, const Eeqt& eqt) {
     switch (p) {
     case 10:
     case 13:
-        return eqt.textParam;
+        return eqt.textParam.c_str();
     case 11: {
         char bytes[7] = {};
         const uint16_t w[3] = {eqt.niv2_1, eqt.niv2_2, eqt.niv2_3};

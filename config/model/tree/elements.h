@@ -3,7 +3,9 @@
 // and the elements of the context's flat lists (link and memory descriptors,
 // cards, protocols, zone types, raw COMM.DAT lines), with the two wrappers the
 // context builds: the tree and the list pair.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "config/model/tree/names.h"
@@ -125,7 +127,8 @@ public:
     // Empties the path list and sets the count to 0.
     void ReleasePaths();
 
-    char textParam[261] = {};
+    // Only equipment of protocols 10 and 13 carries a text parameter.
+    SpareText<261> textParam;
     DefinitionRecord eqtDefRecord;
     uint16_t adresse = 0;
     uint16_t genericType = 0;
@@ -173,14 +176,37 @@ public:
     uint16_t presetWord5 = 0, presetWord6 = 0, presetWord7 = 0, presetWord8 = 0;
 };
 
+// The blocks of the elements a project holds by the hundred thousand (the
+// frames and their link and memory descriptors): carved out of one pool of
+// large pages, without the allocator's header and rounding on each. The pool
+// gives its pages back when its last block is freed. Those classes allocate
+// through it; their constructors throw nothing.
+struct ElementBlocks {
+    static void* Allocate(size_t size); // std::bad_alloc when out of memory
+    static void* Allocate(size_t size, const std::nothrow_t&) noexcept; // null then
+    static void Free(void* block, size_t size) noexcept;
+};
+
 class Elien;
 class Emem;
 
 class Etrame : public Ecom, public LevelAttributes {
 public:
+    static void* operator new(size_t size) { return ElementBlocks::Allocate(size); }
+    static void* operator new(size_t size, const std::nothrow_t& tag) noexcept {
+        return ElementBlocks::Allocate(size, tag);
+    }
+    static void operator delete(void* block, size_t size) noexcept {
+        ElementBlocks::Free(block, size);
+    }
+
     // Only frames of protocols 10 and 13 carry a text parameter.
     SpareText<261> textParam;
     SharedZoneTypeRecord trameDefRecord;
+    // The zone type's name, held twice; a project's frames have a few zone
+    // types, whose names they share.
+    SharedLengthName<22> kindName;
+    SharedLengthName<22> kindName2;
     uint16_t zoneType = 0;
     uint16_t coding = 0;
     uint16_t readAccess = 0;
@@ -190,8 +216,6 @@ public:
     uint16_t prioritaire = 0;
     uint16_t zoneOffset = 0;
     uint16_t periodTicks = 0;
-    LengthName<22> kindName;
-    LengthName<22> kindName2; // the zone type's name, held twice
     uint16_t paraspe = 0;
     uint16_t specifiq = 0;
     uint16_t niv2_1 = 0, niv2_2 = 0, niv2_3 = 0, niv2_4 = 0, niv2_5 = 0;
@@ -203,18 +227,27 @@ public:
     uint8_t ucPointOffset = 0;
     uint8_t ucDirection = 0;
     uint8_t ucSlotNumber = 0;
-    Elien* lienPtr = nullptr; // not owned: belongs to the context's link list
-    Emem* memPtr = nullptr;   // not owned: belongs to the context's memory list
-    CString trameText;
     uint16_t usChannelNumber = 0;
     uint16_t usNumberOfChannel = 0;
     uint16_t usDepth = 0;
     uint8_t ucBlockNumber = 0;
+    Elien* lienPtr = nullptr; // not owned: belongs to the context's link list
+    Emem* memPtr = nullptr;   // not owned: belongs to the context's memory list
+    // Only some protocols' frames carry a text.
+    SpareCString trameText;
 };
 
 // Link descriptor of a frame.
 class Elien : public EltList {
 public:
+    static void* operator new(size_t size) { return ElementBlocks::Allocate(size); }
+    static void* operator new(size_t size, const std::nothrow_t& tag) noexcept {
+        return ElementBlocks::Allocate(size, tag);
+    }
+    static void operator delete(void* block, size_t size) noexcept {
+        ElementBlocks::Free(block, size);
+    }
+
     int32_t number = 0;
     uint16_t cyclicLink = 0;
     uint16_t cyclicPriority = 0;
@@ -228,6 +261,14 @@ public:
 // Memory descriptor of a frame.
 class Emem : public EltList {
 public:
+    static void* operator new(size_t size) { return ElementBlocks::Allocate(size); }
+    static void* operator new(size_t size, const std::nothrow_t& tag) noexcept {
+        return ElementBlocks::Allocate(size, tag);
+    }
+    static void operator delete(void* block, size_t size) noexcept {
+        ElementBlocks::Free(block, size);
+    }
+
     int32_t number = 0;
     uint16_t nbInfo = 0;
     uint16_t nbWords = 0;

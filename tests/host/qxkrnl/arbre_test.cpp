@@ -266,6 +266,65 @@ TEST(TreeIndexTest, StaysRightThroughGrowthAndRemovals) {
     EXPECT_EQ(0, liveNodes);
 }
 
+// Elements of every name width, the tree's 20 and narrower ones held in the
+// element, wider ones apart: a name is cut to its element's width, found
+// under it, renamed in the index, and copied from the element's own names.
+class WideNode : public Earbre {
+public:
+    explicit WideNode(int width) : Earbre(width) { ++liveNodes; }
+    ~WideNode() override { --liveNodes; }
+};
+
+class NameWidthTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(NameWidthTest, NamesAreCutFoundRenamedAndCopied) {
+    const int width = GetParam();
+    const std::string full(40, 'N');
+    const std::string cut = full.substr(0, static_cast<size_t>(width));
+    liveNodes = 0;
+    Arbre tree(4, Arbre::kMaxWidth);
+    auto* env = new WideNode(width);
+    ASSERT_EQ(1, tree.LinkEltEnd(env, &tree.GetRoot()));
+    env->eaName = full.c_str();
+    EXPECT_EQ(cut, env->eaName.c_str());
+    EXPECT_EQ(width, env->eaName.GetLength());
+    EXPECT_EQ(env, tree.Get(cut.c_str()));
+
+    // Renamed to a shorter name and back, then from its own name and from
+    // its second name: the index follows each.
+    env->eaName = "E";
+    const std::string shorter = width == 0 ? "" : "E";
+    EXPECT_EQ(shorter, env->eaName.c_str());
+    EXPECT_EQ(env, tree.Get(shorter.c_str()));
+    if (width > 1)
+        EXPECT_EQ(nullptr, tree.Get(cut.c_str()));
+    env->eaNameNext = full.c_str();
+    EXPECT_EQ(cut, env->eaNameNext.c_str());
+    env->eaName = env->eaNameNext;
+    EXPECT_EQ(cut, env->eaName.c_str());
+    env->eaName = env->eaName.c_str();
+    EXPECT_EQ(cut, env->eaName.c_str());
+    EXPECT_EQ(env, tree.Get(cut.c_str()));
+    EXPECT_EQ(1u, tree.IndexSize());
+
+    // A child of the element is found under the element's name.
+    auto* child = new WideNode(width);
+    child->eaName = "CHILD";
+    ASSERT_EQ(1, tree.LinkEltEnd(child, &env->GetChildren()));
+    const std::string childName = std::string("CHILD").substr(0, static_cast<size_t>(width));
+    if (width > 0)
+        EXPECT_EQ(child, tree.Get((cut + "." + childName).c_str()));
+    env->eaNameNext = child->eaName;
+    EXPECT_EQ(childName, env->eaNameNext.c_str());
+    EXPECT_EQ(2u, tree.IndexSize());
+    tree.DelAll();
+    EXPECT_EQ(0u, tree.IndexSize());
+    EXPECT_EQ(0, liveNodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, NameWidthTest, ::testing::Values(0, 8, 20, 21, 40),
+                         [](const auto& info) { return "Width" + std::to_string(info.param); });
+
 // --- Lists ---------------------------------------------------------------------
 
 std::vector<int> Values(const BaseLinkList& list) {

@@ -63,6 +63,48 @@ TEST(ElementsTest, LengthWordFollowsEverySet) {
     EXPECT_EQ(0, name.length);
 }
 
+// Frames share their zone-type names: each frame still reads the name it was
+// last given, cut to its width, whatever the others are given.
+TEST(ElementsTest, SharedNamesReadAsEachFrameWasGiven) {
+    Etrame a;
+    Etrame b;
+    EXPECT_STREQ("", a.kindName.text);
+    a.kindName.Set("WORD");
+    b.kindName.Set("BIT");
+    b.kindName2.Set("WORD");
+    EXPECT_STREQ("WORD", a.kindName.text);
+    EXPECT_STREQ("BIT", b.kindName.text);
+    EXPECT_STREQ("WORD", b.kindName2.text);
+    b.kindName.Set("WORD");
+    a.kindName.Set("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_STREQ("ABCDEFGHIJKLMNOPQRSTU", a.kindName.text);
+    EXPECT_STREQ("WORD", b.kindName.text);
+    a.kindName.Set(nullptr);
+    EXPECT_STREQ("", a.kindName.text);
+    EXPECT_STREQ("WORD", b.kindName2.c_str());
+}
+
+// The texts held out of line read as empty until written, and as written
+// after; copies are their own.
+TEST(ElementsTest, SpareTextsReadAsWritten) {
+    Etrame frame;
+    Eeqt eqt;
+    EXPECT_STREQ("", frame.trameText.c_str());
+    EXPECT_TRUE(frame.trameText.IsEmpty());
+    EXPECT_STREQ("", eqt.textParam.c_str());
+    frame.trameText = "";
+    EXPECT_TRUE(frame.trameText == "");
+    frame.trameText = CString("AB12#3");
+    EXPECT_TRUE(frame.trameText == "AB12#3");
+    EXPECT_EQ("AB", std::string(frame.trameText.Left(2).c_str()));
+    SpareCString copy = frame.trameText;
+    frame.trameText = "";
+    EXPECT_TRUE(frame.trameText.IsEmpty());
+    EXPECT_EQ(6, copy.GetLength());
+    SetField(eqt.textParam, "192.168.0.1");
+    EXPECT_STREQ("192.168.0.1", eqt.textParam.c_str());
+}
+
 TEST(ElementsTest, DeletingTheTreeDeletesElementsAndMetersNotDescriptors) {
     metersDeleted = framesDeleted = descriptorsDeleted = 0;
     auto* lists = new LienMemLists;
