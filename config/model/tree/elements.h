@@ -187,11 +187,10 @@ struct ElementBlocks {
     static void Free(void* block, size_t size) noexcept;
 };
 
-class Elien;
-class Emem;
-
-class Etrame : public Ecom, public LevelAttributes {
-public:
+// The allocation of a class whose objects are such blocks; a class takes it
+// by deriving from it (it adds no bytes). The deleting destructor passes the
+// size of the object's own class, so that a block goes back to its own list.
+struct InElementBlocks {
     static void* operator new(size_t size) { return ElementBlocks::Allocate(size); }
     static void* operator new(size_t size, const std::nothrow_t& tag) noexcept {
         return ElementBlocks::Allocate(size, tag);
@@ -199,7 +198,13 @@ public:
     static void operator delete(void* block, size_t size) noexcept {
         ElementBlocks::Free(block, size);
     }
+};
 
+class Elien;
+class Emem;
+
+class Etrame : public Ecom, public LevelAttributes, public InElementBlocks {
+public:
     // Only frames of protocols 10 and 13 carry a text parameter.
     SpareText<261> textParam;
     SharedZoneTypeRecord trameDefRecord;
@@ -238,16 +243,8 @@ public:
 };
 
 // Link descriptor of a frame.
-class Elien : public EltList {
+class Elien : public EltList, public InElementBlocks {
 public:
-    static void* operator new(size_t size) { return ElementBlocks::Allocate(size); }
-    static void* operator new(size_t size, const std::nothrow_t& tag) noexcept {
-        return ElementBlocks::Allocate(size, tag);
-    }
-    static void operator delete(void* block, size_t size) noexcept {
-        ElementBlocks::Free(block, size);
-    }
-
     int32_t number = 0;
     uint16_t cyclicLink = 0;
     uint16_t cyclicPriority = 0;
@@ -259,16 +256,8 @@ public:
 };
 
 // Memory descriptor of a frame.
-class Emem : public EltList {
+class Emem : public EltList, public InElementBlocks {
 public:
-    static void* operator new(size_t size) { return ElementBlocks::Allocate(size); }
-    static void* operator new(size_t size, const std::nothrow_t& tag) noexcept {
-        return ElementBlocks::Allocate(size, tag);
-    }
-    static void operator delete(void* block, size_t size) noexcept {
-        ElementBlocks::Free(block, size);
-    }
-
     int32_t number = 0;
     uint16_t nbInfo = 0;
     uint16_t nbWords = 0;
