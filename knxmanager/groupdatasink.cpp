@@ -196,6 +196,10 @@ GroupDataEventRecord* GroupDataRecordCache::Take() {
         return new GroupDataEventRecord;
     GroupDataEventRecord* record = records_.back();
     records_.pop_back();
+    // The host thread read the next record last: its line is claimed now,
+    // while this one is filled and posted.
+    if (!records_.empty())
+        __builtin_prefetch(records_.back(), 1);
     return record;
 }
 

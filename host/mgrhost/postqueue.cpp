@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/thread.h"
+
 namespace mgrhost::testing {
 
 namespace {
@@ -46,10 +48,16 @@ void PostQueue::Post(void* object) {
     Lane* lane = LaneOfThisThread();
     // The ticket is taken under the lane's lock, so that once the host thread
     // has the lock a ticket of this lane is either in `posted` or not taken.
-    std::lock_guard<std::mutex> guard(lane->mutex);
-    lane->posted.push_back(Entry{tickets_.fetch_add(1), object});
-    if (lane->posted.size() == 1)
+    plat::BriefLock guard(lane->mutex);
+    std::vector<Entry>& posted = lane->posted;
+    posted.push_back(Entry{tickets_.fetch_add(1), object});
+    if (posted.size() == 1)
         lane->any.store(true, std::memory_order_release);
+    // The storage is the one the host thread read last: its lines are claimed
+    // back a few entries ahead, so that those claims overlap.
+    constexpr size_t kClaimAhead = 8;
+    if (posted.size() + kClaimAhead < posted.capacity())
+        __builtin_prefetch(posted.data() + posted.size() + kClaimAhead, 1);
 }
 
 size_t PostQueue::Size() const {
@@ -68,7 +76,7 @@ void PostQueue::Collect() {
     for (Lane* lane : reading_) {
         if (!lane->any.load(std::memory_order_acquire))
             continue;
-        std::lock_guard<std::mutex> guard(lane->mutex);
+        plat::BriefLock guard(lane->mutex);
         lane->any.store(false, std::memory_order_relaxed);
         if (lane->posted.empty())
             continue;
@@ -82,6 +90,11 @@ void PostQueue::Collect() {
             lane->taking.insert(lane->taking.end(), lane->posted.begin(), lane->posted.end());
             lane->posted.clear();
         }
+        // The first objects to hand back are fetched now, so that their
+        // cache misses overlap even when only a few came in (Take then
+        // fetches further ahead as it goes).
+        for (size_t i = lane->next; i < lane->next + kAhead && i < lane->taking.size(); ++i)
+            __builtin_prefetch(lane->taking[i].object);
     }
 }
 

@@ -41,7 +41,6 @@ public:
             // The objects were written on other threads: the next few of the
             // lane are fetched while one is handed back, so that their cache
             // misses overlap.
-            constexpr size_t kAhead = 4;
             if (lane->next + kAhead < lane->taking.size())
                 __builtin_prefetch(entries[lane->next + kAhead].object);
             void* object = entries[lane->next++].object;
@@ -55,6 +54,8 @@ public:
     std::vector<void*> Waiting();
 
 private:
+    // How many objects ahead of the one handed back are fetched.
+    static constexpr size_t kAhead = 4;
     struct Entry {
         uint64_t ticket;
         void* object;
