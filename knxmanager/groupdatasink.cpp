@@ -107,7 +107,10 @@ namespace {
 constexpr size_t kSharedRecords = 4096;
 constexpr size_t kRecordBatch = 32;
 
-struct SharedRecords {
+// Aligned on a line of its own: the workers and the host thread write it at
+// each batch, and a line shared with data read for every event (the task's
+// host pointer) would be taken from every reader at each batch.
+struct alignas(64) SharedRecords {
     std::mutex mutex;
     std::vector<GroupDataEventRecord*> list; // guarded by mutex
     ~SharedRecords() {
