@@ -93,6 +93,11 @@ uint32_t CFalconInterface::ElapsedSinceCreation() const {
 // always ends at the last state and no change goes unpublished, whichever
 // thread (worker or host) makes it.
 void CFalconInterface::SetConnected(bool c) {
+    // The host thread confirms the state at every event it dispatches: when
+    // nothing is to change it takes no lock (the two flags change under it
+    // only, and the check is made again there).
+    if (c == connected_.load() && !statusPending_.load())
+        return;
     std::lock_guard<std::mutex> guard(stateMutex_);
     if (c == connected_ && !statusPending_)
         return;

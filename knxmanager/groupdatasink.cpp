@@ -107,7 +107,10 @@ namespace {
 constexpr size_t kSharedRecords = 4096;
 constexpr size_t kRecordBatch = 32;
 
-struct SharedRecords {
+// Aligned on a line of its own: the workers and the host thread write it at
+// each batch, and a line shared with data read for every event (the task's
+// host pointer) would be taken from every reader at each batch.
+struct alignas(64) SharedRecords {
     std::mutex mutex;
     std::vector<GroupDataEventRecord*> list; // guarded by mutex
     ~SharedRecords() {
@@ -196,6 +199,10 @@ GroupDataEventRecord* GroupDataRecordCache::Take() {
         return new GroupDataEventRecord;
     GroupDataEventRecord* record = records_.back();
     records_.pop_back();
+    // The host thread read the next record last: its line is claimed now,
+    // while this one is filled and posted.
+    if (!records_.empty())
+        __builtin_prefetch(records_.back(), 1);
     return record;
 }
 

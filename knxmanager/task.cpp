@@ -32,7 +32,10 @@ TaskState::~TaskState() {
 }
 
 TaskState& Task() {
-    static TaskState state;
+    // On lines of its own: every thread reads the host pointer for each event,
+    // and a line shared with data that some thread writes would be taken from
+    // all of them at each write.
+    alignas(64) static TaskState state;
     return state;
 }
 

@@ -344,8 +344,10 @@ int CUniqueIdRegistry::CheckTreeForTest() {
 namespace {
 
 // Made when the library is loaded, so that it is torn down after everything
-// made later (the task's interfaces, whose ids it holds, included).
-CUniqueIdRegistry registry;
+// made later (the task's interfaces, whose ids it holds, included). Its lock
+// is taken for every event on the host thread: on lines of its own, so that
+// the lock does not share a line that other threads read.
+alignas(64) CUniqueIdRegistry registry;
 
 } // namespace
 

@@ -177,7 +177,7 @@ void CVariable::SetState(int32_t code) {
         return;
     state = code;
     PushState(code);
-    requestTick = 0;
+    requestTick.store(0, std::memory_order_relaxed);
 }
 
 void CVariable::PublishValue() {
@@ -230,7 +230,7 @@ bool CVariable::InitialRead(const std::string& n, bool evenReceived) {
 }
 
 uint32_t CVariable::ElapsedSinceRequest() const {
-    const uint32_t tick = requestTick;
+    const uint32_t tick = requestTick.load(std::memory_order_relaxed);
     return tick == 0 ? 0 : plat::GetTickCount() - tick;
 }
 
@@ -348,7 +348,7 @@ bool CVariable::DecodeInto(const uint8_t* data, size_t count) {
 
 void CVariable::OnGroupData(const com::VARIANT& data) {
     received = true;
-    requestTick = 0;
+    requestTick.store(0, std::memory_order_relaxed);
     if (data.vt != (com::VT_ARRAY | com::VT_UI1))
         return;
     void* raw = nullptr;
@@ -363,7 +363,7 @@ void CVariable::OnGroupData(const com::VARIANT& data) {
                     CVariable* occupant = elements[i];
                     if (!occupant)
                         continue;
-                    occupant->requestTick = 0;
+                    occupant->requestTick.store(0, std::memory_order_relaxed);
                     if (occupant->DecodeInto(octets + 2 * i, 2))
                         occupant->PublishValue();
                 }

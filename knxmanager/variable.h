@@ -96,6 +96,10 @@ public:
     // write sends its container's text.
     std::string rawText;
     com::VARIANT value;
+    // The tick of the last read or write sent (0: none outstanding). It
+    // carries only itself, so it is read and written relaxed: the host thread
+    // clears it for every event of the variable, and a plain store lets the
+    // variable's line come while the event goes on.
     std::atomic<uint32_t> requestTick{0};
     // The parse ended at the element-index check or at an unknown value type:
     // the variable binds nothing and is not loaded.

@@ -38,8 +38,20 @@ struct Plant {
     plat::DynamicLibrary sim;
     falcon::testing::Control* control = nullptr;
     mgrhost::testing::FakeMgrHost host;
+    // The one-octet values the bus sends, made once: the bus thread's own
+    // work for an event is then the simulation's delivery only, as it would
+    // be for a network side that hands on the values it has decoded.
+    com::VARIANT values[256];
+    std::string gateways[kInterfaces];
 
     bool Start() {
+        for (int octet = 0; octet < 256; ++octet) {
+            const uint8_t byte = static_cast<uint8_t>(octet);
+            com::VariantInit(&values[octet]);
+            com::VariantSetOctets(&values[octet], &byte, 1);
+        }
+        for (int i = 0; i < kInterfaces; ++i)
+            gateways[i] = Gateway(i);
         std::string ini = "[TaskParameters]\nNbInterfaces=4\nFalconProcessName=\n";
         for (int i = 0; i < kInterfaces; ++i)
             ini += "[Interface" + std::to_string(i + 1) + "]\nName=If" + std::to_string(i + 1) +
@@ -71,6 +83,8 @@ struct Plant {
             host.SettleIdle();
         }
         host.Unload();
+        for (com::VARIANT& value : values)
+            com::VariantClear(&value);
     }
 };
 
@@ -82,15 +96,10 @@ bool startFailed = false;
 // Queues `batch` group-data events on the simulated bus, one variable after
 // the other from `next` on.
 void InjectBatch(Plant& p, int batch, int& next) {
-    com::VARIANT data;
-    com::VariantInit(&data);
     for (int e = 0; e < batch; ++e, ++next) {
         const int v = next % kVariables;
-        const uint8_t octet = static_cast<uint8_t>(next);
-        com::VariantSetOctets(&data, &octet, 1);
-        p.control->Inject(2, Gateway(v % kInterfaces), static_cast<uint16_t>(v / kInterfaces + 1),
-                          6, 3, data);
-        com::VariantClear(&data);
+        p.control->Inject(2, p.gateways[v % kInterfaces], static_cast<uint16_t>(v / kInterfaces + 1),
+                          6, 3, p.values[next & 255]);
     }
 }
 

@@ -131,12 +131,18 @@ public:
                 int32_t priority, const VARIANT& data) override {
         FewRefs<SinkTable> tables;
         {
-            std::lock_guard<std::mutex> guard(S().mutex);
-            S().telegrams.Record(testing::Telegram{kind, gateway, address, DataText(data), true});
-            for (GroupData* g : S().groupData)
+            State& s = S();
+            std::lock_guard<std::mutex> guard(s.mutex);
+            if (data.vt == (VT_ARRAY | VT_UI1) && data.parray)
+                s.telegrams.RecordOctets(kind, gateway, address,
+                                         static_cast<const uint8_t*>(data.parray->pvData),
+                                         SafeArrayElementCount(data.parray), true);
+            else
+                s.telegrams.Record(testing::Telegram{kind, gateway, address, DataText(data), true});
+            for (GroupData* g : s.groupData)
                 if (g->gateway_ == gateway)
                     tables.Add(g->table_);
-            S().changed.notify_all();
+            s.changed.notify_all();
         }
         tables.ForEach([&](const std::shared_ptr<SinkTable>& t) {
             DeliverTo(t, kind, address, routing, priority, data);
@@ -170,7 +176,7 @@ public:
         return Await(ms, [n] { return S().writes >= n; });
     }
     bool AwaitTelegrams(size_t n, uint32_t ms) override {
-        return Await(ms, [n] { return S().telegrams.List().size() >= n; });
+        return Await(ms, [n] { return S().telegrams.Size() >= n; });
     }
     void Reset() override {
         std::lock_guard<std::mutex> guard(S().mutex);

@@ -225,6 +225,19 @@ void PostDrain(const std::shared_ptr<Inbox>& inbox) {
     }); // refused once the apartment has ended: the ticket then drops the events
 }
 
+// Queues `event` in the inbox (under its lock). The storage is the one the
+// drain ran its last batch from, so each line must be claimed back from the
+// drain's cache; claimed a few events ahead, those claims overlap one another
+// instead of each one holding up the delivering thread's next lock.
+void QueueLocked(Inbox& inbox, const Inbox::Event& event) {
+    std::vector<Inbox::Event>& pending = inbox.pending;
+    pending.push_back(event);
+    constexpr size_t kAhead = 4;
+    if (pending.size() + kAhead < pending.capacity())
+        __builtin_prefetch(pending.data() + pending.size() + kAhead, 1);
+    inbox.CountQueuedLocked();
+}
+
 } // namespace
 
 void DeliverTo(const std::shared_ptr<SinkTable>& table, int kind, uint16_t address, int32_t routing,
@@ -244,8 +257,7 @@ void DeliverTo(const std::shared_ptr<SinkTable>& table, int kind, uint16_t addre
                 FillEvent(event, data);
                 std::lock_guard<plat::BriefMutex> inboxGuard(inbox.mutex);
                 event.table = inbox.TableIndexLocked(table);
-                inbox.pending.push_back(event);
-                inbox.CountQueuedLocked();
+                QueueLocked(inbox, event);
                 if (!std::exchange(inbox.drainPosted, true))
                     toPost.Add(e.inbox);
             }
@@ -279,8 +291,7 @@ void DeliverTo(const std::shared_ptr<SinkTable>& table, int kind, uint16_t addre
         {
             std::lock_guard<plat::BriefMutex> guard(inbox->mutex);
             event.table = inbox->TableIndexLocked(table);
-            inbox->pending.push_back(event); // the value is the inbox's now
-            inbox->CountQueuedLocked();
+            QueueLocked(*inbox, event); // the value is the inbox's now
             post = !std::exchange(inbox->drainPosted, true);
         }
         if (post)

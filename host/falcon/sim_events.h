@@ -45,7 +45,9 @@ constexpr size_t kGatherEvents = 16;
 // event names its sink table by its place in the inbox's list of tables, so
 // that neither side touches the table's reference counts for each event.
 struct Inbox {
-    struct Event {
+    // One event fills one cache line, so that the delivering thread claims one
+    // line of the drain's for each event, never two.
+    struct alignas(64) Event {
         uint32_t table = 0; // index in `tables`
         uint32_t cookie = 0;
         int kind = 0;

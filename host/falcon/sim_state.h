@@ -33,19 +33,35 @@ inline constexpr IID IID_SimConnection = {0x5A5A0001, 0, 0, {0x53, 0x49, 0x4D, 0
 
 class GroupData;
 
+// "0x0c 0x33": each octet as "0x%02x", separated by spaces.
+std::string OctetText(const uint8_t* octets, size_t count);
+
 // The telegrams seen on the bus, in order (under the state's lock). A reset
 // parks their storage rather than destroying each telegram on the resetting
 // thread, and the thread that records next clears it and records into it
 // again: a bus played by a thread of its own then keeps that storage in its
 // own cache, instead of finding every line of it taken away by the reset.
+// A telegram of a few octets keeps them as they are, and its text is written
+// when the log is read: the bus records every telegram, and the tests read
+// few of them.
 class TelegramLog {
 public:
-    void Record(testing::Telegram telegram) {
-        if (list_.empty() && !parked_.empty()) {
-            parked_.clear();
-            list_.swap(parked_);
+    void Record(testing::Telegram telegram) { Next().telegram = std::move(telegram); }
+    // A telegram whose data is the text of `count` octets.
+    void RecordOctets(int kind, const std::string& gateway, uint16_t address,
+                      const uint8_t* octets, size_t count, bool injected) {
+        Entry& e = Next();
+        e.telegram.kind = kind;
+        e.telegram.gateway = gateway;
+        e.telegram.address = address;
+        e.telegram.data.clear();
+        e.telegram.injected = injected;
+        if (count <= sizeof(e.octets)) {
+            std::copy_n(octets, count, e.octets);
+            e.octetCount = static_cast<uint8_t>(count);
+        } else {
+            e.telegram.data = OctetText(octets, count);
         }
-        list_.push_back(std::move(telegram));
     }
     void Clear() {
         // Parked ones are older still: nothing was recorded since they were.
@@ -54,11 +70,35 @@ public:
         else
             list_.clear();
     }
-    const std::vector<testing::Telegram>& List() const { return list_; }
+    size_t Size() const { return list_.size(); }
+    std::vector<testing::Telegram> List() const {
+        std::vector<testing::Telegram> out;
+        out.reserve(list_.size());
+        for (const Entry& e : list_) {
+            out.push_back(e.telegram);
+            if (e.octetCount != kText)
+                out.back().data = OctetText(e.octets, e.octetCount);
+        }
+        return out;
+    }
 
 private:
-    std::vector<testing::Telegram> list_;
-    std::vector<testing::Telegram> parked_; // cleared by the next Record
+    static constexpr uint8_t kText = 0xFF; // the data is the telegram's own text
+    struct Entry {
+        testing::Telegram telegram;
+        uint8_t octets[16] = {};
+        uint8_t octetCount = kText;
+    };
+    Entry& Next() {
+        if (list_.empty() && !parked_.empty()) {
+            parked_.clear();
+            list_.swap(parked_);
+        }
+        Entry& e = list_.emplace_back();
+        return e;
+    }
+    std::vector<Entry> list_;
+    std::vector<Entry> parked_; // cleared by the next Record
 };
 
 struct State {
@@ -102,8 +142,6 @@ struct State {
 State& S();
 HRESULT Failure(Step step);
 void Record(const std::string& text);
-// "0x0c 0x33": each octet as "0x%02x", separated by spaces.
-std::string OctetText(const uint8_t* octets, size_t count);
 std::string OctetText(const std::vector<uint8_t>& octets);
 std::string DataText(const VARIANT& data);
 // "0x0c 0x33" (a trailing space allowed); false for any other text.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -16,9 +17,68 @@
 namespace mgrhost::testing {
 namespace {
 
-// The whole formatted text: the fake host cuts nothing.
+// The whole formatted text: the fake host cuts nothing. A format whose
+// conversions are all plain %s, %d, %u or %% (no flag, width, precision or
+// length), as in nearly every trace the plug-in sends, is written here in one
+// pass, as the C library writes it (a null %s as "(null)"); any other format,
+// or a text too long for the buffer, goes to the C library, which measures
+// the text and then writes it, two passes over the whole format. Every event
+// that the plug-in dispatches is traced on the host thread, so that this is
+// most of that thread's work for an event.
 std::string FormatV(const char* format, va_list args) {
-    return format ? plat::FormatBoundedV(SIZE_MAX, format, args) : std::string();
+    if (!format)
+        return std::string();
+    char buffer[512];
+    size_t used = 0;
+    bool plain = true;
+    auto put = [&](const char* text, size_t length) {
+        if (length > sizeof(buffer) - used) {
+            plain = false;
+            return;
+        }
+        std::memcpy(buffer + used, text, length);
+        used += length;
+    };
+    va_list copy;
+    va_copy(copy, args);
+    for (const char* p = format; plain;) {
+        const char* percent = strchrnul(p, '%');
+        put(p, static_cast<size_t>(percent - p));
+        if (*percent == '\0' || !plain)
+            break;
+        char digits[16];
+        switch (percent[1]) {
+        case 's': {
+            const char* text = va_arg(copy, const char*);
+            if (!text)
+                text = "(null)";
+            put(text, std::strlen(text));
+            break;
+        }
+        case 'd':
+            put(digits, static_cast<size_t>(
+                            std::to_chars(digits, digits + sizeof(digits), va_arg(copy, int)).ptr -
+                            digits));
+            break;
+        case 'u':
+            put(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof(digits),
+                                                          va_arg(copy, unsigned int))
+                                                .ptr -
+                                            digits));
+            break;
+        case '%':
+            put("%", 1);
+            break;
+        default:
+            plain = false;
+            break;
+        }
+        p = percent + 2;
+    }
+    va_end(copy);
+    if (!plain)
+        return plat::FormatBoundedV(SIZE_MAX, format, args);
+    return std::string(buffer, used);
 }
 
 } // namespace
@@ -298,8 +358,7 @@ std::vector<PushEntry> FakeMgrHost::Pushes() const {
 }
 
 size_t FakeMgrHost::PushCount() const {
-    std::lock_guard<std::mutex> guard(pushMutex_);
-    return pushCount_;
+    return pushCount_.load();
 }
 
 void FakeMgrHost::ClearPushes() {
@@ -310,7 +369,6 @@ void FakeMgrHost::ClearPushes() {
 }
 
 void FakeMgrHost::CountPushesOnly(bool on) {
-    std::lock_guard<std::mutex> guard(pushMutex_);
     countOnly_ = on;
 }
 
@@ -544,11 +602,13 @@ int32_t FakeMgrHost::PushValue(int32_t count, void* items, int32_t) {
     if (!items || count <= 0)
         return 0;
     auto* list = static_cast<const PushItem*>(items);
+    if (countOnly_.load()) {
+        pushCount_.fetch_add(static_cast<size_t>(count));
+        return 1;
+    }
     std::lock_guard<std::mutex> guard(pushMutex_);
     for (int32_t i = 0; i < count; ++i) {
         ++pushCount_;
-        if (countOnly_)
-            continue;
         PushEntry e;
         e.name = list[i].Name() ? list[i].Name() : "";
         e.state = list[i].State();

@@ -18,6 +18,17 @@ thread_local LaneCache laneCache;
 
 } // namespace
 
+PostQueue::Lane::Lane() : tail(new Block), head(tail) {}
+
+PostQueue::Lane::~Lane() {
+    for (Block* b = head; b != nullptr;) {
+        Block* following = b->next.load(std::memory_order_acquire);
+        delete b;
+        b = following;
+    }
+    delete spare.load(std::memory_order_acquire);
+}
+
 PostQueue::PostQueue() : id_(++queueIds) {}
 
 PostQueue::~PostQueue() = default;
@@ -44,18 +55,51 @@ PostQueue::Lane* PostQueue::LaneOfThisThread() {
 
 void PostQueue::Post(void* object) {
     Lane* lane = LaneOfThisThread();
-    // The ticket is taken under the lane's lock, so that once the host thread
-    // has the lock a ticket of this lane is either in `posted` or not taken.
-    std::lock_guard<std::mutex> guard(lane->mutex);
-    lane->posted.push_back(Entry{tickets_.fetch_add(1), object});
-    if (lane->posted.size() == 1)
-        lane->any.store(true, std::memory_order_release);
+    Block* block = lane->tail;
+    uint32_t n = lane->written;
+    if (n == Block::kEntries) {
+        // The block read to its end last, or a new one; it is linked once it
+        // is ready, so that the host thread finds it whole.
+        Block* fresh = lane->spare.exchange(nullptr, std::memory_order_acquire);
+        if (fresh == nullptr)
+            fresh = new Block;
+        fresh->count.store(0, std::memory_order_relaxed);
+        fresh->next.store(nullptr, std::memory_order_relaxed);
+        block->next.store(fresh, std::memory_order_release);
+        lane->tail = block = fresh;
+        n = 0;
+    }
+    // The ticket is taken before the entry is published: the host thread
+    // stops at a ticket it does not find yet and takes it at its next look.
+    block->entries[n] = Entry{tickets_.fetch_add(1), object};
+    block->count.store(n + 1, std::memory_order_release);
+    lane->written = n + 1;
+    // A reused block's lines were read last by the host thread: they are
+    // claimed back a few entries ahead, so that those claims overlap.
+    constexpr uint32_t kClaimAhead = 8;
+    if (n + 1 + kClaimAhead < Block::kEntries)
+        __builtin_prefetch(block->entries + n + 1 + kClaimAhead, 1);
 }
 
 size_t PostQueue::Size() const {
     const uint64_t taken = taken_.load(std::memory_order_acquire);
     const uint64_t tickets = tickets_.load();
     return tickets > taken ? static_cast<size_t>(tickets - taken) : 0;
+}
+
+void PostQueue::Advance(Lane* lane) {
+    if (lane->next < Block::kEntries)
+        return;
+    Block* following = lane->head->next.load(std::memory_order_acquire);
+    if (following == nullptr)
+        return;
+    Block* done = lane->head;
+    lane->head = following;
+    lane->next = 0;
+    lane->visible = following->count.load(std::memory_order_acquire);
+    // The poster takes it as its next block; one it has not taken yet is
+    // given up for this one.
+    delete lane->spare.exchange(done, std::memory_order_acq_rel);
 }
 
 void PostQueue::Collect() {
@@ -66,29 +110,28 @@ void PostQueue::Collect() {
             reading_.push_back(lanes_[i].get());
     }
     for (Lane* lane : reading_) {
-        if (!lane->any.load(std::memory_order_acquire))
-            continue;
-        std::lock_guard<std::mutex> guard(lane->mutex);
-        lane->any.store(false, std::memory_order_relaxed);
-        if (lane->posted.empty())
-            continue;
-        if (lane->next == lane->taking.size()) {
-            // All handed back: the two arrays change places, so that neither
-            // side allocates again.
-            lane->taking.clear();
-            lane->next = 0;
-            lane->taking.swap(lane->posted);
-        } else {
-            lane->taking.insert(lane->taking.end(), lane->posted.begin(), lane->posted.end());
-            lane->posted.clear();
-        }
+        Advance(lane);
+        const uint32_t before = lane->visible;
+        lane->visible = lane->head->count.load(std::memory_order_acquire);
+        // The first objects to hand back are fetched now, so that their
+        // cache misses overlap even when only a few came in (Take then
+        // fetches further ahead as it goes).
+        const Entry* entries = lane->head->entries;
+        for (uint32_t i = std::max(lane->next, before); i < lane->next + kAhead && i < lane->visible;
+             ++i)
+            __builtin_prefetch(entries[i].object);
     }
 }
 
 PostQueue::Lane* PostQueue::NextLane(Lane* current) {
     const uint64_t due = taken_.load(std::memory_order_relaxed);
-    auto holds = [due](const Lane* lane) {
-        return lane->next < lane->taking.size() && lane->taking[lane->next].ticket == due;
+    auto holds = [due](Lane* lane) {
+        if (lane->next == lane->visible && lane->visible == Block::kEntries) {
+            Advance(lane);
+            if (lane->next == lane->visible)
+                return false;
+        }
+        return lane->next < lane->visible && lane->head->entries[lane->next].ticket == due;
     };
     if (current != nullptr && holds(current))
         return current;
@@ -101,9 +144,14 @@ PostQueue::Lane* PostQueue::NextLane(Lane* current) {
 std::vector<void*> PostQueue::Waiting() {
     Collect();
     std::vector<Entry> waiting;
-    for (const Lane* lane : reading_)
-        waiting.insert(waiting.end(), lane->taking.begin() + static_cast<std::ptrdiff_t>(lane->next),
-                       lane->taking.end());
+    for (const Lane* lane : reading_) {
+        uint32_t from = lane->next;
+        for (const Block* b = lane->head; b != nullptr; b = b->next.load(std::memory_order_acquire)) {
+            const uint32_t count = b->count.load(std::memory_order_acquire);
+            waiting.insert(waiting.end(), b->entries + from, b->entries + count);
+            from = 0;
+        }
+    }
     std::sort(waiting.begin(), waiting.end(),
               [](const Entry& a, const Entry& b) { return a.ticket < b.ticket; });
     std::vector<void*> objects;

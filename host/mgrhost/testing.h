@@ -192,8 +192,10 @@ private:
 
     mutable std::mutex pushMutex_;
     std::vector<PushEntry> pushes_;
-    size_t pushCount_ = 0;
-    bool countOnly_ = false;
+    // Counted without the lock when only counted (a benchmark's host thread
+    // pushes for every event).
+    std::atomic<size_t> pushCount_{0};
+    std::atomic<bool> countOnly_{false};
 
     mutable std::mutex registerMutex_;
     std::vector<std::string> registered_;

@@ -2,6 +2,8 @@
 // it, without the plug-in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <thread>
 #include <vector>
 
@@ -307,6 +309,48 @@ TEST_F(FalconSim, TelegramsAfterAResetAreOnlyThoseRecordedSince) {
     EXPECT_EQ(addresses(), (std::vector<uint16_t>{6}));
     EXPECT_TRUE(control->AwaitTelegrams(1, 0));
     EXPECT_FALSE(control->AwaitTelegrams(2, 0));
+}
+
+// The log shows each injected value as its octets' text, however long, and any
+// other value by its type, also once a reset has parked the entries that the
+// next ones are recorded into.
+TEST_F(FalconSim, TelegramsShowEveryInjectedValueAsText) {
+    const std::vector<std::vector<uint8_t>> octets = {
+        {0x0C}, {0xAB, 0x01}, std::vector<uint8_t>(16, 0xA5), std::vector<uint8_t>(17, 0x5A), {}};
+    auto text = [](const std::vector<uint8_t>& v) {
+        std::string t;
+        char hex[8];
+        for (uint8_t o : v) {
+            std::snprintf(hex, sizeof(hex), t.empty() ? "0x%02x" : " 0x%02x", o);
+            t += hex;
+        }
+        return t;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> expected;
+        VARIANT data;
+        VariantInit(&data);
+        for (const auto& v : octets) {
+            VariantSetOctets(&data, v.data(), static_cast<uint32_t>(v.size()));
+            control->Inject(2, "192.0.2.10:3671", 0x0101, 6, 3, data);
+            VariantClear(&data);
+            expected.push_back(text(v));
+        }
+        VariantSetBstr(&data, "not octets");
+        control->Inject(3, "192.0.2.10:3671", 0x0102, 6, 3, data);
+        VariantClear(&data);
+        expected.push_back("vt=" + std::to_string(VT_BSTR));
+        const auto telegrams = control->Telegrams();
+        ASSERT_EQ(telegrams.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(telegrams[i].data, expected[i]) << i;
+            EXPECT_EQ(telegrams[i].kind, i + 1 < expected.size() ? 2 : 3) << i;
+            EXPECT_EQ(telegrams[i].gateway, "192.0.2.10:3671") << i;
+            EXPECT_TRUE(telegrams[i].injected) << i;
+        }
+        control->Reset();
+    }
 }
 
 // Events that reach an apartment before it pumps come in one message, in the

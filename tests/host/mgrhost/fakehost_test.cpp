@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -121,6 +124,49 @@ TEST(FakeHost, AWaitForPostsIsWokenByEachPostUntilItHasThem) {
     }
     poster.join();
     EXPECT_EQ(host.PostedCount(), 0u);
+}
+
+// Both trace calls log `format` with `args` as the C library formats them.
+template <typename... Args> void ExpectTracedAsPrintf(const char* format, Args... args) {
+    SCOPED_TRACE(format);
+    FakeMgrHost host;
+    host.SetTraceMask(0xFFFFFFFFu);
+    IQXMgrHost& h = host;
+    h.HostTrace(1, 2, format, args...);
+    h.HostTraceMask(1024, format, args...);
+    const int needed = std::snprintf(nullptr, 0, format, args...);
+    ASSERT_GE(needed, 0);
+    std::string expected(static_cast<size_t>(needed), '\0');
+    std::snprintf(expected.data(), expected.size() + 1, format, args...);
+    const auto traces = host.Traces();
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[0].text, expected);
+    EXPECT_EQ(traces[1].text, expected);
+}
+
+TEST(FakeHost, TracesAreFormattedAsTheCLibraryFormatsThem) {
+    // Plain conversions, which the fake host formats itself.
+    ExpectTracedAsPrintf("FalconKNX - '%s' Group: %d/%d/%d, Type: %s, Prio: %s, Rout: %d, Info: %s",
+                         "If1", 31, 7, 255, "Indication WRITE", "Low", 6, "0x0c 0x33");
+    ExpectTracedAsPrintf("%d|%d|%d|%u|%u", INT_MIN, -1, INT_MAX, 0u, UINT_MAX);
+    ExpectTracedAsPrintf("%s%s%d", "", "\x96", 0);
+    ExpectTracedAsPrintf("100%% and %%%d%%", 5);
+    ExpectTracedAsPrintf("no conversion at all");
+    ExpectTracedAsPrintf("");
+    // Others, which go to the C library, alone or beside plain ones.
+    ExpectTracedAsPrintf("%5d|%-4s|%x|%02X|%ld", 42, "ab", 255u, 10u, 123456789L);
+    ExpectTracedAsPrintf("%s then %.2f and %c", "mixed", 3.14159, 'z');
+    ExpectTracedAsPrintf("%lu%s", 7ul, " long first");
+}
+
+TEST(FakeHost, TracesANullTextAsTheCLibraryDoes) {
+    FakeMgrHost host;
+    host.SetTraceMask(0xFFFFFFFFu);
+    IQXMgrHost& h = host;
+    const char* none = nullptr;
+    h.HostTraceMask(1024, "[%s]", none);
+    ASSERT_EQ(host.Traces().size(), 1u);
+    EXPECT_EQ(host.Traces()[0].text, "[(null)]");
 }
 
 TEST(FakeHost, LogsStayWholeUnderConcurrentWorkers) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/mgrhost/postqueue.h"
@@ -107,4 +108,55 @@ TEST(PostQueue, PostsMadeWhileHandingBackFollowThoseBefore) {
     }
     EXPECT_EQ(taken, (std::vector<void*>{&a, &b, &c, &d}));
     EXPECT_EQ(queue.Size(), 0u);
+}
+
+// A lane is taken in runs of every length across the ends of its blocks,
+// with posts made while a run is handed back (the poster goes on into the
+// blocks that the host thread gives back): nothing is lost or repeated, the
+// waiting objects are the rest in order, and a queue destroyed with objects
+// left frees what it holds (the sanitizer build reports a leak otherwise).
+TEST(PostQueue, RunsAcrossTheEndsOfALanesBlocksComeBackWhole) {
+    static int objects[4000];
+    for (const size_t run : {1u, 7u, 251u, 252u, 253u, 700u}) {
+        PostQueue queue;
+        size_t posted = 0, taken = 0;
+        bool inOrder = true;
+        while (posted + run + run / 2 <= 3000) {
+            for (size_t i = 0; i < run; ++i)
+                queue.Post(&objects[posted++]);
+            bool first = true;
+            queue.Take([&](void* object) {
+                inOrder = inOrder && object == &objects[taken];
+                ++taken;
+                if (std::exchange(first, false))
+                    for (size_t i = 0; i < run / 2; ++i)
+                        queue.Post(&objects[posted++]); // taken at the next look
+            });
+        }
+        EXPECT_TRUE(inOrder) << "run " << run;
+        const std::vector<void*> waiting = queue.Waiting();
+        ASSERT_EQ(waiting.size(), posted - taken) << "run " << run;
+        for (size_t i = 0; i < waiting.size(); ++i)
+            ASSERT_EQ(waiting[i], &objects[taken + i]) << "run " << run << " at " << i;
+        for (size_t i = 0; i < 300 && posted < 4000; ++i)
+            queue.Post(&objects[posted++]); // left in the queue as it ends
+        EXPECT_EQ(queue.Size(), posted - taken);
+    }
+}
+
+// A thread that posted and ended leaves its lane to the threads that come
+// after it: their objects come back after its own, once each.
+TEST(PostQueue, ThreadsThatFollowEndedOnesPostInOrder) {
+    static int objects[8 * 400];
+    PostQueue queue;
+    for (int t = 0; t < 8; ++t) {
+        std::thread([&, t] {
+            for (int i = 0; i < 400; ++i)
+                queue.Post(&objects[t * 400 + i]);
+        }).join();
+    }
+    const std::vector<void*> taken = TakeAll(queue);
+    ASSERT_EQ(taken.size(), size_t(8 * 400));
+    for (size_t i = 0; i < taken.size(); ++i)
+        ASSERT_EQ(taken[i], &objects[i]) << "at " << i;
 }
