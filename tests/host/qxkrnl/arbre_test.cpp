@@ -296,8 +296,9 @@ TEST_P(NameWidthTest, NamesAreCutFoundRenamedAndCopied) {
     const std::string shorter = width == 0 ? "" : "E";
     EXPECT_EQ(shorter, env->eaName.c_str());
     EXPECT_EQ(env, tree.Get(shorter.c_str()));
-    if (width > 1)
+    if (width > 1) {
         EXPECT_EQ(nullptr, tree.Get(cut.c_str()));
+    }
     env->eaNameNext = full.c_str();
     EXPECT_EQ(cut, env->eaNameNext.c_str());
     env->eaName = env->eaNameNext;
@@ -312,8 +313,9 @@ TEST_P(NameWidthTest, NamesAreCutFoundRenamedAndCopied) {
     child->eaName = "CHILD";
     ASSERT_EQ(1, tree.LinkEltEnd(child, &env->GetChildren()));
     const std::string childName = std::string("CHILD").substr(0, static_cast<size_t>(width));
-    if (width > 0)
+    if (width > 0) {
         EXPECT_EQ(child, tree.Get((cut + "." + childName).c_str()));
+    }
     env->eaNameNext = child->eaName;
     EXPECT_EQ(childName, env->eaNameNext.c_str());
     EXPECT_EQ(2u, tree.IndexSize());
