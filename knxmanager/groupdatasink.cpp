@@ -202,7 +202,7 @@ GroupDataEventRecord* GroupDataRecordCache::Take() {
     // The host thread read the next record last: its line is claimed now,
     // while this one is filled and posted.
     if (!records_.empty())
-        __builtin_prefetch(records_.back(), 1);
+        plat::PrefetchForWrite(records_.back());
     return record;
 }
 

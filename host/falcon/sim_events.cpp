@@ -234,7 +234,7 @@ void QueueLocked(Inbox& inbox, const Inbox::Event& event) {
     pending.push_back(event);
     constexpr size_t kAhead = 4;
     if (pending.size() + kAhead < pending.capacity())
-        __builtin_prefetch(pending.data() + pending.size() + kAhead, 1);
+        plat::PrefetchForWrite(pending.data() + pending.size() + kAhead);
     inbox.CountQueuedLocked();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/thread.h"
+
 namespace mgrhost::testing {
 
 namespace {
@@ -78,7 +80,7 @@ void PostQueue::Post(void* object) {
     // claimed back a few entries ahead, so that those claims overlap.
     constexpr uint32_t kClaimAhead = 8;
     if (n + 1 + kClaimAhead < Block::kEntries)
-        __builtin_prefetch(block->entries + n + 1 + kClaimAhead, 1);
+        plat::PrefetchForWrite(block->entries + n + 1 + kClaimAhead);
 }
 
 size_t PostQueue::Size() const {

@@ -7,6 +7,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include "platform/base/export.h"
 
 namespace plat {
@@ -99,6 +103,33 @@ private:
     static constexpr int kSpins = 256;
     std::atomic<bool> held_{false};
 };
+
+// Whether the processor fetches a line for writing on a hint (PREFETCHW).
+// Without it a prefetch for writing is a read prefetch: the line comes in
+// shared with the core that wrote it last, and the first store still waits
+// for that core to give it up.
+inline bool DetectPrefetchForWrite() {
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) && (ecx & bit_PRFCHW) != 0;
+#else
+    return false;
+#endif
+}
+inline const bool kPrefetchForWrite = DetectPrefetchForWrite();
+
+// Claims the line at `p` for a store to come, so that a line that another
+// core holds moves here while this thread does other work. (The compiler's
+// prefetch for writing is a read prefetch on the baseline x86-64 target.)
+inline void PrefetchForWrite(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (kPrefetchForWrite) {
+        __asm__ volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+        return;
+    }
+#endif
+    __builtin_prefetch(p, 1);
+}
 
 // lock_guard over LockBriefly.
 class BriefLock {
