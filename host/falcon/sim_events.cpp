@@ -228,13 +228,17 @@ void PostDrain(const std::shared_ptr<Inbox>& inbox) {
 // Queues `event` in the inbox (under its lock). The storage is the one the
 // drain ran its last batch from, so each line must be claimed back from the
 // drain's cache; claimed a few events ahead, those claims overlap one another
-// instead of each one holding up the delivering thread's next lock.
+// instead of each one holding up the delivering thread's next lock. The first
+// event of a storage the drain has just handed over claims the lines of the
+// few that follow at once, so that only that first one waits for its line.
 void QueueLocked(Inbox& inbox, const Inbox::Event& event) {
     std::vector<Inbox::Event>& pending = inbox.pending;
     pending.push_back(event);
     constexpr size_t kAhead = 4;
-    if (pending.size() + kAhead < pending.capacity())
-        plat::PrefetchForWrite(pending.data() + pending.size() + kAhead);
+    const size_t n = pending.size();
+    const size_t capacity = pending.capacity();
+    for (size_t i = n == 1 ? 1 : n + kAhead; i <= n + kAhead && i < capacity; ++i)
+        plat::PrefetchForWrite(pending.data() + i);
     inbox.CountQueuedLocked();
 }
 
