@@ -7,6 +7,8 @@
 // cases a thread of their own does, while the host thread hands records on.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "platform/base/dynlib.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
+#include "platform/base/thread.h"
 #include "platform/com/variant.h"
 
 namespace {
@@ -111,14 +114,19 @@ void DeliverUntil(Plant& p, size_t target) {
 }
 
 // A thread of its own that plays the bus: it queues a batch each time it is
-// asked to, while the host thread hands the records on.
+// asked to, while the host thread hands the records on. Between batches it
+// watches for the next one a while before it sleeps, as a network side busy
+// receiving would: waking a sleeping thread on another processor costs tens
+// of microseconds here, the benchmark's own hand-over and not the plug-in's,
+// and at batches of 1,000 that is tens of nanoseconds an event. On one
+// processor it sleeps at once, so that the host thread has the processor.
 class Bus {
 public:
     explicit Bus(Plant& p) : plant_(p), thread_([this] { Run(); }) {}
     ~Bus() {
         {
             std::lock_guard<std::mutex> guard(mutex_);
-            stop_ = true;
+            stop_.store(true, std::memory_order_relaxed);
         }
         changed_.notify_all();
         thread_.join();
@@ -126,30 +134,52 @@ public:
     void Inject(int batch) {
         {
             std::lock_guard<std::mutex> guard(mutex_);
-            batch_ = batch;
+            batch_.store(batch, std::memory_order_release);
         }
         changed_.notify_all();
     }
 
 private:
+    // How long the thread watches for a batch before it sleeps: more than the
+    // untimed reset between two batches takes.
+    static constexpr std::chrono::microseconds kWatch{500};
+
+    int Watch() {
+        if (plat::OneProcessor())
+            return 0;
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        for (int turn = 1;; ++turn) {
+            if (batch_.load(std::memory_order_relaxed) != 0 || stop_.load(std::memory_order_relaxed))
+                return batch_.exchange(0, std::memory_order_acquire);
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+            if (turn % 64 == 0 && std::chrono::steady_clock::now() > until)
+                return 0;
+        }
+    }
     void Run() {
         int next = 0;
-        std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return stop_ || batch_ > 0; });
-            if (stop_)
+            int batch = Watch();
+            if (batch == 0) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] {
+                    return stop_.load(std::memory_order_relaxed) ||
+                           batch_.load(std::memory_order_relaxed) != 0;
+                });
+                batch = batch_.exchange(0, std::memory_order_acquire);
+            }
+            if (stop_.load(std::memory_order_relaxed))
                 return;
-            const int batch = std::exchange(batch_, 0);
-            lock.unlock();
             InjectBatch(plant_, batch, next);
-            lock.lock();
         }
     }
     Plant& plant_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    int batch_ = 0;
-    bool stop_ = false;
+    std::atomic<int> batch_{0};
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
