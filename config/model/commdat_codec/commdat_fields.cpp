@@ -235,34 +235,19 @@ LineColumns::LineColumns(const char* line) : line_(line) {
 }
 
 int LineColumns::I(int n) const {
-    int relative = 0;
-    const char* p = From(n, relative);
-    if (!Learns(n))
-        return AdGetI(p, relative);
-    const char* next = p;
-    const int value = AdGetI(p, relative, &next);
-    Learn(n + 1, next);
-    return value;
+    return ReadColumn(n, [](const char* p, int relative, const char** next) {
+        return AdGetI(p, relative, next);
+    });
 }
 
 uint32_t LineColumns::U(int n) const {
-    int relative = 0;
-    const char* p = From(n, relative);
-    if (!Learns(n))
-        return AdGetU(p, relative);
-    const char* next = p;
-    const uint32_t value = AdGetU(p, relative, &next);
-    Learn(n + 1, next);
-    return value;
+    return ReadColumn(n, [](const char* p, int relative, const char** next) {
+        return AdGetU(p, relative, next);
+    });
 }
 
 char* LineColumns::PS(int n, int max, char* destination) const {
-    int relative = 0;
-    const char* p = From(n, relative);
-    if (!Learns(n))
-        return AdGetPS(p, relative, max, destination);
-    const char* next = p;
-    AdGetPS(p, relative, max, destination, &next);
-    Learn(n + 1, next);
-    return destination;
+    return ReadColumn(n, [&](const char* p, int relative, const char** next) {
+        return AdGetPS(p, relative, max, destination, next);
+    });
 }

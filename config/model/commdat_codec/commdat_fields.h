@@ -100,6 +100,19 @@ private:
         starts_[n] = start;
         known_ |= uint64_t{1} << n;
     }
+    // Reads column n with `read(position, relative, next)`, one of the
+    // field reader's calls, asking it for the next column's start only when
+    // that start is still to be learnt.
+    template <class Read> auto ReadColumn(int n, Read read) const {
+        int relative = 0;
+        const char* p = From(n, relative);
+        if (!Learns(n))
+            return read(p, relative, nullptr);
+        const char* next = p;
+        const auto value = read(p, relative, &next);
+        Learn(n + 1, next);
+        return value;
+    }
 
     static constexpr int kKept = 48;
     const char* line_;
