@@ -69,6 +69,12 @@ public:
                 return elements_[i];
         return nullptr;
     }
+    // Runs `f` on every element.
+    template <class F> void ForEach(F f) const {
+        for (size_t i = 0; i < marks_.size(); ++i)
+            if (marks_[i] != 0)
+                f(elements_[i]);
+    }
     // Hands every element to `f` and empties the table.
     template <class F> void Clear(F f) {
         for (size_t i = 0; i < marks_.size(); ++i)

@@ -62,6 +62,7 @@ void VariableManager::ApplyLine(const char* line) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (keyword == "DOBJ") {
         if (ComObj* held = FindObjectLocked(key)) {
+            objectOrder_.Removing(held, [this](auto f) { objects_.ForEach(f); });
             objects_.Remove(NameHash{}(key), held);
             DeleteObject(held);
         }
@@ -70,11 +71,15 @@ void VariableManager::ApplyLine(const char* line) {
     // A new OBJ replaces the object of the same name (its name as learned
     // now), where it stands: a name that compares equal has the same length
     // but for a leading '@', which the block has room for.
-    ComObj* held = FindObjectLocked(key);
+    ComObj* held = objectOrder_.Expected(
+        [&](const ComObj& next) { return NameEqual::Same(NameEqual::View(next), key); });
+    if (held == nullptr)
+        held = FindObjectLocked(key);
     if (held == nullptr) {
         held = new (blocks_.Allocate(ObjectBlockSize(key.size()))) ComObj;
         objects_.Add(NameHash{}(key), held);
     }
+    objectOrder_.Declared(held);
     char* text = reinterpret_cast<char*>(held + 1);
     name.copy(text, name.size());
     text[name.size()] = '\0';
@@ -207,18 +212,24 @@ VarHandle* VariableManager::FindLocked(std::string_view name, size_t hash) const
 
 void VariableManager::Create(const char* name, bool analog) {
     const std::string_view key = WithoutAt(name);
-    const size_t hash = NameHash{}(key);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (VarHandle* held = FindLocked(key, hash)) {
-        // A new creation replaces the variable of the same name, its name's
-        // case with it, where it stands: a name that compares equal has the
-        // same length.
-        key.copy(const_cast<char*>(held->Name()), key.size());
-        held->analog = analog;
-        held->value = 0;
-        return;
+    VarHandle* held = variableOrder_.Expected(
+        [&](const VarHandle& next) { return NameEqual::Same(next.NameView(), key); });
+    if (held == nullptr) {
+        const size_t hash = NameHash{}(key);
+        held = FindLocked(key, hash);
+        if (held == nullptr) {
+            held = NewVariable(key, analog);
+            variables_.Add(hash, held);
+        }
     }
-    variables_.Add(hash, NewVariable(key, analog));
+    // A new creation replaces the variable of the same name, its name's case
+    // with it, where it stands: a name that compares equal has the same
+    // length.
+    key.copy(const_cast<char*>(held->Name()), key.size());
+    held->analog = analog;
+    held->value = 0;
+    variableOrder_.Declared(held);
 }
 
 VarHandle* VariableManager::Find(const char* name) {
@@ -232,6 +243,7 @@ bool VariableManager::Delete(const char* name) {
     VarHandle* variable = FindLocked(key);
     if (variable == nullptr)
         return false;
+    variableOrder_.Removing(variable, [this](auto f) { variables_.ForEach(f); });
     variables_.Remove(NameHash{}(key), variable);
     DeleteVariable(variable);
     return true;
@@ -250,6 +262,8 @@ void VariableManager::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     objects_.Clear([this](ComObj* o) { DeleteObject(o); });
     variables_.Clear([this](VarHandle* v) { DeleteVariable(v); });
+    objectOrder_.Clear();
+    variableOrder_.Clear();
     // Every variable is gone: the pool's pages go too.
     blocks_.Release();
 }

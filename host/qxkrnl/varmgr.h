@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/qxkrnl/creationorder.h"
 #include "host/qxkrnl/flatindex.h"
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/blockpool.h"
@@ -22,6 +23,8 @@ struct ComObj {
     uint32_t number = 0;
     uint32_t mode = 0;
     uint32_t length = 0; // of the name
+    uint16_t afterEra = 0;
+    ComObj* after = nullptr; // learned after this one, the last time (a hint)
     const char* Name() const { return reinterpret_cast<const char*>(this + 1); }
     std::string_view NameView() const { return {Name(), length}; }
 };
@@ -34,7 +37,9 @@ struct ComObj {
 // and is not kept: nothing reads it back.
 struct VarHandle {
     double value = 0;
-    uint32_t length = 0; // of the name
+    VarHandle* after = nullptr; // created after this one, the last time (a hint)
+    uint32_t length = 0;        // of the name
+    uint16_t afterEra = 0;
     bool analog = false;
     const char* Name() const { return reinterpret_cast<const char*>(this + 1); }
     std::string_view NameView() const { return {Name(), length}; }
@@ -85,6 +90,7 @@ private:
     // The objects, found by their own names (without '@') in the same way,
     // each in its own block, which stays where it is until it is forgotten.
     FlatIndex<ComObj> objects_;
+    CreationOrder<ComObj> objectOrder_;
     ComObj* FindObjectLocked(std::string_view name) const;
     static size_t ObjectBlockSize(size_t keyLength);
     void DeleteObject(ComObj* object);
@@ -96,6 +102,7 @@ private:
     // block.
     plat::BlockPool blocks_;
     FlatIndex<VarHandle> variables_;
+    CreationOrder<VarHandle> variableOrder_;
     VarHandle* NewVariable(std::string_view name, bool analog);
     void DeleteVariable(VarHandle* variable);
     // The variable of a name (without '@'), or null.

@@ -388,4 +388,138 @@ TEST_F(KernelTest, ObjectsSurviveForgettingAndLearningInAnyOrder) {
     EXPECT_EQ(static_cast<size_t>(kCount), vars.ObjectCount());
 }
 
+// A start declares its variables again in the order of the start before,
+// and the manager tries the variable declared after the last one before it
+// hashes. Eight variables declared, some deleted, then declared again in
+// another order: each name finds its own variable (the one it had, unless it
+// was deleted), a declaration again under another case keeps the variable
+// where it stands, and a second pass in the same order finds the same ones.
+struct RedeclareCase {
+    const char* name;
+    std::vector<int> deleted; // before the pass
+    std::vector<int> order;   // 8 and up are new names
+    bool upper = false;       // the pass spells every name in capitals
+};
+
+void PrintTo(const RedeclareCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "deleted", c.deleted.size(), "order", c.order.size());
+}
+
+class VariablesDeclaredAgain : public KernelTest,
+                               public ::testing::WithParamInterface<RedeclareCase> {};
+
+TEST_P(VariablesDeclaredAgain, FindTheirOwnVariables) {
+    const RedeclareCase& c = GetParam();
+    kernel::VariableManager& vars = kernel::testing::Variables();
+    auto name = [](int i, bool upper) {
+        std::string n = "System.NET1.EQT" + std::to_string(i % 3) + ".F" + std::to_string(i);
+        if (upper)
+            for (char& ch : n)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return n;
+    };
+    std::vector<VarHandle*> first;
+    for (int i = 0; i < 8; ++i) {
+        vars.Create(name(i, false).c_str(), false);
+        first.push_back(vars.Find(name(i, false).c_str()));
+    }
+    std::vector<bool> live(16, false);
+    std::fill(live.begin(), live.begin() + 8, true);
+    for (int i : c.deleted) {
+        ASSERT_TRUE(vars.Delete(name(i, false).c_str())) << i;
+        live[i] = false;
+    }
+    std::vector<bool> kept = live; // not deleted: the handle stays
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i : c.order) {
+            vars.Create(name(i, c.upper).c_str(), true);
+            live[i] = true;
+        }
+        size_t count = 0;
+        for (int i = 0; i < 16; ++i) {
+            VarHandle* found = vars.Find(name(i, false).c_str());
+            if (!live[i]) {
+                EXPECT_EQ(nullptr, found) << pass << " " << i;
+                continue;
+            }
+            ++count;
+            ASSERT_NE(nullptr, found) << pass << " " << i;
+            const bool declared = std::count(c.order.begin(), c.order.end(), i) > 0;
+            EXPECT_EQ(name(i, c.upper && declared), found->Name()) << pass << " " << i;
+            EXPECT_EQ(declared, found->analog) << pass << " " << i;
+            if (i < 8 && kept[i]) {
+                EXPECT_EQ(first[i], found) << pass << " " << i;
+            }
+        }
+        EXPECT_EQ(count, vars.VariableCount()) << pass;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VariablesDeclaredAgain,
+    ::testing::Values(
+        RedeclareCase{"SameOrder", {}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        RedeclareCase{"Reversed", {}, {7, 6, 5, 4, 3, 2, 1, 0}},
+        RedeclareCase{"SomeSkipped", {}, {0, 2, 4, 6}},
+        RedeclareCase{"NewNamesBetween", {}, {0, 8, 1, 9, 2, 10, 3, 4, 5, 6, 7}},
+        RedeclareCase{"EveryOtherDeletedFirst", {1, 3, 5}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        RedeclareCase{"LastDeletedFirst", {7}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        RedeclareCase{"DeletedAndNotDeclaredAgain", {2, 3}, {0, 1, 4, 5, 6, 7}},
+        RedeclareCase{"InCapitals", {4}, {0, 1, 2, 3, 4, 5, 6, 7}, true}),
+    [](const ::testing::TestParamInfo<RedeclareCase>& info) {
+        return qxtest::CaseName(info.param.name);
+    });
+
+// The manager trusts what it noted of the order only while nothing was
+// deleted since; it counts deletions in 16 bits, and when the count comes
+// round again what it noted before is dropped, so that a variable deleted
+// 65,536 deletions ago is never taken for the one expected (under
+// AddressSanitizer its freed block is poisoned).
+TEST_F(KernelTest, VariableDeletedLongAgoIsNotExpected) {
+    kernel::VariableManager& vars = kernel::testing::Variables();
+    vars.Create("System.A", false);
+    vars.Create("System.B", false);
+    ASSERT_TRUE(vars.Delete("System.B"));
+    for (int i = 1; i < 65536; ++i) {
+        vars.Create("System.Other.Name", false);
+        ASSERT_TRUE(vars.Delete("System.Other.Name"));
+    }
+    vars.Create("System.A", false);
+    EXPECT_EQ(nullptr, vars.Find("System.B"));
+    vars.Create("System.B", true);
+    ASSERT_NE(nullptr, vars.Find("System.B"));
+    EXPECT_TRUE(vars.Find("System.B")->analog);
+    EXPECT_EQ(2u, vars.VariableCount());
+}
+
+// Objects learned again after some were forgotten: each OBJ finds its own
+// object, and one forgotten is learned anew.
+TEST_F(KernelTest, ObjectsLearnedAgainFindTheirOwn) {
+    kernel::VariableManager& vars = kernel::testing::Variables();
+    auto name = [](int i) { return "1.NET1.EQT.F" + std::to_string(i); };
+    auto learn = [&](int i, int number) {
+        vars.ApplyLine(("OBJ," + name(i) + "," + std::to_string(number) + ",1\r\n").c_str());
+    };
+    std::vector<ComObj*> first;
+    for (int i = 0; i < 8; ++i) {
+        learn(i, i);
+        first.push_back(vars.FindObject(name(i).c_str()));
+    }
+    vars.ApplyLine(("DOBJ," + name(3) + "\r\n").c_str());
+    vars.ApplyLine(("DOBJ," + name(7) + "\r\n").c_str());
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 8; ++i)
+            learn(i, 100 * (pass + 1) + i);
+    EXPECT_EQ(8u, vars.ObjectCount());
+    for (int i = 0; i < 8; ++i) {
+        ComObj* found = vars.FindObject(name(i).c_str());
+        ASSERT_NE(nullptr, found) << i;
+        EXPECT_EQ(name(i), found->NameView());
+        EXPECT_EQ(static_cast<uint32_t>(200 + i), found->number);
+        if (i != 3 && i != 7) {
+            EXPECT_EQ(first[i], found) << i;
+        }
+    }
+}
+
 } // namespace
