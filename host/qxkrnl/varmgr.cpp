@@ -221,6 +221,8 @@ void VariableManager::Create(const char* name, bool analog) {
         if (held == nullptr) {
             held = NewVariable(key, analog);
             variables_.Add(hash, held);
+            variableOrder_.Declared(held);
+            return;
         }
     }
     // A new creation replaces the variable of the same name, its name's case
