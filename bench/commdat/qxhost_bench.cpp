@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -216,6 +217,68 @@ std::string Python() {
     return path;
 }
 
+// Touches `bytes` of fresh memory and hands them back. Under a hypervisor
+// that takes back the memory a guest has left free for a few seconds, a
+// process's first touch of such a page costs some twenty times the touch of
+// a page freed just before (here 160 ms against 8 ms for 128 MiB in huge
+// pages): a process started right after this gets pages of the second kind,
+// whatever ran before it.
+void HandBackTouchedPages(size_t bytes) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return;
+    madvise(block, bytes, MADV_HUGEPAGE);
+    for (size_t at = 0; at < bytes; at += 4096)
+        static_cast<volatile char*>(block)[at] = 1;
+    munmap(block, bytes);
+}
+
+// qxhost and the lean floor as processes in turns, both in huge pages and
+// each started on pages just handed back (HandBackTouchedPages), the figure
+// being the median of each pair's qxhost time over its floor time. The
+// machine's speed drifts over seconds (a whole case of three runs can fall
+// into a slow stretch), and a pair's two runs share that stretch, so that
+// the ratio holds where the two cases' figures, taken apart, do not. The
+// wall times of each are given as medians beside it.
+void BM_QxhostOverLeanFloor(benchmark::State& state) {
+    Project project(static_cast<int>(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](auto&& run) {
+        const Clock::time_point start = Clock::now();
+        const bool ok = run();
+        return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
+    };
+    std::vector<double> qxhost, floor, ratios;
+    const size_t warm = 256u << 20;
+    for (auto _ : state) {
+        HandBackTouchedPages(warm);
+        const double q = timed([&] { return project.Run("empty.txt"); });
+        HandBackTouchedPages(warm);
+        const double f = timed([&] {
+            return Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()},
+                         nullptr, nullptr, kHugePages);
+        });
+        if (q < 0 || f <= 0) {
+            state.SkipWithError("qxhost or commdat_lean_floor failed");
+            break;
+        }
+        state.SetIterationTime(q);
+        qxhost.push_back(q);
+        floor.push_back(f);
+        ratios.push_back(q / f);
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["frames"] = static_cast<double>(state.range(0));
+    state.counters["qxhost_ms"] = median(qxhost) * 1e3;
+    state.counters["floor_ms"] = median(floor) * 1e3;
+    state.counters["qxhost_over_floor"] = median(ratios);
+}
+
 // The python peer as a process.
 void BM_PythonPeer(benchmark::State& state) {
     const std::string python = Python();
@@ -298,6 +361,12 @@ BENCHMARK(BM_LeanFloorProcess)->Apply(Sizes);
 BENCHMARK(BM_LeanFloorProcessHugePages)->Apply(Sizes);
 BENCHMARK(BM_PythonPeer)->Apply(Sizes);
 BENCHMARK(BM_ReadSplitDiscardColumns)->Apply(Sizes);
+BENCHMARK(BM_QxhostOverLeanFloor)
+    ->Arg(100)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 BENCHMARK(BM_QxhostScriptLine)
     ->Arg(100)
     ->Arg(100000)
