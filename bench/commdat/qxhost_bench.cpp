@@ -7,6 +7,8 @@
 //   every row kept and a dict of the full names), skipped without python3;
 // - in process, a read that splits the file into lines and each line at its
 //   commas, discarding the columns.
+// qxhost and the lean floor also run in pairs, the figure being the median of
+// each pair's ratio (BM_QxhostOverLeanFloor).
 // The start-and-stop figure includes the process start, the library's load,
 // the project's start and stop and the printing of the journal; the script
 // line figure is the processor time of a 400,000-line script less that of an
