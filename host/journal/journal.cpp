@@ -20,6 +20,7 @@ struct State {
     testing::Lines kept;
     testing::Reader reader = nullptr;
     void* readerContext = nullptr;
+    size_t batchBytes = 0; // of the kept lines, before the reader has them
     std::atomic<bool> counting{false};
     size_t count = 0;
 };
@@ -237,7 +238,7 @@ void Record(std::string_view channel, std::string_view text, const void* object)
     kept.text += ' ';
     kept.text.append(text);
     kept.text += '\n';
-    if (state.reader != nullptr) {
+    if (state.reader != nullptr && kept.text.size() >= state.batchBytes) {
         state.reader(kept, state.readerContext);
         kept.Clear();
     }
@@ -284,15 +285,32 @@ std::vector<Event> Events() {
     return events;
 }
 
-void SetReader(Reader read, void* context) {
-    State& state = GetState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.reader = read;
-    state.readerContext = context;
-    if (read != nullptr && state.kept.Size() > 0) {
-        read(state.kept, context);
+namespace {
+
+// Hands what is kept to the reader, if one is set. Under the state's lock.
+void HandOn(State& state) {
+    if (state.reader != nullptr && state.kept.Size() > 0) {
+        state.reader(state.kept, state.readerContext);
         state.kept.Clear();
     }
+}
+
+} // namespace
+
+void SetReader(Reader read, void* context, size_t batchBytes) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    HandOn(state); // the events waiting for the reader before
+    state.reader = read;
+    state.readerContext = context;
+    state.batchBytes = batchBytes;
+    HandOn(state); // the events kept so far
+}
+
+void Deliver() {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    HandOn(state);
 }
 
 std::vector<std::string> Texts(const std::string& channel) {

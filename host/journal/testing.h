@@ -59,8 +59,15 @@ QX_EXPORT std::vector<Event> Events();
 // are handed to `read`, under the journal's lock, and are not kept: the
 // journal stays small however long the run. `read` records nothing itself.
 // A null `read` has the events kept again.
+// With `batchBytes`, the events are handed on together once their lines
+// reach that many bytes, and on Deliver: a reader that writes them out then
+// makes one write a batch instead of one an event. Events waiting for their
+// batch go to the reader that was set when they were recorded, also when
+// SetReader changes it.
 using Reader = void (*)(const Lines& events, void* context);
-QX_EXPORT void SetReader(Reader read, void* context);
+QX_EXPORT void SetReader(Reader read, void* context, size_t batchBytes = 0);
+// Hands the events waiting for their batch to the reader now.
+QX_EXPORT void Deliver();
 // The events of one channel, as their texts.
 QX_EXPORT std::vector<std::string> Texts(const std::string& channel);
 // Text form of the whole journal: one event a line, each ended by '\n'.

@@ -4,6 +4,7 @@
 #include "platform/base/cstring.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace kernel {
 
@@ -195,10 +196,12 @@ void VariableManager::DeleteVariable(VarHandle* variable) {
     blocks_.Free(variable, size);
 }
 
-VariableManager::~VariableManager() {
-    objects_.Clear([this](ComObj* o) { DeleteObject(o); });
-    variables_.Clear([this](VarHandle* v) { DeleteVariable(v); });
-}
+// Every variable and object is a block of the pool and owns nothing else:
+// the pool hands back its pages as a whole, rather than each block being
+// visited (in the tables' order, all over memory) only to be freed.
+static_assert(std::is_trivially_destructible_v<VarHandle> &&
+              std::is_trivially_destructible_v<ComObj>);
+VariableManager::~VariableManager() = default;
 
 VarHandle* VariableManager::FindLocked(std::string_view name) const {
     return FindLocked(name, NameHash{}(name));

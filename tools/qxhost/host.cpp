@@ -25,6 +25,9 @@ namespace {
 constexpr const char* kCopyName = "<copy>";
 // The objects to learn are kept in pieces of this size at most.
 constexpr size_t kLearnPiece = 16 * 1024;
+// The journal hands its events on in batches of some this many bytes (and
+// at each Flush): one write a batch instead of one an event.
+constexpr size_t kPrintBatch = 64 * 1024;
 
 // The tool's own handler of mode-change requests.
 int RecordModeRequest(int mode) {
@@ -84,13 +87,14 @@ bool Host::Start() {
     qxGetDir(kDirProject, folder, 0);
     folderEntry_ = " " + journal::Quote(folder);
     folderRefused_ = false;
-    // From here each event is printed as it is recorded, so that the journal
-    // never holds a large project's start.
+    // From here the events are printed as they are recorded, a batch at a
+    // time, so that the journal never holds a large project's start; each
+    // Flush prints what waits for its batch.
     journal::testing::SetReader(
         [](const journal::testing::Lines& events, void* host) {
             static_cast<Host*>(host)->Print(events);
         },
-        this);
+        this, kPrintBatch);
     e_.vekStaticInit();
     e_.vekStartProject();
     Flush();
@@ -279,6 +283,9 @@ void Host::Print(const journal::testing::Lines& events) {
 }
 
 void Host::Flush() {
+    // Whatever the calls so far recorded is printed, and its objects kept to
+    // be learnt, before anything else is written or learnt.
+    journal::testing::Deliver();
     // The manager's registry takes the room for them all at once: grown
     // step by step, it would hold its old and new room together.
     if (keptCount_ > 0)

@@ -1,6 +1,7 @@
 #include "tools/qxhost/interactive.h"
 
 #include "host/journal/journal.h"
+#include "host/journal/testing.h"
 #include "host/qxuiu/box.h"
 
 namespace qxhost {
@@ -95,6 +96,8 @@ const char* Terminal::Help() {
 }
 
 void Terminal::Print(const std::string& text) {
+    // What the calls recorded before this dialog comes first.
+    journal::testing::Deliver();
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fflush(out_);
 }

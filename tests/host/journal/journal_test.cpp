@@ -205,6 +205,32 @@ TEST_F(JournalTest, AReaderIsHandedEachEventAsItComesAndNothingIsKept) {
     EXPECT_EQ(5u, journal::testing::Count());
 }
 
+// A batched reader has the events once their lines reach the batch's bytes,
+// on Deliver, and before another reader takes over, in the order recorded.
+TEST_F(JournalTest, ABatchedReaderIsHandedEveryEventOnceInOrder) {
+    Read read;
+    // "trace one\n" and the like: ten bytes a line, a batch at twenty.
+    journal::testing::SetReader(ReadEvents, &read, 20);
+    journal::Record("trace", "one");
+    EXPECT_TRUE(read.events.empty());
+    journal::Record("trace", "two");
+    journal::Record("trace", "six");
+    journal::testing::Deliver();
+    journal::testing::Deliver(); // nothing waits: nothing handed on
+    journal::Record("trace", "ten");
+    Read next;
+    journal::testing::SetReader(ReadEvents, &next);
+    journal::Record("box", "new");
+    journal::testing::SetReader(nullptr, nullptr);
+    EXPECT_EQ((std::vector<size_t>{2, 1, 1}), read.batches);
+    EXPECT_EQ((std::vector<std::string>{"trace|one|trace one\n", "trace|two|trace two\n",
+                                        "trace|six|trace six\n", "trace|ten|trace ten\n"}),
+              read.events);
+    EXPECT_EQ((std::vector<std::string>{"box|new|box new\n"}), next.events);
+    EXPECT_EQ("", journal::testing::Text());
+    EXPECT_EQ(5u, journal::testing::Count());
+}
+
 TEST_F(JournalTest, CountingKeepsNoText) {
     journal::testing::SetCounting(true);
     for (int i = 0; i < 10; ++i)
