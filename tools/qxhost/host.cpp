@@ -1,5 +1,6 @@
 #include "tools/qxhost/host.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -194,23 +195,40 @@ bool Host::Masked(std::string_view channel, std::string_view event, std::string&
 // it, the rest of its name and a zero: a large project's names, sent in tree
 // order, mostly differ from the one before only in their last part.
 void Host::KeepToLearn(std::string_view escaped) {
-    std::string& line = unescaped_;
-    if (!Unescape(escaped, line))
-        return;
-    // The keyword (one character past the longest, so that a longer one
-    // never matches), then the name from where it ends.
-    char keyword[7];
-    const char* next = line.c_str();
-    AdGetPS(line.c_str(), 0, sizeof(keyword) - 1, keyword, &next);
-    int level = std::strcmp(keyword, "RES") == 0     ? 1
-                : std::strcmp(keyword, "EQT") == 0   ? 2
-                : std::strcmp(keyword, "FRAME") == 0 ? 3
-                                                     : 0;
+    // The keyword and the name, its first two columns. A text sent to the
+    // manager is most often plain up to the escaped CR LF that ends it: its
+    // columns are then read straight from the journal's text. Any other is
+    // unescaped and read by the field reader (the keyword one character past
+    // the longest, so that a longer one never matches).
+    std::string_view keyword, kept;
+    std::string_view plain = escaped;
+    bool direct = plain.ends_with("\\r\\n");
+    if (direct) {
+        plain.remove_suffix(4);
+        const size_t comma = plain.find(',');
+        keyword = plain.substr(0, comma);
+        const std::string_view rest =
+            comma == std::string_view::npos ? std::string_view() : plain.substr(comma + 1);
+        kept = rest.substr(0, std::min(rest.find(','), size_t{255}));
+        // A quoted column or an escape before the end is read the long way.
+        direct = plain.find('\\') == std::string_view::npos && !keyword.starts_with('"') &&
+                 !kept.starts_with('"');
+    }
+    char keywordText[7];
+    char name[256];
+    if (!direct) {
+        std::string& line = unescaped_;
+        if (!Unescape(escaped, line))
+            return;
+        const char* next = line.c_str();
+        AdGetPS(line.c_str(), 0, sizeof(keywordText) - 1, keywordText, &next);
+        AdGetPS(next, 0, sizeof(name) - 1, name);
+        keyword = keywordText;
+        kept = name;
+    }
+    const int level = keyword == "RES" ? 1 : keyword == "EQT" ? 2 : keyword == "FRAME" ? 3 : 0;
     if (level == 0)
         return;
-    char name[256];
-    AdGetPS(next, 0, sizeof(name) - 1, name);
-    const std::string_view kept = name;
     size_t shared = 0;
     // Kept plus one, in one byte that is never 0: at most 254 are shared.
     while (shared < 254 && shared < kept.size() && shared < lastKept_.size() &&

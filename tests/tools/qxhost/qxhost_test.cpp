@@ -287,6 +287,38 @@ TEST_F(QxHostTest, EveryElementOfALargeProjectIsKnownToTheManager) {
     EXPECT_EQ(expected, LinesStarting(r.out, "result ObjComGetConfiguration"));
 }
 
+// A name that the journal shows with an escape (an accented letter, OEM in
+// COMM.DAT, ANSI in the library) is learnt from its unescaped text, and the
+// plain names beside it as well.
+TEST_F(QxHostTest, AnElementNamedWithAnEscapeIsKnownToTheManager) {
+    const std::string project = dir.File("accent"), second = dir.File("accent2");
+    ASSERT_EQ(0, mkdir(project.c_str(), 0700));
+    ASSERT_EQ(0, mkdir(second.c_str(), 0700));
+    ASSERT_TRUE(plat::ReplaceWhole(
+        project + "/COMM.DAT",
+        "BOARD,0,1,40,0,0,0,0,,,0,0,\"Banc\"\r\n"
+        "NETWORK,0,0,TC0,263,ETH0,0,0,NO,0,0,0,5,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1\r\n"
+        "EQT,0,0,0,STATION0,5,Equipement TCP,0,0,0,0,0,5,0,1,0,,0,,"
+        "10.0.0.1#502#0#0#0#0#0#0#0#0#0#0#0,0,,,0,0,\"\",0\r\n"
+        "FRAME,0,0,0,0,TABL\x82,2,20,10,R,0,W,3,0,0,0,0,0,0#0,0,1,1,,,0,0,\"\"\r\n"
+        "FRAME,0,0,0,1,TABLE1,2,20,10,R,10,W,3,0,0,0,0,0,0#0,0,2,1,,,0,0,\"\"\r\n"));
+    const ObjectResults objects = {
+        {"TC0.STATION0.TABL\xE9", "0"},
+        {"TC0.STATION0.TABLE1", "0"},
+        {"TC0.STATION0", "0"},
+        {"TC0.STATION0.TABLX", "-1"},
+    };
+    std::string queries;
+    std::vector<std::string> expected;
+    AttributeQueries(objects, queries, expected);
+    HostRun r = Host("--project " + project + " --second-copy " + second + " --definitions " +
+                     QX_EXAMPLE_DIR + " " + Script(queries));
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("manager FRAME,1.TC0.STATION0.TABL\\xE9,1\\r\\n"))
+        << r.out;
+    EXPECT_EQ(expected, LinesStarting(r.out, "result ObjComGetConfiguration"));
+}
+
 TEST_F(QxHostTest, HelpListsEveryOptionAndScriptLine) {
     HostRun r = Host("--help");
     EXPECT_EQ(0, r.status);
