@@ -300,9 +300,10 @@ void StartWithHugePages(char** argv, const std::string& project) {
 
 int main(int argc, char** argv) {
     // A large project's journal runs to tens of megabytes: it is written in
-    // large blocks (and flushed after each script line). The C library takes
-    // a size for the buffer only with the buffer itself.
-    static char outBuffer[1 << 20];
+    // blocks of 256 KiB, four of the journal's batches (and flushed after each
+    // script line); a larger buffer only adds to the process's peak. The C
+    // library takes a size for the buffer only with the buffer itself.
+    static char outBuffer[1 << 18];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof(outBuffer));
     Options o;
     std::string error;
