@@ -61,6 +61,16 @@ protected:
         EXPECT_TRUE(plat::ReplaceWhole(path, text));
         return path;
     }
+    // The options of a run on a project folder `name` holding `commDat`,
+    // with a second-copy folder of its own and the example's definitions.
+    std::string OnProject(const std::string& name, const std::string& commDat) {
+        const std::string project = dir.File(name), second = dir.File(name + "2");
+        EXPECT_EQ(0, mkdir(project.c_str(), 0700));
+        EXPECT_EQ(0, mkdir(second.c_str(), 0700));
+        EXPECT_TRUE(plat::ReplaceWhole(project + "/COMM.DAT", commDat));
+        return "--project " + project + " --second-copy " + second + " --definitions " +
+               QX_EXAMPLE_DIR + " ";
+    }
     plat::testing::TempDir dir;
 };
 
@@ -231,9 +241,6 @@ TEST_F(QxHostTest, EveryDeclaredElementIsKnownToTheManager) {
 // at the start outgrow any one piece of what is kept to learn, and every
 // element is known afterwards, the first, the last and those between.
 TEST_F(QxHostTest, EveryElementOfALargeProjectIsKnownToTheManager) {
-    const std::string project = dir.File("large"), second = dir.File("large2");
-    ASSERT_EQ(0, mkdir(project.c_str(), 0700));
-    ASSERT_EQ(0, mkdir(second.c_str(), 0700));
     std::string commDat = "BOARD,0,1,40,0,0,0,0,,,0,0,\"Banc\"\r\n";
     char line[512];
     int eqt = 0, frame = 0;
@@ -258,7 +265,7 @@ TEST_F(QxHostTest, EveryElementOfALargeProjectIsKnownToTheManager) {
             }
         }
     }
-    ASSERT_TRUE(plat::ReplaceWhole(project + "/COMM.DAT", commDat));
+    const std::string options = OnProject("large", commDat);
     const ObjectResults objects = {
         {"TC0", "0"},
         {"TC0.STATION0", "0"},
@@ -279,9 +286,7 @@ TEST_F(QxHostTest, EveryElementOfALargeProjectIsKnownToTheManager) {
     std::string queries;
     std::vector<std::string> expected;
     AttributeQueries(objects, queries, expected);
-    HostRun r =
-        Host("--project " + project + " --second-copy " + second + " --definitions " +
-             QX_EXAMPLE_DIR + " " + Script("attributes TC1.STATION77.TABLE3099 x x\n" + queries));
+    HostRun r = Host(options + Script("attributes TC1.STATION77.TABLE3099 x x\n" + queries));
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ(6000u, LinesStarting(r.out, "manager FRAME,").size());
     EXPECT_EQ(expected, LinesStarting(r.out, "result ObjComGetConfiguration"));
@@ -291,17 +296,14 @@ TEST_F(QxHostTest, EveryElementOfALargeProjectIsKnownToTheManager) {
 // COMM.DAT, ANSI in the library) is learnt from its unescaped text, and the
 // plain names beside it as well.
 TEST_F(QxHostTest, AnElementNamedWithAnEscapeIsKnownToTheManager) {
-    const std::string project = dir.File("accent"), second = dir.File("accent2");
-    ASSERT_EQ(0, mkdir(project.c_str(), 0700));
-    ASSERT_EQ(0, mkdir(second.c_str(), 0700));
-    ASSERT_TRUE(plat::ReplaceWhole(
-        project + "/COMM.DAT",
+    const std::string options = OnProject(
+        "accent",
         "BOARD,0,1,40,0,0,0,0,,,0,0,\"Banc\"\r\n"
         "NETWORK,0,0,TC0,263,ETH0,0,0,NO,0,0,0,5,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1\r\n"
         "EQT,0,0,0,STATION0,5,Equipement TCP,0,0,0,0,0,5,0,1,0,,0,,"
         "10.0.0.1#502#0#0#0#0#0#0#0#0#0#0#0,0,,,0,0,\"\",0\r\n"
         "FRAME,0,0,0,0,TABL\x82,2,20,10,R,0,W,3,0,0,0,0,0,0#0,0,1,1,,,0,0,\"\"\r\n"
-        "FRAME,0,0,0,1,TABLE1,2,20,10,R,10,W,3,0,0,0,0,0,0#0,0,2,1,,,0,0,\"\"\r\n"));
+        "FRAME,0,0,0,1,TABLE1,2,20,10,R,10,W,3,0,0,0,0,0,0#0,0,2,1,,,0,0,\"\"\r\n");
     const ObjectResults objects = {
         {"TC0.STATION0.TABL\xE9", "0"},
         {"TC0.STATION0.TABLE1", "0"},
@@ -311,8 +313,7 @@ TEST_F(QxHostTest, AnElementNamedWithAnEscapeIsKnownToTheManager) {
     std::string queries;
     std::vector<std::string> expected;
     AttributeQueries(objects, queries, expected);
-    HostRun r = Host("--project " + project + " --second-copy " + second + " --definitions " +
-                     QX_EXAMPLE_DIR + " " + Script(queries));
+    HostRun r = Host(options + Script(queries));
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_NE(std::string::npos, r.out.find("manager FRAME,1.TC0.STATION0.TABL\\xE9,1\\r\\n"))
         << r.out;
