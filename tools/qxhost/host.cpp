@@ -262,10 +262,10 @@ void Host::Learn(int level, const std::string& name) {
 }
 
 void Host::Print(const journal::testing::Lines& events) {
-    // Each event is printed as it is recorded, from the journal's own text
-    // of it, and it is not kept. Unless some channels are left out or the
-    // texts are decoded, the lines shown as they stand are written in runs,
-    // straight from that text.
+    // The events are printed as the journal hands them on, a batch at a
+    // time, from its own text of them, and they are not kept. Unless some
+    // channels are left out or the texts are decoded, the lines shown as they
+    // stand are written in runs, straight from that text.
     const bool asRecorded = channels_.empty() && !decoded_;
     size_t run = 0; // the first event of the run not written yet
     auto write = [this](std::string_view text) {

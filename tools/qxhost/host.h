@@ -28,9 +28,10 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    // Starts the library and the project; from then on each event of the
-    // journal is printed as it is recorded. False when the library's error log
-    // tells that it cannot use the project folder.
+    // Starts the library and the project; from then on the journal's events
+    // are printed as they are recorded, a batch at a time and all of them at
+    // each Flush. False when the library's error log tells that it cannot use
+    // the project folder.
     bool Start();
     // The temporary copy the run works on: its path is printed as "<copy>",
     // so that two runs print the same text.
