@@ -30,6 +30,14 @@ State& GetState() {
     return state;
 }
 
+// Hands what is kept to the reader, if one is set. Under the state's lock.
+void HandOn(State& state) {
+    if (state.reader != nullptr && state.kept.Size() > 0) {
+        state.reader(state.kept, state.readerContext);
+        state.kept.Clear();
+    }
+}
+
 // Bytes that stand for themselves, outside quotes and inside: the rest are
 // written as an escape.
 struct PlainBytes {
@@ -238,10 +246,8 @@ void Record(std::string_view channel, std::string_view text, const void* object)
     kept.text += ' ';
     kept.text.append(text);
     kept.text += '\n';
-    if (state.reader != nullptr && kept.text.size() >= state.batchBytes) {
-        state.reader(kept, state.readerContext);
-        kept.Clear();
-    }
+    if (kept.text.size() >= state.batchBytes)
+        HandOn(state);
 }
 
 void RecordAppended(std::string_view channel, AppendText append, void* build,
@@ -284,18 +290,6 @@ std::vector<Event> Events() {
             {std::string(kept.Channel(i)), std::string(kept.Text(i)), kept.entries[i].object});
     return events;
 }
-
-namespace {
-
-// Hands what is kept to the reader, if one is set. Under the state's lock.
-void HandOn(State& state) {
-    if (state.reader != nullptr && state.kept.Size() > 0) {
-        state.reader(state.kept, state.readerContext);
-        state.kept.Clear();
-    }
-}
-
-} // namespace
 
 void SetReader(Reader read, void* context, size_t batchBytes) {
     State& state = GetState();
