@@ -20,27 +20,20 @@
 // lean floor runs both ways, so that the two compare page for page.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <malloc.h>
-#include <spawn.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/commdat/project.h"
+#include "bench/process.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
-
-extern char** environ;
 
 namespace {
 
@@ -48,59 +41,16 @@ std::string Example(const char* name) {
     return std::string(QX_EXAMPLE_PROJECT) + "/" + name;
 }
 
-// Runs `args` (args[0] the program's path),
-// its output to /dev/null; false when it did not exit 0. `peakBytes`, when
-// given, receives the process's peak resident size. A child's peak starts at
-// the peak of the process it was started from (the kernel keeps the larger
-// at exec), so this process hands its free memory back and resets its own
-// peak first: the child's figure then starts at what this process holds now
-// (its code and libraries, some megabytes), not at the largest project or
-// script it built before.
-// `cpuSeconds`, when given, receives its processor time (user and system).
-// `tunables`, when given, is the child's GLIBC_TUNABLES ("" for none of
-// qxhost's own: it then runs in 4 KiB pages).
+using benchprocess::Median;
+
+// Runs `args` as benchprocess::Spawn does, with the figures it can give.
 bool Spawn(std::vector<std::string> args, double* peakBytes = nullptr,
            double* cpuSeconds = nullptr, const char* tunables = nullptr) {
-    if (peakBytes != nullptr) {
-        malloc_trim(0);
-        if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-            std::fputs("5", f);
-            std::fclose(f);
-        }
-    }
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> environment;
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (tunables == nullptr || std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0)
-            environment.emplace_back(*e);
-    if (tunables != nullptr)
-        environment.push_back(std::string("GLIBC_TUNABLES=") + tunables);
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return false;
-    if (peakBytes != nullptr)
-        *peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0; // in KiB
-    if (cpuSeconds != nullptr)
-        *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    benchprocess::Options options;
+    options.peakBytes = peakBytes;
+    options.cpuSeconds = cpuSeconds;
+    options.tunables = tunables;
+    return benchprocess::Spawn(std::move(args), options);
 }
 
 // The name of generated frame `i` (bench/commdat/project.h): NET.EQT.FRAME.
@@ -269,16 +219,10 @@ void BM_QxhostOverLeanFloor(benchmark::State& state) {
         floor.push_back(f);
         ratios.push_back(q / f);
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty())
-            return 0.0;
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
     state.counters["frames"] = static_cast<double>(state.range(0));
-    state.counters["qxhost_ms"] = median(qxhost) * 1e3;
-    state.counters["floor_ms"] = median(floor) * 1e3;
-    state.counters["qxhost_over_floor"] = median(ratios);
+    state.counters["qxhost_ms"] = Median(qxhost) * 1e3;
+    state.counters["floor_ms"] = Median(floor) * 1e3;
+    state.counters["qxhost_over_floor"] = Median(ratios);
 }
 
 // The python peer as a process.

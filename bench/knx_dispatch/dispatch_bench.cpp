@@ -5,18 +5,25 @@
 // instead of logging them; the trace mask is on, or off in the TraceOff cases.
 // The host thread queues the events on the bus itself, or in the BusThread
 // cases a thread of their own does, while the host thread hands records on.
+// The bus-thread cases also run as processes of their own in pairs, one on a
+// single processor and one on every processor this one may use, the figure
+// being the median of each pair's speed-up (BM_BusThreadUnpinnedOverOneCore).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "bench/process.h"
 #include "host/falcon/testing.h"
 #include "host/mgrhost/testing.h"
 #include "platform/base/dynlib.h"
@@ -239,10 +246,94 @@ void BM_BusThreadToPushValueTraceOff(benchmark::State& state) {
     Dispatch(state, false, true);
 }
 
+// This program's own path, for a case run in a process of its own.
+std::string ThisProgram() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+// Runs this program's case `name` alone in a process of its own, on
+// `processor` only (-1: on every processor this thread may use), and gives
+// the case's time in nanoseconds (its real time a run), or a negative figure
+// when it failed.
+double CaseInProcess(const std::string& name, int processor, const std::string& out) {
+    benchprocess::Options options;
+    options.processor = processor;
+    if (!benchprocess::Spawn({ThisProgram(), "--benchmark_filter=^" + name + "$",
+                              "--benchmark_out=" + out, "--benchmark_out_format=json"},
+                             options))
+        return -1;
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("\"name\": \"" + name + "\"");
+    const std::string field = "\"real_time\": ";
+    const size_t time = at == std::string::npos ? at : text.find(field, at);
+    if (time == std::string::npos || text.find("\"time_unit\": \"ns\"", time) == std::string::npos)
+        return -1;
+    return std::strtod(text.c_str() + time + field.size(), nullptr);
+}
+
+// A bus-thread case (traces on when range(0) is 1, batches of range(1)) run
+// in pairs of processes of its own in turns: one on a single processor,
+// each pair on the next of those this thread may use, and one on all of
+// them. The processors of a machine need not run at one speed, nor keep it
+// for long, and a pair's two runs share the stretch they fall into. The
+// figure is the median of each pair's one-processor time over its
+// all-processor time; both times an event are given as medians beside it.
+void BM_BusThreadUnpinnedOverOneCore(benchmark::State& state) {
+    const std::vector<int> processors = benchprocess::AllowedProcessors();
+    if (processors.size() < 2) {
+        state.SkipWithError("needs two processors or more");
+        return;
+    }
+    const bool traced = state.range(0) != 0;
+    const auto batch = static_cast<double>(state.range(1));
+    const std::string name = std::string(traced ? "BM_BusThreadToPushValue"
+                                                : "BM_BusThreadToPushValueTraceOff") +
+                             "/" + std::to_string(state.range(1)) + "/real_time";
+    plat::testing::TempDir dir;
+    const std::string out = dir.File("case.json");
+    std::vector<double> one, all, speedUps;
+    size_t pair = 0;
+    for (auto _ : state) {
+        const int processor = processors[pair % processors.size()];
+        double alone = 0, unpinned = 0;
+        // Which of the two runs first changes from pair to pair.
+        if (pair % 2 == 0) {
+            alone = CaseInProcess(name, processor, out);
+            unpinned = CaseInProcess(name, -1, out);
+        } else {
+            unpinned = CaseInProcess(name, -1, out);
+            alone = CaseInProcess(name, processor, out);
+        }
+        ++pair;
+        if (alone <= 0 || unpinned <= 0) {
+            state.SkipWithError("a run of the case failed");
+            break;
+        }
+        state.SetIterationTime(unpinned / batch * 1e-9);
+        one.push_back(alone / batch);
+        all.push_back(unpinned / batch);
+        speedUps.push_back(alone / unpinned);
+    }
+    state.counters["one_core_ns"] = benchprocess::Median(one);
+    state.counters["unpinned_ns"] = benchprocess::Median(all);
+    state.counters["unpinned_speedup"] = benchprocess::Median(speedUps);
+}
+
 BENCHMARK(BM_GroupDataToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_GroupDataToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_BusThreadToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_BusThreadToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
+BENCHMARK(BM_BusThreadUnpinnedOverOneCore)
+    ->ArgNames({"traces", "batch"})
+    ->Args({1, 1000})
+    ->Args({1, 10000})
+    ->Args({0, 1000})
+    ->Args({0, 10000})
+    ->UseManualTime()
+    ->Iterations(8);
 
 } // namespace
 
