@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "bench/process.h"
 #include "host/falcon/testing.h"
@@ -260,6 +262,7 @@ std::string ThisProgram() {
 double CaseInProcess(const std::string& name, int processor, const std::string& out) {
     benchprocess::Options options;
     options.processor = processor;
+    std::remove(out.c_str()); // no figure of an earlier run is read again
     if (!benchprocess::Spawn({ThisProgram(), "--benchmark_filter=^" + name + "$",
                               "--benchmark_out=" + out, "--benchmark_out_format=json"},
                              options))
