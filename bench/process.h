@@ -46,6 +46,8 @@ inline bool Spawn(std::vector<std::string> args, const Options& options = {}) {
             std::fclose(f);
         }
     }
+    if (options.processor >= CPU_SETSIZE)
+        return false; // beyond what an affinity mask can name
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

@@ -9,6 +9,7 @@
 // single processor and one on every processor this one may use, the figure
 // being the median of each pair's speed-up (BM_BusThreadUnpinnedOverOneCore).
 #include <benchmark/benchmark.h>
+
 #include <unistd.h>
 
 #include <atomic>
