@@ -189,6 +189,76 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == 6 ? "Read" : "Write");
     });
 
+// Bits inside the registers of a bit frame at registers 65530 to 65535: the block's
+// start (the frame's address plus the bit offset) has wrapped past 65535 for each of
+// these offsets. The register of the bit is the frame's, never one at the bottom:
+// sent up to register 65535, refused with 35 beyond it.
+struct TopBitCase {
+    const char* name;
+    uint16_t offset;
+    int32_t reg; // the register sent, -1 refused
+};
+
+void PrintTo(const TopBitCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "offset", c.offset, "reg", c.reg);
+}
+
+struct BitRequest {
+    uint16_t command;
+    int16_t sub;
+};
+
+void PrintTo(const BitRequest& c, std::ostream* os) {
+    qxtest::PrintFields(os, "command", c.command, "sub", c.sub);
+}
+
+class TopBitTest
+    : public RefusalTest,
+      public ::testing::WithParamInterface<std::tuple<TopBitCase, BitRequest>> {};
+
+TEST_P(TopBitTest, IsSentToItsOwnRegisterOrRefused) {
+    const auto& [c, request] = GetParam();
+    const uint16_t command = request.command;
+    const int16_t sub = request.sub;
+    constexpr uint16_t kDespag = 65530;
+    uint16_t frame = tables_.AddFrame(q_.eqt, 0, kDespag, tables_.AddDef(0, 6));
+    SetFrameData(frame, 0, Bytes(12, 0xFF));
+    Restart();
+    size_t sends = Sends();
+    uint16_t start = static_cast<uint16_t>(kDespag + c.offset);
+    bloc_appli b = Run(Request(command, 1, sub, frame, start, c.offset, 1, false));
+    if (c.reg < 0) {
+        EXPECT_EQ(Sends(), sends);
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
+        EXPECT_TRUE(Traced("request past register 65535 refused"));
+        return;
+    }
+    ASSERT_EQ(Sends(), sends + 1);
+    Bytes sent = netlib::testing::CallsNamed("ncb_send").back().data;
+    ASSERT_GE(sent.size(), 6u);
+    // A write of the last bit of a register takes the multiple-register function.
+    int function = command == 6 ? (sub == 14 ? 4 : 3) : c.offset % 16 + 1 < 16 ? 6 : 16;
+    EXPECT_EQ(sent[1], function);
+    EXPECT_EQ((sent[2] << 8) | sent[3], c.reg);
+    EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 1); // parked
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, TopBitTest,
+    ::testing::Combine(::testing::Values(TopBitCase{"firstRegisterLastBit", 15, 65530},
+                                         TopBitCase{"secondRegister", 16, 65531},
+                                         TopBitCase{"register65535", 95, 65535},
+                                         TopBitCase{"pastRegister65535", 100, -1}),
+                       // Reads of input and holding registers, writes of holding ones.
+                       ::testing::Values(BitRequest{6, 14}, BitRequest{6, 15},
+                                         BitRequest{7, 15})),
+    [](const auto& info) {
+        const BitRequest& r = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + (r.command == 6 ? "Read" : "Write") +
+               "Sub" + std::to_string(r.sub);
+    });
+
 // A request of no item, whatever its kind, is refused with 35 and nothing reaches
 // the card: no message, no global data.
 struct EmptyCase {
