@@ -635,6 +635,19 @@ void cmd_fin_transfert() {
     SendRequest(false);
 }
 
+// Refuses a read or write whose data type the request block does not define (1 bits,
+// 2 bytes, 3 words, 4 and 5 double words), as a bad block field: taken as any of
+// them, it would send or store values nobody asked for. True when refused.
+bool RefusedType() {
+    uint16_t type = B16(driverState.bloc, bloc::kDataType);
+    if (type >= kBits && type <= 5) {
+        return false;
+    }
+    Trace(kError, -1, "pe_protoc - data type %u refused", static_cast<unsigned>(type));
+    Fail(kDetailBadReference);
+    return true;
+}
+
 // A request goes on unless it was a diagnostic one or its values would not fit.
 bool Admitted(bool (*diagnostic)()) {
     if (diagnostic()) {
@@ -734,7 +747,7 @@ int StoreReadValues(const uint8_t* answer) {
 void OrdinaryRead();
 
 void cmd_lecture() {
-    if (!TakeCurrent(true, true)) {
+    if (!TakeCurrent(true, true) || RefusedType()) {
         return;
     }
     CountUsage();
@@ -797,7 +810,7 @@ void OrdinaryRead() {
 }
 
 void cmd_ecriture() {
-    if (!TakeCurrent(true, true)) {
+    if (!TakeCurrent(true, true) || RefusedType()) {
         return;
     }
     CountUsage();

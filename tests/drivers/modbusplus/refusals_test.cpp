@@ -101,6 +101,36 @@ INSTANTIATE_TEST_SUITE_P(References, ForgedReferenceTest,
                              ReferenceCase{"writeFramePastTheCount", 7, 0, 2 * 58}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Data types the request block does not define (1 bits, 2 bytes, 3 words, 4 and 5
+// double words): refused with 46/133 before the card is called or a value fetched
+// or stored, blocking or not.
+class UndefinedTypeTest
+    : public RefusalTest,
+      public ::testing::WithParamInterface<std::tuple<uint16_t, uint16_t, bool>> {};
+
+TEST_P(UndefinedTypeTest, IsRefusedWith133AndNoCardCall) {
+    const auto& [type, command, blocking] = GetParam();
+    size_t before = CardCalls(), stores = Stores();
+    size_t fetches = CallsNamed("MxGetRequestData").size();
+    bloc_appli b = Run(Request(command, type, 1, q_.frame, 100, 0, 4, blocking));
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
+    EXPECT_EQ(BlockU16(b, bloc::kDetail), 133);
+    EXPECT_EQ(CardCalls(), before);
+    EXPECT_EQ(Stores(), stores);
+    EXPECT_EQ(CallsNamed("MxGetRequestData").size(), fetches);
+    EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
+    EXPECT_TRUE(Traced("data type " + std::to_string(type) + " refused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, UndefinedTypeTest,
+                         ::testing::Combine(::testing::Values(0, 6, 100, 65535),
+                                            ::testing::Values(6, 7), ::testing::Bool()),
+                         [](const auto& info) {
+                             return "type" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == 6 ? "Read" : "Write") +
+                                    (std::get<2>(info.param) ? "Blocking" : "Parked");
+                         });
+
 class ZeroRouteTest : public RefusalTest, public ::testing::WithParamInterface<uint16_t> {};
 
 TEST_P(ZeroRouteTest, IsRefusedWith133BeforeAnyPathIsOpened) {
