@@ -122,7 +122,10 @@ Journal channels (the first word of each line):
   errlog   entries of the host's error log: code, sub-code, text, name
   user     faults of the scripted user (from qxhost)
   dump     a dialog's controls, printed by the dump action (from qxhost)
+)";
 
+// The calls and the dialog commands, which `help` prints at the terminal too.
+constexpr const char* kScriptHelp = R"(
 Script lines (words separated by blanks, "..." for a word with blanks;
 names without the environment, FULLNAME with it, e.g. 1.NET.EQT):
   ObjComModifPrm NAME PARAM VALUE EXTRA CHANNEL
@@ -156,11 +159,20 @@ Numbers are whole words, range-checked: an int unless said otherwise
 A refused action, a modal run with no block, a question with no answer, and
 a block or answer left unused when the editor returns are printed as "user"
 lines; the run goes on, and exits with 3.
+)";
 
+constexpr const char* kExitHelp = R"(
 Exit status: 0 done; 1 the library, the message table, the script, a file a
 line names, the definitions folder or the project folder cannot be used; 2 a
 bad command line; 3 a fault of the scripted user.
 )";
+
+// A line that is the one word help, blanks around it allowed.
+bool IsHelp(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    const size_t last = line.find_last_not_of(" \t\r");
+    return first != std::string::npos && line.compare(first, last - first + 1, "help") == 0;
+}
 
 // A bad command line: what is wrong, on one line, and where to look.
 int Usage(const std::string& why) {
@@ -310,7 +322,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, o, error))
         return Usage(error);
     if (o.help) {
-        std::printf("%s%s", kUsageLine, kHelp);
+        std::printf("%s%s%s%s", kUsageLine, kHelp, kScriptHelp, kExitHelp);
         return 0;
     }
     StartWithHugePages(argv, o.project);
@@ -416,8 +428,9 @@ int main(int argc, char** argv) {
     if (!copy.empty())
         host.SetCopyFolder(copy);
     host.SetChannels(o.channels);
-    host.SetDecoded(o.text == Options::Text::Decoded ||
-                    (o.text == Options::Text::Terminal && isatty(STDOUT_FILENO) == 1));
+    const bool decoded = o.text == Options::Text::Decoded ||
+                         (o.text == Options::Text::Terminal && isatty(STDOUT_FILENO) == 1);
+    host.SetDecoded(decoded);
     if (!host.Start()) {
         std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
                      o.project.c_str());
@@ -428,15 +441,31 @@ int main(int argc, char** argv) {
     // there; a script file leaves them to its blocks unless asked otherwise.
     std::optional<qxhost::Terminal> terminal;
     if (o.interactive || (fromInput && isatty(STDIN_FILENO)))
-        terminal.emplace(std::cin, stdout,
+        terminal.emplace(std::cin, stdout, decoded,
                          [&host](qxuiu::testing::User& user, const qxhost::UserAction& action) {
                              return host.Act(user, action);
                          });
     std::string line;
     if (fromInput) {
         // Each line runs as it comes, so that a user can type at a terminal.
-        for (int number = 1; std::getline(std::cin, line); ++number)
+        // A person there is told what to type first and gets a prompt for
+        // each line; `help` lists the calls and the dialog commands.
+        if (terminal)
+            terminal->Print("Type a call a line: vekConfigureEQT opens the editor, help lists "
+                            "the calls, Ctrl-D ends.\n");
+        for (int number = 1;; ++number) {
+            if (terminal)
+                terminal->Print("qxhost> ");
+            if (!std::getline(std::cin, line))
+                break;
+            if (terminal && IsHelp(line)) {
+                terminal->Print(kScriptHelp + 1);
+                continue;
+            }
             host.RunLine(line, number, base);
+        }
+        if (terminal)
+            terminal->Print("\n");
     } else {
         std::istringstream lines(script);
         for (int number = 1; std::getline(lines, line); ++number)
