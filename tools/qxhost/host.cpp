@@ -107,6 +107,7 @@ void Host::Stop() {
     if (inBlock_) {
         std::fprintf(err_, "script line %d: dialog %s has no end\n", blockLine_,
                      blockDialog_.c_str());
+        skipped_ = true;
         inBlock_ = false;
         blockActions_.clear();
     }
@@ -350,8 +351,10 @@ bool Host::RunLine(const std::string& text, int number, const std::string& base)
             ok = Call(words, base, error);
     }
     Flush();
-    if (!ok)
+    if (!ok) {
+        skipped_ = true;
         std::fprintf(err_, "script line %d: %s\n", number, error.c_str());
+    }
     if (!note_.empty()) {
         std::fprintf(err_, "script line %d: %s\n", number, note_.c_str());
         note_.clear();
@@ -534,7 +537,6 @@ bool Host::HostAction(const Words& w, const std::string& base, std::string& erro
             static_cast<unsigned long long>(st.st_size) > kMaxCommDatBytes ||
             !plat::ReadWholeFile(Path(base, w[1]), content)) {
             error = "cannot read " + Path(base, w[1]);
-            missedFile_ = true;
             return false;
         }
         Message message;

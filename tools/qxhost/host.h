@@ -43,14 +43,16 @@ public:
     // escaped.
     void SetDecoded(bool decoded) { decoded_ = decoded; }
     // Runs one script line; `base` is the directory relative paths start from.
-    // False (reported on the error stream) when the line cannot be read or a
-    // file it names cannot be read; the line is then skipped.
+    // False (reported on the error stream) when the line cannot be read, is no
+    // call or action, or names a file that cannot be read; the line is then
+    // skipped.
     bool RunLine(const std::string& line, int number, const std::string& base);
-    // Ends the script: a block left open is reported, and so are the blocks
-    // and answers left unused. Then stops the project and the library.
+    // Ends the script: a block left open is reported (its actions are skipped),
+    // and so are the blocks and answers left unused. Then stops the project and
+    // the library.
     void Stop();
-    // Whether a file named by a script line could not be read.
-    bool MissedFile() const { return missedFile_; }
+    // Whether a script line was skipped, or a block left without its end.
+    bool Skipped() const { return skipped_; }
     // Whether the scripted user met a fault: a refused action, a modal run
     // with no block, a question with no answer, a block or answer left unused.
     bool UserFault() const { return userFault_; }
@@ -94,7 +96,7 @@ private:
     Exports e_;
     std::FILE* out_;
     std::FILE* err_;
-    bool missedFile_ = false;
+    bool skipped_ = false;
     // The objects the manager was told about since the last Flush, and
     // texts reused for each event.
     std::vector<std::string> toLearn_;

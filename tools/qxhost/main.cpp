@@ -15,13 +15,15 @@
 // example. Without SCRIPT it reads the script from standard input, running
 // each line as it comes. When that input is a terminal (or with --interactive)
 // the editor's dialogs and questions that no block or answer takes are put to
-// the person there (interactive.h). Exit 0; 1 when the library, one of its exports, the
-// message table or the script cannot be loaded, the definitions folder cannot
-// be read, the library cannot open the project folder, or a file a script
-// line names cannot be read; 2 for a bad command line; 3 when the editor's
-// scripted user met a fault (a refused action, a modal run with no block, a
-// question with no answer, a block or an answer left unused). --only and
-// --text change only what is printed.
+// the person there (interactive.h). Exit 0; 1 when something asked was not
+// done: a script line skipped, a dialog block without its end, the library,
+// one of its exports, the message table or the script that cannot be loaded,
+// the definitions folder that cannot be read, the project folder that the
+// library cannot open, a file a script line names that cannot be read, or
+// standard output that cannot be written; 2 for a bad command line; 3 when the
+// editor's scripted user met a fault (a refused action, a modal run with no
+// block, a question with no answer, a block or an answer left unused). --only
+// and --text change only what is printed.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +43,7 @@
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"
 #include "platform/base/file.h"
+#include "tools/common/program.h"
 #include "tools/qxhost/exports.h"
 #include "tools/qxhost/host.h"
 #include "tools/qxhost/interactive.h"
@@ -80,7 +83,8 @@ one event a line, with a result line after each call that has one.
 Options:
   --project DIR       project directory (514): COMM.DAT is read and written
                       there. Without it the run works on a temporary copy of
-                      the example project, whose path goes to standard error.
+                      the example project, whose path goes to standard error;
+                      a run that exits 0 leaves the copy, any other removes it.
   --definitions DIR   directory of CONFLYN.DAT and CONFLYN.PRM (260)
   --second-copy DIR   directory of the second copy of COMM.DAT (528); without
                       it, a folder of the temporary copy
@@ -162,9 +166,11 @@ lines; the run goes on, and exits with 3.
 )";
 
 constexpr const char* kExitHelp = R"(
-Exit status: 0 done; 1 the library, the message table, the script, a file a
-line names, the definitions folder or the project folder cannot be used; 2 a
-bad command line; 3 a fault of the scripted user.
+Exit status: 0 done; 1 something asked was not done: a script line skipped
+(no call or action, or wrong arguments), a dialog block without its end, the
+library, the message table, the script, a file a line names, the definitions
+folder or the project folder that cannot be used, or output that cannot be
+written; 2 a bad command line; 3 a fault of the scripted user.
 )";
 
 // A line that is the one word help, blanks around it allowed.
@@ -187,13 +193,6 @@ bool ReadableFolder(const std::string& path) {
         return false;
     closedir(folder);
     return true;
-}
-
-// A fresh folder under the temporary directory, or empty.
-std::string TemporaryFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qxhost-XXXXXX";
-    return mkdtemp(pattern.data()) != nullptr ? pattern : "";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -333,49 +332,9 @@ int main(int argc, char** argv) {
         o.definitions = example;
     if (o.messages.empty())
         o.messages = example + "/messages.txt";
-    // Without --project the run works on a copy of the example's COMM.DAT (and
-    // without --second-copy, on a second-copy folder of its own), so that
-    // every run starts from the same files. The copy is left for the user to
-    // look at; its path goes to standard error, and the journal names the
-    // files in it from "<copy>". With --project alone only the second copy
-    // is temporary, and the message says just that.
-    std::string copy;
-    if (o.project.empty() || o.secondCopy.empty()) {
-        copy = TemporaryFolder();
-        if (copy.empty()) {
-            std::fprintf(stderr, "qxhost: cannot make a temporary folder\n");
-            return 1;
-        }
-        const bool projectCopy = o.project.empty();
-        if (projectCopy) {
-            o.project = copy + "/project";
-            mkdir(o.project.c_str(), 0700);
-            const std::string commDat = example + "/COMM.DAT";
-            if (plat::FileExists(commDat) &&
-                !plat::CopyFile(commDat, o.project + "/COMM.DAT", true)) {
-                std::fprintf(stderr, "qxhost: cannot copy %s\n", commDat.c_str());
-                return 1;
-            }
-        }
-        if (o.secondCopy.empty()) {
-            o.secondCopy = copy + "/second";
-            mkdir(o.secondCopy.c_str(), 0700);
-        }
-        if (projectCopy)
-            std::fprintf(stderr, "qxhost: working on a copy in %s\n", copy.c_str());
-        else
-            std::fprintf(stderr, "qxhost: the second copy goes to a temporary folder %s\n",
-                         o.secondCopy.c_str());
-    }
 
-    for (auto [id, path] :
-         {std::pair{kDirProject, o.project}, std::pair{kDirDefinitions, o.definitions},
-          std::pair{kDirSecondCopy, o.secondCopy}}) {
-        if (!kernel::testing::SetDir(id, path)) {
-            std::fprintf(stderr, "qxhost: directory too long: %s\n", path.c_str());
-            return 1;
-        }
-    }
+    // All that the run is given is checked before anything is made for it, so
+    // that a run that cannot start leaves nothing behind.
     // Suffixes of the two analog system variables of each element.
     kernel::testing::SetGblStr(43, "Etat");
     kernel::testing::SetGblStr(44, "EtatComp");
@@ -422,6 +381,53 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qxhost: cannot read the definitions folder %s: %s\n",
                      o.definitions.c_str(), std::strerror(errno));
         return 1;
+    }
+
+    // Without --project the run works on a copy of the example's COMM.DAT (and
+    // without --second-copy, on a second-copy folder of its own), so that
+    // every run starts from the same files. The copy's path goes to standard
+    // error, and the journal names the files in it from "<copy>". A run that
+    // exits 0 leaves the copy for the user to look at; any other way out,
+    // a signal included, removes it. With --project alone only the second
+    // copy is temporary, and the message says just that.
+    std::optional<tools::TempFolder> temporary;
+    std::string copy;
+    if (o.project.empty() || o.secondCopy.empty()) {
+        copy = temporary.emplace("qxhost").Path();
+        if (copy.empty()) {
+            std::fprintf(stderr, "qxhost: cannot make a temporary folder: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
+        const bool projectCopy = o.project.empty();
+        if (projectCopy) {
+            o.project = copy + "/project";
+            mkdir(o.project.c_str(), 0700);
+            const std::string commDat = example + "/COMM.DAT";
+            if (plat::FileExists(commDat) &&
+                !plat::CopyFile(commDat, o.project + "/COMM.DAT", true)) {
+                std::fprintf(stderr, "qxhost: cannot copy %s\n", commDat.c_str());
+                return 1;
+            }
+        }
+        if (o.secondCopy.empty()) {
+            o.secondCopy = copy + "/second";
+            mkdir(o.secondCopy.c_str(), 0700);
+        }
+        if (projectCopy)
+            std::fprintf(stderr, "qxhost: working on a copy in %s\n", copy.c_str());
+        else
+            std::fprintf(stderr, "qxhost: the second copy goes to a temporary folder %s\n",
+                         o.secondCopy.c_str());
+    }
+
+    for (auto [id, path] :
+         {std::pair{kDirProject, o.project}, std::pair{kDirDefinitions, o.definitions},
+          std::pair{kDirSecondCopy, o.secondCopy}}) {
+        if (!kernel::testing::SetDir(id, path)) {
+            std::fprintf(stderr, "qxhost: directory too long: %s\n", path.c_str());
+            return 1;
+        }
     }
 
     qxhost::Host host(exports, stdout, stderr);
@@ -472,5 +478,10 @@ int main(int argc, char** argv) {
             host.RunLine(line, number, base);
     }
     host.Stop();
-    return host.MissedFile() ? 1 : host.UserFault() ? 3 : 0;
+    int status = host.Skipped() ? 1 : host.UserFault() ? 3 : 0;
+    if (!tools::CloseOutput("qxhost"))
+        status = 1;
+    if (status == 0 && temporary)
+        temporary->Keep();
+    return status;
 }
