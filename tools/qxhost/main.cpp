@@ -17,7 +17,8 @@
 // the editor's dialogs and questions that no block or answer takes are put to
 // the person there (interactive.h). Exit 0; 1 when the library, one of its exports, the
 // message table or the script cannot be loaded, the definitions folder cannot
-// be read, the library cannot open the project folder, or a file a script
+// be read, the library cannot open the project folder (or another host has
+// the project open), or a file a script
 // line names cannot be read; 2 for a bad command line; 3 when the editor's
 // scripted user met a fault (a refused action, a modal run with no block, a
 // question with no answer, a block or an answer left unused). --only and
@@ -158,8 +159,9 @@ a block or answer left unused when the editor returns are printed as "user"
 lines; the run goes on, and exits with 3.
 
 Exit status: 0 done; 1 the library, the message table, the script, a file a
-line names, the definitions folder or the project folder cannot be used; 2 a
-bad command line; 3 a fault of the scripted user.
+line names, the definitions folder or the project folder cannot be used (also
+when another host has the project open); 2 a bad command line; 3 a fault of
+the scripted user.
 )";
 
 // A bad command line: what is wrong, on one line, and where to look.
@@ -419,8 +421,12 @@ int main(int argc, char** argv) {
     host.SetDecoded(o.text == Options::Text::Decoded ||
                     (o.text == Options::Text::Terminal && isatty(STDOUT_FILENO) == 1));
     if (!host.Start()) {
-        std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
-                     o.project.c_str());
+        if (host.ProjectInUse())
+            std::fprintf(stderr, "qxhost: the project folder %s is in use by another host\n",
+                         o.project.c_str());
+        else
+            std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
+                         o.project.c_str());
         host.Stop();
         return 1;
     }
