@@ -33,6 +33,8 @@ public:
     // each Flush. False when the library's error log tells that it cannot use
     // the project folder.
     bool Start();
+    // After a Start that failed: whether the folder is in use by another host.
+    bool ProjectInUse() const { return folderInUse_; }
     // The temporary copy the run works on: its path is printed as "<copy>",
     // so that two runs print the same text.
     void SetCopyFolder(const std::string& folder) { copyFolder_ = folder; }
@@ -109,6 +111,7 @@ private:
     // folder, and whether an entry printed so far carried it.
     std::string folderEntry_;
     bool folderRefused_ = false;
+    bool folderInUse_ = false; // the entry says another host holds it
     std::string copyFolder_;
     std::vector<std::string> channels_;
     bool decoded_ = false;

@@ -19,11 +19,11 @@
 // done: a script line skipped, a dialog block without its end, the library,
 // one of its exports, the message table or the script that cannot be loaded,
 // the definitions folder that cannot be read, the project folder that the
-// library cannot open, a file a script line names that cannot be read, or
-// standard output that cannot be written; 2 for a bad command line; 3 when the
-// editor's scripted user met a fault (a refused action, a modal run with no
-// block, a question with no answer, a block or an answer left unused). --only
-// and --text change only what is printed.
+// library cannot open (or that another host has open), a file a script line
+// names that cannot be read, or standard output that cannot be written; 2 for
+// a bad command line; 3 when the editor's scripted user met a fault (a refused
+// action, a modal run with no block, a question with no answer, a block or an
+// answer left unused). --only and --text change only what is printed.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,8 +169,9 @@ constexpr const char* kExitHelp = R"(
 Exit status: 0 done; 1 something asked was not done: a script line skipped
 (no call or action, or wrong arguments), a dialog block without its end, the
 library, the message table, the script, a file a line names, the definitions
-folder or the project folder that cannot be used, or output that cannot be
-written; 2 a bad command line; 3 a fault of the scripted user.
+folder or the project folder that cannot be used (also when another host
+has the project open), or output that cannot be written; 2 a bad command
+line; 3 a fault of the scripted user.
 )";
 
 // A line that is the one word help, blanks around it allowed.
@@ -438,8 +439,12 @@ int main(int argc, char** argv) {
                          (o.text == Options::Text::Terminal && isatty(STDOUT_FILENO) == 1);
     host.SetDecoded(decoded);
     if (!host.Start()) {
-        std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
-                     o.project.c_str());
+        if (host.ProjectInUse())
+            std::fprintf(stderr, "qxhost: the project folder %s is in use by another host\n",
+                         o.project.c_str());
+        else
+            std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
+                         o.project.c_str());
         host.Stop();
         return 1;
     }
