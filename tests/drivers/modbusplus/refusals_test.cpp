@@ -131,6 +131,42 @@ INSTANTIATE_TEST_SUITE_P(Types, UndefinedTypeTest,
                                     (std::get<2>(info.param) ? "Blocking" : "Parked");
                          });
 
+// A block naming one equipment and another equipment's frame, both on their records:
+// refused with 46/133, no card call, neither record written.
+class ForeignFrameTest : public RefusalTest,
+                         public ::testing::WithParamInterface<std::tuple<uint16_t, bool>> {};
+
+TEST_P(ForeignFrameTest, IsRefusedWith133AndNoCardCall) {
+    const auto& [command, blocking] = GetParam();
+    Bytes eqt(eqt::kSize), frame(trame::kSize);
+    for (size_t i = 0; i < eqt.size(); ++i) {
+        eqt[i] = Eqt(q_).U8(i);
+    }
+    for (size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = tables_.Frame(neighbour_.frame).U8(i);
+    }
+    size_t before = CardCalls(), stores = Stores();
+    bloc_appli b = Run(Request(command, 3, 1, neighbour_.frame, 100, 0, 1, blocking));
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
+    EXPECT_EQ(BlockU16(b, bloc::kDetail), 133);
+    EXPECT_EQ(CardCalls(), before);
+    EXPECT_EQ(Stores(), stores);
+    for (size_t i = 0; i < eqt.size(); ++i) {
+        EXPECT_EQ(Eqt(q_).U8(i), eqt[i]) << "equipment byte " << i;
+    }
+    for (size_t i = 0; i < frame.size(); ++i) {
+        EXPECT_EQ(tables_.Frame(neighbour_.frame).U8(i), frame[i]) << "frame byte " << i;
+    }
+    EXPECT_TRUE(Traced("refused: equipment"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ForeignFrameTest,
+                         ::testing::Combine(::testing::Values(6, 7), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == 6 ? "read" : "write") +
+                                    (std::get<1>(info.param) ? "Blocking" : "Parked");
+                         });
+
 class ZeroRouteTest : public RefusalTest, public ::testing::WithParamInterface<uint16_t> {};
 
 TEST_P(ZeroRouteTest, IsRefusedWith133BeforeAnyPathIsOpened) {
@@ -242,9 +278,8 @@ void PrintTo(const BitRequest& c, std::ostream* os) {
     qxtest::PrintFields(os, "command", c.command, "sub", c.sub);
 }
 
-class TopBitTest
-    : public RefusalTest,
-      public ::testing::WithParamInterface<std::tuple<TopBitCase, BitRequest>> {};
+class TopBitTest : public RefusalTest,
+                   public ::testing::WithParamInterface<std::tuple<TopBitCase, BitRequest>> {};
 
 TEST_P(TopBitTest, IsSentToItsOwnRegisterOrRefused) {
     const auto& [c, request] = GetParam();
@@ -281,8 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          TopBitCase{"register65535", 95, 65535},
                                          TopBitCase{"pastRegister65535", 100, -1}),
                        // Reads of input and holding registers, writes of holding ones.
-                       ::testing::Values(BitRequest{6, 14}, BitRequest{6, 15},
-                                         BitRequest{7, 15})),
+                       ::testing::Values(BitRequest{6, 14}, BitRequest{6, 15}, BitRequest{7, 15})),
     [](const auto& info) {
         const BitRequest& r = std::get<1>(info.param);
         return std::string(std::get<0>(info.param).name) + (r.command == 6 ? "Read" : "Write") +
