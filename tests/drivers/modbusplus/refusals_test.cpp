@@ -495,5 +495,45 @@ TEST_F(RefusalTest, AnUnknownCardErrorFailsABlockingRequest) {
     EXPECT_EQ(TraceCount("gestion_erreur erreur inconnue 77"), 2);
 }
 
+// Card codes that are the driver's own answer-check statuses or carry the bit of a
+// station's exception are still the card's: a blocking request, and a parked one
+// through its equipment's next request, fails with 46 and the code as its detail,
+// traced, and the frame keeps its value.
+class CardCodeTest : public RefusalTest,
+                     public ::testing::WithParamInterface<std::tuple<int32_t, uint16_t, bool>> {};
+
+TEST_P(CardCodeTest, FailsWithTheCodeAsItsDetail) {
+    const auto& [code, command, blocking] = GetParam();
+    StationScript s;
+    s.behaviour = Behaviour::Error;
+    s.code = code;
+    Script(q_, s);
+    size_t stores = Stores();
+    bloc_appli b = Run(Request(command, 3, 1, q_.frame, 100, 0, 1, blocking));
+    if (!blocking) {
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 1); // parked
+        EXPECT_EQ(BlockU16(Tick(), bloc::kStatus), 255);
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
+        // The outcome of the exchange is reported by the equipment's next request.
+        b = Run(Request(command, 3, 1, q_.frame, 100, 0, 1, false));
+    }
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
+    EXPECT_EQ(BlockI16(b, bloc::kDetail), static_cast<int16_t>(code));
+    EXPECT_EQ(Stores(), stores);
+    EXPECT_EQ(TraceCount("gestion_erreur erreur inconnue " + std::to_string(code)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CardCodeTest,
+                         ::testing::Combine(::testing::Values(35, 36, 37, 38, 39, 4097, 4098,
+                                                              32767, -1),
+                                            ::testing::Values(6, 7), ::testing::Bool()),
+                         [](const auto& info) {
+                             int32_t code = std::get<0>(info.param);
+                             return (code < 0 ? "minus" + std::to_string(-code)
+                                              : std::to_string(code)) +
+                                    (std::get<1>(info.param) == 6 ? "Read" : "Write") +
+                                    (std::get<2>(info.param) ? "Blocking" : "Parked");
+                         });
+
 } // namespace
 } // namespace mbptest
