@@ -145,6 +145,12 @@ TEST(MxManagerRun, EngineFileIsWrittenInsideTheProductFolderOnly) {
     EXPECT_FALSE(plat::FileExists(dir.File("escape.cnf")));
 }
 
+// A Modbus Plus run of the description desc.txt and the script script.txt in `dir`.
+Result RunModbusPlus(const plat::testing::TempDir& dir) {
+    return RunTool(std::string(MBP_DRIVER_PATH) + " " + dir.File("desc.txt") + " " +
+                   dir.File("script.txt"));
+}
+
 // What a Modbus Plus run prints of refusals and failures: each refusal its own
 // text, a station's exception by its name, and a write that failed leaves the
 // frame's image as it was.
@@ -160,8 +166,7 @@ TEST(MxManagerRun, ModbusPlusFailuresSayWhatHappened) {
                                                            "write regs count=0\n"
                                                            "read regs count=126\n"
                                                            "read regs count=2\n"));
-    Result r = RunTool(std::string(MBP_DRIVER_PATH) + " " + dir.File("desc.txt") + " " +
-                       dir.File("script.txt"));
+    Result r = RunModbusPlus(dir);
     ASSERT_EQ(0, r.status) << r.out;
     // Registers 998 to 1000 run past the station's last: exception 3.
     EXPECT_NE(std::string::npos,
@@ -196,8 +201,7 @@ TEST(MxManagerRun, APartialReadKeepsTheFramesOtherWords) {
                                    "tick 100\n"
                                    "image speed 0x11 0x11 0x22 0x22 0x33 0x33 0x44 0x44\n"
                                    "read speed offset=1 count=1\n"));
-    Result r = RunTool(std::string(MBP_DRIVER_PATH) + " " + dir.File("desc.txt") + " " +
-                       dir.File("script.txt"));
+    Result r = RunModbusPlus(dir);
     ASSERT_EQ(0, r.status) << r.out;
     size_t blocking = r.out.find("> read speed offset=2 count=2\n");
     size_t parked = r.out.find("> read speed offset=2 count=2 nowait");
