@@ -13,7 +13,8 @@ namespace {
 
 constexpr char kLine = 'L'; // a shown line, converted and ended when written
 constexpr char kText = 'T'; // text as it goes out
-// A write of at most this much goes whole into a pipe that polls writable.
+// A write of at most this much (PIPE_BUF) goes whole into a pipe that polls
+// writable.
 constexpr size_t kWriteChunk = 4096;
 // How long the writer lets lines gather before it writes them.
 constexpr std::chrono::milliseconds kGather{5};
@@ -176,6 +177,14 @@ bool OutputQueue::Write(const std::string& data) {
             return false; // nobody reads any more
         if (fds[0].revents & POLLOUT) {
             size_t chunk = data.size() - at < kWriteChunk ? data.size() - at : kWriteChunk;
+            // Whole lines where they fit: a write this small is not split in a
+            // pipe, so another writer of the same pipe (standard output and
+            // standard error into one pager) cannot land inside a line.
+            if (at + chunk < data.size()) {
+                const void* found = ::memrchr(data.data() + at, '\n', chunk);
+                if (found)
+                    chunk = static_cast<size_t>(static_cast<const char*>(found) - data.data()) + 1 - at;
+            }
             ssize_t sent = ::write(fd_, data.data() + at, chunk);
             if (sent < 0) {
                 if (errno == EINTR || errno == EAGAIN)

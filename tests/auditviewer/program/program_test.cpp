@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -162,6 +163,8 @@ public:
         EXPECT_TRUE(out_->Until("-- trace"));
         return lines;
     }
+    // The smallest pipe for its standard error, so that a few messages fill it.
+    void ShrinkErrorPipe() { EXPECT_EQ(::fcntl(errFd_, F_SETPIPE_SZ, 4096), 4096); }
     void Signal(int signal) { ::kill(pid_, signal); }
     void CloseOutput() {
         ::close(outFd_);
@@ -172,8 +175,18 @@ public:
             ::close(stdin_);
         stdin_ = -1;
     }
-    // The exit status (or -1 for a death by a signal).
+    // The exit status (or -1 for a death by a signal). A viewer that has not
+    // ended after the guard fails the test and is killed.
     int Wait() {
+        int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            if (::poll(&p, 1, kGuardMs) == 0) {
+                ADD_FAILURE() << "the viewer did not end";
+                ::kill(pid_, SIGKILL);
+            }
+            ::close(pidfd);
+        }
         int status = 0;
         EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -435,6 +448,29 @@ std::string LoggedText(int client, int line) {
     return TraceText(client, line).substr(6);
 }
 
+// The lines of each client in a trace log of TraceText lines, checked to come in
+// their client's order.
+std::vector<int> LinesPerClient(const std::string& log, int clients) {
+    std::vector<int> next(static_cast<size_t>(clients), 0);
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find("\r\n", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a cut line at " << at;
+            break;
+        }
+        int c = -1, line = -1;
+        if (std::sscanf(log.c_str() + at, " 00000001  00000001 client %d line %d", &c, &line) != 2 ||
+            c < 0 || c >= clients) {
+            ADD_FAILURE() << "not a client's line: " << log.substr(at, end - at);
+            break;
+        }
+        EXPECT_EQ(line, next[static_cast<size_t>(c)]) << "client " << c;
+        next[static_cast<size_t>(c)] = line + 1;
+        at = end + 2;
+    }
+    return next;
+}
+
 TEST_F(ProgramTest, AStandardOutputNobodyReadsHoldsBackNoClientAndNoStop) {
     auto viewer = Start(); // echo on, and the test never reads its output
     ASSERT_TRUE(viewer->AwaitServing());
@@ -490,21 +526,54 @@ TEST_F(ProgramTest, AStopKeepsEveryLineThatTheSendingClientsWereToldWasTaken) {
         t.join();
     EXPECT_EQ(viewer->Wait(), 0);
 
-    std::string log = Etc("MxAudit.TRC");
-    std::vector<int> next(kClients, 0);
-    // Each client's lines come in its own order; every taken line is there.
-    for (size_t at = 0; at < log.size();) {
-        size_t end = log.find("\r\n", at);
-        ASSERT_NE(end, std::string::npos);
-        int c = -1, line = -1;
-        ASSERT_EQ(std::sscanf(log.c_str() + at, " 00000001  00000001 client %d line %d", &c, &line),
-                  2);
-        ASSERT_TRUE(c >= 0 && c < kClients);
-        EXPECT_EQ(line, next[c]) << "client " << c;
-        next[c] = line + 1;
-        at = end + 2;
+    EXPECT_EQ(LinesPerClient(Etc("MxAudit.TRC"), kClients), taken);
+}
+
+TEST_F(ProgramTest, AStandardErrorNobodyReadsHoldsBackNoClientAndNoStop) {
+    auto viewer = Start();
+    viewer->ShrinkErrorPipe();
+    ASSERT_TRUE(viewer->AwaitServing());
+    // From here on nobody reads the viewer's standard error (nor its output).
+    constexpr int kClients = 10;
+    constexpr int kLines = 2000;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(
+            std::make_unique<RawClient>(pipeDir_ + "/MXTRACE", "SENDER" + std::to_string(c)));
+        ASSERT_TRUE(clients.back()->Connected());
     }
-    EXPECT_EQ(next, taken);
+    std::vector<int> taken(kClients, 0);
+    std::vector<std::thread> senders;
+    for (int c = 0; c < kClients; ++c)
+        senders.emplace_back([&, c] {
+            while (taken[c] < kLines && clients[c]->Send(TraceText(c, taken[c])))
+                ++taken[c];
+        });
+    // Messages meanwhile, far more than the pipe takes: the network table's limit,
+    // once in every configuration, from a client's records...
+    RawClient builder(pipeDir_ + "/MXTRACE", "BUILDER");
+    ASSERT_TRUE(builder.Connected());
+    for (int configuration = 0; configuration < 20; ++configuration) {
+        ASSERT_TRUE(builder.Send("AUDIT,00000001,00000000,p,MOXLINE_NEW\n"));
+        ASSERT_TRUE(builder.Send("AUDIT,00000001,00000000,p,ADD_BRD,1\n"));
+        for (int n = 0; n <= 128; ++n)
+            ASSERT_TRUE(builder.Send("AUDIT,00000001,00000000,p,ADD_NET,1.N" + std::to_string(n) +
+                                     "\n"));
+    }
+    // ... and from the person's commands: nodes that are not there.
+    const std::string missing(150, 'x');
+    for (int i = 0; i < 200; ++i)
+        viewer->Command("select " + missing);
+    for (std::thread& t : senders)
+        t.join();
+    EXPECT_EQ(taken, std::vector<int>(kClients, kLines)) << "every send taken";
+
+    auto signalled = std::chrono::steady_clock::now();
+    viewer->Signal(SIGTERM);
+    EXPECT_EQ(viewer->Wait(), 0);
+    // A generous guard over the second or two that a stop may take.
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+    EXPECT_EQ(LinesPerClient(Etc("MxAudit.TRC"), kClients), taken);
 }
 
 // The command line, as every program of the suite takes it.
@@ -647,7 +716,8 @@ TEST_F(ProgramTest, TerminalCommandsStopStartAndSetTheMasks) {
         said.push_back(line);
     // The reload is told, and nothing was an unknown command.
     ASSERT_FALSE(said.empty());
-    EXPECT_NE(said[0].find("mask 32774 reloaded from the settings file"), std::string::npos);
+    EXPECT_NE(said[0].find("mask 32774 reloaded from the settings file"), std::string::npos)
+        << said[0];
     for (const std::string& text : said)
         EXPECT_EQ(text.find("unknown command"), std::string::npos) << text;
 }
