@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "auditviewer/pipe_server.h"
@@ -89,7 +90,8 @@ private:
 class Viewer {
 public:
     Viewer(const std::string& workDir, const std::string& pipeDir, const std::string& profile,
-           const std::vector<std::string>& options = {}) {
+           const std::vector<std::string>& options = {},
+           const std::vector<std::pair<std::string, std::string>>& env = {}) {
         int in[2], out[2], err[2];
         EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
         EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -105,6 +107,8 @@ public:
                 ::_exit(120);
             ::setenv("MXAUDIT_PROFILE", profile.c_str(), 1);
             ::setenv("LC_ALL", "C.UTF-8", 1);
+            for (const auto& [name, value] : env)
+                ::setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -166,6 +170,13 @@ public:
     // The smallest pipe for its standard error, so that a few messages fill it.
     void ShrinkErrorPipe() { EXPECT_EQ(::fcntl(errFd_, F_SETPIPE_SZ, 4096), 4096); }
     void Signal(int signal) { ::kill(pid_, signal); }
+    // The viewer's resident memory in kB (VmRSS), or -1.
+    long ResidentKb() const {
+        std::string status;
+        plat::ReadWholeFile("/proc/" + std::to_string(pid_) + "/status", status);
+        size_t at = status.find("VmRSS:");
+        return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 6, nullptr, 10);
+    }
     void CloseOutput() {
         ::close(outFd_);
         outFd_ = -1;
@@ -208,9 +219,10 @@ protected:
         ASSERT_EQ(::mkdir(temp_.File("BIN").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(temp_.File("ETC").c_str(), 0700), 0);
     }
-    std::unique_ptr<Viewer> Start(const std::vector<std::string>& options = {}) {
+    std::unique_ptr<Viewer> Start(const std::vector<std::string>& options = {},
+                                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
         return std::make_unique<Viewer>(temp_.File("BIN"), pipeDir_, temp_.File("MxAudit.ini"),
-                                        options);
+                                        options, env);
     }
     // Runs mxtrace against the viewer; its output (the names written back).
     std::string Mxtrace(const std::string& args) {
@@ -574,6 +586,39 @@ TEST_F(ProgramTest, AStandardErrorNobodyReadsHoldsBackNoClientAndNoStop) {
     // A generous guard over the second or two that a stop may take.
     EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
     EXPECT_EQ(LinesPerClient(Etc("MxAudit.TRC"), kClients), taken);
+}
+
+TEST_F(ProgramTest, ShowRepeatedWithTheOutputUnreadKeepsItsMemoryBounded) {
+    // Freed memory goes back to the allocator at once, so that what is resident
+    // is what is held (the address sanitizer would keep it in quarantine).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    auto viewer = Start({"--no-echo"}, {{"ASAN_OPTIONS", std::string(asan ? asan : "") +
+                                                             ":quarantine_size_mb=0"}});
+    ASSERT_TRUE(viewer->AwaitServing());
+    // A full trace list: each `show` lists some 2,000 lines, about 200 KB.
+    std::string messages;
+    for (int i = 0; i < 2000; ++i)
+        messages += "trace 1 1 line " + std::to_string(i) + " " + std::string(80, 'x') + "\n";
+    ASSERT_TRUE(plat::ReplaceWhole(temp_.File("lines.txt"), messages));
+    Mxtrace("--file '" + temp_.File("lines.txt") + "'");
+
+    // Nobody reads the output. A message on standard error tells when the
+    // commands before it have run.
+    auto showAndWait = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            viewer->Command("show");
+        viewer->Command("select none");
+        return viewer->Err().Until("MxAudit: no node none");
+    };
+    ASSERT_TRUE(showAndWait(20));
+    long before = viewer->ResidentKb();
+    ASSERT_TRUE(showAndWait(500)); // some 100 MB of listings
+    long after = viewer->ResidentKb();
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 20 * 1024) << before << " kB, then " << after << " kB";
+
+    viewer->Signal(SIGTERM);
+    EXPECT_EQ(viewer->Wait(), 0);
 }
 
 // The command line, as every program of the suite takes it.
