@@ -12,15 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "auditviewer/app.h"
 #include "auditviewer/masks.h"
 #include "auditviewer/output_queue.h"
+#include "auditviewer/terminal.h"
 #include "platform/base/format.h"
-#include "platform/base/codepage.h"
 #include "platform/mfc/msgbox.h"
 #include "platform/mfc/profile.h"
 #include "platform/pipe/pipe.h"
@@ -73,39 +72,8 @@ void Say(const char* format, ...) {
     plat::mfc::MessageBox(text, "MxAudit");
 }
 
-// Appends a text of the ANSI code page in the terminal's character set ('?' for
-// what the terminal cannot show). ASCII is the same in both.
-void AppendTerminal(const char* text, size_t length, std::string& out) {
-    std::mbstate_t state{};
-    char bytes[MB_LEN_MAX];
-    size_t i = 0;
-    while (i < length) {
-        // A run of ASCII goes out as it stands, in one append.
-        size_t run = i;
-        while (run < length && static_cast<unsigned char>(text[run]) < 0x80)
-            ++run;
-        out.append(text + i, run - i);
-        if (run == length)
-            break;
-        char32_t code = plat::AnsiToUnicode(static_cast<unsigned char>(text[run]));
-        size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(code), &state);
-        if (n == static_cast<size_t>(-1)) {
-            out += '?';
-            state = {};
-        } else {
-            out.append(bytes, n);
-        }
-        i = run + 1;
-    }
-}
-
-// A message as it goes out: its text as it stands.
-void AppendMessage(const char* text, size_t length, std::string& out) {
-    out.append(text, length);
-}
-
 void AppendLine(const std::string& ansi, std::string& out) {
-    AppendTerminal(ansi.data(), ansi.size(), out);
+    mxaudit::AppendPrintable(ansi, out);
     out += '\n';
 }
 
@@ -115,8 +83,7 @@ void PrintTree(plat::mfc::CTreeCtrl& tree, plat::mfc::HTREEITEM parent, int dept
         int image = 0, selected = 0;
         tree.GetItemImage(item, image, selected);
         out.append(static_cast<size_t>(depth) * 2, ' ');
-        std::string text = tree.GetItemText(item);
-        AppendTerminal(text.data(), text.size(), out);
+        mxaudit::AppendPrintable(tree.GetItemText(item), out);
         out += " [" + std::to_string(image) + "]\n";
         PrintTree(tree, item, depth + 1, out);
     }
@@ -318,8 +285,12 @@ int main(int argc, char** argv) {
     // own, never by a pipe thread nor under the viewer lock: an output that nobody
     // reads holds back no client and no stop. Every message goes to standard error
     // that way.
-    mxaudit::OutputQueue output(STDOUT_FILENO, kOutputCapacity, AppendTerminal);
-    mxaudit::OutputQueue errors(STDERR_FILENO, kMessageCapacity, AppendMessage);
+    mxaudit::OutputQueue output(STDOUT_FILENO, kOutputCapacity,
+                                [](const char* text, size_t length, std::string& out) {
+                                    mxaudit::AppendPrintable(text, length, out);
+                                });
+    mxaudit::OutputQueue errors(STDERR_FILENO, kMessageCapacity,
+                                mxaudit::AppendControlsEscaped);
     plat::mfc::SetMessageSink([&errors](const plat::mfc::MessageBoxCall& call) {
         errors.Show((call.caption + ": " + call.text).c_str());
     });

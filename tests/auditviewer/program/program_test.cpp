@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "auditviewer/pipe_server.h"
+#include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "platform/pipe/pipe.h"
@@ -619,6 +620,74 @@ TEST_F(ProgramTest, ShowRepeatedWithTheOutputUnreadKeepsItsMemoryBounded) {
 
     viewer->Signal(SIGTERM);
     EXPECT_EQ(viewer->Wait(), 0);
+}
+
+// Bytes a client may send in its texts, and what the terminal is then shown.
+struct ClientBytes {
+    const char* label;
+    std::string sent;
+    std::string shown;
+};
+
+const ClientBytes kClientBytes[] = {
+    {"clear", "\x1B[2J\x1B[H", "\\x1B[2J\\x1B[H"},
+    {"title", "\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
+    {"controls", "\x08\x09\x7F\x01", "\\x08\\x09\\x7F\\x01"},
+    {"backslash", "C:\\ETC", "C:\\\\ETC"},
+    {"accents", "caf\xE9 \x9B", "caf\xC3\xA9 \xE2\x80\xBA"},
+};
+
+TEST_F(ProgramTest, AClientsBytesArePrintedEscapedAndLoggedAsReceived) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->AwaitServing());
+    auto client = Connect();
+    Send(*client, "BYTES");
+    Send(*client, "AUDIT,00000001,00000000,p,ADD_BRD,1\n");
+    std::string traceLog, auditLog;
+    std::vector<std::string> tree{"1 [0]"};
+    for (const ClientBytes& c : kClientBytes) {
+        // In a trace line, a line end within the text too.
+        std::string text = std::string(c.label) + " " + c.sent + "\r" + c.sent;
+        std::string line = " 00000001  00000001 " + text + "\r\n";
+        Send(*client, "TRACE " + line);
+        traceLog += line;
+        EXPECT_TRUE(viewer->Out().Until(std::string(c.label) + " " + c.shown + "\\r" + c.shown))
+            << c.label;
+        // In an object's name.
+        std::string name = std::string("1.") + c.label + c.sent;
+        Send(*client, "AUDIT,00000001,00000000,p,ADD_NET," + name + "\n");
+        tree.push_back(std::string("  1.") + c.label + c.shown + " [1]");
+    }
+    // Once this shows, every name before it is in the tree.
+    Send(*client, "TRACE  00000001  00000001 names sent\r\n");
+    traceLog += " 00000001  00000001 names sent\r\n";
+    ASSERT_TRUE(viewer->Out().Until("names sent"));
+    for (const ClientBytes& c : kClientBytes) {
+        std::string name = std::string("1.") + c.label + c.sent;
+        viewer->Command("select " + name);
+        auditLog += name;
+    }
+    // A name the person asks for is said escaped too.
+    viewer->Command("select 1.\x1B[2J");
+    EXPECT_TRUE(viewer->Err().Until("MxAudit: no node 1.\\x1B[2J"));
+
+    std::vector<std::string> shown = viewer->Show();
+    std::vector<std::string> expected = tree;
+    expected.push_back("-- audit");
+    for (const ClientBytes& c : kClientBytes)
+        expected.push_back(std::string("1.") + c.label + c.shown);
+    expected.push_back("-- trace");
+    for (const ClientBytes& c : kClientBytes)
+        expected.push_back(std::string(c.label) + " " + c.shown + "\\r" + c.shown);
+    expected.push_back("names sent");
+    EXPECT_EQ(shown, expected);
+
+    viewer->Signal(SIGTERM);
+    EXPECT_EQ(viewer->Wait(), 0);
+    // The logs hold the bytes as they came, in the OEM code page.
+    auto oem = [](const std::string& ansi) { return plat::AnsiToOem(ansi); };
+    EXPECT_EQ(Etc("MxAudit.TRC"), oem(traceLog));
+    EXPECT_EQ(Etc("MxAudit.AUD"), oem(auditLog));
 }
 
 // The command line, as every program of the suite takes it.
