@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,23 @@ TEST_F(ShrdCfgTest, SavesBothSplitsWithTheProjectBoardLine) {
     EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
     auto texts = journal::testing::Texts("shrdcfg");
     EXPECT_EQ("Save 0 " + dir.File("copy.dat"), texts[texts.size() - 3]);
+}
+
+// The project copy is read for its BOARD line only when it is a regular
+// file: a FIFO (which would hold the save) or a link to a device (which
+// would never end) writes nothing.
+TEST_F(ShrdCfgTest, SavesNothingOverAProjectCopyThatIsNoFile) {
+    CMoxlineConfigurationAccess a(2);
+    LoadSmallTree(a);
+    ASSERT_EQ(0, mkfifo(dir.File("COMM.DAT").c_str(), 0600));
+    EXPECT_FALSE(a.Save(dir.File("copy.dat"), false));
+    ASSERT_EQ(0, unlink(dir.File("COMM.DAT").c_str()));
+    ASSERT_EQ(0, symlink("/dev/zero", dir.File("COMM.DAT").c_str()));
+    EXPECT_FALSE(a.Save(dir.File("copy.dat"), true));
+    EXPECT_FALSE(plat::FileExists(dir.File("copy.dat")));
+    // Without a project copy the save goes on, without a BOARD line.
+    ASSERT_EQ(0, unlink(dir.File("COMM.DAT").c_str()));
+    EXPECT_TRUE(a.Save(dir.File("copy.dat"), true));
 }
 
 TEST_F(ShrdCfgTest, LockCheckRecordsCallsWithoutTheLock) {
