@@ -51,6 +51,9 @@ public:
     void Stop();
     // Whether a file named by a script line could not be read.
     bool MissedFile() const { return missedFile_; }
+    // Whether the library refused the project's COMM.DAT when it started (its
+    // error-log entry says the project is not loaded).
+    bool ProjectRefused() const { return projectRefused_; }
     // Whether the scripted user met a fault: a refused action, a modal run
     // with no block, a question with no answer, a block or answer left unused.
     bool UserFault() const { return userFault_; }
@@ -107,6 +110,8 @@ private:
     // folder, and whether an entry printed so far carried it.
     std::string folderEntry_;
     bool folderRefused_ = false;
+    // Whether the library refused the project's COMM.DAT as it started.
+    bool projectRefused_ = false;
     std::string copyFolder_;
     std::vector<std::string> channels_;
     bool decoded_ = false;

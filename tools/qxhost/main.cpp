@@ -17,8 +17,8 @@
 // the editor's dialogs and questions that no block or answer takes are put to
 // the person there (interactive.h). Exit 0; 1 when the library, one of its exports, the
 // message table or the script cannot be loaded, the definitions folder cannot
-// be read, the library cannot open the project folder, or a file a script
-// line names cannot be read; 2 for a bad command line; 3 when the editor's
+// be read, the library cannot open the project folder or refuses the
+// project's COMM.DAT, or a file a script line names cannot be read; 2 for a bad command line; 3 when the editor's
 // scripted user met a fault (a refused action, a modal run with no block, a
 // question with no answer, a block or an answer left unused). --only and
 // --text change only what is printed.
@@ -158,8 +158,9 @@ a block or answer left unused when the editor returns are printed as "user"
 lines; the run goes on, and exits with 3.
 
 Exit status: 0 done; 1 the library, the message table, the script, a file a
-line names, the definitions folder or the project folder cannot be used; 2 a
-bad command line; 3 a fault of the scripted user.
+line names, the definitions folder or the project folder cannot be used, or
+the library refuses the project's COMM.DAT (the script still runs); 2 a bad
+command line; 3 a fault of the scripted user.
 )";
 
 // A bad command line: what is wrong, on one line, and where to look.
@@ -424,6 +425,11 @@ int main(int argc, char** argv) {
         host.Stop();
         return 1;
     }
+    // A refused project is said at once; the script still runs (it may make
+    // a new project over it), and the run exits 1.
+    if (host.ProjectRefused())
+        std::fprintf(stderr, "qxhost: the project's COMM.DAT was refused (see the error log): %s\n",
+                     (o.project + "/COMM.DAT").c_str());
     // A script typed at a terminal leaves the editor's dialogs to the person
     // there; a script file leaves them to its blocks unless asked otherwise.
     std::optional<qxhost::Terminal> terminal;
@@ -443,5 +449,5 @@ int main(int argc, char** argv) {
             host.RunLine(line, number, base);
     }
     host.Stop();
-    return host.MissedFile() ? 1 : host.UserFault() ? 3 : 0;
+    return host.MissedFile() || host.ProjectRefused() ? 1 : host.UserFault() ? 3 : 0;
 }
