@@ -6,13 +6,14 @@
 
 #include "config/model/context/context.h"
 #include "config/model/context/sharedops.h"
+#include "config/model/writer/commdat_writer.h"
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/file.h"
 
 namespace {
 
 void Failed(const std::string& copy) {
-    RecordOwnError("COMM.DAT : remplacement impossible", copy.c_str());
+    SaveFailed("COMM.DAT : remplacement impossible", copy);
 }
 
 } // namespace
