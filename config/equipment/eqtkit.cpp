@@ -1,6 +1,10 @@
 #include "config/equipment/eqtkit.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "config/editor/kit/levelparams.h"
+#include "config/editor/network/freslink.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "host/qxuiu/box.h"
@@ -176,4 +180,14 @@ void FEQT_KIT::ResetKitField(const void* field) {
         if (bounds.freshText != nullptr && bounds.field.Address(record) == field)
             if (Edit* edit = FieldEdit(field))
                 edit->SetText(bounds.freshText);
+}
+
+void FEQT_KIT::StoreKeptText(CString& stored, const char* field, size_t size) const {
+    if (editMode == 0) {
+        stored = CString(field, strnlen(field, size));
+        return;
+    }
+    const std::string_view kept = KeptText(
+        std::string_view(stored.c_str(), static_cast<size_t>(stored.GetLength())), field, size);
+    stored = CString(kept.data(), kept.size());
 }

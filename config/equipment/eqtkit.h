@@ -105,6 +105,10 @@ protected:
     void ShowControls(std::span<const eqtkit::HideRow> rows, bool show);
     // The dialog as the kit's checks see it.
     formkit::Ui KitUi();
+    // Stores a text field of `size` bytes into `stored`. A stored text
+    // longer than its edit loads cut to it; while the edit of a modified
+    // equipment still holds that cut, the element keeps its whole text.
+    void StoreKeptText(CString& stored, const char* field, size_t size) const;
 
 private:
     // The mapping row of the field at `field`, or null.

@@ -264,6 +264,9 @@ void FEQT12::ShowProtocolControls() {
     ShowField(&record.adrbridge, false);
     ShowField(&record.tcpip_2, false, false);
     ShowField(&record.tcpip_3, false, false);
+    // No column of protocol 231 keeps a specific text: its edit is hidden
+    // with its label rather than left to take what the apply would drop.
+    ShowField(record.Spec_Att, false);
 }
 
 int FEQT12::CheckProtocolFields() {

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/editor/kit/levelparams.h"
+#include "config/equipment/feqt_phone.h"
 #include "config/model/commdat_codec/decimal.h"
+#include "config/model/context/context.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
@@ -112,6 +115,16 @@ void FEQT28::LoadFromNode() {
     int32_t* const octets[4] = {&record.tcpip_1, &record.tcpip_2, &record.tcpip_3,
                                 &record.tcpip_4};
     ParseOctets(eqt->eqtText1.c_str(), eqt->eqtText1.str().size() + 1, octets);
+    for (int k = 0; k < 4; ++k)
+        loadedOctets_[k] = *octets[k];
+}
+
+bool FEQT28::OctetsAsLoaded() const {
+    const int32_t octets[4] = {record.tcpip_1, record.tcpip_2, record.tcpip_3, record.tcpip_4};
+    for (int k = 0; k < 4; ++k)
+        if (octets[k] != loadedOctets_[k])
+            return false;
+    return true;
 }
 
 void FEQT28::SetDefaults() {
@@ -164,8 +177,21 @@ int FEQT28::CheckProtocolFields() {
     return CheckAddressRange() != 0 ? 1 : 0;
 }
 
+int FEQT28::CheckOctetTexts() {
+    for (int32_t* octet : {&record.tcpip_1, &record.tcpip_2, &record.tcpip_3, &record.tcpip_4}) {
+        Edit* edit = FieldEdit(octet);
+        if (edit == nullptr || !edit->Text().empty())
+            continue;
+        const int interactive = comContext != nullptr ? comContext->interactive : 0;
+        ShowMessageId(kMsgIpAddressRefused, interactive, dialog);
+        edit->SetFocus();
+        return 0;
+    }
+    return 1;
+}
+
 int FEQT28::CheckAddressRange() {
-    if (CheckBounds(kFeqt28Bounds) != 1)
+    if (CheckOctetTexts() != 1 || CheckBounds(kFeqt28Bounds) != 1)
         return 0;
     const Eres* net = CurrentNetwork();
     const EqtFacts facts = net != nullptr ? DecodeEqtFacts(net->protRecord) : EqtFacts{};
@@ -213,6 +239,10 @@ void FEQT28::StoreToNode() {
     FEQT_KIT::StoreToNode();
     Eeqt* eqt = CurrentEquipment();
     if (eqt == nullptr || typeDef == nullptr)
+        return;
+    // A modified equipment whose octets were left as loaded keeps its text,
+    // a host name or a dotted address alike.
+    if (editMode == 1 && OctetsAsLoaded())
         return;
     // The octets were checked within 0..255: the text holds nothing else.
     char text[48];

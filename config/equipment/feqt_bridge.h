@@ -35,7 +35,17 @@ public:
 private:
     // Refuses `field` with `message`: the field emptied and focused.
     int Refuse(int32_t EqtRecord::*field, int message);
+    // An octet edit that holds no number makes no address of four numbers:
+    // refused with 10738, the edit keeping its text and taking the focus.
+    int CheckOctetTexts();
+    // Whether the octets are still those the stored address text loaded as.
+    bool OctetsAsLoaded() const;
     // The station and route edits enabled, or disabled and showing "0".
     void OpenStations(bool open);
     int CheckStations();
+
+    // The octets the current element's address text loaded as: a text that
+    // is not four numbers (a host name) loads as others than it holds, and
+    // is kept whole while the four edits still show them.
+    int32_t loadedOctets_[4] = {};
 };

@@ -188,10 +188,12 @@ const Row kRoutedIp[] = {
     {.field = &R::routage3, .word = &E::niv1_3, .message = kMsgAddressByte},
 };
 // The address twice: above 255 before the port and the routes, 255 after them.
+// The fourth octet is held to a byte as the other three are.
 const Bound kRoutedIpBounds[] = {
     Range(&R::tcpip_1, 1, kByte), Range(&R::tcpip_2, 0, kByte), Range(&R::tcpip_3, 0, kByte),
-    Range(&R::adresse, 0, kByte), Range(&R::noport, 1, 35565),  Range(&R::routage1, 0, 127),
-    Range(&R::routage2, 0, 254),  Range(&R::routage3, 0, 127),  Range(&R::adresse, 0, 254),
+    Range(&R::adresse, 0, kByte), Range(&R::tcpip_4, 0, kByte), Range(&R::noport, 1, 35565),
+    Range(&R::routage1, 0, 127),  Range(&R::routage2, 0, 254),  Range(&R::routage3, 0, 127),
+    Range(&R::adresse, 0, 254),
 };
 
 // The four bytes that no two real equipment of a network may share.

@@ -518,9 +518,17 @@ void FEQT9::LoadFromNode() {
     plat::FormatTo(wholeText_, sizeof wholeText_, "%x", static_cast<unsigned>(eqt->adresse));
 }
 
-bool FEQT9::WideChannelKept() const {
+bool FEQT9::WideChannelShown() const {
     return editMode == 1 && wideChannel_ &&
            std::strncmp(record.voie_dau, loadedText_, sizeof loadedText_) == 0;
+}
+
+bool FEQT9::WideChannelKept() const {
+    if (editMode != 1 || !wideChannel_)
+        return false;
+    if (const Edit* edit = FieldEdit(record.voie_dau))
+        return edit->Text() == wholeText_;
+    return WideChannelShown();
 }
 
 int64_t FEQT9::Channel() const {
@@ -565,7 +573,7 @@ int FEQT9::UpdateAddressField() {
     for (const char* text : {+record.voie_dau, +record.nom_equipt})
         if (Edit* edit = FieldEdit(text)) {
             if (fixed || text == record.voie_dau)
-                edit->SetText(text == record.voie_dau && WideChannelKept() ? wholeText_ : text);
+                edit->SetText(text == record.voie_dau && WideChannelShown() ? wholeText_ : text);
             EnableEdit(edit, !fixed);
         }
     return 1;
@@ -586,7 +594,7 @@ void FEQT9::ShowHex(const char* text, bool focus) {
     Edit* edit = FieldEdit(text);
     if (edit == nullptr)
         return;
-    const char* shown = text == record.voie_dau && WideChannelKept() ? wholeText_ : text;
+    const char* shown = text == record.voie_dau && WideChannelShown() ? wholeText_ : text;
     edit->SetText(editMode == 0 || TypeCode() == kTypeCode2 ? "" : shown);
     if (focus)
         edit->SetFocus();

@@ -90,8 +90,13 @@ public:
 private:
     // A stored channel above 0xFF does not fit the two-character edit: it is
     // shown whole and stored unchanged while the user leaves the edit alone;
-    // a typed channel is checked against the edit's range.
+    // a typed channel is checked against the edit's range. Left alone means
+    // the edit still holds the whole text it showed (a typed cut of it is a
+    // new channel); without an edit, the record still holds what it loaded.
     bool WideChannelKept() const;
+    // Whether the edit is to show the whole stored channel: the record holds
+    // what it loaded.
+    bool WideChannelShown() const;
     int64_t Channel() const;
     bool wideChannel_ = false;
     uint16_t loadedChannel_ = 0;

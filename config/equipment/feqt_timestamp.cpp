@@ -85,7 +85,7 @@ void FEQT_STAMPED::StoreToNode() {
 
 void FEQT_STAMPED::EnableControls() {
     FEQT_KIT::EnableControls();
-    timestamp::DisableWhenOff(group_, record, dialog);
+    timestamp::EnableByState(group_, record, dialog);
 }
 
 void FEQT_STAMPED::EnableTimeStampFields() {
@@ -139,12 +139,10 @@ void FEQT30::LoadFromNode() {
 
 void FEQT30::StoreToNode() {
     FEQT_STAMPED::StoreToNode();
-    if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && typeDef != nullptr) {
-        char password[sizeof record.szPassword] = {};
-        std::memcpy(password, record.szPassword, sizeof password - 1);
-        eqt->eqtText2 = password;
-        std::memset(password, 0, sizeof password);
-    }
+    // A longer stored password loads cut to the field's 8 characters: kept
+    // whole while the edit holds the cut, so that the device's login stays.
+    if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && typeDef != nullptr)
+        StoreKeptText(eqt->eqtText2, record.szPassword, sizeof record.szPassword);
 }
 
 int FEQT30::CheckProtocolFields() {

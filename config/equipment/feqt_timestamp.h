@@ -21,8 +21,8 @@ constexpr eqtkit::BoundsRow IpByteRange(int32_t EqtRecord::*field, int32_t low =
 }
 
 // A kit form with the time-stamp group `group`: loaded and stored after the
-// form's rows, its controls disabled by EnableControls while time stamping is
-// off, its error addresses checked by CheckTimeStamp.
+// form's rows, its controls enabled by EnableControls as time stamping is on
+// or off for the element shown, its error addresses checked by CheckTimeStamp.
 class FEQT_STAMPED : public FEQT_KIT {
 public:
     FEQT_STAMPED(const eqtkit::Descriptor& descriptor, const timestamp::Group& group)

@@ -4,7 +4,6 @@
 
 #include "config/editor/kit/familyform.h"
 #include "config/editor/kit/projectmessages.h"
-#include "config/editor/network/freslink.h"
 #include "config/model/tree/names.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
@@ -186,20 +185,8 @@ void FEQT31::StoreToNode() {
     Eeqt* eqt = CurrentEquipment();
     if (eqt == nullptr || typeDef == nullptr)
         return;
-    // A stored text longer than its edit loads cut to the edit; while the
-    // edit still holds that cut, the element keeps its whole text.
-    const auto store = [this](CString& stored, const char* field, size_t size) {
-        if (editMode == 0) {
-            stored = CString(field, strnlen(field, size));
-            return;
-        }
-        const std::string_view kept = KeptText(
-            std::string_view(stored.c_str(), static_cast<size_t>(stored.GetLength())), field,
-            size);
-        stored = CString(kept.data(), kept.size());
-    };
-    store(eqt->eqtText3, record.openweb_param1Val, sizeof record.openweb_param1Val);
-    store(eqt->eqtText4, record.openweb_param2Val, sizeof record.openweb_param2Val);
-    store(eqt->eqtText5, record.openweb_param3Val, sizeof record.openweb_param3Val);
-    store(eqt->eqtText6, record.openweb_param4Val, sizeof record.openweb_param4Val);
+    StoreKeptText(eqt->eqtText3, record.openweb_param1Val, sizeof record.openweb_param1Val);
+    StoreKeptText(eqt->eqtText4, record.openweb_param2Val, sizeof record.openweb_param2Val);
+    StoreKeptText(eqt->eqtText5, record.openweb_param3Val, sizeof record.openweb_param3Val);
+    StoreKeptText(eqt->eqtText6, record.openweb_param4Val, sizeof record.openweb_param4Val);
 }

@@ -146,9 +146,8 @@ int Check(const Group& g, EqtRecord& r, const EqtRecord& restore, int interactiv
     return 1;
 }
 
-void DisableWhenOff(const Group& g, EqtRecord& r, BOX* dialog) {
-    if (!On(r))
-        EnableAll(g, r, dialog, false);
+void EnableByState(const Group& g, EqtRecord& r, BOX* dialog) {
+    EnableAll(g, r, dialog, On(r));
 }
 
 void Follow(const Group& g, EqtRecord& r, BOX* dialog) {

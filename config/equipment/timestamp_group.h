@@ -96,9 +96,10 @@ void Store(const Group& g, const EqtRecord& r, Eeqt& e);
 // pass, else 0 (the first refusal has shown its message and done its policy).
 int Check(const Group& g, EqtRecord& r, const EqtRecord& restore, int interactive,
           const formkit::Ui& ui);
-// EnableControls' step: with time stamping off, the group's controls are
-// disabled (only ever disabled here).
-void DisableWhenOff(const Group& g, EqtRecord& r, BOX* dialog);
+// EnableControls' step: the group's controls are enabled with time stamping
+// on and disabled with it off, so that they follow the element shown (after
+// Previous, Next or a delete) and not the one shown before it.
+void EnableByState(const Group& g, EqtRecord& r, BOX* dialog);
 // The check box's rule (EnableTimeStampFields): on, the controls are enabled;
 // off, the error addresses and the delta become 0 (unless the group keeps
 // them), the dialog shows the record again and the controls are disabled.

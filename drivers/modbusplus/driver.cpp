@@ -186,6 +186,15 @@ bool TakeCurrent(bool withFrame, bool opensPath) {
         Fail(kDetailBadReference);
         return false;
     }
+    // A frame names its equipment: another's frame would be read from or written to
+    // this equipment's station at the other's address.
+    if (withFrame && !FrameOfEqt(f, eqtOffset)) {
+        Trace(kError, EqtNumber(eqtOffset),
+              "pe_protoc - frame 0x%04X refused: equipment 0x%04X's, not 0x%04X's", frameOffset,
+              GetU16(f + trame::kEqt), eqtOffset);
+        Fail(kDetailBadReference);
+        return false;
+    }
     if (opensPath && RouteEmpty(e + eqt::kRoute)) {
         Trace(kError, EqtNumber(eqtOffset), "pe_protoc - route refused eqt 0x%04X: all zeros",
               eqtOffset);

@@ -335,6 +335,10 @@ inline int EqtNumber(uint16_t offset) {
     return static_cast<int>((static_cast<int64_t>(address) - driverState.eqtTable) /
                             static_cast<int64_t>(mx32::eqt::kSize));
 }
+// Whether the frame record names the equipment at `eqtOffset` as its own.
+inline bool FrameOfEqt(const uint8_t* frame, uint16_t eqtOffset) {
+    return mx32::GetU16(frame + mx32::trame::kEqt) == eqtOffset;
+}
 // Calls `visit(frame, offset)` for each frame of the equipment's chain in order, up to
 // a refused reference; never more frames than one 64 KB window holds, so that a
 // looping chain ends.

@@ -318,7 +318,8 @@ bool gestion_ts() {
     case 6: {
         uint8_t* e = EqtRecord(eqtOffset);
         uint8_t* f = FrameRecord(B16(driverState.bloc, bloc::kFrame));
-        if (sub == 20 || e == nullptr || f == nullptr) {
+        // Another equipment's frame is refused by the read itself.
+        if (sub == 20 || e == nullptr || f == nullptr || !FrameOfEqt(f, eqtOffset)) {
             break;
         }
         // A refreshed and stopped event-driven frame is not read again.

@@ -485,20 +485,40 @@ void cmd_reception() {
                 }
             }
         }
-        if (!gestion_erreur(code)) {
+        // Beside an answer and no answer yet, the card's result is its own code.
+        if (!gestion_erreur(code, r != 0 && r != kNoAnswerYet)) {
             return;
         }
     }
 }
 
-bool gestion_erreur(int code) {
+namespace {
+
+// A code the driver does not know, the card's own among them: traced, and a failure
+// with the code as its detail, at once for a blocking request and, for a parked one,
+// through the equipment's outcome that its next request reports.
+void UnknownCode(int code) {
+    Trace(kInfo, -1, "gestion_erreur erreur inconnue %d", code);
+    if (driverState.maintien) {
+        SetOutcome(static_cast<uint16_t>(code), 0);
+        FinishContext();
+    } else {
+        Fail(static_cast<int16_t>(code));
+    }
+}
+
+} // namespace
+
+bool gestion_erreur(int code, bool cardCode) {
     if (driverState.maintien) {
         if (TraceWanted(kDebug)) {
             TracePieces(
                 kDebug, -1,
                 {"gestion_erreur - MAINTIEN - code_erreur : ", static_cast<unsigned>(code)});
         }
-        if (code & kCheckException) {
+        if (cardCode && code != kDetailNoListener) {
+            UnknownCode(code);
+        } else if (code & kCheckException) {
             uint16_t left = PresNiv2(driverState.frame, 0);
             if (left > 0) {
                 --left;
@@ -527,9 +547,7 @@ bool gestion_erreur(int code) {
             SetOutcome(0, static_cast<uint16_t>(code));
             FinishContext();
         } else {
-            Trace(kInfo, -1, "gestion_erreur erreur inconnue %d", code);
-            SetOutcome(static_cast<uint16_t>(code), 0);
-            FinishContext();
+            UnknownCode(code);
         }
         return false;
     }
@@ -537,7 +555,9 @@ bool gestion_erreur(int code) {
         TracePieces(kDebug, -1,
                     {"gestion_erreur - ! MAINTIEN - code_erreur : ", static_cast<unsigned>(code)});
     }
-    if ((code & kCheckException) || code == kDetailEmptyPool) {
+    if (cardCode && code != kDetailNoListener) {
+        UnknownCode(code);
+    } else if ((code & kCheckException) || code == kDetailEmptyPool) {
         Fail(static_cast<int16_t>(code));
     } else if (code == 0 || IsCheckCode(code)) {
         EndWith(static_cast<int16_t>(code));
@@ -552,10 +572,7 @@ bool gestion_erreur(int code) {
         RouteSwitch();
         Fail(kDetailNoListener);
     } else {
-        // A card error the driver does not know: the exchange failed, with the
-        // card's code as the detail.
-        Trace(kInfo, -1, "gestion_erreur erreur inconnue %d", code);
-        Fail(static_cast<int16_t>(code));
+        UnknownCode(code);
     }
     return false;
 }
@@ -570,10 +587,12 @@ void gest_fin_traitement() {
         Trace(kDebug, -1, "gest_fin_traitement - aspecifiq : %u - pres_niv2[ERR_PREC] : %u",
               aspecifiq, errPrec);
     }
-    if (aspecifiq == kDetailNoListener || aspecifiq == kDetailEmptyPool) {
-        Fail(static_cast<int16_t>(aspecifiq));
+    if (aspecifiq == kStatusNoExchange) {
+        EndWith(kStatusNoExchange);
     } else if (aspecifiq != 0) {
-        EndWith(static_cast<int16_t>(aspecifiq));
+        // No listener, an empty pool, or a code the driver does not know: never
+        // taken for a status of its own.
+        Fail(static_cast<int16_t>(aspecifiq));
     } else if (errPrec & kCheckException) {
         Fail(static_cast<int16_t>(errPrec));
     } else {

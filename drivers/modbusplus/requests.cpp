@@ -82,6 +82,16 @@ int32_t Registers() {
     return (Count() + Offset() % 16 - 1) / 16 + 1;
 }
 
+// The start of a request of bits inside registers, as a register and bit offset past
+// 65535 leave it. The block keeps the frame's address plus the bit offset in 16 bits:
+// when its start is that sum cut to 16 bits, the whole sum is taken, so that a
+// register past 65535 is refused and not taken for one at the bottom, and register
+// 65535 is reached.
+int32_t BitsStart() {
+    int32_t whole = Despag() + Offset();
+    return (whole & 0xFFFF) == Start() ? whole : Start();
+}
+
 // The address and quantity of a read, with the answer's byte count.
 Plan ReadPlan() {
     Plan p;
@@ -90,7 +100,7 @@ Plan ReadPlan() {
     case kBits:
         if (sub == 14 || sub == 15) {
             p.function = sub == 14 ? 4 : 3;
-            p.address = Start() - Offset() + Offset() / 16;
+            p.address = BitsStart() - Offset() + Offset() / 16;
             p.registers = Registers();
             p.quantity = p.registers;
             p.byteCount = 2 * p.registers;
@@ -625,6 +635,19 @@ void cmd_fin_transfert() {
     SendRequest(false);
 }
 
+// Refuses a read or write whose data type the request block does not define (1 bits,
+// 2 bytes, 3 words, 4 and 5 double words), as a bad block field: taken as any of
+// them, it would send or store values nobody asked for. True when refused.
+bool RefusedType() {
+    uint16_t type = B16(driverState.bloc, bloc::kDataType);
+    if (type >= kBits && type <= 5) {
+        return false;
+    }
+    Trace(kError, -1, "pe_protoc - data type %u refused", static_cast<unsigned>(type));
+    Fail(kDetailBadReference);
+    return true;
+}
+
 // A request goes on unless it was a diagnostic one or its values would not fit.
 bool Admitted(bool (*diagnostic)()) {
     if (diagnostic()) {
@@ -724,7 +747,7 @@ int StoreReadValues(const uint8_t* answer) {
 void OrdinaryRead();
 
 void cmd_lecture() {
-    if (!TakeCurrent(true, true)) {
+    if (!TakeCurrent(true, true) || RefusedType()) {
         return;
     }
     CountUsage();
@@ -787,7 +810,7 @@ void OrdinaryRead() {
 }
 
 void cmd_ecriture() {
-    if (!TakeCurrent(true, true)) {
+    if (!TakeCurrent(true, true) || RefusedType()) {
         return;
     }
     CountUsage();

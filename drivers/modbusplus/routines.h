@@ -38,7 +38,9 @@ int GetPath();
 void SendRequest(bool read);
 void cmd_reception();
 // The outcome of an exchange; true when a blocking request is to receive again.
-bool gestion_erreur(int code);
+// `cardCode`: the code is the card's own result, which never stands for one of the
+// driver's answer checks or a station's exception.
+bool gestion_erreur(int code, bool cardCode = false);
 void gest_fin_traitement();
 
 // Messages of the requests: build the current request's message into the send buffer

@@ -21,6 +21,9 @@ namespace {
 
 std::atomic<int> lockErrors{0};
 
+// Largest copy of COMM.DAT read: the configuration library's bound.
+constexpr unsigned long long kMaxCopyBytes = 8ULL << 30;
+
 std::string Column(const char* line, int n) {
     char text[256];
     AdGetPS(line, n, 255, text);
@@ -394,21 +397,29 @@ bool CMoxlineConfigurationAccess::Save(const CString& path, bool flag) {
                                    journal::Escape(path.c_str()));
     if (s == nullptr)
         return false;
-    // The BOARD line of the project copy as it is on disk now.
+    // The BOARD line of the project copy as it is on disk now, read as the
+    // configuration library reads a copy: only a regular file within its
+    // bound. A copy that is something else (a FIFO, a device, a folder)
+    // writes nothing.
     std::string board;
     char dir[kMaxDirPath];
     qxGetDir(kDirProject, dir, 0);
     std::string project;
-    if (plat::ReadWholeFile(std::string(dir) + "COMM.DAT", project)) {
-        for (const char* p = project.c_str(); p != nullptr; p = AdNext(p))
-            if (AdIsMark(p, "BOARD") || AdIsMark(p, "CARTE")) {
-                const char* end = p;
-                while (*end && *end != '\r' && *end != '\n')
-                    ++end;
-                board.assign(p, end);
-                break;
-            }
+    switch (plat::ReadRegularFile(std::string(dir) + "COMM.DAT", kMaxCopyBytes, project)) {
+    case plat::ReadFault::kNone:
+    case plat::ReadFault::kMissing:
+        break;
+    default:
+        return false;
     }
+    for (const char* p = project.c_str(); p != nullptr; p = AdNext(p))
+        if (AdIsMark(p, "BOARD") || AdIsMark(p, "CARTE")) {
+            const char* end = p;
+            while (*end && *end != '\r' && *end != '\n')
+                ++end;
+            board.assign(p, end);
+            break;
+        }
     std::string out;
     if (!flag)
         out += "VERSION,1,0\r\n";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,71 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 
 namespace {
 
+// Opens `path` for reading without blocking and judges what was opened; the
+// descriptor is returned open (or -1) so that what is read is what was judged.
+ReadFault OpenChecked(const std::string& path, unsigned long long maxBytes, int& fd) {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadFault::kMissing : ReadFault::kUnreadable;
+    struct stat st {};
+    ReadFault fault = ReadFault::kNone;
+    if (fstat(fd, &st) != 0)
+        fault = ReadFault::kUnreadable;
+    else if (S_ISDIR(st.st_mode))
+        fault = ReadFault::kDirectory;
+    else if (!S_ISREG(st.st_mode))
+        fault = ReadFault::kNotRegular;
+    else if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+        fault = ReadFault::kTooLarge;
+    if (fault != ReadFault::kNone) {
+        close(fd);
+        fd = -1;
+    }
+    return fault;
+}
+
+} // namespace
+
+ReadFault CheckRegularFile(const std::string& path, unsigned long long maxBytes) {
+    int fd = -1;
+    ReadFault fault = OpenChecked(path, maxBytes, fd);
+    if (fd >= 0)
+        close(fd);
+    return fault;
+}
+
+ReadFault ReadRegularFile(const std::string& path, unsigned long long maxBytes,
+                          std::string& content) {
+    content.clear();
+    int fd = -1;
+    if (ReadFault fault = OpenChecked(path, maxBytes, fd); fault != ReadFault::kNone)
+        return fault;
+    char chunk[65536];
+    ReadFault fault = ReadFault::kNone;
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            fault = ReadFault::kUnreadable;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (content.size() + static_cast<size_t>(n) > maxBytes) {
+            fault = ReadFault::kTooLarge; // grew since it was judged
+            break;
+        }
+        content.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (fault != ReadFault::kNone)
+        content.clear();
+    return fault;
+}
+
+namespace {
+
 // The process's file mode creation mask, read without changing it (umask()
 // would, for a moment, for every thread). The strictest mask when unknown.
 mode_t CurrentUmask() {
@@ -222,6 +288,42 @@ bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& wri
 
 bool ReplaceWhole(const std::string& path, const std::string& content, Permissions permissions) {
     return ReplaceWhole(path, [&](File& file) { return file.Write(content); }, permissions);
+}
+
+FolderLock::~FolderLock() {
+    Unlock();
+}
+
+FolderLock::Result FolderLock::TryLock(const std::string& folder) {
+    if (Holds(folder))
+        return Result::kLocked;
+    Unlock();
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Result::kFailed;
+    // flock belongs to the open folder, not to the process: a second opening
+    // in this process is refused as another process would be.
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        const bool busy = errno == EWOULDBLOCK;
+        close(fd);
+        return busy ? Result::kBusy : Result::kFailed;
+    }
+    fd_ = fd;
+    return Result::kLocked;
+}
+
+void FolderLock::Unlock() {
+    if (fd_ >= 0)
+        close(fd_); // the lock goes with the last descriptor of its opening
+    fd_ = -1;
+}
+
+bool FolderLock::Holds(const std::string& folder) const {
+    struct stat held {}, named {};
+    return fd_ >= 0 && fstat(fd_, &held) == 0 && stat(folder.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 std::string ExecutableFolder() {

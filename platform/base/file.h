@@ -57,8 +57,47 @@ QX_EXPORT bool RemoveFile(const std::string& path);
 // Copies `from` to `to`; with overwrite false an existing target is an error.
 QX_EXPORT bool CopyFile(const std::string& from, const std::string& to, bool overwrite);
 QX_EXPORT bool ReadWholeFile(const std::string& path, std::string& content);
+
+// Why a file is not read by ReadRegularFile. Only a regular file (a link is
+// followed) of at most the bound is read: a device, a FIFO or a socket could
+// be read without end or block the reader.
+enum class ReadFault { kNone, kMissing, kDirectory, kNotRegular, kTooLarge, kUnreadable };
+// Whether `path` may be read within `maxBytes`. The file is opened without
+// blocking (a FIFO without a writer) and judged on what was opened.
+QX_EXPORT ReadFault CheckRegularFile(const std::string& path, unsigned long long maxBytes);
+// Reads the whole file when CheckRegularFile allows it, never more than
+// `maxBytes` (a file that grows while it is read is refused). kNone when
+// read; `content` is empty otherwise.
+QX_EXPORT ReadFault ReadRegularFile(const std::string& path, unsigned long long maxBytes,
+                                    std::string& content);
 // The folder of the running program's executable ("." when it cannot be read).
 QX_EXPORT std::string ExecutableFolder();
+
+// An advisory, exclusive lock on a folder, taken without waiting. It lasts
+// until Unlock, the object's end, or the end of the process that holds it, so
+// that a lock left by a process that died is no obstacle. Two locks of one
+// folder exclude each other, within one process too.
+class QX_EXPORT FolderLock {
+public:
+    enum class Result { kLocked, kBusy, kFailed };
+
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // kLocked, also when this object already holds `folder`; kBusy when
+    // another holds it; kFailed when the folder cannot be opened (missing,
+    // not a folder). A lock held on another folder is let go first.
+    Result TryLock(const std::string& folder);
+    void Unlock();
+    bool Held() const { return fd_ >= 0; }
+    // Whether the lock is held on `folder` (under this name or another).
+    bool Holds(const std::string& folder) const;
+
+private:
+    int fd_ = -1;
+};
 
 // The permission bits of a file replaced whole: those of the file it replaces
 // (a new file gets what the umask allows), or owner read and write only.

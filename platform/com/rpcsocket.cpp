@@ -37,6 +37,11 @@ std::atomic<uint32_t> callTimeoutMs{30000};
 
 using Clock = std::chrono::steady_clock;
 
+// The deadline of a call that starts now.
+Clock::time_point CallDeadline() {
+    return Clock::now() + std::chrono::milliseconds(RpcCallTimeout());
+}
+
 // The milliseconds left before `deadline` for poll: -1 without a deadline.
 int PollWait(const std::optional<Clock::time_point>& deadline) {
     if (!deadline)
@@ -140,14 +145,29 @@ public:
     explicit Connection(int fd) : fd_(fd) {}
     ~Connection() { close(fd_); }
 
+    // A call with the time-out from now.
     HRESULT Call(uint64_t objectId, const IID& iid, uint32_t method,
                  const std::vector<uint8_t>& body, std::vector<uint8_t>& reply) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (broken_)
+        return Call(objectId, iid, method, body, reply, CallDeadline(), nullptr);
+    }
+
+    // A call that ends by `deadline`, the wait for the connection included: its
+    // calls go out one at a time, and a call queued behind others fails at its own
+    // deadline, not after theirs. `stale`, when given, is set when the call found
+    // the connection closed by another call's time-out before anything was sent.
+    HRESULT Call(uint64_t objectId, const IID& iid, uint32_t method,
+                 const std::vector<uint8_t>& body, std::vector<uint8_t>& reply,
+                 Clock::time_point deadline, bool* stale) {
+        std::unique_lock<std::timed_mutex> guard(mutex_, deadline);
+        if (!guard.owns_lock())
+            return RPC_E_TIMEOUT; // nothing was sent: the connection stays as it is
+        if (broken_) {
+            if (stale != nullptr)
+                *stale = timedOut_;
             return RPC_E_DISCONNECTED;
+        }
         if (kRequestHeader + body.size() > kMaxFrameSize)
             return RPC_E_TOO_MUCH_DATA;
-        auto deadline = Clock::now() + std::chrono::milliseconds(RpcCallTimeout());
         uint32_t callId = ++nextCall_;
         // The length prefix first, so that the header's fields lie on their
         // natural alignment: call id at 4, object id at 8, IID at 16, method at 32.
@@ -197,10 +217,8 @@ public:
 
     // Whether a call timed out: the connection is closed then, and a channel
     // that knows its way to the server opens a fresh one.
-    bool HasTimedOut() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return timedOut_;
-    }
+    // Asked without waiting for a call in progress.
+    bool HasTimedOut() const { return timedOut_.load(); }
 
 private:
     // A server that keeps a call past the time-out still holds the connection
@@ -214,15 +232,15 @@ private:
     }
 
     int fd_;
-    std::mutex mutex_;
+    std::timed_mutex mutex_;
     uint32_t nextCall_ = 0;
     bool broken_ = false;
-    bool timedOut_ = false;
+    std::atomic<bool> timedOut_{false};
 };
 
 // Opens a connection to the object published on `path` and binds it as `iid`.
 HRESULT Bind(const std::string& path, const IID& iid, std::shared_ptr<Connection>& connection,
-             uint64_t& objectId);
+             uint64_t& objectId, Clock::time_point deadline);
 
 HRESULT MakeProxy(const std::shared_ptr<Connection>& connection, uint64_t objectId, const IID& iid,
                   void** out, const std::string& path = {});
@@ -259,16 +277,27 @@ public:
     }
     HRESULT SendReceive(uint32_t method, const std::vector<uint8_t>& request,
                         std::vector<uint8_t>& reply) override {
-        std::shared_ptr<Connection> connection;
-        uint64_t objectId = 0;
-        if (HRESULT hr = Current(connection, objectId); FAILED(hr))
-            return hr;
-        return connection->Call(objectId, iid_, method, request, reply);
+        // One time-out bounds the whole call: the wait for the channel and for its
+        // connection, a fresh binding, the request and its reply.
+        auto deadline = CallDeadline();
+        for (;;) {
+            std::shared_ptr<Connection> connection;
+            uint64_t objectId = 0;
+            if (HRESULT hr = Current(connection, objectId, deadline); FAILED(hr))
+                return hr;
+            bool stale = false;
+            HRESULT hr = connection->Call(objectId, iid_, method, request, reply, deadline,
+                                          path_.empty() ? nullptr : &stale);
+            if (!stale)
+                return hr;
+            // Another call timed out on the connection while this one waited for it:
+            // nothing was sent, and the call goes out on a fresh connection.
+        }
     }
     HRESULT UnmarshalInterface(uint64_t objectId, const IID& iid, void** out) override {
         std::shared_ptr<Connection> connection;
         uint64_t own = 0;
-        if (HRESULT hr = Current(connection, own); FAILED(hr)) {
+        if (HRESULT hr = Current(connection, own, CallDeadline()); FAILED(hr)) {
             *out = nullptr;
             return hr;
         }
@@ -283,12 +312,16 @@ private:
 
     // The connection to call on: a fresh one, bound again, when the last call
     // timed out and the path is known.
-    HRESULT Current(std::shared_ptr<Connection>& connection, uint64_t& objectId) {
-        std::lock_guard<std::mutex> guard(mutex_);
+    // RPC_E_TIMEOUT when `deadline` passes first.
+    HRESULT Current(std::shared_ptr<Connection>& connection, uint64_t& objectId,
+                    Clock::time_point deadline) {
+        std::unique_lock<std::timed_mutex> guard(mutex_, deadline);
+        if (!guard.owns_lock())
+            return RPC_E_TIMEOUT;
         if (!path_.empty() && connection_->HasTimedOut()) {
             std::shared_ptr<Connection> fresh;
             uint64_t id = 0;
-            if (HRESULT hr = Bind(path_, iid_, fresh, id); FAILED(hr))
+            if (HRESULT hr = Bind(path_, iid_, fresh, id, deadline); FAILED(hr))
                 return hr;
             connection_ = std::move(fresh);
             objectId_ = id;
@@ -299,7 +332,7 @@ private:
     }
 
     RefCount refs_;
-    std::mutex mutex_;
+    std::timed_mutex mutex_;
     std::shared_ptr<Connection> connection_;
     uint64_t objectId_;
     IID iid_;
@@ -351,7 +384,7 @@ bool PreparePrivateFolder(const std::string& dir) {
 namespace {
 
 HRESULT Bind(const std::string& path, const IID& iid, std::shared_ptr<Connection>& connection,
-             uint64_t& objectId) {
+             uint64_t& objectId, Clock::time_point deadline) {
     sockaddr_un address;
     if (!FillAddress(path, address))
         return E_INVALIDARG;
@@ -364,7 +397,7 @@ HRESULT Bind(const std::string& path, const IID& iid, std::shared_ptr<Connection
     }
     auto opened = std::make_shared<Connection>(fd);
     std::vector<uint8_t> reply;
-    HRESULT hr = opened->Call(0, iid, 0, {}, reply);
+    HRESULT hr = opened->Call(0, iid, 0, {}, reply, deadline, nullptr);
     if (FAILED(hr))
         return hr;
     hr = ReadQueryReply(reply, iid, objectId);
@@ -382,7 +415,7 @@ HRESULT RpcConnect(const std::string& path, const IID& iid, void** out) {
     *out = nullptr;
     std::shared_ptr<Connection> connection;
     uint64_t objectId = 0;
-    if (HRESULT hr = Bind(path, iid, connection, objectId); FAILED(hr))
+    if (HRESULT hr = Bind(path, iid, connection, objectId, CallDeadline()); FAILED(hr))
         return hr;
     return MakeProxy(connection, objectId, iid, out, path);
 }

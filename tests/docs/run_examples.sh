@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fenced block marked "sh example" in README.md and docs/*.md, each
-# in a shell of its own, from a view of the source tree whose build/release is
-# the build under test, and fails when one exits with another status than 0.
+# in a shell of its own, then the README's blocks one after another in one
+# shell, as a reader pastes them, from a view of the source tree whose
+# build/release is the build under test, and fails when one exits with another
+# status than 0.
 # Also checks the README's layout table against the tree: each folder it names
 # exists, and each top-level folder is named.
 #   run_examples.sh SOURCE_DIR BUILD_DIR
@@ -51,6 +53,20 @@ for block in "$work"/blocks/*.sh; do
         failures=$((failures + 1))
     fi
 done
+# The README's blocks in their order, in one shell: none may leave the shell
+# in another folder or with a variable that breaks the next.
+awk '/^```sh example$/ { inside = 1; next }
+     inside && /^```$/  { inside = 0; next }
+     inside             { print }' "$src/README.md" >"$work/readme.sh"
+if (cd "$root" && bash -e -o pipefail "$work/readme.sh") >"$work/output" 2>&1; then
+    echo "ok   README.md: every block in one shell"
+else
+    status=$?
+    echo "FAIL README.md: the blocks in one shell (exit $status)"
+    tail -40 "$work/output" | sed 's/^/    > /'
+    failures=$((failures + 1))
+fi
+
 if [ "$count" -eq 0 ]; then
     echo "FAIL no example blocks found"
     failures=$((failures + 1))

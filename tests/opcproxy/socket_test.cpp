@@ -14,8 +14,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <latch>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "opcproxy/opcze.h"
 #include "platform/base/dynlib.h"
@@ -362,6 +364,50 @@ TEST_F(SocketTest, AnUnansweredCallTimesOutAndOtherClientsAreServedMeanwhile) {
     EXPECT_EQ(held->AddRecipe(0, u"r", &handle), S_OK);
     held.Reset();
     other.Reset();
+    rpc.Stop();
+    EXPECT_EQ(server.refs.load(), 0u);
+}
+
+// Four threads call one proxy at once; the server holds every call. The calls go
+// out on the connection one at a time, yet each fails with RPC_E_TIMEOUT at its own
+// deadline, counted from its start: a call queued behind the others does not wait
+// out their time-outs before its own.
+TEST_F(SocketTest, CallsQueuedOnOneProxyEachTimeOutAtTheirOwnDeadline) {
+    GatedRecipes server;
+    RpcServer rpc;
+    ASSERT_EQ(rpc.Start(socketPath_, &server), S_OK);
+    ComPtr<IOPCZERecipeMgt> recipes;
+    ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), S_OK);
+    constexpr int kTimeoutMs = 800;
+    constexpr int kThreads = 4;
+    SetRpcCallTimeout(kTimeoutMs);
+    std::latch go(kThreads);
+    HRESULT results[kThreads] = {};
+    std::chrono::steady_clock::duration took[kThreads] = {};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kThreads; ++i) {
+        callers.emplace_back([&, i] {
+            go.arrive_and_wait();
+            auto start = std::chrono::steady_clock::now();
+            results[i] = recipes->RemoveRecipe(GatedRecipes::kHeld);
+            took[i] = std::chrono::steady_clock::now() - start;
+        });
+    }
+    for (auto& t : callers)
+        t.join();
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(results[i], RPC_E_TIMEOUT) << "thread " << i;
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took[i]).count();
+        // Not before its deadline, and well before a second time-out would end.
+        EXPECT_GE(ms, kTimeoutMs - 1) << "thread " << i;
+        EXPECT_LT(ms, kTimeoutMs + kTimeoutMs * 3 / 4) << "thread " << i;
+    }
+    server.Open();
+    SetRpcCallTimeout(30000);
+    DWORD handle = 0;
+    EXPECT_EQ(recipes->AddRecipe(0, u"r", &handle), S_OK);
+    EXPECT_EQ(handle, 5u);
+    recipes.Reset();
     rpc.Stop();
     EXPECT_EQ(server.refs.load(), 0u);
 }

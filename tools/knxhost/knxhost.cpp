@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include "platform/base/testing.h"
 #include "platform/com/testing.h"
 #include "platform/com/variant.h"
+#include "tools/common/program.h"
 #include "tools/knxhost/files.h"
 
 namespace {
@@ -50,6 +52,10 @@ constexpr const char kHelp[] =
     "  --falcon PATH   the simulated Falcon library (default: libFalconSim.so\n"
     "                  beside the plug-in)\n"
     "  --help          this text\n"
+    "\n"
+    "Exit status: 0 once the script ran; 1 when a file is missing or holds a line\n"
+    "that cannot be read (nothing run), when the plug-in or the simulation cannot\n"
+    "be loaded, or when the output cannot be written; 2 for a bad command line.\n"
     "\n"
     "variables.txt, one a line: NAME TYPE LOW HIGH [@N] [ATTRIBUTE...]\n"
     "  TYPE the host type (1 a bit, 3 a register), N the attribute number that\n"
@@ -418,41 +424,50 @@ int main(int argc, char** argv) {
 
     plat::testing::ManualClock clock;
     plat::testing::ScopedClock scoped(clock);
-    plat::testing::TempDir work;
+    FakeMgrHost host;
+    // The plug-in first, so that a wrong --plugin is reported as the plug-in's
+    // (the simulation's default path is derived from it). Both are loaded
+    // before the temporary folder is made, so that a run that cannot start
+    // leaves nothing behind.
+    if (!host.Load(plugin)) {
+        std::fprintf(stderr, "%s: %s\n", plugin.c_str(), host.Error().c_str());
+        return 1;
+    }
+    plat::DynamicLibrary sim;
+    if (!sim.Load(falcon)) {
+        std::fprintf(stderr, "%s: %s\n", falcon.c_str(), sim.Error().c_str());
+        return 1;
+    }
+    auto install = sim.Function<falcon::testing::InstallFunction>(falcon::testing::kInstallSymbol);
+    falcon::testing::Control* control = install ? install() : nullptr;
+    if (!control) {
+        std::fprintf(stderr, "%s: no %s entry\n", falcon.c_str(), falcon::testing::kInstallSymbol);
+        return 1;
+    }
+    control->Reset();
+
+    // The settings file the plug-in reads and an edit rewrites: a copy in a
+    // folder of the run's own, removed on every way out, signals included.
+    tools::TempFolder work("knxhost");
+    if (work.Path().empty()) {
+        std::fprintf(stderr, "knxhost: cannot make a temporary folder: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
     const std::string settings = project + "/KNXInterfaces.ini";
     if (plat::FileExists(settings) &&
         !plat::CopyFile(settings, work.File("KNXInterfaces.ini"), true)) {
         std::fprintf(stderr, "%s: cannot be copied\n", settings.c_str());
         return 1;
     }
-
-    FakeMgrHost host;
     host.SetPath(work.Path());
     for (const knxhost::Variable& v : variables)
         host.AddVariable(Runner::HostVariableOf(v));
-    // The plug-in first, so that a wrong --plugin is reported as the plug-in's
-    // (the simulation's default path is derived from it).
-    if (!host.Load(plugin)) {
-        std::fprintf(stderr, "%s: %s\n", plugin.c_str(), host.Error().c_str());
-        return 2;
-    }
-    plat::DynamicLibrary sim;
-    if (!sim.Load(falcon)) {
-        std::fprintf(stderr, "%s: %s\n", falcon.c_str(), sim.Error().c_str());
-        return 2;
-    }
-    auto install = sim.Function<falcon::testing::InstallFunction>(falcon::testing::kInstallSymbol);
-    falcon::testing::Control* control = install ? install() : nullptr;
-    if (!control) {
-        std::fprintf(stderr, "%s: no %s entry\n", falcon.c_str(), falcon::testing::kInstallSymbol);
-        return 2;
-    }
-    control->Reset();
 
     Runner runner(host, *control, clock, work.Path());
     for (const Action& a : script)
         runner.Run(a);
     runner.Finish();
     host.Unload();
-    return 0;
+    return tools::CloseOutput("knxhost") ? 0 : 1;
 }

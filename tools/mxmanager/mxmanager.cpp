@@ -2,14 +2,17 @@
 // network from a description, runs a script of requests on the manual clock and
 // prints each outcome with the calls the driver made, in the journal text form.
 //     mxmanager <driver library> <description> <script>
-// Exit 0 once the files are read and the driver loaded, whatever the requests give;
-// 1 when a file cannot be read, 2 for a bad argument or when the driver cannot be
-// loaded or has neither interface. `mxmanager --help` prints the usage.
+// Exit 0 once the files are read, the driver loaded and the script run, whatever the
+// requests give; 1 when a file cannot be read or holds a line that cannot be read
+// or is written for the other driver, when the driver cannot be loaded or has
+// neither interface, or when standard output cannot be written; 2 for a bad
+// argument. `mxmanager --help` prints the usage.
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -24,7 +27,7 @@
 #include "host/netlib/testing.h"
 #include "platform/base/clock.h"
 #include "platform/base/file.h"
-#include "platform/base/testing.h"
+#include "tools/common/program.h"
 #include "tools/mxmanager/reader.h"
 
 namespace {
@@ -743,8 +746,11 @@ const char kUsage[] =
     "  card init ADAPTER CODE | card globalwrite CODE\n"
     "  OPTION: bits bytes words dwords sub=N offset=N count=N nowait\n"
     "  lines that are blank or start with # are skipped; numbers decimal or 0x hexadecimal\n"
-    "exit status: 0 once the files are read and the driver loaded, 1 when a file cannot be\n"
-    "  read, 2 for a bad argument or a driver that cannot be loaded or driven\n";
+    "  a line of one driver's kind given to the other driver is refused, nothing run\n"
+    "exit status: 0 once the files are read, the driver loaded and the script run;\n"
+    "  1 when a file cannot be read or holds a line that cannot be read or is for the\n"
+    "  other driver, when the driver cannot be loaded or driven, or when the output\n"
+    "  cannot be written; 2 for a bad command line\n";
 
 // The command line: --help, or the three files. False when the run stops there,
 // with `status` its exit status.
@@ -801,19 +807,33 @@ int Main(int argc, char** argv) {
     char resolved[PATH_MAX];
     if (realpath(argv[1], resolved) == nullptr) {
         std::fprintf(stderr, "mxmanager: cannot load %s: no such file\n", argv[1]);
-        return 2;
+        return 1;
     }
     std::string driverPath = resolved;
     void* driver = dlopen(driverPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (driver == nullptr) {
         std::fprintf(stderr, "mxmanager: cannot load %s: %s\n", argv[1], dlerror());
-        return 2;
+        return 1;
     }
     bool framework = dlsym(driver, "CreateProtNetwork") != nullptr;
     if (!framework && dlsym(driver, "pe_protoc") == nullptr) {
         std::fprintf(stderr, "mxmanager: %s: neither pe_protoc nor CreateProtNetwork\n", argv[1]);
         dlclose(driver);
-        return 2;
+        return 1;
+    }
+    // Each runner drives only what its driver knows: a line written for the
+    // other driver would name objects this one never made.
+    const Driver kind = framework ? Driver::WorldFip : Driver::ModbusPlus;
+    DriverLine other;
+    bool inScript = false;
+    if (OtherDriverLine(d, steps, kind, other, inScript)) {
+        std::fprintf(stderr,
+                     "mxmanager: %s:%d: \"%s\" is a %s %s line; the %s driver %s takes none\n",
+                     argv[inScript ? 3 : 2], other.line, other.word.c_str(),
+                     DriverName(kind == Driver::WorldFip ? Driver::ModbusPlus : Driver::WorldFip),
+                     inScript ? "script" : "description", DriverName(kind), argv[1]);
+        dlclose(driver);
+        return 1;
     }
     int rc = 0;
     if (!framework) {
@@ -824,7 +844,7 @@ int Main(int argc, char** argv) {
             run.Run(s, harness.Clock());
         }
     } else {
-        plat::testing::TempDir base;
+        tools::TempFolder base("mxmanager");
         std::string c = base.File("C");
         std::string config;
         for (const auto& v : d.variables) {
@@ -834,7 +854,11 @@ int Main(int argc, char** argv) {
         // The engine's file is written inside C only: a name with a folder part is
         // left for the driver to refuse or not find, never written elsewhere.
         bool inside = file.find_first_of("/\\") == std::string::npos && file != "..";
-        if (::mkdir(c.c_str(), 0700) != 0 ||
+        if (base.Path().empty()) {
+            std::fprintf(stderr, "mxmanager: cannot make a temporary folder: %s\n",
+                         std::strerror(errno));
+            rc = 1;
+        } else if (::mkdir(c.c_str(), 0700) != 0 ||
             (inside && !plat::ReplaceWhole(c + "/" + file, config))) {
             std::fprintf(stderr, "mxmanager: cannot write the engine's file\n");
             rc = 1;
@@ -854,6 +878,9 @@ int Main(int argc, char** argv) {
         }
     }
     dlclose(driver);
+    if (!tools::CloseOutput("mxmanager")) {
+        rc = 1;
+    }
     return rc;
 }
 

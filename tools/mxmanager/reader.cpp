@@ -60,7 +60,49 @@ bool HasEqt(const Description& d, const std::string& label) {
     return false;
 }
 
+// The driver a description line is written for, by its first word.
+Driver DescriptionDriver(const std::string& word) {
+    for (const char* fip : {"network", "card", "file", "variable", "frame"})
+        if (word == fip)
+            return Driver::WorldFip;
+    for (const char* mbp : {"eqt", "relief", "global", "mbframe", "holding", "coils"})
+        if (word == mbp)
+            return Driver::ModbusPlus;
+    return Driver::Either;
+}
+
 } // namespace
+
+const char* DriverName(Driver driver) {
+    return driver == Driver::WorldFip ? "WorldFIP" : "Modbus Plus";
+}
+
+Driver StepDriver(const std::string& verb) {
+    for (const char* fip : {"attach", "engine"})
+        if (verb == fip)
+            return Driver::WorldFip;
+    for (const char* mbp : {"text", "image", "event", "publish", "card", "eqtstart", "eqtstop",
+                            "test", "reset"})
+        if (verb == mbp)
+            return Driver::ModbusPlus;
+    return Driver::Either;
+}
+
+bool OtherDriverLine(const Description& description, const std::vector<Step>& steps,
+                     Driver driver, DriverLine& line, bool& inScript) {
+    const Driver other = driver == Driver::WorldFip ? Driver::ModbusPlus : Driver::WorldFip;
+    inScript = false;
+    line = other == Driver::WorldFip ? description.worldFip : description.modbusPlus;
+    if (line.line != 0)
+        return true;
+    inScript = true;
+    for (const Step& s : steps)
+        if (StepDriver(s.verb) == other) {
+            line = {s.line, s.verb};
+            return true;
+        }
+    return false;
+}
 
 int EngineEntry(const std::string& name) {
     static const char* const names[] = {"start", "stop", "download", "communication",
@@ -142,7 +184,11 @@ bool ReadDescription(const std::string& text, Description& out, std::string& err
     out = Description{};
     return EachLine(
         text, error,
-        [&](const std::vector<std::string>& w, const std::string& line, int) -> std::string {
+        [&](const std::vector<std::string>& w, const std::string& line, int number) -> std::string {
+            const Driver driver = DescriptionDriver(w[0]);
+            DriverLine& first = driver == Driver::WorldFip ? out.worldFip : out.modbusPlus;
+            if (driver != Driver::Either && first.line == 0)
+                first = {number, w[0]};
             long v = 0;
             if (w[0] == "network" && w.size() == 2) {
                 out.network = w[1];

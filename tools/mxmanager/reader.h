@@ -47,6 +47,16 @@ struct RequestDesc {
 // False with the reason in `error`.
 bool ReadRequest(const std::vector<std::string>& words, RequestDesc& out, std::string& error);
 
+// The driver a line of either file is written for.
+enum class Driver { Either, WorldFip, ModbusPlus };
+const char* DriverName(Driver driver); // "WorldFIP", "Modbus Plus"
+
+// The first line of a file written for one driver: 0 when there is none.
+struct DriverLine {
+    int line = 0;
+    std::string word; // its first word
+};
+
 struct Description {
     std::string network = "FIPNET";
     int32_t card = -1;    // -1: no card parameter
@@ -56,6 +66,8 @@ struct Description {
     std::vector<FrameDesc> frames;
     std::vector<EqtDesc> eqts;
     std::vector<HoldingDesc> holdings;
+    // The first line written for each driver.
+    DriverLine worldFip, modbusPlus;
 };
 
 struct Step {
@@ -68,6 +80,12 @@ struct Step {
 bool ReadDescription(const std::string& text, Description& out, std::string& error);
 bool ReadScript(const std::string& text, const Description& description, std::vector<Step>& out,
                 std::string& error);
+// The driver a script line is written for, by its first word.
+Driver StepDriver(const std::string& verb);
+// The first line of the description (`inScript` false) or else of the script
+// that is written for the other driver than `driver`; false when none is.
+bool OtherDriverLine(const Description& description, const std::vector<Step>& steps,
+                     Driver driver, DriverLine& line, bool& inScript);
 // The engine entry point a script names ("start", "stop", "download", "communication",
 // "find", "read", "write"), in the engine's numbering; -1 when none.
 int EngineEntry(const std::string& name);

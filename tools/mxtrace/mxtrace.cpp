@@ -14,6 +14,7 @@
 #include "auditviewer/tracemessage.h"
 #include "platform/base/format.h"
 #include "platform/pipe/pipe.h"
+#include "tools/common/program.h"
 
 namespace {
 
@@ -37,12 +38,20 @@ constexpr char kUsage[] =
     "  audit COMMAND NAME           an audit record, e.g. audit ADD_NET 1.NET1\n"
     "In a FILE a trace's TEXT is the rest of its line; blank lines and lines\n"
     "starting with # are skipped.\n"
-    "Exit status: 0 done, 1 no viewer to talk to, 2 a bad command line.\n";
+    "Exit status: 0 done; 1 a FILE that cannot be read or holds a line that cannot\n"
+    "be read, no viewer to talk to, or output that cannot be written; 2 a bad\n"
+    "command line.\n";
 
 // A bad command line: one line naming what is wrong, then where to look.
 int BadCommandLine(const std::string& what) {
     std::fprintf(stderr, "mxtrace: %s\nTry 'mxtrace --help'.\n", what.c_str());
     return 2;
+}
+
+// A file of messages that cannot be used: one line naming it and why.
+int BadFile(const std::string& what) {
+    std::fprintf(stderr, "mxtrace: %s\n", what.c_str());
+    return 1;
 }
 
 bool ParseHex(const std::string& word, unsigned long& value) {
@@ -181,8 +190,7 @@ int main(int argc, char** argv) {
             }
             std::ifstream file(value);
             if (!file)
-                return BadCommandLine("bad argument '--file " + value +
-                                      "': cannot read it: " + std::strerror(errno));
+                return BadFile("cannot read " + value + ": " + std::strerror(errno));
             std::string line;
             int lineNumber = 0;
             while (std::getline(file, line)) {
@@ -192,8 +200,7 @@ int main(int argc, char** argv) {
                     continue;
                 std::string message;
                 if (!BuildMessage(words, message, reason))
-                    return BadCommandLine("bad argument '--file " + value + "': line " +
-                                          std::to_string(lineNumber) + ": " + reason);
+                    return BadFile(value + ":" + std::to_string(lineNumber) + ": " + reason);
                 messages.push_back(message);
             }
             continue;
@@ -239,5 +246,5 @@ int main(int argc, char** argv) {
         std::printf("%s\n", buffer); // up to its NUL
         std::fflush(stdout);
     }
-    return 0;
+    return tools::CloseOutput("mxtrace") ? 0 : 1;
 }

@@ -3,12 +3,14 @@
 // the two processes through proxies made by libOPCZEProxy.so, found through the
 // entries DllRegisterServer writes into a registry store in a temporary folder.
 // Each side prints what it sent or saw with its pid; exit status 0 when every
-// call behaved.
+// call behaved, 1 when one did not or the run could not be set up, 2 for a bad
+// command line.
 //
 //   opcpeer [--library PATH]   PATH: the proxy library (default: the one built)
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "platform/base/registry.h"
 #include "platform/com/rpcsocket.h"
 #include "platform/com/variant.h"
+#include "tools/common/program.h"
 
 using namespace com;
 using namespace opcze;
@@ -259,7 +262,9 @@ const char kUsage[] =
     "options:\n"
     "  --library PATH  the proxy library to load (default " OPCZE_PROXY_PATH ")\n"
     "  --help          this text\n"
-    "  exit status 0 when every call behaved, 1 when one did not, 2 on a setup failure\n";
+    "exit status: 0 when every call behaved; 1 when one did not, when the library\n"
+    "  cannot be loaded or registered, the server cannot start, or the output cannot\n"
+    "  be written; 2 for a bad command line\n";
 
 int main(int argc, char** argv) {
     std::string libraryPath = OPCZE_PROXY_PATH;
@@ -282,35 +287,51 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Try 'opcpeer --help'.\n");
         return 2;
     }
-    char folder[] = "/tmp/opcpeer.XXXXXX";
-    if (!mkdtemp(folder))
-        return 2;
-    std::string base = folder;
-    plat::SetRegistryFolder(base + "/store");
+    // The library is loaded and its entry found before anything is made.
     plat::DynamicLibrary library;
     if (!library.Load(libraryPath)) {
         std::fprintf(stderr, "opcpeer: %s\n", library.Error().c_str());
-        return 2;
+        return 1;
     }
     auto registerServer = library.Function<HRESULT (*)()>("DllRegisterServer");
-    if (!registerServer || registerServer() != S_OK)
-        return 2;
+    if (!registerServer) {
+        std::fprintf(stderr, "opcpeer: %s has no DllRegisterServer entry\n", libraryPath.c_str());
+        return 1;
+    }
+    // The registry store and the server's socket live in a folder of the
+    // run's own, removed on every way out, signals included.
+    tools::TempFolder folder("opcpeer");
+    if (folder.Path().empty()) {
+        std::fprintf(stderr, "opcpeer: cannot make a temporary folder: %s\n", std::strerror(errno));
+        return 1;
+    }
+    const std::string& base = folder.Path();
+    plat::SetRegistryFolder(base + "/store");
+    if (HRESULT hr = registerServer(); hr != S_OK) {
+        std::fprintf(stderr, "opcpeer: DllRegisterServer of %s failed: %s\n", libraryPath.c_str(),
+                     Code(hr).c_str());
+        return 1;
+    }
     Say("client", "registered " + libraryPath + " in " + base + "/store");
     std::string socket = base + "/rpc/opcze.sock";
 
     int ready[2], stop[2];
-    if (pipe(ready) != 0 || pipe(stop) != 0)
-        return 2;
-    pid_t child = fork();
-    if (child < 0)
-        return 2;
+    pid_t child = -1;
+    if (pipe(ready) != 0 || pipe(stop) != 0 || (child = fork()) < 0) {
+        std::fprintf(stderr, "opcpeer: cannot start the server process: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
     if (child == 0) {
         close(ready[0]);
         close(stop[1]);
         PeerServer server;
         RpcServer rpc;
-        if (rpc.Start(socket, static_cast<IOPCZERecipeMgt*>(&server)) != S_OK)
-            _exit(2);
+        if (HRESULT hr = rpc.Start(socket, static_cast<IOPCZERecipeMgt*>(&server)); hr != S_OK) {
+            std::fprintf(stderr, "opcpeer: the server cannot serve on %s: %s\n", socket.c_str(),
+                         Code(hr).c_str());
+            _exit(1);
+        }
         Say("server", "serving on " + socket);
         char byte = 'R';
         if (write(ready[1], &byte, 1) != 1)
@@ -331,12 +352,8 @@ int main(int argc, char** argv) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         result = 1;
     auto unregisterServer = library.Function<HRESULT (*)()>("DllUnregisterServer");
-    unregisterServer();
-    std::remove((base + "/store/registry.ini").c_str());
-    std::remove((base + "/store/registry.ini.lock").c_str());
-    rmdir((base + "/store").c_str());
-    rmdir((base + "/rpc").c_str());
-    rmdir(base.c_str());
+    if (unregisterServer)
+        unregisterServer();
     Say("client", result == 0 ? "every call behaved" : "some calls failed");
-    return result;
+    return tools::CloseOutput("opcpeer") ? result : 1;
 }

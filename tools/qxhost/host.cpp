@@ -8,6 +8,7 @@
 
 #include "config/model/checks/commdat_checks.h"
 #include "config/model/commdat_codec/commdat_mask.h"
+#include "config/model/definitions/projectlock.h"
 #include "host/journal/journal.h"
 #include "host/journal/testing.h"
 #include "host/mx32/testing_attributes.h"
@@ -96,6 +97,7 @@ bool Host::Start() {
     qxGetDir(kDirProject, folder, 0);
     folderEntry_ = " " + journal::Quote(folder);
     folderRefused_ = false;
+    folderInUse_ = false;
     projectRefused_ = false;
     // From here the events are printed as they are recorded, a batch at a
     // time, so that the journal never holds a large project's start; each
@@ -116,6 +118,7 @@ void Host::Stop() {
     if (inBlock_) {
         std::fprintf(err_, "script line %d: dialog %s has no end\n", blockLine_,
                      blockDialog_.c_str());
+        skipped_ = true;
         inBlock_ = false;
         blockActions_.clear();
     }
@@ -157,7 +160,8 @@ void Host::WriteLine(std::string_view channel, std::string_view text) {
 // Passwords that the shared configuration receives are shown masked, as the
 // library's traces show them: column 19 of a protocol-302 network line, and
 // column 19 after its seventh sub-field for equipment of a protocol-300
-// network. The copy folder is shown as "<copy>". True when the event is shown
+// network. The copy folder is shown as "<copy>", and a save's temporary
+// without the six characters that make its name unique. True when the event is shown
 // otherwise than it stands: `text` then holds what is shown.
 bool Host::Masked(std::string_view channel, std::string_view event, std::string& text) {
     bool changed = false;
@@ -175,6 +179,15 @@ bool Host::Masked(std::string_view channel, std::string_view event, std::string&
     if (blank == std::string_view::npos)
         return changed;
     const std::string_view operation = event.substr(0, blank);
+    // A save goes to a temporary whose name ends in six characters that
+    // make it unique; they are left out, so that runs compare.
+    constexpr std::string_view kTempMark = ".new";
+    constexpr size_t kUnique = 6;
+    if (operation == "Save" && event.size() > kTempMark.size() + kUnique &&
+        event.substr(event.size() - kUnique - kTempMark.size(), kTempMark.size()) == kTempMark) {
+        text = std::string(event.substr(0, event.size() - kUnique));
+        return true;
+    }
     if (operation != "SetNetwork" && operation != "SetEquipment")
         return changed;
     std::string& line = unescaped_;
@@ -290,8 +303,12 @@ void Host::Print(const journal::testing::Lines& events) {
             KeepToLearn(text);
         }
         if (!folderEntry_.empty() && channel == "errlog") {
-            folderRefused_ = folderRefused_ || text.ends_with(folderEntry_);
             projectRefused_ = projectRefused_ || text.find(kProjectRefused) != std::string::npos;
+            if (text.ends_with(folderEntry_)) {
+                folderRefused_ = true;
+                folderInUse_ =
+                    folderInUse_ || text.find(kProjectInUseEntry) != std::string_view::npos;
+            }
         }
         const bool changed = Masked(channel, text, masked_);
         if (!asRecorded) {
@@ -361,8 +378,10 @@ bool Host::RunLine(const std::string& text, int number, const std::string& base)
             ok = Call(words, base, error);
     }
     Flush();
-    if (!ok)
+    if (!ok) {
+        skipped_ = true;
         std::fprintf(err_, "script line %d: %s\n", number, error.c_str());
+    }
     if (!note_.empty()) {
         std::fprintf(err_, "script line %d: %s\n", number, note_.c_str());
         note_.clear();
@@ -545,7 +564,6 @@ bool Host::HostAction(const Words& w, const std::string& base, std::string& erro
             static_cast<unsigned long long>(st.st_size) > kMaxCommDatBytes ||
             !plat::ReadWholeFile(Path(base, w[1]), content)) {
             error = "cannot read " + Path(base, w[1]);
-            missedFile_ = true;
             return false;
         }
         Message message;

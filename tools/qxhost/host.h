@@ -33,6 +33,8 @@ public:
     // each Flush. False when the library's error log tells that it cannot use
     // the project folder.
     bool Start();
+    // After a Start that failed: whether the folder is in use by another host.
+    bool ProjectInUse() const { return folderInUse_; }
     // The temporary copy the run works on: its path is printed as "<copy>",
     // so that two runs print the same text.
     void SetCopyFolder(const std::string& folder) { copyFolder_ = folder; }
@@ -43,14 +45,16 @@ public:
     // escaped.
     void SetDecoded(bool decoded) { decoded_ = decoded; }
     // Runs one script line; `base` is the directory relative paths start from.
-    // False (reported on the error stream) when the line cannot be read or a
-    // file it names cannot be read; the line is then skipped.
+    // False (reported on the error stream) when the line cannot be read, is no
+    // call or action, or names a file that cannot be read; the line is then
+    // skipped.
     bool RunLine(const std::string& line, int number, const std::string& base);
-    // Ends the script: a block left open is reported, and so are the blocks
-    // and answers left unused. Then stops the project and the library.
+    // Ends the script: a block left open is reported (its actions are skipped),
+    // and so are the blocks and answers left unused. Then stops the project and
+    // the library.
     void Stop();
-    // Whether a file named by a script line could not be read.
-    bool MissedFile() const { return missedFile_; }
+    // Whether a script line was skipped, or a block left without its end.
+    bool Skipped() const { return skipped_; }
     // Whether the library refused the project's COMM.DAT when it started (its
     // error-log entry says the project is not loaded).
     bool ProjectRefused() const { return projectRefused_; }
@@ -97,7 +101,7 @@ private:
     Exports e_;
     std::FILE* out_;
     std::FILE* err_;
-    bool missedFile_ = false;
+    bool skipped_ = false;
     // The objects the manager was told about since the last Flush, and
     // texts reused for each event.
     std::vector<std::string> toLearn_;
@@ -110,6 +114,7 @@ private:
     // folder, and whether an entry printed so far carried it.
     std::string folderEntry_;
     bool folderRefused_ = false;
+    bool folderInUse_ = false; // the entry says another host holds it
     // Whether the library refused the project's COMM.DAT as it started.
     bool projectRefused_ = false;
     std::string copyFolder_;

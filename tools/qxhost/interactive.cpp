@@ -3,6 +3,8 @@
 #include "host/journal/journal.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/box.h"
+#include "tools/qxhost/buttons.h"
+#include "tools/qxhost/output.h"
 
 namespace qxhost {
 
@@ -17,7 +19,8 @@ constexpr const char* kHelp =
     "  tick CTL               tick 160\n"
     "  untick CTL             untick 160\n"
     "  choose ID              choose 170             (a radio button, by its id)\n"
-    "  press CTL              press 143              (a push button, by its id)\n"
+    "  press CTL              press 143              (a push button, by its id; each\n"
+    "                                                 button shows what it does)\n"
     "  activate CTL           activate libadrdeb     (an edit's second action)\n"
     "  enter                  enter                  (the default button)\n"
     "  close                  close                  (Escape; so does end of input)\n"
@@ -39,6 +42,12 @@ std::string Block(const BOX& box, const qxuiu::testing::ControlView& v) {
     std::string s = "  " + std::to_string(v.id) + " " + v.kind;
     if (!v.name.empty())
         s += " " + v.name;
+    if (v.kind == "button") {
+        const std::string operation =
+            ButtonOperation(box.ShortName(), box.Resource().number, v.id);
+        if (!operation.empty())
+            s += " " + operation;
+    }
     s += " " + State(v);
     if (v.kind == "text" || v.kind == "boundtext" || v.kind == "edit" || v.kind == "combo") {
         s += " " + journal::Quote(v.text);
@@ -75,8 +84,8 @@ std::vector<std::string> ControlBlocks(const BOX& box) {
     return blocks;
 }
 
-Terminal::Terminal(std::istream& in, std::FILE* out, Act act)
-    : in_(in), out_(out), act_(std::move(act)) {
+Terminal::Terminal(std::istream& in, std::FILE* out, bool decoded, Act act)
+    : in_(in), out_(out), decoded_(decoded), act_(std::move(act)) {
     qxuiu::testing::Person person;
     person.run = [this](qxuiu::testing::User& user) { Run(user); };
     person.ask = [this](const std::string& title, const std::string& text) {
@@ -98,7 +107,11 @@ const char* Terminal::Help() {
 void Terminal::Print(const std::string& text) {
     // What the calls recorded before this dialog comes first.
     journal::testing::Deliver();
-    std::fwrite(text.data(), 1, text.size(), out_);
+    std::string shown;
+    if (decoded_)
+        AppendDecoded(shown, text);
+    const std::string& out = decoded_ ? shown : text;
+    std::fwrite(out.data(), 1, out.size(), out_);
     std::fflush(out_);
 }
 

@@ -15,13 +15,16 @@
 // example. Without SCRIPT it reads the script from standard input, running
 // each line as it comes. When that input is a terminal (or with --interactive)
 // the editor's dialogs and questions that no block or answer takes are put to
-// the person there (interactive.h). Exit 0; 1 when the library, one of its exports, the
-// message table or the script cannot be loaded, the definitions folder cannot
-// be read, the library cannot open the project folder or refuses the
-// project's COMM.DAT, or a file a script line names cannot be read; 2 for a bad command line; 3 when the editor's
-// scripted user met a fault (a refused action, a modal run with no block, a
-// question with no answer, a block or an answer left unused). --only and
-// --text change only what is printed.
+// the person there (interactive.h). Exit 0; 1 when something asked was not
+// done: a script line skipped, a dialog block without its end, the library,
+// one of its exports, the message table or the script that cannot be loaded,
+// the definitions folder that cannot be read, the project folder that the
+// library cannot open (or that another host has open), a project COMM.DAT
+// that the library refuses, a file a script line names that cannot be read,
+// or standard output that cannot be written; 2 for
+// a bad command line; 3 when the editor's scripted user met a fault (a refused
+// action, a modal run with no block, a question with no answer, a block or an
+// answer left unused). --only and --text change only what is printed.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +44,7 @@
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"
 #include "platform/base/file.h"
+#include "tools/common/program.h"
 #include "tools/qxhost/exports.h"
 #include "tools/qxhost/host.h"
 #include "tools/qxhost/interactive.h"
@@ -80,7 +84,8 @@ one event a line, with a result line after each call that has one.
 Options:
   --project DIR       project directory (514): COMM.DAT is read and written
                       there. Without it the run works on a temporary copy of
-                      the example project, whose path goes to standard error.
+                      the example project, whose path goes to standard error;
+                      a run that exits 0 leaves the copy, any other removes it.
   --definitions DIR   directory of CONFLYN.DAT and CONFLYN.PRM (260)
   --second-copy DIR   directory of the second copy of COMM.DAT (528); without
                       it, a folder of the temporary copy
@@ -122,7 +127,10 @@ Journal channels (the first word of each line):
   errlog   entries of the host's error log: code, sub-code, text, name
   user     faults of the scripted user (from qxhost)
   dump     a dialog's controls, printed by the dump action (from qxhost)
+)";
 
+// The calls and the dialog commands, which `help` prints at the terminal too.
+constexpr const char* kScriptHelp = R"(
 Script lines (words separated by blanks, "..." for a word with blanks;
 names without the environment, FULLNAME with it, e.g. 1.NET.EQT):
   ObjComModifPrm NAME PARAM VALUE EXTRA CHANNEL
@@ -156,12 +164,24 @@ Numbers are whole words, range-checked: an int unless said otherwise
 A refused action, a modal run with no block, a question with no answer, and
 a block or answer left unused when the editor returns are printed as "user"
 lines; the run goes on, and exits with 3.
-
-Exit status: 0 done; 1 the library, the message table, the script, a file a
-line names, the definitions folder or the project folder cannot be used, or
-the library refuses the project's COMM.DAT (the script still runs); 2 a bad
-command line; 3 a fault of the scripted user.
 )";
+
+constexpr const char* kExitHelp = R"(
+Exit status: 0 done; 1 something asked was not done: a script line skipped
+(no call or action, or wrong arguments), a dialog block without its end, the
+library, the message table, the script, a file a line names, the definitions
+folder or the project folder that cannot be used (also when another host
+has the project open), a project COMM.DAT that the library refuses (the
+script still runs), or output that cannot be written; 2 a bad command line;
+3 a fault of the scripted user.
+)";
+
+// A line that is the one word help, blanks around it allowed.
+bool IsHelp(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    const size_t last = line.find_last_not_of(" \t\r");
+    return first != std::string::npos && line.compare(first, last - first + 1, "help") == 0;
+}
 
 // A bad command line: what is wrong, on one line, and where to look.
 int Usage(const std::string& why) {
@@ -176,13 +196,6 @@ bool ReadableFolder(const std::string& path) {
         return false;
     closedir(folder);
     return true;
-}
-
-// A fresh folder under the temporary directory, or empty.
-std::string TemporaryFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qxhost-XXXXXX";
-    return mkdtemp(pattern.data()) != nullptr ? pattern : "";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -311,7 +324,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, o, error))
         return Usage(error);
     if (o.help) {
-        std::printf("%s%s", kUsageLine, kHelp);
+        std::printf("%s%s%s%s", kUsageLine, kHelp, kScriptHelp, kExitHelp);
         return 0;
     }
     StartWithHugePages(argv, o.project);
@@ -322,49 +335,9 @@ int main(int argc, char** argv) {
         o.definitions = example;
     if (o.messages.empty())
         o.messages = example + "/messages.txt";
-    // Without --project the run works on a copy of the example's COMM.DAT (and
-    // without --second-copy, on a second-copy folder of its own), so that
-    // every run starts from the same files. The copy is left for the user to
-    // look at; its path goes to standard error, and the journal names the
-    // files in it from "<copy>". With --project alone only the second copy
-    // is temporary, and the message says just that.
-    std::string copy;
-    if (o.project.empty() || o.secondCopy.empty()) {
-        copy = TemporaryFolder();
-        if (copy.empty()) {
-            std::fprintf(stderr, "qxhost: cannot make a temporary folder\n");
-            return 1;
-        }
-        const bool projectCopy = o.project.empty();
-        if (projectCopy) {
-            o.project = copy + "/project";
-            mkdir(o.project.c_str(), 0700);
-            const std::string commDat = example + "/COMM.DAT";
-            if (plat::FileExists(commDat) &&
-                !plat::CopyFile(commDat, o.project + "/COMM.DAT", true)) {
-                std::fprintf(stderr, "qxhost: cannot copy %s\n", commDat.c_str());
-                return 1;
-            }
-        }
-        if (o.secondCopy.empty()) {
-            o.secondCopy = copy + "/second";
-            mkdir(o.secondCopy.c_str(), 0700);
-        }
-        if (projectCopy)
-            std::fprintf(stderr, "qxhost: working on a copy in %s\n", copy.c_str());
-        else
-            std::fprintf(stderr, "qxhost: the second copy goes to a temporary folder %s\n",
-                         o.secondCopy.c_str());
-    }
 
-    for (auto [id, path] :
-         {std::pair{kDirProject, o.project}, std::pair{kDirDefinitions, o.definitions},
-          std::pair{kDirSecondCopy, o.secondCopy}}) {
-        if (!kernel::testing::SetDir(id, path)) {
-            std::fprintf(stderr, "qxhost: directory too long: %s\n", path.c_str());
-            return 1;
-        }
-    }
+    // All that the run is given is checked before anything is made for it, so
+    // that a run that cannot start leaves nothing behind.
     // Suffixes of the two analog system variables of each element.
     kernel::testing::SetGblStr(43, "Etat");
     kernel::testing::SetGblStr(44, "EtatComp");
@@ -413,15 +386,67 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Without --project the run works on a copy of the example's COMM.DAT (and
+    // without --second-copy, on a second-copy folder of its own), so that
+    // every run starts from the same files. The copy's path goes to standard
+    // error, and the journal names the files in it from "<copy>". A run that
+    // exits 0 leaves the copy for the user to look at; any other way out,
+    // a signal included, removes it. With --project alone only the second
+    // copy is temporary, and the message says just that.
+    std::optional<tools::TempFolder> temporary;
+    std::string copy;
+    if (o.project.empty() || o.secondCopy.empty()) {
+        copy = temporary.emplace("qxhost").Path();
+        if (copy.empty()) {
+            std::fprintf(stderr, "qxhost: cannot make a temporary folder: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
+        const bool projectCopy = o.project.empty();
+        if (projectCopy) {
+            o.project = copy + "/project";
+            mkdir(o.project.c_str(), 0700);
+            const std::string commDat = example + "/COMM.DAT";
+            if (plat::FileExists(commDat) &&
+                !plat::CopyFile(commDat, o.project + "/COMM.DAT", true)) {
+                std::fprintf(stderr, "qxhost: cannot copy %s\n", commDat.c_str());
+                return 1;
+            }
+        }
+        if (o.secondCopy.empty()) {
+            o.secondCopy = copy + "/second";
+            mkdir(o.secondCopy.c_str(), 0700);
+        }
+        if (projectCopy)
+            std::fprintf(stderr, "qxhost: working on a copy in %s\n", copy.c_str());
+        else
+            std::fprintf(stderr, "qxhost: the second copy goes to a temporary folder %s\n",
+                         o.secondCopy.c_str());
+    }
+
+    for (auto [id, path] :
+         {std::pair{kDirProject, o.project}, std::pair{kDirDefinitions, o.definitions},
+          std::pair{kDirSecondCopy, o.secondCopy}}) {
+        if (!kernel::testing::SetDir(id, path)) {
+            std::fprintf(stderr, "qxhost: directory too long: %s\n", path.c_str());
+            return 1;
+        }
+    }
+
     qxhost::Host host(exports, stdout, stderr);
     if (!copy.empty())
         host.SetCopyFolder(copy);
     host.SetChannels(o.channels);
-    host.SetDecoded(o.text == Options::Text::Decoded ||
-                    (o.text == Options::Text::Terminal && isatty(STDOUT_FILENO) == 1));
+    const bool decoded = o.text == Options::Text::Decoded ||
+                         (o.text == Options::Text::Terminal && isatty(STDOUT_FILENO) == 1);
+    host.SetDecoded(decoded);
     if (!host.Start()) {
-        std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
-                     o.project.c_str());
+        if (host.ProjectInUse())
+            std::fprintf(stderr, "qxhost: the project folder %s is in use by another host\n",
+                         o.project.c_str());
+        else
+            std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
+                         o.project.c_str());
         host.Stop();
         return 1;
     }
@@ -434,20 +459,41 @@ int main(int argc, char** argv) {
     // there; a script file leaves them to its blocks unless asked otherwise.
     std::optional<qxhost::Terminal> terminal;
     if (o.interactive || (fromInput && isatty(STDIN_FILENO)))
-        terminal.emplace(std::cin, stdout,
+        terminal.emplace(std::cin, stdout, decoded,
                          [&host](qxuiu::testing::User& user, const qxhost::UserAction& action) {
                              return host.Act(user, action);
                          });
     std::string line;
     if (fromInput) {
         // Each line runs as it comes, so that a user can type at a terminal.
-        for (int number = 1; std::getline(std::cin, line); ++number)
+        // A person there is told what to type first and gets a prompt for
+        // each line; `help` lists the calls and the dialog commands.
+        if (terminal)
+            terminal->Print("Type a call a line: vekConfigureEQT opens the editor, help lists "
+                            "the calls, Ctrl-D ends.\n");
+        for (int number = 1;; ++number) {
+            if (terminal)
+                terminal->Print("qxhost> ");
+            if (!std::getline(std::cin, line))
+                break;
+            if (terminal && IsHelp(line)) {
+                terminal->Print(kScriptHelp + 1);
+                continue;
+            }
             host.RunLine(line, number, base);
+        }
+        if (terminal)
+            terminal->Print("\n");
     } else {
         std::istringstream lines(script);
         for (int number = 1; std::getline(lines, line); ++number)
             host.RunLine(line, number, base);
     }
     host.Stop();
-    return host.MissedFile() || host.ProjectRefused() ? 1 : host.UserFault() ? 3 : 0;
+    int status = host.Skipped() || host.ProjectRefused() ? 1 : host.UserFault() ? 3 : 0;
+    if (!tools::CloseOutput("qxhost"))
+        status = 1;
+    if (status == 0 && temporary)
+        temporary->Keep();
+    return status;
 }

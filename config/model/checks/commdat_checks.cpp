@@ -352,68 +352,12 @@ const char* CommDatFileFaultText(CommDatFileFault fault) {
     return "";
 }
 
-namespace {
-
-// Opens `path` for reading without blocking and judges what was opened; the
-// descriptor is returned open (or -1) so that what is read is what was judged.
-CommDatFileFault OpenChecked(const std::string& path, int& fd) {
-    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? CommDatFileFault::kMissing : CommDatFileFault::kUnreadable;
-    struct stat st {};
-    CommDatFileFault fault = CommDatFileFault::kNone;
-    if (fstat(fd, &st) != 0)
-        fault = CommDatFileFault::kUnreadable;
-    else if (S_ISDIR(st.st_mode))
-        fault = CommDatFileFault::kDirectory;
-    else if (!S_ISREG(st.st_mode))
-        fault = CommDatFileFault::kNotRegular;
-    else if (static_cast<unsigned long long>(st.st_size) > kMaxCommDatBytes)
-        fault = CommDatFileFault::kTooLarge;
-    if (fault != CommDatFileFault::kNone) {
-        close(fd);
-        fd = -1;
-    }
-    return fault;
-}
-
-} // namespace
-
 CommDatFileFault CheckCommDatFile(const std::string& path) {
-    int fd = -1;
-    CommDatFileFault fault = OpenChecked(path, fd);
-    if (fd >= 0)
-        close(fd);
-    return fault;
+    return plat::CheckRegularFile(path, kMaxCommDatBytes);
 }
 
 CommDatFileFault ReadCommDatFile(const std::string& path, std::string& content) {
-    content.clear();
-    int fd = -1;
-    if (CommDatFileFault fault = OpenChecked(path, fd); fault != CommDatFileFault::kNone)
-        return fault;
-    char chunk[65536];
-    CommDatFileFault fault = CommDatFileFault::kNone;
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            fault = CommDatFileFault::kUnreadable;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (content.size() + static_cast<size_t>(n) > kMaxCommDatBytes) {
-            fault = CommDatFileFault::kTooLarge; // grew since it was judged
-            break;
-        }
-        content.append(chunk, static_cast<size_t>(n));
-    }
-    close(fd);
-    if (fault != CommDatFileFault::kNone)
-        content.clear();
-    return fault;
+    return plat::ReadRegularFile(path, kMaxCommDatBytes, content);
 }
 
 bool ReadsBackAsWritten(const char* line, LineKind kind, std::string& fault) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/model/commdat_codec/commdat_lines.h"
+#include "platform/base/file.h"
 
 // True when the line of this kind can be taken as it stands. Otherwise false,
 // with `fault` saying why: the name column (environment, network, equipment
@@ -33,16 +34,16 @@ unsigned char RefusedNameCharacter(const char* name);
 // that is no project at all reaches it.
 constexpr unsigned long long kMaxCommDatBytes = 8ULL << 30;
 
-// Why a file is not read as a COMM.DAT. Only a regular file (a link is
-// followed) of at most kMaxCommDatBytes is read: a device, a FIFO or a
-// socket could be read without end or block the reader.
-enum class CommDatFileFault { kNone, kMissing, kDirectory, kNotRegular, kTooLarge, kUnreadable };
+// Why a file is not read as a COMM.DAT: the platform's bounded reader's
+// faults. Every read of a COMM.DAT copy or of a file to import goes through
+// CheckCommDatFile or ReadCommDatFile.
+using CommDatFileFault = plat::ReadFault;
 const char* CommDatFileFaultText(CommDatFileFault fault);
-// Whether `path` may be read as a COMM.DAT. The file is opened without
-// blocking (a FIFO without a writer) and judged on what was opened.
+// Whether `path` may be read as a COMM.DAT (plat::CheckRegularFile within
+// kMaxCommDatBytes).
 CommDatFileFault CheckCommDatFile(const std::string& path);
-// Reads the whole file when CheckCommDatFile allows it, never more than
-// kMaxCommDatBytes. kNone when read.
+// Reads the whole file within kMaxCommDatBytes (plat::ReadRegularFile). kNone
+// when read.
 CommDatFileFault ReadCommDatFile(const std::string& path, std::string& content);
 
 // The writer's last check of a line it formed (ended by CR LF): true when the

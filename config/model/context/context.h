@@ -80,6 +80,9 @@ public:
     plat::File* commFile = nullptr;
     plat::File* commCopyFile = nullptr;
     plat::File* workFile = nullptr;
+    // The WORK.DAT this context created, which the close removes; empty when
+    // none (a start refused on a project in use leaves the other host's).
+    char workDatCreated[kPathSize] = {};
     int16_t boardLoaded = 0;
     // Set by vekStopProject, cleared by vekStartProject: a closed project is
     // neither edited, imported nor driven live.

@@ -182,8 +182,9 @@ void CloseProjectFiles() {
     CloseFile(c.commFile);
     CloseFile(c.commCopyFile);
     CloseFile(c.workFile);
-    if (c.paths[kPathWorkDat][0] != '\0')
-        plat::RemoveFile(c.paths[kPathWorkDat]);
+    if (c.workDatCreated[0] != '\0')
+        plat::RemoveFile(c.workDatCreated);
+    c.workDatCreated[0] = '\0';
 }
 
 void ReadDefinitionRecord(uint16_t number, uint8_t* buffer) {

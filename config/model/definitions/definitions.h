@@ -45,7 +45,8 @@ void SetDataFilePaths();
 // for each that is missing), reads the parameters and builds the card and
 // protocol lists. False when a file is missing.
 bool OpenDefinitions();
-// Closes every open project file and removes WORK.DAT.
+// Closes every open project file and removes the WORK.DAT the project
+// created.
 void CloseProjectFiles();
 // Closes a project file when it is open and nulls the pointer.
 void CloseProjectFile(plat::File*& file);

@@ -32,25 +32,20 @@ int ImportFailed(int result, const std::string& why, const std::string& file) {
 // Both copies are first written beside their targets; only when both are
 // there do they replace the targets, so that a failure leaves the two copies
 // as they were (and equal).
-int CopyOverBoth(const std::string& source, const std::string& content) {
-    const std::string second = CommDatPathIn(kDirSecondCopy);
-    const std::string project = CommDatPathIn(kDirProject);
-    const std::string secondNew = second + ".import";
-    const std::string projectNew = project + ".import";
-    if (second.empty() || !WriteOwnerOnly(secondNew, content)) {
-        if (!second.empty())
-            plat::RemoveFile(secondNew);
-        return ImportFailed(-3, "copie impossible", second.empty() ? source : second);
-    }
-    if (project.empty() || !WriteOwnerOnly(projectNew, content)) {
-        plat::RemoveFile(secondNew);
-        if (!project.empty())
-            plat::RemoveFile(projectNew);
-        return ImportFailed(-4, "copie impossible", project.empty() ? source : project);
-    }
+int CopyOverBoth(const std::string& source, const KeptCopies& kept, const std::string& content) {
+    const std::string& second = kept.secondPath;
+    const std::string& project = kept.projectPath;
+    if (second.empty())
+        return ImportFailed(-3, "copie impossible", source);
+    if (project.empty())
+        return ImportFailed(-4, "copie impossible", source);
+    CopiesReplacement copies(second, project);
+    if (!copies.Begin() || !copies.Write(content, content))
+        return ImportFailed(copies.FailedCopy() == second ? -3 : -4, "copie impossible",
+                            copies.FailedCopy());
     // A failed replacement leaves both copies as they were; its error-log
     // entry names the copy.
-    return PutCopiesInPlace(secondNew, second, projectNew, project) ? 0 : -3;
+    return copies.PutInPlace() ? 0 : -3;
 }
 
 // The networks, equipment and frames of the tree.
@@ -95,10 +90,20 @@ KeptCopies KeepCopies() {
     KeptCopies kept;
     kept.secondPath = CommDatPathIn(kDirSecondCopy);
     kept.projectPath = CommDatPathIn(kDirProject);
-    kept.hadSecond = !kept.secondPath.empty() && plat::FileExists(kept.secondPath) &&
-                     plat::ReadWholeFile(kept.secondPath, kept.second);
-    kept.hadProject = !kept.projectPath.empty() && plat::FileExists(kept.projectPath) &&
-                      plat::ReadWholeFile(kept.projectPath, kept.project);
+    for (auto [path, text, had, second] :
+         {std::tuple(&kept.secondPath, &kept.second, &kept.hadSecond, true),
+          std::tuple(&kept.projectPath, &kept.project, &kept.hadProject, false)}) {
+        if (path->empty())
+            continue;
+        CommDatFileFault fault = ReadCommDatFile(*path, *text);
+        *had = fault == CommDatFileFault::kNone;
+        if (fault != CommDatFileFault::kNone && fault != CommDatFileFault::kMissing &&
+            kept.fault == CommDatFileFault::kNone) {
+            kept.fault = fault;
+            kept.faultPath = *path;
+            kept.faultInSecond = second;
+        }
+    }
     return kept;
 }
 
@@ -106,16 +111,12 @@ bool PutBackCopies(const KeptCopies& kept) {
     if (kept.secondPath.empty() || kept.projectPath.empty())
         return false;
     if (kept.hadSecond && kept.hadProject) {
-        const std::string secondTemp = kept.secondPath + kCopyTempSuffix;
-        const std::string projectTemp = kept.projectPath + kCopyTempSuffix;
-        if (!WriteOwnerOnly(secondTemp, kept.second) ||
-            !WriteOwnerOnly(projectTemp, kept.project)) {
-            plat::RemoveFile(secondTemp);
-            plat::RemoveFile(projectTemp);
+        CopiesReplacement copies(kept.secondPath, kept.projectPath);
+        if (!copies.Begin() || !copies.Write(kept.second, kept.project)) {
             RecordOwnError("COMM.DAT : remise en place impossible", kept.projectPath.c_str());
             return false;
         }
-        return PutCopiesInPlace(secondTemp, kept.secondPath, projectTemp, kept.projectPath);
+        return copies.PutInPlace();
     }
     // A copy that was not there is removed again.
     bool ok = true;
@@ -187,8 +188,14 @@ int vekImportNewConfiguration(const char* path) {
                                          refused, why.c_str())
                             : why,
             source);
+    // Both copies are read before anything is replaced: a copy that is no
+    // regular file within the bound (a FIFO, a link to a device, a folder)
+    // refuses the import.
     KeptCopies kept = KeepCopies();
-    if (int result = CopyOverBoth(source, content); result != 0)
+    if (kept.fault != CommDatFileFault::kNone)
+        return ImportFailed(kept.faultInSecond ? -3 : -4, CommDatFileFaultText(kept.fault),
+                            kept.faultPath);
+    if (int result = CopyOverBoth(source, kept, content); result != 0)
         return result;
     if (!RebuildImported(ElementLines(content), kept, false))
         return ImportFailed(-3, "configuration incompl\xE8te apr\xE8s rechargement", source);

@@ -214,10 +214,7 @@ void Apply(CMoxlineConfigurationAccess& access, const ImportLine& line) {
 
 // The project copy holds a BOARD line: without one the reload would build
 // nothing of what the import brings.
-bool ProjectHasBoard(const std::string& project) {
-    std::string content;
-    if (!plat::ReadWholeFile(project, content))
-        return false;
+bool HasBoard(const std::string& content) {
     for (const char* p = content.c_str(); p != nullptr; p = AdNext(p))
         if (ClassifyLine(p) == LineKind::Board)
             return true;
@@ -232,13 +229,24 @@ Outcome Import(CMoxlineConfigurationAccess& access, const CString& message, Kept
     std::vector<ImportLine> lines;
     if (!ReadLines(message, lines))
         return Outcome::Refused;
-    const std::string second = CommDatPathIn(kDirSecondCopy);
-    const std::string project = CommDatPathIn(kDirProject);
+    kept = KeepCopies();
+    const std::string& second = kept.secondPath;
+    const std::string& project = kept.projectPath;
     if (second.empty() || project.empty()) {
         RecordOwnError("Import en ligne : r\xE9pertoire de COMM.DAT absent", kCommDatName);
         return Outcome::Refused;
     }
-    if (!ProjectHasBoard(project)) {
+    // Both copies are read through the bounded reader before anything is
+    // applied: a copy that is no regular file within the bound refuses the
+    // import.
+    if (kept.fault != CommDatFileFault::kNone) {
+        RecordOwnError(
+            FormatText("Import en ligne : COMM.DAT illisible (%s)", CommDatFileFaultText(kept.fault))
+                .c_str(),
+            kept.faultPath.c_str());
+        return Outcome::Refused;
+    }
+    if (!kept.hadProject || !HasBoard(kept.project)) {
         RecordOwnError("Import en ligne : COMM.DAT sans ligne BOARD", project.c_str());
         return Outcome::Refused;
     }
@@ -249,28 +257,28 @@ Outcome Import(CMoxlineConfigurationAccess& access, const CString& message, Kept
                        "");
         return Outcome::Refused;
     }
+    CopiesReplacement copies(second, project);
+    if (!copies.Begin()) {
+        RecordOwnError("COMM.DAT : cr\xE9"
+                       "ation impossible",
+                       copies.FailedCopy().c_str());
+        return Outcome::Refused;
+    }
     for (const ImportLine& line : lines)
         Apply(access, line);
-    const std::string secondTemp = second + kCopyTempSuffix;
-    const std::string projectTemp = project + kCopyTempSuffix;
-    kept = KeepCopies();
-    if (!access.Save(CString(secondTemp.c_str()), false)) {
+    if (!access.Save(CString(copies.SecondTemp().c_str()), false)) {
         RecordOwnError("COMM.DAT : \xE9"
                        "criture impossible",
                        second.c_str());
-        plat::RemoveFile(secondTemp);
         return Outcome::SharedChanged;
     }
-    if (!access.Save(CString(projectTemp.c_str()), true)) {
+    if (!access.Save(CString(copies.ProjectTemp().c_str()), true)) {
         RecordOwnError("COMM.DAT : \xE9"
                        "criture impossible",
                        project.c_str());
-        plat::RemoveFile(secondTemp);
-        plat::RemoveFile(projectTemp);
         return Outcome::SharedChanged;
     }
-    return PutCopiesInPlace(secondTemp, second, projectTemp, project) ? Outcome::Saved
-                                                                      : Outcome::SharedChanged;
+    return copies.PutInPlace() ? Outcome::Saved : Outcome::SharedChanged;
 }
 
 } // namespace
@@ -292,7 +300,7 @@ int DoVEKCommand(Message* message) {
         // The reload must build every element of the saved copy; when it
         // builds fewer, the copies are put back and the answer is ERROR.
         std::string saved;
-        plat::ReadWholeFile(kept.projectPath, saved);
+        ReadCommDatFile(kept.projectPath, saved);
         if (RebuildImported(ElementLines(saved), kept, false))
             SendToManager(kLineValidCfgComDyn);
         else

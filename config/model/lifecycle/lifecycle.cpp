@@ -1,5 +1,6 @@
 #include "config/model/lifecycle/lifecycle.h"
 
+#include <cstdio>
 #include <string>
 
 #include "config/model/checks/commdat_checks.h"
@@ -7,6 +8,7 @@
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/definitions.h"
+#include "config/model/definitions/projectlock.h"
 #include "config/model/context/sharedops.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
 #include "host/qxkrnl/kernel.h"
@@ -55,6 +57,8 @@ void LoadProjectFile() {
     c.workFile = aifopen(c.paths[kPathWorkDat], "wb");
     if (c.workFile == nullptr)
         ReportProjectFolder();
+    else
+        std::snprintf(c.workDatCreated, sizeof c.workDatCreated, "%s", c.paths[kPathWorkDat]);
     CloseProjectFile(c.workFile);
     // Only a regular file within the bound is read: a link to a device or a
     // FIFO would hold the start for ever.
@@ -174,11 +178,20 @@ void vekStaticEnd() {
         delete comContext;
         comContext = nullptr;
     }
+    UnlockProjectFolder();
 }
 
 void vekStartProject() {
     if (!LibraryStarted("vekStartProject"))
         return;
+    if (!LockProjectFolder()) {
+        // Another host holds the project: nothing of it is read or declared,
+        // and the exports that edit, import or save refuse as on a closed
+        // project.
+        ClearConfiguration();
+        comContext->projectClosed = true;
+        return;
+    }
     comContext->projectClosed = false;
     ReloadProject();
     DeclareNetworks();
@@ -191,6 +204,7 @@ void vekStopProject() {
         return;
     ClearConfiguration();
     comContext->projectClosed = true;
+    UnlockProjectFolder();
 }
 
 void vekConfigureEQT(HWND window) {

@@ -40,6 +40,9 @@ QX_EXPORT void NotifyToChangeMoxlineMode(int mode);
 QX_EXPORT void vekSetMoxlineModeNotifyCallback(MoxlineModeHandler handler);
 QX_EXPORT void vekSetMoxlineMode(int mode);
 
+// The environment's name in every full name the live operations build.
+constexpr const char kHostEnvironment[] = "1";
+
 // Size of the full-name buffer (80 characters and the terminator).
 constexpr int kFullObjComNameSize = 81;
 // Writes "1." and the name into `buffer` (kFullObjComNameSize bytes). False,

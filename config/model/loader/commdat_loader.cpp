@@ -20,6 +20,7 @@
 #include "config/model/context/context.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/definitions/defrecords.h"
+#include "config/model/liveops/liveops.h"
 #include "config/model/context/formhooks.h"
 #include "config/model/tree/initialisers.h"
 #include "config/model/context/msgformat.h"
@@ -637,6 +638,13 @@ void LoadEnvironment() {
         return;
     }
     sel.netList = &env->GetChildren();
+    // The host's live operations name objects without their environment and
+    // the library puts "1." in front: an environment named otherwise loads,
+    // but no live operation finds its objects. The host learns it here.
+    if (std::strcmp(env->envName.text, kHostEnvironment) != 0)
+        RecordOwnError("COMM.DAT : environnement autre que 1, les op\xE9rations de l'h\xF4te "
+                       "ne trouvent pas ses objets",
+                       env->envName.text);
 }
 
 void LoadNetworks() {

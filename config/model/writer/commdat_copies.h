@@ -5,21 +5,62 @@
 // both were written, so that the two copies never differ after a failure.
 #include <string>
 
-// Suffix of the temporary written beside a copy.
-constexpr const char* kCopyTempSuffix = ".new";
+#include "platform/base/file.h"
 
 // "COMM.DAT" in host directory `directory`; empty when the host gives no
 // such directory (the copy would land in the working directory).
 std::string CommDatPathIn(int directory);
 
-// Writes `content` to `path`, created or emptied, readable and writable by its
-// owner only (COMM.DAT holds passwords in clear).
-bool WriteOwnerOnly(const std::string& path, const std::string& content);
+// The temporary written beside a copy is named after it: the copy's name,
+// this mark, then six characters that make the name unique.
+constexpr const char* kCopyTempMark = ".new";
+// The second name the old second copy keeps while a replacement runs: the
+// copy's name, this mark and six unique characters.
+constexpr const char* kCopyKeptMark = ".old";
 
-// Puts the two written temporaries in place of the two copies, both or
-// neither: when the second rename fails, the second copy is put back as it
-// was. The temporaries are narrowed to owner read and write first, and are
-// gone afterwards in every case. False on failure, with an error-log entry
-// naming the copy that could not be replaced.
-bool PutCopiesInPlace(const std::string& secondTemp, const std::string& second,
-                      const std::string& projectTemp, const std::string& project);
+// One replacement of both copies. The temporaries are created exclusively,
+// each under a unique name beside its copy, readable and writable by their
+// owner only (COMM.DAT holds passwords in clear), so that two writers never
+// share one; a replacement that is not put in place removes them.
+class CopiesReplacement {
+public:
+    CopiesReplacement(std::string second, std::string project);
+    ~CopiesReplacement();
+    CopiesReplacement(const CopiesReplacement&) = delete;
+    CopiesReplacement& operator=(const CopiesReplacement&) = delete;
+
+    // Locks the second copy's folder, the way the started project holds its
+    // own, for as long as the replacement lives, then creates both
+    // temporaries, empty. False when the folder is in use by another host
+    // (with an error-log entry naming it) or a temporary cannot be created
+    // (FailedCopy names its copy); none is left then.
+    bool Begin();
+    const std::string& SecondTemp() const { return secondTemp_; }
+    const std::string& ProjectTemp() const { return projectTemp_; }
+    // Writes the two texts into the temporaries. False when one cannot be
+    // written (FailedCopy names its copy).
+    bool Write(const std::string& secondText, const std::string& projectText);
+    // Puts the two written temporaries in place of the two copies, both or
+    // neither: when the second rename fails, the second copy is put back as
+    // it was. The temporaries are narrowed to owner read and write first, and
+    // are gone afterwards in every case. False on failure, with an error-log
+    // entry naming the copy that could not be replaced.
+    bool PutInPlace();
+    // The copy whose temporary could not be created, written or put in place.
+    const std::string& FailedCopy() const { return failed_; }
+
+private:
+    void RemoveTemps();
+
+    std::string second_, project_;
+    std::string secondTemp_, projectTemp_;
+    std::string failed_;
+    plat::FolderLock secondLock_;
+};
+
+// Steps of a replacement that a test may fail, as a full disk or a refused
+// rename would: the hook answers 0 to let the step run, or an errno value
+// that the step then fails with. Null (the default) runs every step.
+enum class CopyStep { kCreateSecondTemp, kCreateProjectTemp, kRenameSecond, kRenameProject };
+using CopyStepHook = int (*)(CopyStep step);
+void SetCopyStepHook(CopyStepHook hook);

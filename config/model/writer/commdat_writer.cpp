@@ -253,23 +253,22 @@ bool SaveCommDat() {
         SaveFailed("COMM.DAT : r\xE9pertoire de la copie absent", kCommDatName);
         return false;
     }
-    std::string secondTemp = second + kCopyTempSuffix;
-    std::string projectTemp = project + kCopyTempSuffix;
-    c.commFile = OpenOwnerOnly(secondTemp);
-    if (c.commFile == nullptr) {
-        // Nothing written, and the shared configuration is not reset.
-        SaveFailed("COMM.DAT : cr\xE9"
-                   "ation impossible",
-                   second);
-        return false;
+    // Each copy is written to a temporary of its own, which its replacement
+    // removes on every way out but the one that puts both in place.
+    CopiesReplacement copies(second, project);
+    if (copies.Begin()) {
+        c.commFile = OpenOwnerOnly(copies.SecondTemp());
+        c.commCopyFile = c.commFile != nullptr ? OpenOwnerOnly(copies.ProjectTemp()) : nullptr;
     }
-    c.commCopyFile = OpenOwnerOnly(projectTemp);
-    if (c.commCopyFile == nullptr) {
+    if (c.commFile == nullptr || c.commCopyFile == nullptr) {
+        // Nothing written, and the shared configuration is not reset.
+        const std::string failed = !copies.FailedCopy().empty() ? copies.FailedCopy()
+                                   : c.commFile == nullptr      ? second
+                                                                : project;
         CloseFile(c.commFile);
-        plat::RemoveFile(secondTemp);
         SaveFailed("COMM.DAT : cr\xE9"
                    "ation impossible",
-                   project);
+                   failed);
         return false;
     }
     bool formed = WriteCommDat(root);
@@ -279,14 +278,12 @@ bool SaveCommDat() {
     CloseFile(c.commFile);
     CloseFile(c.commCopyFile);
     if (!formed || !secondOk || !projectOk) {
-        plat::RemoveFile(secondTemp);
-        plat::RemoveFile(projectTemp);
         SaveFailed("COMM.DAT : \xE9"
                    "criture impossible",
                    secondOk ? project : second);
         return false;
     }
-    if (!PutCopiesInPlace(secondTemp, second, projectTemp, project))
+    if (!copies.PutInPlace())
         return false;
     // The copies now hold the tree: nothing refused is left to keep.
     LastLoadRefusals() = LoadRefusals();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/model/checks/commdat_checks.h"
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/sharedops.h"
 #include "config/model/loader/commdat_loader.h"
@@ -26,32 +27,13 @@ bool Taken(const std::string& path) {
     return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-// Reads what the descriptor holds from its position: false on a read error.
-template <class Take> bool ReadAll(int fd, Take take) {
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (!take(chunk, static_cast<size_t>(n)))
-            return false;
-    }
+bool HasText(const std::string& content) {
+    return content.find_first_not_of("\r\n") != std::string::npos;
 }
 
-bool HoldsTextAt(int fd, bool& text) {
-    text = false;
-    return ReadAll(fd, [&](const char* data, size_t size) {
-        for (size_t k = 0; k < size && !text; ++k)
-            text = data[k] != '\r' && data[k] != '\n';
-        return !text; // the first text byte is enough
-    }) || text;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
+bool WriteAll(int fd, const std::string& content) {
+    const char* data = content.data();
+    size_t size = content.size();
     while (size > 0) {
         ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR)
@@ -64,8 +46,9 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Opens the first free name for the kept file, created here and nowhere
-// else (never a file or a link already there). -1 when none can be made.
+// Creates the first free name for the kept file, here and nowhere else
+// (never over a file or a link already there), owner-only; -1 when none can
+// be made.
 int CreateKept(const std::string& project, std::string& path) {
     for (int n = 0; n < kMostNumbers; ++n) {
         path = Numbered(project, n);
@@ -94,40 +77,31 @@ bool RefusedCopyDue() {
 }
 
 bool HoldsText(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    std::string content;
+    switch (ReadCommDatFile(path, content)) {
+    case CommDatFileFault::kNone:
+        return HasText(content);
+    case CommDatFileFault::kMissing:
         return false;
-    bool text = false;
-    struct stat st {};
-    // What cannot be read is taken to hold text: it is never removed.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !HoldsTextAt(fd, text))
-        text = true;
-    close(fd);
-    return text;
+    default:
+        return true; // what cannot be read is never taken for empty
+    }
 }
 
 bool KeepRefusedCopy(const std::string& project, std::string& kept) {
     kept.clear();
-    int from = open(project.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (from < 0 && errno == ENOENT)
+    std::string content;
+    const CommDatFileFault fault = ReadCommDatFile(project, content);
+    if (fault == CommDatFileFault::kMissing || (fault == CommDatFileFault::kNone && !HasText(content)))
         return true; // nothing left to keep
-    struct stat st {};
-    bool text = false;
-    bool readable = from >= 0 && fstat(from, &st) == 0 && S_ISREG(st.st_mode) &&
-                    HoldsTextAt(from, text) && lseek(from, 0, SEEK_SET) == 0;
-    if (readable && !text) {
-        close(from);
-        return true;
-    }
+    if (fault != CommDatFileFault::kNone)
+        return false;
     std::string path;
-    int to = readable ? CreateKept(project, path) : -1;
-    bool done = to >= 0 && fchmod(to, 0600) == 0 &&
-                ReadAll(from, [&](const char* data, size_t size) { return WriteAll(to, data, size); }) &&
-                fsync(to) == 0;
-    if (to >= 0 && close(to) != 0)
+    int fd = CreateKept(project, path);
+    // The mode is set whatever the umask left of it.
+    bool done = fd >= 0 && fchmod(fd, 0600) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
+    if (fd >= 0 && close(fd) != 0)
         done = false;
-    if (from >= 0)
-        close(from);
     if (!done) {
         if (!path.empty())
             unlink(path.c_str());

@@ -331,6 +331,9 @@ TEST_P(Feqt12Table, RefuseEmptyTheEditAndKeepTheValue) {
         EXPECT_TRUE(u.visible("tcpip_4"));
         EXPECT_FALSE(u.visible("tcpip_2"));
         EXPECT_FALSE(u.visible("tcpip_3"));
+        // Protocol 231 keeps no specific text: its edit and label are hidden.
+        EXPECT_FALSE(u.visible("Spec_Att"));
+        EXPECT_FALSE(u.visible("ft8"));
         EXPECT_TRUE(u.type("tcpip_1", std::to_string(c.address)));
         EXPECT_TRUE(u.type("tcpip_4", std::to_string(c.number)));
         EXPECT_TRUE(u.press(kApply));

@@ -25,7 +25,7 @@ constexpr uint16_t kBridgeProtocol = 296;
 
 class BridgeForm : public ProtocolFormTest {
 protected:
-    BridgeForm() : ProtocolFormTest(kBridgeProtocol, "303T", {10272, 10316, 10700, 90700}) {}
+    BridgeForm() : ProtocolFormTest(kBridgeProtocol, "303T", {10272, 10316, 10700, 10738, 90700}) {}
     // E1 at address 5: 192.168.1.2 port 502, wait 7, bridge to station 3 by route 2.
     Eeqt* Existing() {
         Eeqt* eqt = AddEqt("E1", 5);
@@ -194,6 +194,90 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"TheLastMissingRoute",
                   {{"station1", "3"}, {"station2", "4"}, {"station3", "5"}, {"route2", "1"}},
                   10316, "route3", ""}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+// The stored address text is kept while the four octets show what it loaded
+// as: a host name, which loads as 0.0.0.0, survives an unchanged or a
+// comment-only apply; a typed octet makes the address the four octets.
+struct KeptAddressCase {
+    const char* name;
+    const char* stored;
+    std::vector<std::pair<const char*, const char*>> typed;
+    const char* kept;
+};
+
+void PrintTo(const KeptAddressCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BridgeKeptAddress : public BridgeForm,
+                          public ::testing::WithParamInterface<KeptAddressCase> {};
+
+TEST_P(BridgeKeptAddress, ThroughAnApply) {
+    const KeptAddressCase& c = GetParam();
+    Eeqt* e1 = Existing();
+    e1->eqtText1 = c.stored;
+    Run(1, [&](User& u) {
+        for (const auto& [edit, text] : c.typed)
+            EXPECT_TRUE(u.type(edit, text)) << edit;
+        EXPECT_TRUE(u.press(kBridgeApply));
+        EXPECT_TRUE(u.press(kBridgeClose));
+    });
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_STREQ(c.kept, e1->eqtText1.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, BridgeKeptAddress,
+    ::testing::Values(
+        KeptAddressCase{"HostNameUnchanged", "plc-nord.usine", {}, "plc-nord.usine"},
+        KeptAddressCase{"HostNameCommentOnly", "plc-nord.usine", {{"Eqt_Comment", "Revu"}},
+                        "plc-nord.usine"},
+        KeptAddressCase{"HostNameRetypedAsItShows", "plc-nord.usine", {{"tcpip_1", "0"}},
+                        "plc-nord.usine"},
+        KeptAddressCase{"HostNameReplaced", "plc-nord.usine", {{"tcpip_1", "10"}}, "10.0.0.0"},
+        KeptAddressCase{"EmptyUnchanged", "", {{"noport", "6000"}}, ""},
+        KeptAddressCase{"DottedOctetChanged", "192.168.1.2", {{"tcpip_4", "9"}}, "192.168.1.9"},
+        KeptAddressCase{"FewerPartsUnchanged", "7.8", {}, "7.8"}),
+    [](const ::testing::TestParamInfo<KeptAddressCase>& info) { return info.param.name; });
+
+// An emptied octet edit leaves no address of four numbers: refused with
+// 10738 before any range, the edit staying empty and focused, nothing stored.
+// (Ticking the virtual box shows the record again, the octet as 0.)
+class BridgeEmptyOctet : public BridgeForm, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(BridgeEmptyOctet, IsRefusedWith10738) {
+    const CheckCase& c = GetParam();
+    Eeqt* e1 = Existing();
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        context->cfgcom->curEqt = mode == 1 ? e1 : nullptr;
+        Run(mode, [&](User& u) {
+            if (mode == 0) {
+                EXPECT_TRUE(u.type("idnomuser", "E2"));
+                EXPECT_TRUE(u.pick("idnomeqt", "Automate"));
+            }
+            for (const auto& [edit, text] : c.typed)
+                EXPECT_TRUE(u.type(edit, text)) << edit;
+            Boxes();
+            EXPECT_TRUE(u.press(kBridgeApply));
+            EXPECT_EQ(Lines{"M" + std::to_string(c.message)}, Errors());
+            EXPECT_TRUE(u.focused(c.focus));
+            EXPECT_EQ(c.shown, u.text(c.focus));
+        });
+        EXPECT_EQ(nullptr, Eqt("ENV.N1.E2"));
+        EXPECT_STREQ("192.168.1.2", e1->eqtText1.c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, BridgeEmptyOctet,
+    ::testing::Values(CheckCase{"Third", {{"tcpip_3", ""}}, 10738, "tcpip_3", ""},
+                      CheckCase{"FourthBeforeAFirstAbove255",
+                                {{"tcpip_1", "256"}, {"tcpip_4", ""}},
+                                10738,
+                                "tcpip_4",
+                                ""}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST_F(BridgeForm, SharedAddressesAndAVirtualEquipmentInRangeAreAccepted) {

@@ -625,6 +625,48 @@ TEST_F(LegacyForm, Feqt9KeepsAStoredChannelAbove0xFFUntilTheUserTypesOne) {
     EXPECT_EQ(0x7F, e1->adresse);
 }
 
+// What an apply keeps of a stored channel: the whole of it while the edit
+// shows what it showed; a typed channel, the cut of a wide one included, is
+// the typed one.
+struct Feqt9KeptCase {
+    const char* name;
+    uint16_t stored;
+    const char* typed; // null: the edit left alone
+    uint16_t kept;
+};
+
+void PrintTo(const Feqt9KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Feqt9KeptChannel : public LegacyForm, public ::testing::WithParamInterface<Feqt9KeptCase> {};
+
+TEST_P(Feqt9KeptChannel, ComparesWithWhatTheEditShowed) {
+    const Feqt9KeptCase& c = GetParam();
+    Network(kHexProtocol);
+    Eeqt* e1 = AddEqt("E1", c.stored);
+    e1->niv1_1 = 0x0BEF;
+    OpenOn("303A", 1, [&](User& u) {
+        if (c.typed != nullptr)
+            EXPECT_TRUE(u.type("voie_dau", c.typed));
+        EXPECT_TRUE(u.type("Eqt_Comment", "revu"));
+        EXPECT_TRUE(u.press(kApplyA));
+        EXPECT_TRUE(u.press(kCloseA));
+    });
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_EQ(c.kept, e1->adresse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, Feqt9KeptChannel,
+    ::testing::Values(Feqt9KeptCase{"WideLeftAlone", 0x1FF, nullptr, 0x1FF},
+                      Feqt9KeptCase{"WideTypedAsItsCut", 0x1FF, "1f", 0x1F},
+                      Feqt9KeptCase{"OtherWideTypedAsItsCut", 0x2AB, "2a", 0x2A},
+                      Feqt9KeptCase{"WideReplaced", 0x1FF, "7f", 0x7F},
+                      Feqt9KeptCase{"NarrowLeftAlone", 0x1A, nullptr, 0x1A},
+                      Feqt9KeptCase{"NarrowRetyped", 0x1A, "1a", 0x1A}),
+    [](const ::testing::TestParamInfo<Feqt9KeptCase>& info) { return info.param.name; });
+
 TEST_F(LegacyForm, Feqt9TypeCode2PresetsTheChannelAndTheNameAndLeavesThemOnlyForA0) {
     Network(kHexProtocol);
     context->cfgcom->curEqt = nullptr;

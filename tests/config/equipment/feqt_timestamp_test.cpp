@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/equipment/feqt_timestamp.h"
+#include "config/equipment/timestamp_group.h"
 #include "config/model/writer/commdat_writer.h"
 #include "config/views/declaredbox.h"
 #include "tests/case_names.h"
@@ -314,6 +315,130 @@ TEST_F(IpFormTest, Feqt30ModifiesThroughB303V) {
     EXPECT_EQ(0, e1->extraFlags);
     EXPECT_EQ(120, e1->deltaTS);
 }
+
+// A stored password longer than the field's 8 characters loads cut to them;
+// while the edit holds that cut, an apply keeps the whole password, so that
+// an unchanged or a comment-only apply does not change the device's login.
+struct KeptPasswordCase {
+    const char* name;
+    const char* stored;
+    const char* typed; // null: the edit left alone
+    const char* comment; // null: the comment left alone
+    const char* kept;
+};
+
+void PrintTo(const KeptPasswordCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Feqt30KeptPassword : public IpFormTest,
+                           public ::testing::WithParamInterface<KeptPasswordCase> {};
+
+TEST_P(Feqt30KeptPassword, ThroughAnApplyOfB303V) {
+    const KeptPasswordCase& c = GetParam();
+    Network(kProtocol300);
+    e1 = AddEqt("E1", 3);
+    e1->niv2_1 = 10, e1->niv2_2 = 0, e1->niv2_3 = 2, e1->niv2_4 = 3, e1->niv2_5 = 30;
+    e1->eqtText2 = c.stored;
+    OpenOn(k303V, 1, [&](User& u) {
+        EXPECT_EQ(std::string(c.stored).substr(0, 8), Form()->record.szPassword);
+        if (c.typed != nullptr)
+            EXPECT_TRUE(u.type("szPassword", c.typed));
+        if (c.comment != nullptr)
+            EXPECT_TRUE(u.type("Eqt_Comment", c.comment));
+        EXPECT_TRUE(u.press(k303V.apply));
+        EXPECT_TRUE(u.press(k303V.close));
+    });
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_STREQ(c.kept, e1->eqtText2.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, Feqt30KeptPassword,
+    ::testing::Values(
+        KeptPasswordCase{"LongUnchanged", "Motdepasse2024", nullptr, nullptr, "Motdepasse2024"},
+        KeptPasswordCase{"LongCommentOnly", "Motdepasse2024", nullptr, "Revu", "Motdepasse2024"},
+        KeptPasswordCase{"LongRetypedShorter", "Motdepasse2024", "Motdepa", nullptr, "Motdepa"},
+        KeptPasswordCase{"LongReplaced", "Motdepasse2024", "Autre", nullptr, "Autre"},
+        KeptPasswordCase{"LongEmptied", "Motdepasse2024", "", nullptr, ""},
+        KeptPasswordCase{"EightUnchanged", "Motdepas", nullptr, "Revu", "Motdepas"},
+        KeptPasswordCase{"ShortReplaced", "pw", "Nouveau1", nullptr, "Nouveau1"}),
+    [](const ::testing::TestParamInfo<KeptPasswordCase>& info) { return info.param.name; });
+
+// --- The time-stamp fields follow the element shown ---
+
+struct FollowCase {
+    const char* name;
+    uint16_t protocol;
+    const char* dialog;
+    const timestamp::Group* group;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StampFieldsFollow : public IpFormTest, public ::testing::WithParamInterface<FollowCase> {
+protected:
+    // An equipment with time stamping on (its error words 5) or off.
+    Eeqt* Stamped(const char* name, uint16_t address, bool on) {
+        Eeqt* eqt = AddEqt(name, address);
+        for (const timestamp::ErrorWord& w : GetParam().group->words)
+            eqt->*w.word = on ? 5 : 0;
+        return eqt;
+    }
+    // The button row's push buttons: previous, next, delete, apply, close, new.
+    static int RowButton(User& u, int fromLast) {
+        std::vector<int> buttons;
+        for (const qxuiu::testing::ControlView& c : qxuiu::testing::Controls(u.Box()))
+            if (c.kind == "button")
+                buttons.push_back(c.id);
+        return buttons.at(buttons.size() - 1 - static_cast<size_t>(fromLast));
+    }
+    static void ExpectOn(User& u, bool on) {
+        EXPECT_EQ(on, u.checked("BoolenHorodate"));
+        EXPECT_EQ(on, u.enabled("AdresseErreur"));
+    }
+};
+
+// Stepping from an equipment without time stamping to one with it, or a
+// delete that brings one up, enables the time-stamp fields; the way back
+// disables them.
+TEST_P(StampFieldsFollow, AfterPreviousNextAndADelete) {
+    const FollowCase& c = GetParam();
+    Network(c.protocol);
+    Eeqt* e1 = Stamped("E1", 3, true);
+    Eeqt* e2 = Stamped("E2", 4, false);
+    Eeqt* e3 = Stamped("E3", 6, true);
+    context->cfgcom->curEqt = e2;
+    constexpr int kPrevious = 5, kNext = 4, kDelete = 3, kClose = 1;
+    qxuiu::testing::expect(c.dialog, [&](User& u) {
+        ExpectOn(u, false);
+        EXPECT_TRUE(u.press(RowButton(u, kPrevious)));
+        EXPECT_EQ(e1, context->cfgcom->curEqt);
+        ExpectOn(u, true);
+        EXPECT_TRUE(u.press(RowButton(u, kNext)));
+        EXPECT_EQ(e2, context->cfgcom->curEqt);
+        ExpectOn(u, false);
+        qxuiu::testing::QueueAnswers({true});
+        EXPECT_TRUE(u.press(RowButton(u, kDelete)));
+        EXPECT_EQ(e3, context->cfgcom->curEqt);
+        ExpectOn(u, true);
+        EXPECT_TRUE(u.press(RowButton(u, kClose)));
+    });
+    OpenLevelForm(2, &parent, 1, LevelFormKey(2));
+    EXPECT_EQ(Lines{}, Errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, StampFieldsFollow,
+    ::testing::Values(FollowCase{"Feqt16", 263, "303I", &timestamp::kFeqt16},
+                      FollowCase{"Feqt20", 279, "303L", &timestamp::kFeqt20},
+                      FollowCase{"Feqt25", 290, "303Q", &timestamp::kFeqt25},
+                      FollowCase{"Feqt26", 226, "303R", &timestamp::kFeqt26},
+                      FollowCase{"Feqt27", 292, "303S", &timestamp::kFeqt27},
+                      FollowCase{"Feqt30", 300, "303V", &timestamp::kFeqt30}),
+    [](const ::testing::TestParamInfo<FollowCase>& info) { return info.param.name; });
 
 // --- The 226 and 300 columns ---
 

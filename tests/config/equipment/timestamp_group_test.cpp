@@ -242,12 +242,16 @@ TEST_P(TimeStampGroup, ChecksTheErrorAddressesOnlyWhenOn) {
 TEST_P(TimeStampGroup, EnablesAndDisablesItsOwnControlsOnly) {
     const GroupCase& c = GetParam();
     FillOn();
-    timestamp::DisableWhenOff(G(), record, box.get());
+    timestamp::EnableByState(G(), record, box.get());
     EXPECT_EQ(kAllControls, Enabled()) << "on: nothing disabled";
     record.BoolenHorodate = 0;
-    timestamp::DisableWhenOff(G(), record, box.get());
+    timestamp::EnableByState(G(), record, box.get());
     EXPECT_EQ(Others(), Enabled());
     EXPECT_EQ(5, record.AdresseErreur) << "EnableControls clears nothing";
+    // On again (the next element shown): the group's controls enabled again.
+    record.BoolenHorodate = 1;
+    timestamp::EnableByState(G(), record, box.get());
+    EXPECT_EQ(kAllControls, Enabled());
 
     // The box ticked, then unticked.
     record.BoolenHorodate = 1;

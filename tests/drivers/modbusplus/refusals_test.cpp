@@ -101,6 +101,72 @@ INSTANTIATE_TEST_SUITE_P(References, ForgedReferenceTest,
                              ReferenceCase{"writeFramePastTheCount", 7, 0, 2 * 58}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Data types the request block does not define (1 bits, 2 bytes, 3 words, 4 and 5
+// double words): refused with 46/133 before the card is called or a value fetched
+// or stored, blocking or not.
+class UndefinedTypeTest
+    : public RefusalTest,
+      public ::testing::WithParamInterface<std::tuple<uint16_t, uint16_t, bool>> {};
+
+TEST_P(UndefinedTypeTest, IsRefusedWith133AndNoCardCall) {
+    const auto& [type, command, blocking] = GetParam();
+    size_t before = CardCalls(), stores = Stores();
+    size_t fetches = CallsNamed("MxGetRequestData").size();
+    bloc_appli b = Run(Request(command, type, 1, q_.frame, 100, 0, 4, blocking));
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
+    EXPECT_EQ(BlockU16(b, bloc::kDetail), 133);
+    EXPECT_EQ(CardCalls(), before);
+    EXPECT_EQ(Stores(), stores);
+    EXPECT_EQ(CallsNamed("MxGetRequestData").size(), fetches);
+    EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
+    EXPECT_TRUE(Traced("data type " + std::to_string(type) + " refused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, UndefinedTypeTest,
+                         ::testing::Combine(::testing::Values(0, 6, 100, 65535),
+                                            ::testing::Values(6, 7), ::testing::Bool()),
+                         [](const auto& info) {
+                             return "type" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == 6 ? "Read" : "Write") +
+                                    (std::get<2>(info.param) ? "Blocking" : "Parked");
+                         });
+
+// A block naming one equipment and another equipment's frame, both on their records:
+// refused with 46/133, no card call, neither record written.
+class ForeignFrameTest : public RefusalTest,
+                         public ::testing::WithParamInterface<std::tuple<uint16_t, bool>> {};
+
+TEST_P(ForeignFrameTest, IsRefusedWith133AndNoCardCall) {
+    const auto& [command, blocking] = GetParam();
+    Bytes eqt(eqt::kSize), frame(trame::kSize);
+    for (size_t i = 0; i < eqt.size(); ++i) {
+        eqt[i] = Eqt(q_).U8(i);
+    }
+    for (size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = tables_.Frame(neighbour_.frame).U8(i);
+    }
+    size_t before = CardCalls(), stores = Stores();
+    bloc_appli b = Run(Request(command, 3, 1, neighbour_.frame, 100, 0, 1, blocking));
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
+    EXPECT_EQ(BlockU16(b, bloc::kDetail), 133);
+    EXPECT_EQ(CardCalls(), before);
+    EXPECT_EQ(Stores(), stores);
+    for (size_t i = 0; i < eqt.size(); ++i) {
+        EXPECT_EQ(Eqt(q_).U8(i), eqt[i]) << "equipment byte " << i;
+    }
+    for (size_t i = 0; i < frame.size(); ++i) {
+        EXPECT_EQ(tables_.Frame(neighbour_.frame).U8(i), frame[i]) << "frame byte " << i;
+    }
+    EXPECT_TRUE(Traced("refused: equipment"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ForeignFrameTest,
+                         ::testing::Combine(::testing::Values(6, 7), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == 6 ? "read" : "write") +
+                                    (std::get<1>(info.param) ? "Blocking" : "Parked");
+                         });
+
 class ZeroRouteTest : public RefusalTest, public ::testing::WithParamInterface<uint16_t> {};
 
 TEST_P(ZeroRouteTest, IsRefusedWith133BeforeAnyPathIsOpened) {
@@ -187,6 +253,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) == 6 ? "Read" : "Write");
+    });
+
+// Bits inside the registers of a bit frame at registers 65530 to 65535: the block's
+// start (the frame's address plus the bit offset) has wrapped past 65535 for each of
+// these offsets. The register of the bit is the frame's, never one at the bottom:
+// sent up to register 65535, refused with 35 beyond it.
+struct TopBitCase {
+    const char* name;
+    uint16_t offset;
+    int32_t reg; // the register sent, -1 refused
+};
+
+void PrintTo(const TopBitCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "offset", c.offset, "reg", c.reg);
+}
+
+struct BitRequest {
+    uint16_t command;
+    int16_t sub;
+};
+
+void PrintTo(const BitRequest& c, std::ostream* os) {
+    qxtest::PrintFields(os, "command", c.command, "sub", c.sub);
+}
+
+class TopBitTest : public RefusalTest,
+                   public ::testing::WithParamInterface<std::tuple<TopBitCase, BitRequest>> {};
+
+TEST_P(TopBitTest, IsSentToItsOwnRegisterOrRefused) {
+    const auto& [c, request] = GetParam();
+    const uint16_t command = request.command;
+    const int16_t sub = request.sub;
+    constexpr uint16_t kDespag = 65530;
+    uint16_t frame = tables_.AddFrame(q_.eqt, 0, kDespag, tables_.AddDef(0, 6));
+    SetFrameData(frame, 0, Bytes(12, 0xFF));
+    Restart();
+    size_t sends = Sends();
+    uint16_t start = static_cast<uint16_t>(kDespag + c.offset);
+    bloc_appli b = Run(Request(command, 1, sub, frame, start, c.offset, 1, false));
+    if (c.reg < 0) {
+        EXPECT_EQ(Sends(), sends);
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
+        EXPECT_TRUE(Traced("request past register 65535 refused"));
+        return;
+    }
+    ASSERT_EQ(Sends(), sends + 1);
+    Bytes sent = netlib::testing::CallsNamed("ncb_send").back().data;
+    ASSERT_GE(sent.size(), 6u);
+    // A write of the last bit of a register takes the multiple-register function.
+    int function = command == 6 ? (sub == 14 ? 4 : 3) : c.offset % 16 + 1 < 16 ? 6 : 16;
+    EXPECT_EQ(sent[1], function);
+    EXPECT_EQ((sent[2] << 8) | sent[3], c.reg);
+    EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 1); // parked
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, TopBitTest,
+    ::testing::Combine(::testing::Values(TopBitCase{"firstRegisterLastBit", 15, 65530},
+                                         TopBitCase{"secondRegister", 16, 65531},
+                                         TopBitCase{"register65535", 95, 65535},
+                                         TopBitCase{"pastRegister65535", 100, -1}),
+                       // Reads of input and holding registers, writes of holding ones.
+                       ::testing::Values(BitRequest{6, 14}, BitRequest{6, 15}, BitRequest{7, 15})),
+    [](const auto& info) {
+        const BitRequest& r = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + (r.command == 6 ? "Read" : "Write") +
+               "Sub" + std::to_string(r.sub);
     });
 
 // A request of no item, whatever its kind, is refused with 35 and nothing reaches
@@ -360,6 +494,46 @@ TEST_F(RefusalTest, AnUnknownCardErrorFailsABlockingRequest) {
     EXPECT_EQ(Stores(), stores);
     EXPECT_EQ(TraceCount("gestion_erreur erreur inconnue 77"), 2);
 }
+
+// Card codes that are the driver's own answer-check statuses or carry the bit of a
+// station's exception are still the card's: a blocking request, and a parked one
+// through its equipment's next request, fails with 46 and the code as its detail,
+// traced, and the frame keeps its value.
+class CardCodeTest : public RefusalTest,
+                     public ::testing::WithParamInterface<std::tuple<int32_t, uint16_t, bool>> {};
+
+TEST_P(CardCodeTest, FailsWithTheCodeAsItsDetail) {
+    const auto& [code, command, blocking] = GetParam();
+    StationScript s;
+    s.behaviour = Behaviour::Error;
+    s.code = code;
+    Script(q_, s);
+    size_t stores = Stores();
+    bloc_appli b = Run(Request(command, 3, 1, q_.frame, 100, 0, 1, blocking));
+    if (!blocking) {
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 1); // parked
+        EXPECT_EQ(BlockU16(Tick(), bloc::kStatus), 255);
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
+        // The outcome of the exchange is reported by the equipment's next request.
+        b = Run(Request(command, 3, 1, q_.frame, 100, 0, 1, false));
+    }
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
+    EXPECT_EQ(BlockI16(b, bloc::kDetail), static_cast<int16_t>(code));
+    EXPECT_EQ(Stores(), stores);
+    EXPECT_EQ(TraceCount("gestion_erreur erreur inconnue " + std::to_string(code)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CardCodeTest,
+                         ::testing::Combine(::testing::Values(35, 36, 37, 38, 39, 4097, 4098,
+                                                              32767, -1),
+                                            ::testing::Values(6, 7), ::testing::Bool()),
+                         [](const auto& info) {
+                             int32_t code = std::get<0>(info.param);
+                             return (code < 0 ? "minus" + std::to_string(-code)
+                                              : std::to_string(code)) +
+                                    (std::get<1>(info.param) == 6 ? "Read" : "Write") +
+                                    (std::get<2>(info.param) ? "Blocking" : "Parked");
+                         });
 
 } // namespace
 } // namespace mbptest

@@ -121,12 +121,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnxHostBadInput,
                                                     "script.txt:1: expected NAME VALUE"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(KnxHostRun, AMissingPluginIsStatusTwo) {
+// A plug-in that cannot be loaded is a file that cannot be used.
+TEST(KnxHostRun, AMissingPluginIsStatusOne) {
     plat::testing::TempDir dir;
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("variables.txt"), ""));
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"));
     const Result r = RunTool(dir.Path(), dir.File("script.txt"), dir.File("none.so"));
-    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;
 }
 
 TEST(KnxHostRun, AWrongPluginPathIsReportedAsThePlugins) {
@@ -134,7 +135,7 @@ TEST(KnxHostRun, AWrongPluginPathIsReportedAsThePlugins) {
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("variables.txt"), ""));
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"));
     const Result r = RunTool(dir.Path(), dir.File("script.txt"), dir.File("none.so"), "");
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind(dir.File("none.so") + ": ", 0), 0u) << r.out;
     EXPECT_EQ(r.out.find("libFalconSim"), std::string::npos) << r.out;
 }

@@ -97,11 +97,12 @@ TEST(MxManagerRun, ExitStatuses) {
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("badscript.txt"), "start\nread nothing\n"));
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("refused.txt"), "start\nread free\n"));
     std::string desc = kExamples + "fip_network.txt";
+    // A driver that cannot be loaded or driven is a file that cannot be used.
     Result noDriver = RunTool(dir.File("none.so") + " " + desc + " " + dir.File("refused.txt"));
-    EXPECT_EQ(2, noDriver.status) << noDriver.out;
+    EXPECT_EQ(1, noDriver.status) << noDriver.out;
     Result notDriver =
         RunTool(std::string(ENGINE_PATH) + " " + desc + " " + dir.File("refused.txt"));
-    EXPECT_EQ(2, notDriver.status) << notDriver.out;
+    EXPECT_EQ(1, notDriver.status) << notDriver.out;
     Result missing = RunTool(std::string(FIP_DRIVER_PATH) + " " + dir.File("no.txt") + " " +
                              dir.File("refused.txt"));
     EXPECT_EQ(1, missing.status);

@@ -314,6 +314,50 @@ TEST_F(InteractiveTest, ARefusalLeavesTheDialogOpenAndEndOfInputClosesIt) {
     EXPECT_EQ(example, now);
 }
 
+// A person who types the command with no script is told what to type and
+// gets a prompt; what the terminal shows reads as the journal does at a
+// terminal: decoded texts, the message tables' words, and each push button
+// with what it does.
+TEST_F(InteractiveTest, AtATerminalThePromptHelpAndEveryTextAreReadable) {
+    ASSERT_TRUE(session.Start(ProjectArgs()));
+    const std::string hint = session.Await("qxhost> ");
+    EXPECT_NE(std::string::npos, hint.find("vekConfigureEQT opens the editor")) << hint;
+    session.Type("help");
+    const std::string help = session.Await("qxhost> ");
+    EXPECT_NE(std::string::npos, help.find("ObjComModifPrm NAME")) << help;
+    EXPECT_NE(std::string::npos, help.find("dialog SHORTNAME ... end")) << help;
+    EXPECT_NE(std::string::npos, help.find("press CTL")) << help;
+
+    session.Type("vekConfigureEQT");
+    session.Await("dialog 301 (template ");
+    session.Type("open idres 0");
+    // The card list, decoded: the card names are the message table's.
+    const std::string cards = session.Await("301A> ");
+    EXPECT_NE(std::string::npos, cards.find("\"Carte s\xC3\xA9rie\"")) << cards;
+    EXPECT_EQ(std::string::npos, cards.find("\\x")) << cards;
+    session.Type("pick idprot JBUS");
+    session.Await("301A> ");
+    session.Type("enter");
+    // The network form: its buttons say what they do.
+    const std::string form = session.Await("302> ");
+    for (const char* button : {" button previous ", " button next ", " button new ",
+                               " button delete ", " button apply ", " button close "})
+        EXPECT_NE(std::string::npos, form.find(button)) << button << "\n" << form;
+    // A refusal shows the message table's text, decoded, not its number.
+    const size_t apply = form.find(" button apply ");
+    ASSERT_NE(std::string::npos, apply);
+    const size_t id = form.rfind('\n', apply) + 3; // past the line's two blanks
+    session.Type("press " + form.substr(id, apply - id));
+    const std::string refused = session.Await("press Enter ");
+    EXPECT_NE(std::string::npos, refused.find("error \"Fichiers de d\xC3\xA9" "finition\": \"Nom"))
+        << refused;
+    EXPECT_EQ(std::string::npos, refused.find("\"M1")) << refused;
+    session.Type("");
+    session.Await("302> ");
+    session.EndInput();
+    EXPECT_EQ(0, session.Wait()) << session.Output();
+}
+
 // With --interactive a script file's blocks and answers go first, and the
 // person takes the dialogs they leave.
 TEST_F(InteractiveTest, AScriptSetsUpADialogAndLeavesTheRestToThePerson) {

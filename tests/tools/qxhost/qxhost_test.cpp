@@ -78,7 +78,8 @@ TEST_F(QxHostTest, UnreadableLinesAreReportedAndSkipped) {
     HostRun r =
         Host(Script("ObjComGetStateMoxline\nnoSuchCall 1\nObjComStart\n"
                     "ObjFrameScanMdf NET1.EQ1.FA 2.5s\nstate \"MX,2\nvekSetMoxlineMode 1\n"));
-    EXPECT_EQ(0, r.status) << r.err;
+    // The run goes on past the lines it skips, and its status tells of them.
+    EXPECT_EQ(1, r.status) << r.err;
     EXPECT_EQ("script line 2: unknown call or action noSuchCall\n"
               "script line 3: wrong arguments for ObjComStart\n"
               "script line 4: wrong arguments for ObjFrameScanMdf\n"
@@ -375,7 +376,7 @@ TEST_F(QxHostTest, RunsOnACopyOfTheExample) {
 TEST_F(QxHostTest, BadInputIsNamedPrecisely) {
     HostRun r = Host(Script("vekSetMoxlineMode 4294967297\nObjComGetState JBUS1\n"
                             "ack JBUS1.AUTO1 2 4294967552 0 0 0 3\n"));
-    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(1, r.status);
     EXPECT_EQ("script line 1: vekSetMoxlineMode MODE out of the range of an int "
               "(-2147483648 to 2147483647): 4294967297\n"
               "script line 3: ack W0 out of the range of an int (-2147483648 to 2147483647): "
@@ -554,7 +555,7 @@ TEST_F(QxHostTest, BadBlockLinesAreReportedAndSkipped) {
     HostRun r = Host(Script("end\ndialog\ndialog 301\npush 143\ndialog 302\nclose\nend\n"
                             "vekConfigureEQT now\nvekConfigureEQT\ndialog 302\nclose\n"));
     // The bad lines are skipped: the block runs with its good line.
-    EXPECT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_EQ(1, r.status) << r.out << r.err;
     EXPECT_EQ("script line 1: end with no dialog block open\n"
               "script line 2: dialog takes a short name\n"
               "script line 4: not a user action: push\n"
@@ -686,7 +687,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadArgumentCase>& info) { return info.param.name; });
 
 // A definitions folder that cannot be read stops the run before the library
-// starts, naming the folder; nothing is printed on standard output.
+// starts, naming the folder; nothing is printed on standard output, and no
+// copy is made.
 TEST_F(QxHostTest, AnUnreadableDefinitionsFolderExitsOne) {
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("plain"), "not a folder\n"));
     for (const auto& [folder, why] :
@@ -696,7 +698,7 @@ TEST_F(QxHostTest, AnUnreadableDefinitionsFolderExitsOne) {
         EXPECT_EQ(1, r.status);
         EXPECT_EQ("", r.out);
         EXPECT_EQ("qxhost: cannot read the definitions folder " + folder + ": " + why + "\n",
-                  AfterCopyLine(r.err));
+                  r.err);
     }
 }
 
@@ -769,7 +771,7 @@ class Message : public QxHostTest, public ::testing::WithParamInterface<MessageC
 TEST_P(Message, NamesTheWrongWord) {
     const MessageCase& c = GetParam();
     HostRun r = Host(Script(std::string(c.line) + "\n"));
-    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(c.ran ? 0 : 1, r.status);
     EXPECT_EQ(std::string("script line 1: ") + c.said + "\n", AfterCopyLine(r.err));
     EXPECT_EQ(c.ran, !LinesStarting(r.out, "result ").empty()) << r.out;
 }

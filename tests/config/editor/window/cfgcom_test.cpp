@@ -4,8 +4,12 @@
 // scripted user and the journal of what went out.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
+
 #include "tests/case_names.h"
 #include "tests/config/editor/window/mainwindow_fixture.h"
+#include "tests/config/model/writer/copy_steps.h"
 
 namespace mainwindow {
 namespace {
@@ -237,8 +241,8 @@ TEST_F(MainWindowTest, ValidateWritesBothCopiesAndTellsTheManager) {
 
 TEST_F(MainWindowTest, AFailedWriteKeepsTheConfigurationModified) {
     Start(true);
-    // The second copy cannot be written: its temporary name is a directory.
-    ASSERT_TRUE(std::filesystem::create_directory(second.File("COMM.DAT.new")));
+    // The second copy cannot be written: its temporary cannot be created.
+    qxtest::FailCopyStep failure(CopyStep::kCreateSecondTemp, ENOSPC);
     Open([&](User& u) {
         comContext->modified = 1;
         qxuiu::testing::QueueAnswers({true});
@@ -338,13 +342,12 @@ TEST_P(ImportResult, ShowsItsMessageThenRefillsTheLists) {
         path = source.File("MISSING.DAT");
     if (c.message == 19606)
         path = source.Path();
-    // A copy cannot be written where its temporary name is a directory.
-    if (c.message == 19608) {
-        ASSERT_TRUE(std::filesystem::create_directory(second.File("COMM.DAT.import")));
-    }
-    if (c.message == 19610) {
-        ASSERT_TRUE(std::filesystem::create_directory(project.File("COMM.DAT.import")));
-    }
+    // A copy cannot be written when its temporary cannot be created.
+    std::optional<qxtest::FailCopyStep> failure;
+    if (c.message == 19608)
+        failure.emplace(CopyStep::kCreateSecondTemp, ENOSPC);
+    if (c.message == 19610)
+        failure.emplace(CopyStep::kCreateProjectTemp, ENOSPC);
     Open([&](User& u) {
         qxuiu::testing::expectFile(path);
         qxuiu::testing::QueueAnswers({true});

@@ -5,13 +5,15 @@
 // modified.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
-#include <functional>
+#include <optional>
 
 #include "config/editor/window/cfgcarte.h"
 #include "config/model/loader/commdat_loader.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/window/mainwindow_fixture.h"
+#include "tests/config/model/writer/copy_steps.h"
 
 namespace {
 
@@ -185,12 +187,14 @@ TEST_F(ValidateTest, AKeptFileAlreadyThereIsLeftAndTheNextNumberTaken) {
 
 // A validation whose write fails: a box names the cause and the file, the
 // manager is told nothing and the configuration stays modified.
+enum class Obstacle { kStep, kUnreadableLine, kSecondFolderInUse };
+
 struct FailureCase {
     const char* name;
-    // Sets the obstacle up in the project and second-copy folders, once the
-    // example is loaded; returns the file that the box names.
-    std::function<std::string(const std::string& project, const std::string& second)> obstacle;
+    Obstacle obstacle;
+    CopyStep step; // the step that fails, for kStep
     const char* cause; // what the box says before the file, as the journal escapes it
+    bool secondCopy;   // the box names the second copy (or its folder), else the project copy
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -204,7 +208,25 @@ TEST_P(FailedValidationTest, ShowsABoxAndKeepsTheConfigurationModified) {
     const FailureCase& c = GetParam();
     Start(true);
     const std::string before = Read(project.File("COMM.DAT"));
-    const std::string file = c.obstacle(project.Path(), second.Path());
+    std::string file = c.secondCopy ? second.File("COMM.DAT") : project.File("COMM.DAT");
+    std::optional<qxtest::FailCopyStep> failure;
+    plat::FolderLock otherHost;
+    switch (c.obstacle) {
+    case Obstacle::kStep:
+        failure.emplace(c.step, ENOSPC);
+        break;
+    case Obstacle::kUnreadableLine: {
+        auto* eqt = Element<Eeqt>("1.JBUS1.AUTO1");
+        ASSERT_NE(nullptr, eqt);
+        eqt->eqtTypeName.Set("Automate, JBUS");
+        file = "AUTO1";
+        break;
+    }
+    case Obstacle::kSecondFolderInUse:
+        ASSERT_EQ(plat::FolderLock::Result::kLocked, otherHost.TryLock(second.Path()));
+        file = second.Path() + "/";
+        break;
+    }
     Open([&](User& u) {
         comContext->modified = 1;
         journal::testing::Clear();
@@ -222,36 +244,25 @@ TEST_P(FailedValidationTest, ShowsABoxAndKeepsTheConfigurationModified) {
     EXPECT_EQ(before, Read(project.File("COMM.DAT")));
 }
 
-// A directory where a copy's temporary goes stops a privileged user too.
-std::string BlockTemporary(const std::string& folder) {
-    EXPECT_TRUE(std::filesystem::create_directory(folder + "/COMM.DAT.new"));
-    return folder + "/COMM.DAT";
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, FailedValidationTest,
     ::testing::Values(
-        FailureCase{"SecondCopyCannotBeCreated",
-                    [](const std::string&, const std::string& second) {
-                        return BlockTemporary(second);
-                    },
+        FailureCase{"SecondCopyCannotBeCreated", Obstacle::kStep, CopyStep::kCreateSecondTemp,
                     "COMM.DAT : cr\\xE9"
-                    "ation impossible"},
-        FailureCase{"ProjectCopyCannotBeCreated",
-                    [](const std::string& project, const std::string&) {
-                        return BlockTemporary(project);
-                    },
+                    "ation impossible",
+                    true},
+        FailureCase{"ProjectCopyCannotBeCreated", Obstacle::kStep, CopyStep::kCreateProjectTemp,
                     "COMM.DAT : cr\\xE9"
-                    "ation impossible"},
-        FailureCase{"ALineThatDoesNotReadBack",
-                    [](const std::string&, const std::string&) {
-                        auto* eqt = dynamic_cast<Eeqt*>(comContext->arbre->arbre.Get("1.JBUS1.AUTO1"));
-                        EXPECT_NE(nullptr, eqt);
-                        if (eqt != nullptr)
-                            eqt->eqtTypeName.Set("Automate, JBUS");
-                        return std::string("AUTO1");
-                    },
-                    "COMM.DAT : ligne non relisible (28 colonnes au lieu de 27)"}),
+                    "ation impossible",
+                    false},
+        FailureCase{"ProjectCopyCannotBeReplaced", Obstacle::kStep, CopyStep::kRenameProject,
+                    "COMM.DAT : remplacement impossible", false},
+        FailureCase{"ALineThatDoesNotReadBack", Obstacle::kUnreadableLine,
+                    CopyStep::kCreateSecondTemp,
+                    "COMM.DAT : ligne non relisible (28 colonnes au lieu de 27)", false},
+        FailureCase{"SecondCopyFolderInUse", Obstacle::kSecondFolderInUse,
+                    CopyStep::kCreateSecondTemp,
+                    "Dossier de la seconde copie en cours d'utilisation", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

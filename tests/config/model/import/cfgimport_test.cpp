@@ -1,5 +1,6 @@
 // Import of a configuration file over both copies, and apply of the copy in
 // place.
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include "config/model/import/cfgimport.h"
 #include "tests/config/model/import/fixture.h"
 #include "tests/config/model/recording_window.h"
+#include "tests/config/model/writer/copy_steps.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ protected:
     void ExpectCopiesUnchanged() {
         EXPECT_EQ(kOld, Read(ProjectCopy()));
         EXPECT_EQ(kOld, Read(SecondCopy()));
-        EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".import"));
+        EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(ProjectDir()));
+        EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(SecondDir()));
     }
     // Two project files: an environment alone, and the example.
     const std::string kOld = "BOARD,0,1,40,0,0,0,0,,,0,0,\"\"\r\n";
@@ -107,18 +110,18 @@ TEST_F(ConfigImportTest, ImportReplacesBothCopiesAndValidates) {
     EXPECT_EQ(Lines{"manager VALIDCFGCOM_DYN\\r\\n"}, JournalFrom("manager VALIDCFGCOM_DYN"));
 }
 
-// A directory where the copy's temporary would go makes that copy fail, even
-// for a privileged user.
+// A copy whose temporary cannot be created makes that copy fail.
 TEST_F(ConfigImportTest, FailedCopyLeavesBothCopiesAsTheyWere) {
-    for (auto [target, result] : {std::pair{SecondCopy(), -3}, std::pair{ProjectCopy(), -4}}) {
-        const std::string blocker = target + ".import";
-        ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
-        EXPECT_EQ(result, vekImportNewConfiguration(dir.File("new.dat").c_str()));
-        rmdir(blocker.c_str());
+    for (auto [step, result] : {std::pair{CopyStep::kCreateSecondTemp, -3},
+                                std::pair{CopyStep::kCreateProjectTemp, -4}}) {
+        {
+            qxtest::FailCopyStep failure(step, ENOSPC);
+            EXPECT_EQ(result, vekImportNewConfiguration(dir.File("new.dat").c_str()));
+        }
         EXPECT_EQ(kOld, Read(ProjectCopy()));
         EXPECT_EQ(kOld, Read(SecondCopy()));
-        EXPECT_FALSE(plat::FileExists(SecondCopy() + ".import"));
-        EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".import"));
+        EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(ProjectDir()));
+        EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(SecondDir()));
     }
     EXPECT_EQ(Lines{}, Journal("manager"));
     EXPECT_EQ(2u, Journal("errlog").size());

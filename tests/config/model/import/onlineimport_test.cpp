@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <iterator>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "host/journal/journal.h"
 #include "tests/case_names.h"
 #include "tests/config/model/import/fixture.h"
+#include "tests/config/model/writer/copy_steps.h"
 
 namespace {
 
@@ -24,14 +26,19 @@ protected:
     // The shared configuration's records up to the second save.
     static Lines Applied() {
         Lines lines;
-        for (const auto& line : Journal("shrdcfg")) {
+        for (auto line : Journal("shrdcfg")) {
+            // A save's temporary ends in six characters that make it unique.
+            const bool save = line.rfind("shrdcfg Save ", 0) == 0;
+            if (save && line.size() > 10 && line.compare(line.size() - 10, 4, ".new") == 0)
+                line.resize(line.size() - 6);
             lines.push_back(line);
-            if (line.rfind("shrdcfg Save 1", 0) == 0)
+            if (save && line.rfind("shrdcfg Save 1", 0) == 0)
                 break;
         }
         return lines;
     }
-    // Both saves go to temporaries beside the copies.
+    // Both saves go to temporaries beside the copies (shown without their
+    // unique characters).
     Lines Saves() const {
         return {"shrdcfg Save 0 " + SecondCopy() + ".new",
                 "shrdcfg Save 1 " + ProjectCopy() + ".new"};
@@ -83,8 +90,8 @@ TEST_P(OnlineImportLineEndTest, RoutesEveryKeyword) {
                               "\r\nFRAME,0,1,1,1,FA" + f + "\r\nNETWORK,0,3,NET3" + n + "\r\n";
     EXPECT_EQ(kBoard + lines, Read(ProjectCopy()));
     EXPECT_EQ("VERSION,1,0\r\n" + (kBoard + lines), Read(SecondCopy()));
-    EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".new"));
-    EXPECT_FALSE(plat::FileExists(SecondCopy() + ".new"));
+    EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(ProjectDir()));
+    EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(SecondDir()));
     EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
     EXPECT_EQ(0, GetConfigStructure()->GetWriterCount());
     EXPECT_EQ((Lines{"manager VALIDCFGCOM_DYN\\r\\n", "host AdResp OK"}),
@@ -159,15 +166,16 @@ TEST_F(OnlineImportTest, LinesReachTheSharedConfigurationInTheFilesCodePage) {
     EXPECT_EQ(std::string(kBoard) + "NETWORK,0,1,R\x90SEAU" + tail + "\r\n", Read(ProjectCopy()));
 }
 
-// A folder where a copy cannot be written: a read-only one, and a directory
-// where the copy's temporary goes (which stops a privileged user too).
+// A copy that cannot be written: its temporary cannot be created (a full
+// disk, a read-only folder), or cannot take its place.
 struct FolderCase {
     const char* name;
-    bool second; // the second copy's folder, else the project's
+    CopyStep step;
+    bool second; // the second copy fails, else the project copy
 };
 
 void PrintTo(const FolderCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "second", c.second);
+    qxtest::PrintFields(os, "name", c.name, "step", static_cast<int>(c.step), "second", c.second);
 }
 
 class OnlineImportFolderTest : public OnlineImportTest,
@@ -177,21 +185,18 @@ TEST_P(OnlineImportFolderTest, UnwritableFolderLeavesBothCopiesAsTheyWere) {
     StartExample();
     const std::string projectBefore = Read(ProjectCopy());
     const std::string secondBefore = Read(SecondCopy());
-    const std::string folder = GetParam().second ? SecondDir() : ProjectDir();
     const std::string copy = GetParam().second ? SecondCopy() : ProjectCopy();
-    ASSERT_EQ(0, mkdir((copy + ".new").c_str(), 0700));
-    ASSERT_EQ(0, chmod(folder.c_str(), 0500));
     Message message;
     message.text = "MX_ONLINE_IMPORT\r\nDEQT,1.JBUS1.AUTO2\r\n";
-    EXPECT_EQ(1, DoVEKCommand(&message));
-    chmod(folder.c_str(), 0700);
-    rmdir((copy + ".new").c_str());
+    {
+        qxtest::FailCopyStep failure(GetParam().step, EROFS);
+        EXPECT_EQ(1, DoVEKCommand(&message));
+    }
     EXPECT_STREQ("ERROR", message.answer.c_str());
     EXPECT_EQ(projectBefore, Read(ProjectCopy()));
     EXPECT_EQ(secondBefore, Read(SecondCopy()));
-    EXPECT_FALSE(plat::FileExists(ProjectCopy() + ".new"));
-    EXPECT_FALSE(plat::FileExists(SecondCopy() + ".new"));
-    EXPECT_FALSE(plat::FileExists(SecondCopy() + ".old"));
+    EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(ProjectDir()));
+    EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(SecondDir()));
     // Nothing declared, deleted or validated; the tree and the shared
     // configuration still hold the equipment.
     EXPECT_EQ(Lines{}, Journal("manager"));
@@ -203,10 +208,13 @@ TEST_P(OnlineImportFolderTest, UnwritableFolderLeavesBothCopiesAsTheyWere) {
     EXPECT_NE(std::string::npos, errors[0].find("\"" + copy + "\"")) << errors[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, OnlineImportFolderTest,
-                         ::testing::Values(FolderCase{"SecondCopyFolder", true},
-                                           FolderCase{"ProjectFolder", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, OnlineImportFolderTest,
+    ::testing::Values(FolderCase{"SecondTempRefused", CopyStep::kCreateSecondTemp, true},
+                      FolderCase{"ProjectTempRefused", CopyStep::kCreateProjectTemp, false},
+                      FolderCase{"SecondRenameRefused", CopyStep::kRenameSecond, true},
+                      FolderCase{"ProjectRenameRefused", CopyStep::kRenameProject, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Lines refused before anything is applied: the answer is ERROR with an
 // error-log entry naming the line, and nothing changes.

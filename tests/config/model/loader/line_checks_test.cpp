@@ -386,6 +386,18 @@ TEST_P(ProjectFileTest, SaysWhatItLoads) {
     EXPECT_EQ(c.built == nullptr && !c.entries.empty(), traced);
 }
 
+// The same property over the whole files: what loads is saved, and the saved
+// file loads with no line refused.
+TEST_P(ProjectFileTest, WhatLoadsIsSavedAndLoadsAgainWithNoRefusedLine) {
+    Start(GetParam().text);
+    if (Tree().GetRoot().GetNb() == 0)
+        return;
+    ASSERT_TRUE(SaveCommDat()) << ::testing::PrintToString(Channel("errlog"));
+    Start(ProjectCopy());
+    EXPECT_EQ(Lines{}, Channel("errlog"));
+    EXPECT_EQ(0, LastLoadRefusals().lines);
+}
+
 const std::string kExample = [] {
     std::string text;
     plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", text);

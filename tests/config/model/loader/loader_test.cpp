@@ -397,6 +397,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1.JBUS1.AUTO1.MOTS"},
                   {"1.JBUS1.AUTO1.ORPHAN"},
                   {}},
+        ErrorCase{"EnvironmentNamedOtherwiseLoadsAndIsLogged",
+                  {"BOARD,0,LIGNES,40,0,0,0,0,,,0,0,\"\"", kNet0, kEqt0, kFrame0},
+                  {},
+                  {"LIGNES.JBUS1.AUTO1.MOTS"},
+                  {"1.JBUS1"},
+                  {"9000 60 \"COMM.DAT : environnement autre que 1, les op\\x82rations de "
+                   "l'h\\x93te ne trouvent pas ses objets\" \"LIGNES\""}},
         ErrorCase{"SecondBoardLineIsIgnored",
                   {kBoardLine, "BOARD,0,2,99,0,0,0,0,,,0,0,\"\"", kNet0, kEqt0, kFrame0},
                   {},

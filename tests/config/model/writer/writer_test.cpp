@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,7 +13,9 @@
 #include "config/model/writer/commdat_writer.h"
 #include "config/model/declarations/declarations.h"
 #include "host/journal/journal.h"
+#include "tests/case_names.h"
 #include "tests/config/model/loader/fixture.h"
+#include "tests/config/model/writer/copy_steps.h"
 
 namespace {
 
@@ -54,8 +57,8 @@ TEST_F(WriterTest, TheExampleSavesByteForByteAsItWasRead) {
     ASSERT_TRUE(SaveCommDat());
     EXPECT_EQ(example, ProjectCopy());
     EXPECT_EQ("VERSION,1,0\r\n" + example, SecondCopy());
-    EXPECT_FALSE(plat::FileExists(dir.File("COMM.DAT.new")));
-    EXPECT_FALSE(plat::FileExists(second.File("COMM.DAT.new")));
+    EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(dir.Path()));
+    EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(second.Path()));
 
     // One writer access: the reset, then every element's line, in tree order.
     Lines shrdcfg = Channel("shrdcfg");
@@ -228,73 +231,55 @@ TEST_F(WriterTest, LinesAreWrittenInTheFilesCodePage) {
               WithPrefix(Channel("shrdcfg"), "SetFrame FRAME,0,2,3,6,ALARMES,")[0].find("D\\x82"));
 }
 
-// A copy that cannot be created or written: the save fails with an error
-// entry naming the file, and both copies stay byte for byte as they were.
-enum class Obstacle {
-    ProjectTempIsADirectory,
-    SecondTempIsADirectory,
-    SecondDiskFull,
-    ProjectDiskFull
+// A copy whose temporary cannot be created (a full disk, a folder that
+// refuses it): the save fails with an error entry naming the file, and both
+// copies stay byte for byte as they were.
+struct CreateFailure {
+    const char* name;
+    CopyStep step;
+    int error;
+    bool second; // the second copy's temporary fails, else the project copy's
 };
 
-class WriterFailureTest : public WriterTest, public ::testing::WithParamInterface<Obstacle> {};
+void PrintTo(const CreateFailure& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "step", static_cast<int>(c.step), "error", c.error,
+                        "second", c.second);
+}
+
+class WriterFailureTest : public WriterTest, public ::testing::WithParamInterface<CreateFailure> {};
 
 TEST_P(WriterFailureTest, LeavesBothCopiesAsTheyWere) {
     StartExampleAndSave();
     Get<Etrame>("1.JBUS1.AUTO1.ETATS")->comment[0] = 'X';
     std::string projectBefore = ProjectCopy();
     std::string secondBefore = SecondCopy();
-    std::string failed;
-    switch (GetParam()) {
-    case Obstacle::ProjectTempIsADirectory:
-        ASSERT_EQ(0, mkdir(dir.File("COMM.DAT.new").c_str(), 0700));
-        failed = dir.File("COMM.DAT");
-        break;
-    case Obstacle::SecondTempIsADirectory:
-        ASSERT_EQ(0, mkdir(second.File("COMM.DAT.new").c_str(), 0700));
-        failed = second.File("COMM.DAT");
-        break;
-    case Obstacle::SecondDiskFull:
-        ASSERT_EQ(0, symlink("/dev/full", second.File("COMM.DAT.new").c_str()));
-        failed = second.File("COMM.DAT");
-        break;
-    case Obstacle::ProjectDiskFull:
-        ASSERT_EQ(0, symlink("/dev/full", dir.File("COMM.DAT.new").c_str()));
-        failed = dir.File("COMM.DAT");
-        break;
-    }
+    const std::string failed = GetParam().second ? second.File("COMM.DAT") : dir.File("COMM.DAT");
     journal::testing::Clear();
-    EXPECT_FALSE(SaveCommDat());
+    {
+        qxtest::FailCopyStep failure(GetParam().step, GetParam().error);
+        EXPECT_FALSE(SaveCommDat());
+    }
     EXPECT_EQ(projectBefore, ProjectCopy());
     EXPECT_EQ(secondBefore, SecondCopy());
+    EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(dir.Path()));
+    EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(second.Path()));
     Lines errlog = Channel("errlog");
     ASSERT_EQ(1u, errlog.size());
     EXPECT_EQ(0u, errlog[0].rfind("9000 60 ", 0)) << errlog[0];
     EXPECT_NE(std::string::npos, errlog[0].find("\"" + failed + "\"")) << errlog[0];
-    // The temporaries are never opened through a link (here one to a full
-    // disk), so no write begins and the shared configuration is not reset.
+    // No write begins, so the shared configuration is not reset.
     EXPECT_TRUE(Channel("shrdcfg").empty());
     EXPECT_EQ(nullptr, comContext->commFile);
     EXPECT_EQ(nullptr, comContext->commCopyFile);
 }
 
-INSTANTIATE_TEST_SUITE_P(Obstacles, WriterFailureTest,
-                         ::testing::Values(Obstacle::ProjectTempIsADirectory,
-                                           Obstacle::SecondTempIsADirectory,
-                                           Obstacle::SecondDiskFull, Obstacle::ProjectDiskFull),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Obstacle::ProjectTempIsADirectory:
-                                 return "ProjectTempIsADirectory";
-                             case Obstacle::SecondTempIsADirectory:
-                                 return "SecondTempIsADirectory";
-                             case Obstacle::SecondDiskFull:
-                                 return "SecondDiskFull";
-                             case Obstacle::ProjectDiskFull:
-                                 return "ProjectDiskFull";
-                             }
-                             return "Unknown";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, WriterFailureTest,
+    ::testing::Values(CreateFailure{"ProjectTempRefused", CopyStep::kCreateProjectTemp, EISDIR, false},
+                      CreateFailure{"SecondTempRefused", CopyStep::kCreateSecondTemp, EISDIR, true},
+                      CreateFailure{"SecondDiskFull", CopyStep::kCreateSecondTemp, ENOSPC, true},
+                      CreateFailure{"ProjectDiskFull", CopyStep::kCreateProjectTemp, ENOSPC, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriterTest, AProtocol16FrameWritesItsParaspeBitsAsFourSubFields) {
     Start(Dat({"BOARD,0,1,1,0,0,0,0,,,0,0,\"\"",
@@ -338,7 +323,7 @@ TEST_P(WriterGuardTest, TheSaveFailsAndBothCopiesStay) {
     EXPECT_FALSE(SaveCommDat());
     EXPECT_EQ(projectBefore, ProjectCopy());
     EXPECT_EQ(secondBefore, SecondCopy());
-    EXPECT_FALSE(plat::FileExists(dir.File("COMM.DAT.new")));
+    EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(dir.Path()));
     bool named = false;
     for (const auto& entry : Channel("errlog"))
         named = named || (entry.find("non relisible") != std::string::npos &&
