@@ -8,18 +8,19 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "auditviewer/app.h"
 #include "auditviewer/masks.h"
 #include "auditviewer/output_queue.h"
+#include "auditviewer/terminal.h"
 #include "platform/base/format.h"
-#include "platform/base/codepage.h"
+#include "platform/mfc/msgbox.h"
 #include "platform/mfc/profile.h"
 #include "platform/pipe/pipe.h"
 
@@ -54,37 +55,25 @@ int BadCommandLine(const std::string& what) {
 
 // Shown lines waiting for the output, at most (about 15,000 trace lines).
 constexpr size_t kOutputCapacity = 1 << 20;
-// How long the end of the program waits for the output's thread, at most.
+// Messages waiting for standard error, at most.
+constexpr size_t kMessageCapacity = 64 << 10;
+// How long the end of the program waits for each output's thread, at most.
 constexpr std::chrono::milliseconds kOutputStopWait{200};
 
-// Appends a text of the ANSI code page in the terminal's character set ('?' for
-// what the terminal cannot show). ASCII is the same in both.
-void AppendTerminal(const char* text, size_t length, std::string& out) {
-    std::mbstate_t state{};
-    char bytes[MB_LEN_MAX];
-    size_t i = 0;
-    while (i < length) {
-        // A run of ASCII goes out as it stands, in one append.
-        size_t run = i;
-        while (run < length && static_cast<unsigned char>(text[run]) < 0x80)
-            ++run;
-        out.append(text + i, run - i);
-        if (run == length)
-            break;
-        char32_t code = plat::AnsiToUnicode(static_cast<unsigned char>(text[run]));
-        size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(code), &state);
-        if (n == static_cast<size_t>(-1)) {
-            out += '?';
-            state = {};
-        } else {
-            out.append(bytes, n);
-        }
-        i = run + 1;
-    }
+// A message of the viewer's own on standard error, "MxAudit: TEXT": through the
+// message boxes' sink, as every message of the viewer goes.
+void Say(const char* format, ...) QX_PRINTF(1, 2);
+void Say(const char* format, ...) {
+    char text[1200];
+    va_list args;
+    va_start(args, format);
+    plat::FormatToV(text, sizeof text, format, args);
+    va_end(args);
+    plat::mfc::MessageBox(text, "MxAudit");
 }
 
 void AppendLine(const std::string& ansi, std::string& out) {
-    AppendTerminal(ansi.data(), ansi.size(), out);
+    mxaudit::AppendPrintable(ansi, out);
     out += '\n';
 }
 
@@ -94,8 +83,7 @@ void PrintTree(plat::mfc::CTreeCtrl& tree, plat::mfc::HTREEITEM parent, int dept
         int image = 0, selected = 0;
         tree.GetItemImage(item, image, selected);
         out.append(static_cast<size_t>(depth) * 2, ' ');
-        std::string text = tree.GetItemText(item);
-        AppendTerminal(text.data(), text.size(), out);
+        mxaudit::AppendPrintable(tree.GetItemText(item), out);
         out += " [" + std::to_string(image) + "]\n";
         PrintTree(tree, item, depth + 1, out);
     }
@@ -130,8 +118,8 @@ void SetMask(const std::string& arguments) {
     if (blank == std::string::npos || !ParseNumber(arguments.substr(0, blank), id) ||
         !ParseNumber(arguments.substr(blank + 1), value) || value > 0xFFFFFFFFul ||
         !mxaudit::FindMaskCommand(static_cast<int>(id), command)) {
-        std::fprintf(stderr, "MxAudit: mask needs a command id (%d-%d) and a 32-bit value\n",
-                     mxaudit::kFirstMaskCommand, mxaudit::kLastMaskCommand);
+        Say("mask needs a command id (%d-%d) and a 32-bit value", mxaudit::kFirstMaskCommand,
+            mxaudit::kLastMaskCommand);
         return;
     }
     command.mask->store(static_cast<uint32_t>(value), std::memory_order_relaxed);
@@ -193,11 +181,15 @@ bool RunCommand(mxaudit::CMxAuditApp& app, mxaudit::OutputQueue& output, const s
     if (line.rfind("select ", 0) == 0) {
         if (!frame)
             return true;
-        plat::CriticalSectionLock lock(mxaudit::ViewerLock());
-        plat::mfc::CTreeCtrl& tree = frame->TreeView()->Tree();
-        plat::mfc::HTREEITEM item = FindItem(tree, plat::mfc::TVI_ROOT, line.substr(7));
-        if (!item || !tree.SelectItem(item))
-            std::fprintf(stderr, "MxAudit: no node %s\n", line.substr(7).c_str());
+        bool selected = false;
+        {
+            plat::CriticalSectionLock lock(mxaudit::ViewerLock());
+            plat::mfc::CTreeCtrl& tree = frame->TreeView()->Tree();
+            plat::mfc::HTREEITEM item = FindItem(tree, plat::mfc::TVI_ROOT, line.substr(7));
+            selected = item && tree.SelectItem(item);
+        }
+        if (!selected)
+            Say("no node %s", line.c_str() + 7);
         return true;
     }
     if (line.rfind("mask ", 0) == 0) {
@@ -217,11 +209,10 @@ bool RunCommand(mxaudit::CMxAuditApp& app, mxaudit::OutputQueue& output, const s
     if (id >= mxaudit::kFirstMaskCommand && id <= mxaudit::kLastMaskCommand)
         // The dialog has no user here: it closes at once, and the mask takes the
         // value of its profile entry.
-        std::fprintf(stderr, "MxAudit: mask %ld reloaded from the settings file %s\n", id,
-                     plat::mfc::ProfilePath().c_str());
+        Say("mask %ld reloaded from the settings file %s", id, plat::mfc::ProfilePath().c_str());
     if (id >= 0 && app.OnCommand(static_cast<int>(id)))
         return id != mxaudit::ID_APP_EXIT;
-    std::fprintf(stderr, "MxAudit: unknown command '%s'\n", line.c_str());
+    Say("unknown command '%s'", line.c_str());
     return true;
 }
 
@@ -290,8 +281,19 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); // inherited by every thread
     int signals = signalfd(-1, &stopSignals, SFD_CLOEXEC);
 
-    // Standard output is written by a thread of its own, never by a pipe thread.
-    mxaudit::OutputQueue output(STDOUT_FILENO, kOutputCapacity, AppendTerminal);
+    // Standard output and standard error are each written by a thread of their
+    // own, never by a pipe thread nor under the viewer lock: an output that nobody
+    // reads holds back no client and no stop. Every message goes to standard error
+    // that way.
+    mxaudit::OutputQueue output(STDOUT_FILENO, kOutputCapacity,
+                                [](const char* text, size_t length, std::string& out) {
+                                    mxaudit::AppendPrintable(text, length, out);
+                                });
+    mxaudit::OutputQueue errors(STDERR_FILENO, kMessageCapacity,
+                                mxaudit::AppendControlsEscaped);
+    plat::mfc::SetMessageSink([&errors](const plat::mfc::MessageBoxCall& call) {
+        errors.Show((call.caption + ": " + call.text).c_str());
+    });
     if (echo)
         mxaudit::SetTraceEcho([&output](const char* text) { output.Show(text); });
     int status = 0;
@@ -300,17 +302,17 @@ int main(int argc, char** argv) {
         if (!app.InitInstance()) {
             status = 1; // the message is shown; no log was touched
         } else {
-            std::fprintf(stderr, "MxAudit: serving %s/MXTRACE\n",
-                         plat::pipe::ResolvePipeDir().c_str());
+            Say("serving %s/MXTRACE", plat::pipe::ResolvePipeDir().c_str());
             RunLoop(app, output, signals);
         }
         app.ExitInstance();
         mxaudit::SetTraceEcho({});
     }
-    // The logs are written: the output gets what it takes at once, no more.
-    if (!output.Stop(kOutputStopWait)) {
-        std::fflush(stderr);
-        ::_exit(status);
-    }
+    // The logs are written: each output gets what it takes at once, no more.
+    bool outputEnded = output.Stop(kOutputStopWait);
+    bool errorsEnded = errors.Stop(kOutputStopWait);
+    plat::mfc::SetMessageSink({});
+    if (!outputEnded || !errorsEnded)
+        ::_exit(status); // a writer is still blocked in a write
     return status;
 }

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,7 +14,8 @@ namespace {
 
 constexpr char kLine = 'L'; // a shown line, converted and ended when written
 constexpr char kText = 'T'; // text as it goes out
-// A write of at most this much goes whole into a pipe that polls writable.
+// A write of at most this much (PIPE_BUF) goes whole into a pipe that polls
+// writable.
 constexpr size_t kWriteChunk = 4096;
 // How long the writer lets lines gather before it writes them.
 constexpr std::chrono::milliseconds kGather{5};
@@ -45,6 +47,15 @@ void OutputQueue::Append(char kind, const char* text, size_t length) {
     record[0] = kind;
     std::memcpy(record + 1, &size, sizeof size);
     std::memcpy(record + 1 + sizeof size, text, length);
+    queued_ += kind == kLine ? length + 1 : length; // a line gets its line end
+}
+
+void OutputQueue::AppendDroppedCount() {
+    if (unreported_ == 0)
+        return;
+    std::string count = DroppedText(unreported_);
+    Append(kText, count.data(), count.size());
+    unreported_ = 0;
 }
 
 bool OutputQueue::Show(const char* text) {
@@ -52,35 +63,35 @@ bool OutputQueue::Show(const char* text) {
     std::lock_guard lock(mutex_);
     if (failed_ || stopping_)
         return false;
-    if (shownBytes_ + length + 1 > capacity_) {
+    if (queued_ + length + 1 > capacity_) {
         ++unreported_;
         ++dropped_;
         return false;
     }
-    if (unreported_ > 0) {
-        std::string count = DroppedText(unreported_);
-        Append(kText, count.data(), count.size());
-        unreported_ = 0;
-    }
+    AppendDroppedCount();
     bool wasEmpty = queue_.empty();
     Append(kLine, text, length);
-    shownBytes_ += length + 1;
     if (wasEmpty)
         changed_.notify_one(); // the writer sleeps only on an empty queue
     return true;
 }
 
-void OutputQueue::Print(std::string text) {
+bool OutputQueue::Print(std::string text) {
     std::lock_guard lock(mutex_);
     if (failed_ || stopping_)
-        return;
-    if (unreported_ > 0) {
-        std::string count = DroppedText(unreported_);
-        Append(kText, count.data(), count.size());
-        unreported_ = 0;
+        return false;
+    if (!queue_.empty() && queued_ + text.size() > capacity_) {
+        uint64_t lines = static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n'));
+        if (lines == 0)
+            lines = 1;
+        unreported_ += lines;
+        dropped_ += lines;
+        return false;
     }
+    AppendDroppedCount();
     Append(kText, text.data(), text.size());
     changed_.notify_one();
+    return true;
 }
 
 uint64_t OutputQueue::Dropped() const {
@@ -122,7 +133,7 @@ void OutputQueue::Run() {
         }
         batch.clear();
         batch.swap(queue_);
-        shownBytes_ = 0;
+        queued_ = 0;
         uint64_t unreported = unreported_;
         unreported_ = 0;
         lock.unlock();
@@ -150,7 +161,7 @@ void OutputQueue::Run() {
             if (!stopping_)
                 failed_ = true; // the output is gone for good
             queue_.clear();
-            shownBytes_ = 0;
+            queued_ = 0;
             unreported_ = 0;
             if (stopping_)
                 break;
@@ -176,6 +187,14 @@ bool OutputQueue::Write(const std::string& data) {
             return false; // nobody reads any more
         if (fds[0].revents & POLLOUT) {
             size_t chunk = data.size() - at < kWriteChunk ? data.size() - at : kWriteChunk;
+            // Whole lines where they fit: a write this small is not split in a
+            // pipe, so another writer of the same pipe (standard output and
+            // standard error into one pager) cannot land inside a line.
+            if (at + chunk < data.size()) {
+                const void* found = ::memrchr(data.data() + at, '\n', chunk);
+                if (found)
+                    chunk = static_cast<size_t>(static_cast<const char*>(found) - data.data()) + 1 - at;
+            }
             ssize_t sent = ::write(fd_, data.data() + at, chunk);
             if (sent < 0) {
                 if (errno == EINTR || errno == EAGAIN)

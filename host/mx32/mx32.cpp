@@ -178,7 +178,8 @@ struct State {
     plat::testing::ManualClock* clock = nullptr;
     std::vector<uint8_t> requestData;
     std::vector<uint8_t> lastPutRequestData;
-    std::map<std::pair<uint16_t, uint16_t>, std::vector<uint8_t>> frameData;
+    // The manager's image of each frame by its record's offset, from its first byte.
+    std::map<uint16_t, std::vector<uint8_t>> frameData;
     std::string baseDir = "/opt/moxline";
     uint32_t timestampedValueSize = 2;
     // The manager's address space, allocated once with the state so that it
@@ -410,13 +411,18 @@ std::vector<uint8_t> LastRequestData() {
 
 void SetFrameData(uint16_t frame, uint16_t offsetWord, std::vector<uint8_t> bytes) {
     std::lock_guard<std::mutex> lock(S().mutex);
-    S().frameData[{frame, offsetWord}] = std::move(bytes);
+    std::vector<uint8_t>& image = S().frameData[frame];
+    image.resize(2u * offsetWord, 0);
+    image.insert(image.end(), bytes.begin(), bytes.end());
 }
 
 std::vector<uint8_t> FrameData(uint16_t frame, uint16_t offsetWord) {
     std::lock_guard<std::mutex> lock(S().mutex);
-    auto it = S().frameData.find({frame, offsetWord});
-    return it == S().frameData.end() ? std::vector<uint8_t>{} : it->second;
+    auto it = S().frameData.find(frame);
+    if (it == S().frameData.end() || it->second.size() <= 2u * offsetWord) {
+        return {};
+    }
+    return std::vector<uint8_t>(it->second.begin() + 2 * offsetWord, it->second.end());
 }
 
 void SetBaseDir(const std::string& directory) {
@@ -563,9 +569,10 @@ int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame, uint16_t off
     if (result == 1) {
         auto* out = static_cast<uint8_t*>(buffer);
         std::memset(out, 0, n);
-        const auto& stored = s.frameData[{frame, offsetWord}];
-        if (!stored.empty()) {
-            std::memcpy(out, stored.data(), std::min<size_t>(n, stored.size()));
+        const auto& image = s.frameData[frame];
+        size_t at = 2u * offsetWord;
+        if (image.size() > at) {
+            std::memcpy(out, image.data() + at, std::min<size_t>(n, image.size() - at));
         }
     }
     s.Record("MxGetFrameData", CallDetail().Block(block).Data(buffer, result == 1 ? n : 0), frame,
@@ -580,7 +587,15 @@ int MxPutFrameData(bloc_appli* block, const void* buffer, uint16_t frame, uint16
     const auto* data = static_cast<const uint8_t*>(buffer);
     uint32_t n = FrameValueSize(s, block, frame, offsetWord);
     if (result == 1) {
-        s.frameData[{frame, offsetWord}].assign(data, data + n);
+        // The words given, at their place; the frame's other words stay as they were.
+        // Bytes past both the frame's words and those given (a parameter text longer
+        // than its frame, set as its data) are no value of the frame's: dropped.
+        auto& image = s.frameData[frame];
+        size_t at = 2u * offsetWord;
+        size_t frameBytes = FrameSize(s, frame, 0);
+        size_t kept = frameBytes != 0 ? std::min<size_t>(image.size(), frameBytes) : image.size();
+        image.resize(std::max(at + n, kept), 0);
+        std::copy(data, data + n, image.begin() + static_cast<std::ptrdiff_t>(at));
     }
     s.Record("MxPutFrameData", CallDetail().Block(block).Data(data, n), frame, offsetWord, result);
     return result;
@@ -595,7 +610,8 @@ int MxGetFrameBits(bloc_appli* block, void* buffer, uint16_t frame, uint16_t bit
     if (result == 1) {
         auto* out = static_cast<uint8_t*>(buffer);
         std::memset(out, 0, n);
-        const auto& stored = s.frameData[{frame, offsetWord}];
+        // The bits are counted from the frame's first bit, whatever the offset word.
+        const auto& stored = s.frameData[frame];
         for (uint32_t i = 0; i < bitCount; ++i) {
             uint32_t bit = firstBit + i;
             if (bit / 8 < stored.size() && (stored[bit / 8] >> (bit % 8)) & 1) {

@@ -31,15 +31,18 @@ QX_EXPORT int MxWaitRequest(bloc_appli* block, int32_t milliseconds); // 2417
 QX_EXPORT int MxGetRequestData(bloc_appli* block, void* buffer);       // 2491
 QX_EXPORT int MxPutRequestData(bloc_appli* block, const void* buffer); // 2486
 
-// Values exchanged with a frame, at the frame record's 16-bit offset and the block's
-// offset word; sized from the block as for the request data, or, for a block that
-// asks for no data (a cyclic tick's), from the frame's definition: twice its word
-// count less the offset word, at most 256 bytes. 1 = got or stored.
+// Values exchanged with a frame, at the frame record's 16-bit offset, from the
+// frame's word `offsetWord` (the block's offset word) on; sized from the block as for
+// the request data, or, for a block that asks for no data (a cyclic tick's), from the
+// frame's definition: twice its word count less the offset word, at most 256 bytes.
+// A store replaces those words only; the frame's other words keep their values.
+// 1 = got or stored.
 QX_EXPORT int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame,
                              uint16_t offsetWord); // 2488
 QX_EXPORT int MxPutFrameData(bloc_appli* block, const void* buffer, uint16_t frame,
                              uint16_t offsetWord); // 2487
-// `bitCount` bits of the frame from `firstBit` on, packed from bit 0 of `buffer`.
+// `bitCount` bits of the frame from `firstBit` on (counted from the frame's first
+// bit), packed from bit 0 of `buffer`.
 QX_EXPORT int MxGetFrameBits(bloc_appli* block, void* buffer, uint16_t frame, uint16_t bitCount,
                              uint16_t firstBit, uint16_t offsetWord); // 2490
 

@@ -61,7 +61,9 @@ QX_EXPORT void SetWaitAdvancesClock(bool on);
 QX_EXPORT void SetRequestData(std::vector<uint8_t> bytes);
 // The bytes given to the last MxPutRequestData.
 QX_EXPORT std::vector<uint8_t> LastRequestData();
-// Frame data, per frame offset and offset word.
+// The manager's image of a frame (by the frame record's offset), from its word
+// `offsetWord` on: set, the image keeps its words before it (zeros where it had
+// none) and ends with `bytes`; read, empty when the image is no longer.
 QX_EXPORT void SetFrameData(uint16_t frame, uint16_t offsetWord, std::vector<uint8_t> bytes);
 QX_EXPORT std::vector<uint8_t> FrameData(uint16_t frame, uint16_t offsetWord);
 // The frame table and definitions by which frame data that a block does not size

@@ -42,6 +42,44 @@ Clock::time_point CallDeadline() {
     return Clock::now() + std::chrono::milliseconds(RpcCallTimeout());
 }
 
+// A lock that a call waits for until its deadline. Made of a mutex and a condition
+// variable rather than std::timed_mutex, whose timed wait the thread sanitizer of
+// this tool chain does not see (it then reports every unlock that follows one).
+class DeadlineMutex {
+public:
+    void lock() {
+        std::unique_lock<std::mutex> guard(mutex_);
+        free_.wait(guard, [this] { return !held_; });
+        held_ = true;
+    }
+    bool try_lock() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (held_)
+            return false;
+        held_ = true;
+        return true;
+    }
+    bool try_lock_until(Clock::time_point deadline) {
+        std::unique_lock<std::mutex> guard(mutex_);
+        if (!free_.wait_until(guard, deadline, [this] { return !held_; }))
+            return false;
+        held_ = true;
+        return true;
+    }
+    void unlock() {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            held_ = false;
+        }
+        free_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable free_;
+    bool held_ = false;
+};
+
 // The milliseconds left before `deadline` for poll: -1 without a deadline.
 int PollWait(const std::optional<Clock::time_point>& deadline) {
     if (!deadline)
@@ -158,7 +196,7 @@ public:
     HRESULT Call(uint64_t objectId, const IID& iid, uint32_t method,
                  const std::vector<uint8_t>& body, std::vector<uint8_t>& reply,
                  Clock::time_point deadline, bool* stale) {
-        std::unique_lock<std::timed_mutex> guard(mutex_, deadline);
+        std::unique_lock<DeadlineMutex> guard(mutex_, deadline);
         if (!guard.owns_lock())
             return RPC_E_TIMEOUT; // nothing was sent: the connection stays as it is
         if (broken_) {
@@ -232,7 +270,7 @@ private:
     }
 
     int fd_;
-    std::timed_mutex mutex_;
+    DeadlineMutex mutex_;
     uint32_t nextCall_ = 0;
     bool broken_ = false;
     std::atomic<bool> timedOut_{false};
@@ -315,7 +353,7 @@ private:
     // RPC_E_TIMEOUT when `deadline` passes first.
     HRESULT Current(std::shared_ptr<Connection>& connection, uint64_t& objectId,
                     Clock::time_point deadline) {
-        std::unique_lock<std::timed_mutex> guard(mutex_, deadline);
+        std::unique_lock<DeadlineMutex> guard(mutex_, deadline);
         if (!guard.owns_lock())
             return RPC_E_TIMEOUT;
         if (!path_.empty() && connection_->HasTimedOut()) {
@@ -332,7 +370,7 @@ private:
     }
 
     RefCount refs_;
-    std::timed_mutex mutex_;
+    DeadlineMutex mutex_;
     std::shared_ptr<Connection> connection_;
     uint64_t objectId_;
     IID iid_;

@@ -17,10 +17,11 @@ std::string applicationTitle;
 ModalRunner modalRunner;
 
 // Without a runner there is no one to answer: the dialog is closed as by its close
-// button, and that is said on stderr.
+// button, and that is said as every message is, through the message boxes' sink.
 void CloseAtOnce(CDialog& dialog) {
-    std::fprintf(stderr, "%s: dialog %d closed (no user)\n", dialog.Caption().c_str(),
-                 dialog.TemplateId());
+    char text[64];
+    std::snprintf(text, sizeof text, "dialog %d closed (no user)", dialog.TemplateId());
+    MessageBox(text, dialog.Caption().c_str());
     dialog.OnCancel();
 }
 

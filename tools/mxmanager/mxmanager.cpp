@@ -476,6 +476,13 @@ private:
         SetBlockU16(b, mx32::bloc::kDataType, static_cast<uint16_t>(type));
         SetBlockU16(b, mx32::bloc::kCount, static_cast<uint16_t>(count));
         SetBlockU16(b, mx32::bloc::kOffset, static_cast<uint16_t>(r.offset));
+        // The offset word: the frame's word that holds the request's first item, where
+        // the manager's library places the values exchanged with the frame.
+        long offsetWord = type == 1   ? r.offset / 16
+                          : type == 2 ? r.offset / 2
+                          : type == 3 ? r.offset
+                                      : 2 * r.offset;
+        SetBlockU16(b, mx32::bloc::kOffsetWord, static_cast<uint16_t>(offsetWord));
         SetBlockU16(b, mx32::bloc::kStart, static_cast<uint16_t>(f->address + r.offset));
         SetBlockU16(b, mx32::bloc::kBlocking, r.blocking ? 1 : 0);
         if (FindEqtByOffset(f->eqt)->globalStation) {

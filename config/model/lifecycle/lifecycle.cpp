@@ -10,6 +10,7 @@
 #include "config/model/definitions/definitions.h"
 #include "config/model/definitions/projectlock.h"
 #include "config/model/context/sharedops.h"
+#include "config/model/writer/commdat_copies.h"
 #include "host/qxShrdCfg/qxshrdcfg.h"
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/file.h"
@@ -193,6 +194,9 @@ void vekStartProject() {
         return;
     }
     comContext->projectClosed = false;
+    // A save killed on the way is finished or undone before the project is
+    // read, so that what loads is one save's, in both copies.
+    RecoverInterruptedSave();
     ReloadProject();
     DeclareNetworks();
     DeclareFrames();

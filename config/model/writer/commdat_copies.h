@@ -17,11 +17,17 @@ constexpr const char* kCopyTempMark = ".new";
 // The second name the old second copy keeps while a replacement runs: the
 // copy's name, this mark and six unique characters.
 constexpr const char* kCopyKeptMark = ".old";
+// The record of a replacement under way, beside the project copy: the
+// copy's name and this mark.
+constexpr const char* kSaveRecordMark = ".save";
 
 // One replacement of both copies. The temporaries are created exclusively,
 // each under a unique name beside its copy, readable and writable by their
 // owner only (COMM.DAT holds passwords in clear), so that two writers never
-// share one; a replacement that is not put in place removes them.
+// share one; a replacement that is not put in place removes them. From its
+// temporaries' creation to its end the replacement keeps a record beside the
+// project copy of what it is doing, so that a start after a save killed on
+// the way can finish or undo it (RecoverInterruptedSave).
 class CopiesReplacement {
 public:
     CopiesReplacement(std::string second, std::string project);
@@ -42,7 +48,7 @@ public:
     bool Write(const std::string& secondText, const std::string& projectText);
     // Puts the two written temporaries in place of the two copies, both or
     // neither: when the second rename fails, the second copy is put back as
-    // it was. The temporaries are narrowed to owner read and write first, and
+    // it was, from a second name it keeps until the end. The temporaries are narrowed to owner read and write first, and
     // are gone afterwards in every case. False on failure, with an error-log
     // entry naming the copy that could not be replaced.
     bool PutInPlace();
@@ -55,8 +61,18 @@ private:
     std::string second_, project_;
     std::string secondTemp_, projectTemp_;
     std::string failed_;
+    std::string record_;
+    bool recorded_ = false;
     plat::FolderLock secondLock_;
 };
+
+// At the start of a project whose folder is locked: a save that was killed
+// on the way, as its record tells, is finished when the second copy was
+// already replaced and undone otherwise, so that both copies are whole and
+// of one save again; its leftovers go, with one error-log entry saying which
+// was done. Temporaries of killed saves left in the project folder are
+// removed.
+void RecoverInterruptedSave();
 
 // Steps of a replacement that a test may fail, as a full disk or a refused
 // rename would: the hook answers 0 to let the step run, or an errno value

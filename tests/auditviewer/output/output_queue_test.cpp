@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "auditviewer/output_queue.h"
 
@@ -75,42 +76,79 @@ TEST_F(OutputQueueTest, LinesAndPrintedTextGoOutInTheirOrder) {
     EXPECT_EQ(output.Dropped(), 0u);
 }
 
-TEST_F(OutputQueueTest, AFullOutputDropsShownLinesAndSaysHowManyWhereTheyWere) {
+TEST_F(OutputQueueTest, AFullOutputDropsLinesAndListingsAndSaysHowManyWhereTheyWere) {
     size_t filled = FillThePipe();
     OutputQueue output(fds_[1], 256, Upper);
-    // Nobody reads: the queue fills, and the lines that do not fit are dropped at
-    // once; the viewer's own text is never dropped.
-    constexpr int kLines = 2000;
-    int shown = 0;
-    for (int i = 0; i < kLines; ++i)
-        shown += output.Show(("line " + std::to_string(i)).c_str()) ? 1 : 0;
-    output.Print("end\n");
-    EXPECT_LT(shown, kLines);
-    EXPECT_EQ(output.Dropped(), static_cast<uint64_t>(kLines - shown));
+    // Nobody reads: the queue fills, and what does not fit is dropped at once,
+    // shown lines and the viewer's own listings alike (a listing whole).
+    std::vector<std::string> expected; // every line queued or dropped, in order
+    std::string lastTaken;
+    int dropped = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 10 == 0) {
+            std::string listing;
+            for (int part = 0; part < 3; ++part) {
+                std::string line = "listing " + std::to_string(i) + " part " + std::to_string(part);
+                expected.push_back(line);
+                listing += line + "\n";
+            }
+            if (output.Print(listing))
+                lastTaken = expected.back();
+            else
+                dropped += 3;
+        } else {
+            std::string line = "line " + std::to_string(i);
+            expected.push_back("LINE " + std::to_string(i));
+            if (output.Show(line.c_str()))
+                lastTaken = expected.back();
+            else
+                ++dropped;
+        }
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(output.Dropped(), static_cast<uint64_t>(dropped));
 
-    // What comes out: the lines taken, in their order, and in each gap the number
+    // Once a reader has taken everything that was kept, the queue takes text
+    // again, and the count of the last gap comes before it.
+    std::string got = ReadUntil(lastTaken + "\n");
+    EXPECT_TRUE(output.Print("end\n"));
+    got += ReadUntil("end\n");
+    got = got.substr(filled);
+
+    // What comes out: the lines kept, in their order, and in each gap the number
     // of lines dropped there.
-    std::string got = ReadUntil("end\n").substr(filled);
-    int next = 0, counted = 0;
+    size_t next = 0;
     for (size_t at = 0; at < got.size();) {
         size_t end = got.find('\n', at);
         ASSERT_NE(end, std::string::npos);
         std::string line = got.substr(at, end - at);
         at = end + 1;
-        int number = 0, dropped = 0;
-        if (std::sscanf(line.c_str(), "LINE %d", &number) == 1) {
-            EXPECT_EQ(number, next + counted) << "a line came out of its place";
-            next = number + 1;
-            counted = 0;
-        } else if (std::sscanf(line.c_str(), "%d lines not shown", &dropped) == 1) {
-            counted += dropped;
+        int count = 0;
+        if (std::sscanf(line.c_str(), "%d lines not shown", &count) == 1 ||
+            std::sscanf(line.c_str(), "%d line not shown", &count) == 1) {
+            next += static_cast<size_t>(count);
+        } else if (next < expected.size()) {
+            ASSERT_EQ(line, expected[next]) << "a line came out of its place";
+            ++next;
         } else {
             EXPECT_EQ(line, "end");
             EXPECT_EQ(at, got.size());
         }
     }
-    EXPECT_EQ(next + counted, kLines) << "every line shown or counted";
+    EXPECT_EQ(next, expected.size()) << "every line shown or counted";
     EXPECT_TRUE(output.Stop(std::chrono::seconds(30)));
+}
+
+TEST_F(OutputQueueTest, AListingLargerThanTheBoundGoesOutWholeWhenNothingWaits) {
+    OutputQueue output(fds_[1], 64, Upper);
+    std::string listing;
+    for (int i = 0; i < 100; ++i)
+        listing += "node " + std::to_string(i) + "\n";
+    ASSERT_GT(listing.size(), 64u);
+    EXPECT_TRUE(output.Print(listing));
+    EXPECT_EQ(ReadUntil("node 99\n"), listing);
+    EXPECT_TRUE(output.Stop(std::chrono::seconds(30)));
+    EXPECT_EQ(output.Dropped(), 0u);
 }
 
 TEST_F(OutputQueueTest, TheStopDoesNotWaitForAnOutputThatNobodyReads) {

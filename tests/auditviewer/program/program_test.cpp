@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -23,9 +24,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "auditviewer/pipe_server.h"
+#include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "platform/pipe/pipe.h"
@@ -88,7 +91,8 @@ private:
 class Viewer {
 public:
     Viewer(const std::string& workDir, const std::string& pipeDir, const std::string& profile,
-           const std::vector<std::string>& options = {}) {
+           const std::vector<std::string>& options = {},
+           const std::vector<std::pair<std::string, std::string>>& env = {}) {
         int in[2], out[2], err[2];
         EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
         EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -104,6 +108,8 @@ public:
                 ::_exit(120);
             ::setenv("MXAUDIT_PROFILE", profile.c_str(), 1);
             ::setenv("LC_ALL", "C.UTF-8", 1);
+            for (const auto& [name, value] : env)
+                ::setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -162,7 +168,16 @@ public:
         EXPECT_TRUE(out_->Until("-- trace"));
         return lines;
     }
+    // The smallest pipe for its standard error, so that a few messages fill it.
+    void ShrinkErrorPipe() { EXPECT_EQ(::fcntl(errFd_, F_SETPIPE_SZ, 4096), 4096); }
     void Signal(int signal) { ::kill(pid_, signal); }
+    // The viewer's resident memory in kB (VmRSS), or -1.
+    long ResidentKb() const {
+        std::string status;
+        plat::ReadWholeFile("/proc/" + std::to_string(pid_) + "/status", status);
+        size_t at = status.find("VmRSS:");
+        return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 6, nullptr, 10);
+    }
     void CloseOutput() {
         ::close(outFd_);
         outFd_ = -1;
@@ -172,8 +187,18 @@ public:
             ::close(stdin_);
         stdin_ = -1;
     }
-    // The exit status (or -1 for a death by a signal).
+    // The exit status (or -1 for a death by a signal). A viewer that has not
+    // ended after the guard fails the test and is killed.
     int Wait() {
+        int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            if (::poll(&p, 1, kGuardMs) == 0) {
+                ADD_FAILURE() << "the viewer did not end";
+                ::kill(pid_, SIGKILL);
+            }
+            ::close(pidfd);
+        }
         int status = 0;
         EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -195,9 +220,10 @@ protected:
         ASSERT_EQ(::mkdir(temp_.File("BIN").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(temp_.File("ETC").c_str(), 0700), 0);
     }
-    std::unique_ptr<Viewer> Start(const std::vector<std::string>& options = {}) {
+    std::unique_ptr<Viewer> Start(const std::vector<std::string>& options = {},
+                                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
         return std::make_unique<Viewer>(temp_.File("BIN"), pipeDir_, temp_.File("MxAudit.ini"),
-                                        options);
+                                        options, env);
     }
     // Runs mxtrace against the viewer; its output (the names written back).
     std::string Mxtrace(const std::string& args) {
@@ -435,6 +461,29 @@ std::string LoggedText(int client, int line) {
     return TraceText(client, line).substr(6);
 }
 
+// The lines of each client in a trace log of TraceText lines, checked to come in
+// their client's order.
+std::vector<int> LinesPerClient(const std::string& log, int clients) {
+    std::vector<int> next(static_cast<size_t>(clients), 0);
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find("\r\n", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a cut line at " << at;
+            break;
+        }
+        int c = -1, line = -1;
+        if (std::sscanf(log.c_str() + at, " 00000001  00000001 client %d line %d", &c, &line) != 2 ||
+            c < 0 || c >= clients) {
+            ADD_FAILURE() << "not a client's line: " << log.substr(at, end - at);
+            break;
+        }
+        EXPECT_EQ(line, next[static_cast<size_t>(c)]) << "client " << c;
+        next[static_cast<size_t>(c)] = line + 1;
+        at = end + 2;
+    }
+    return next;
+}
+
 TEST_F(ProgramTest, AStandardOutputNobodyReadsHoldsBackNoClientAndNoStop) {
     auto viewer = Start(); // echo on, and the test never reads its output
     ASSERT_TRUE(viewer->AwaitServing());
@@ -490,21 +539,155 @@ TEST_F(ProgramTest, AStopKeepsEveryLineThatTheSendingClientsWereToldWasTaken) {
         t.join();
     EXPECT_EQ(viewer->Wait(), 0);
 
-    std::string log = Etc("MxAudit.TRC");
-    std::vector<int> next(kClients, 0);
-    // Each client's lines come in its own order; every taken line is there.
-    for (size_t at = 0; at < log.size();) {
-        size_t end = log.find("\r\n", at);
-        ASSERT_NE(end, std::string::npos);
-        int c = -1, line = -1;
-        ASSERT_EQ(std::sscanf(log.c_str() + at, " 00000001  00000001 client %d line %d", &c, &line),
-                  2);
-        ASSERT_TRUE(c >= 0 && c < kClients);
-        EXPECT_EQ(line, next[c]) << "client " << c;
-        next[c] = line + 1;
-        at = end + 2;
+    EXPECT_EQ(LinesPerClient(Etc("MxAudit.TRC"), kClients), taken);
+}
+
+TEST_F(ProgramTest, AStandardErrorNobodyReadsHoldsBackNoClientAndNoStop) {
+    auto viewer = Start();
+    viewer->ShrinkErrorPipe();
+    ASSERT_TRUE(viewer->AwaitServing());
+    // From here on nobody reads the viewer's standard error (nor its output).
+    constexpr int kClients = 10;
+    constexpr int kLines = 2000;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(
+            std::make_unique<RawClient>(pipeDir_ + "/MXTRACE", "SENDER" + std::to_string(c)));
+        ASSERT_TRUE(clients.back()->Connected());
     }
-    EXPECT_EQ(next, taken);
+    std::vector<int> taken(kClients, 0);
+    std::vector<std::thread> senders;
+    for (int c = 0; c < kClients; ++c)
+        senders.emplace_back([&, c] {
+            while (taken[c] < kLines && clients[c]->Send(TraceText(c, taken[c])))
+                ++taken[c];
+        });
+    // Messages meanwhile, far more than the pipe takes: the network table's limit,
+    // once in every configuration, from a client's records...
+    RawClient builder(pipeDir_ + "/MXTRACE", "BUILDER");
+    ASSERT_TRUE(builder.Connected());
+    for (int configuration = 0; configuration < 20; ++configuration) {
+        ASSERT_TRUE(builder.Send("AUDIT,00000001,00000000,p,MOXLINE_NEW\n"));
+        ASSERT_TRUE(builder.Send("AUDIT,00000001,00000000,p,ADD_BRD,1\n"));
+        for (int n = 0; n <= 128; ++n)
+            ASSERT_TRUE(builder.Send("AUDIT,00000001,00000000,p,ADD_NET,1.N" + std::to_string(n) +
+                                     "\n"));
+    }
+    // ... and from the person's commands: nodes that are not there.
+    const std::string missing(150, 'x');
+    for (int i = 0; i < 200; ++i)
+        viewer->Command("select " + missing);
+    for (std::thread& t : senders)
+        t.join();
+    EXPECT_EQ(taken, std::vector<int>(kClients, kLines)) << "every send taken";
+
+    auto signalled = std::chrono::steady_clock::now();
+    viewer->Signal(SIGTERM);
+    EXPECT_EQ(viewer->Wait(), 0);
+    // A generous guard over the second or two that a stop may take.
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+    EXPECT_EQ(LinesPerClient(Etc("MxAudit.TRC"), kClients), taken);
+}
+
+TEST_F(ProgramTest, ShowRepeatedWithTheOutputUnreadKeepsItsMemoryBounded) {
+    // Freed memory goes back to the allocator at once, so that what is resident
+    // is what is held (the address sanitizer would keep it in quarantine).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    auto viewer = Start({"--no-echo"}, {{"ASAN_OPTIONS", std::string(asan ? asan : "") +
+                                                             ":quarantine_size_mb=0"}});
+    ASSERT_TRUE(viewer->AwaitServing());
+    // A full trace list: each `show` lists some 2,000 lines, about 200 KB.
+    std::string messages;
+    for (int i = 0; i < 2000; ++i)
+        messages += "trace 1 1 line " + std::to_string(i) + " " + std::string(80, 'x') + "\n";
+    ASSERT_TRUE(plat::ReplaceWhole(temp_.File("lines.txt"), messages));
+    Mxtrace("--file '" + temp_.File("lines.txt") + "'");
+
+    // Nobody reads the output. A message on standard error tells when the
+    // commands before it have run.
+    auto showAndWait = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            viewer->Command("show");
+        viewer->Command("select none");
+        return viewer->Err().Until("MxAudit: no node none");
+    };
+    ASSERT_TRUE(showAndWait(20));
+    long before = viewer->ResidentKb();
+    ASSERT_TRUE(showAndWait(500)); // some 100 MB of listings
+    long after = viewer->ResidentKb();
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 20 * 1024) << before << " kB, then " << after << " kB";
+
+    viewer->Signal(SIGTERM);
+    EXPECT_EQ(viewer->Wait(), 0);
+}
+
+// Bytes a client may send in its texts, and what the terminal is then shown.
+struct ClientBytes {
+    const char* label;
+    std::string sent;
+    std::string shown;
+};
+
+const ClientBytes kClientBytes[] = {
+    {"clear", "\x1B[2J\x1B[H", "\\x1B[2J\\x1B[H"},
+    {"title", "\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
+    {"controls", "\x08\x09\x7F\x01", "\\x08\\x09\\x7F\\x01"},
+    {"backslash", "C:\\ETC", "C:\\\\ETC"},
+    {"accents", "caf\xE9 \x9B", "caf\xC3\xA9 \xE2\x80\xBA"},
+};
+
+TEST_F(ProgramTest, AClientsBytesArePrintedEscapedAndLoggedAsReceived) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->AwaitServing());
+    auto client = Connect();
+    Send(*client, "BYTES");
+    Send(*client, "AUDIT,00000001,00000000,p,ADD_BRD,1\n");
+    std::string traceLog, auditLog;
+    std::vector<std::string> tree{"1 [0]"};
+    for (const ClientBytes& c : kClientBytes) {
+        // In a trace line, a line end within the text too.
+        std::string text = std::string(c.label) + " " + c.sent + "\r" + c.sent;
+        std::string line = " 00000001  00000001 " + text + "\r\n";
+        Send(*client, "TRACE " + line);
+        traceLog += line;
+        EXPECT_TRUE(viewer->Out().Until(std::string(c.label) + " " + c.shown + "\\r" + c.shown))
+            << c.label;
+        // In an object's name.
+        std::string name = std::string("1.") + c.label + c.sent;
+        Send(*client, "AUDIT,00000001,00000000,p,ADD_NET," + name + "\n");
+        tree.push_back(std::string("  1.") + c.label + c.shown + " [1]");
+    }
+    // Once this shows, every name before it is in the tree.
+    Send(*client, "TRACE  00000001  00000001 names sent\r\n");
+    traceLog += " 00000001  00000001 names sent\r\n";
+    ASSERT_TRUE(viewer->Out().Until("names sent"));
+    for (const ClientBytes& c : kClientBytes) {
+        std::string name = std::string("1.") + c.label + c.sent;
+        viewer->Command("select " + name);
+        auditLog += name;
+    }
+    // A name the person asks for is said escaped too.
+    viewer->Command("select 1.\x1B[2J");
+    EXPECT_TRUE(viewer->Err().Until("MxAudit: no node 1.\\x1B[2J"));
+
+    std::vector<std::string> shown = viewer->Show();
+    std::vector<std::string> expected = tree;
+    expected.push_back("-- audit");
+    for (const ClientBytes& c : kClientBytes)
+        expected.push_back(std::string("1.") + c.label + c.shown);
+    expected.push_back("-- trace");
+    for (const ClientBytes& c : kClientBytes)
+        expected.push_back(std::string(c.label) + " " + c.shown + "\\r" + c.shown);
+    expected.push_back("names sent");
+    EXPECT_EQ(shown, expected);
+
+    viewer->Signal(SIGTERM);
+    EXPECT_EQ(viewer->Wait(), 0);
+    // The logs hold the bytes as they came, in the OEM code page.
+    auto oem = [](const std::string& ansi) { return plat::AnsiToOem(ansi); };
+    EXPECT_EQ(Etc("MxAudit.TRC"), oem(traceLog));
+    EXPECT_EQ(Etc("MxAudit.AUD"), oem(auditLog));
 }
 
 // The command line, as every program of the suite takes it.
@@ -647,7 +830,8 @@ TEST_F(ProgramTest, TerminalCommandsStopStartAndSetTheMasks) {
         said.push_back(line);
     // The reload is told, and nothing was an unknown command.
     ASSERT_FALSE(said.empty());
-    EXPECT_NE(said[0].find("mask 32774 reloaded from the settings file"), std::string::npos);
+    EXPECT_NE(said[0].find("mask 32774 reloaded from the settings file"), std::string::npos)
+        << said[0];
     for (const std::string& text : said)
         EXPECT_EQ(text.find("unknown command"), std::string::npos) << text;
 }

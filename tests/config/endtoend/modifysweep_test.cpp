@@ -1,10 +1,13 @@
 // Every element of a project opened in modify mode, as the main window opens
-// it: an apply with nothing changed, then a close, leaves COMM.DAT as it was
-// once validated and saved; an apply that changes only the comment changes
-// only the comment's column of the element's line. A frame's zone dialog is
-// opened and accepted unchanged on the way.
+// it: an apply with nothing changed, then a close, leaves both copies of
+// COMM.DAT byte for byte as they were once validated and saved (the example
+// as it stands); an apply that changes only the comment changes only the
+// comment's column of the element's line. A frame's zone dialog is opened and
+// accepted unchanged on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -21,6 +24,9 @@
 #include "config/editor/equipment/fbase_eqt.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/commdat_codec/commdat_eqt.h"
+#include "config/model/commdat_codec/commdat_frame.h"
+#include "config/model/commdat_codec/commdat_network.h"
 #include "config/model/lifecycle/lifecycle.h"
 #include "config/model/tree/elements.h"
 #include "config/model/writer/commdat_writer.h"
@@ -143,6 +149,11 @@ protected:
     std::string Saved() {
         std::string text;
         EXPECT_TRUE(plat::ReadWholeFile(project.File("COMM.DAT"), text));
+        return text;
+    }
+    std::string SavedSecond() {
+        std::string text;
+        EXPECT_TRUE(plat::ReadWholeFile(second.File("COMM.DAT"), text));
         return text;
     }
 
@@ -301,72 +312,53 @@ protected:
     std::string loadJournal;
 };
 
-// What a form recomputes whenever it stores its element, by line kind and
-// column number (0 the kind), with the '#' sub-fields it may change (none
-// listed: the whole column):
-// - NETWORK 5, the network type's name: the forms of the protocols that
-//   have no network type (TCP1's 263 here) store it empty;
-// - NETWORK 25, the built-in serial line option: the forms of the protocols
-//   that have no built-in line (MODBUS1's 211, TCP1's 263) store 0;
-// - EQT 19, sub-field 7, the reconnection period of protocol 263: a stored 0
-//   loads as 10 and is stored so (TCP1.SUPERV);
-// - FRAME 18, sub-field 1, the address coding of protocol 211: the zone form
-//   makes a coding outside 1 to 3 of a float or double-word frame 2
-//   (MODBUS1.VARIAT1.CONSIGNES).
-struct Recomputed {
-    std::string kind;
+// The columns a store rewrites in lines that no file value can hold as the
+// store writes them, by the line's kind and name column, with the reason.
+struct Rewritten {
+    const char* kind;
+    const char* name;
     size_t column;
-    std::set<size_t> subFields;
+    const char* reason;
 };
-const Recomputed kRecomputed[] = {
-    {"NETWORK", 5, {}}, {"NETWORK", 25, {}}, {"EQT", 19, {7}}, {"FRAME", 18, {1}}};
+const Rewritten kRewritten[] = {
+    {"NETWORK", "N299", 25,
+     "the reader makes a built-in line option 0 into 1 for protocol 299, which is not among "
+     "its level-2 protocols, and the network form stores 0 for it"},
+    {"NETWORK", "N210", 25,
+     "on card 5 the reader makes option 0 into 1 (protocol 210 is not among its level-2 "
+     "protocols), and the network form stores 0"},
+};
 
-Lines SubFields(const std::string& column) {
-    Lines parts(1);
-    for (char c : column) {
-        if (c == '#')
-            parts.emplace_back();
-        else
-            parts.back().push_back(c);
-    }
-    return parts;
-}
-
-// Whether column `c` of a line of `kind` may go from `from` to `to`.
-bool MayRecompute(const std::string& kind, size_t c, const std::string& from,
-                  const std::string& to) {
-    for (const Recomputed& r : kRecomputed) {
-        if (r.kind != kind || r.column != c)
-            continue;
-        if (r.subFields.empty())
+bool Rewrites(const Lines& columns, size_t c) {
+    for (const Rewritten& r : kRewritten)
+        if (columns[0] == r.kind && columns.size() > 3 && columns[3] == r.name && c == r.column)
             return true;
-        const Lines a = SubFields(from), b = SubFields(to);
-        if (a.size() != b.size())
-            return false;
-        for (size_t k = 0; k < a.size(); ++k)
-            if (a[k] != b[k] && r.subFields.count(k) == 0)
-                return false;
-        return true;
-    }
     return false;
 }
 
-// Compares two saves line by line: equal but for what a form recomputes.
-void ExpectSameLines(const std::string& before, const std::string& after) {
+// Compares two saves line by line: each line of `after` differs from its
+// line of `before` in the comment column alone, or not at all when
+// `commentChanged` is false. A board line and the second copy's version
+// line never change.
+void ExpectSameButComments(const std::string& before, const std::string& after,
+                           bool commentChanged) {
     const Lines a = SplitLines(before), b = SplitLines(after);
     ASSERT_EQ(a.size(), b.size()) << after;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i])
-            continue;
         const Lines ca = Columns(a[i]), cb = Columns(b[i]);
         ASSERT_EQ(ca.size(), cb.size()) << a[i] << "\n" << b[i];
+        const bool board = ca[0] == "BOARD" || ca[0] == "VERSION";
+        int changed = 0;
         for (size_t c = 0; c < ca.size(); ++c) {
-            if (ca[c] == cb[c])
+            if (ca[c] == cb[c] || (commentChanged && Rewrites(ca, c)))
                 continue;
-            EXPECT_TRUE(MayRecompute(ca[0], c, ca[c], cb[c])) << "column " << c << " of\n"
-                                                              << a[i] << "\n"
-                                                              << b[i];
+            ++changed;
+            EXPECT_TRUE(commentChanged && !board && cb[c].rfind("\"Revu ", 0) == 0)
+                << "column " << c << " of\n"
+                << a[i] << "\n"
+                << b[i];
         }
+        EXPECT_EQ(commentChanged && !board ? 1 : 0, changed) << a[i] << "\n" << b[i];
     }
 }
 
@@ -374,11 +366,15 @@ void ExpectSameLines(const std::string& before, const std::string& after) {
 // a save of it holds before them.
 void ModifySweep::SweepAll() {
     Save();
+    // The second copy opens with its version line.
     const std::string before = Saved();
+    const std::string beforeSecond = SavedSecond();
+    ASSERT_EQ("VERSION,1,0\r\n" + before, beforeSecond);
     const std::vector<Element> elements = Elements();
     ASSERT_FALSE(elements.empty());
 
-    // Unchanged: every element opens, applies and closes without a box.
+    // Unchanged: every element opens, applies and closes without a box, and
+    // both copies come back byte for byte.
     shownDefaults.clear();
     defaults = &shownDefaults;
     for (const Element& e : elements) {
@@ -387,10 +383,11 @@ void ModifySweep::SweepAll() {
     }
     defaults = nullptr;
     Save();
-    ExpectSameLines(before, Saved());
+    EXPECT_EQ(before, Saved());
+    EXPECT_EQ(beforeSecond, SavedSecond());
 
     // The comment alone changed: the form validates the element as loaded,
-    // and only the comment column changes.
+    // and only the comment column changes, in both copies.
     for (const Element& e : elements) {
         SCOPED_TRACE(e.name);
         EXPECT_EQ(Lines{}, Open(e, [&](User& u) {
@@ -398,31 +395,17 @@ void ModifySweep::SweepAll() {
                   }));
     }
     Save();
-    const Lines a = SplitLines(before), b = SplitLines(Saved());
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-        const Lines ca = Columns(a[i]), cb = Columns(b[i]);
-        ASSERT_EQ(ca.size(), cb.size()) << a[i] << "\n" << b[i];
-        if (ca[0] == "BOARD")
-            continue;
-        int changed = 0;
-        for (size_t c = 0; c < ca.size(); ++c)
-            if (ca[c] != cb[c]) {
-                if (MayRecompute(ca[0], c, ca[c], cb[c]))
-                    continue;
-                ++changed;
-                EXPECT_EQ(0u, cb[c].find("\"Revu ")) << "column " << c << " of\n"
-                                                     << a[i] << "\n"
-                                                     << b[i];
-            }
-        EXPECT_EQ(1, changed) << a[i] << "\n" << b[i];
-    }
+    ExpectSameButComments(before, Saved(), true);
+    ExpectSameButComments(beforeSecond, SavedSecond(), true);
 }
 
-TEST_F(ModifySweep, TheExampleKeepsEveryColumnThroughAnUnchangedApplyAndAChangedComment) {
+TEST_F(ModifySweep, TheExampleComesBackByteForByteThroughAnUnchangedApplyAndAChangedComment) {
     std::string example;
     ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", example));
     Start(example);
+    // The example holds what a save of it writes.
+    Save();
+    EXPECT_EQ(example, Saved());
     SweepAll();
 }
 
@@ -519,120 +502,120 @@ const SweepProject kMixedBoard = {
         R"(NETWORK,0,0,N210,210,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 210",1,0,3,,,1)",
         R"(EQT,0,0,0,E210,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 210",120)",
         R"(FRAME,0,0,0,0,T210,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,1,1,Attribut A,Attribut B,0,0,"Trame 210")",
-        R"(NETWORK,0,1,N26,26,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 26",1,0,3,,,1)",
+        R"(NETWORK,0,1,N26,26,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 26",0,0,3,,,1)",
         R"(EQT,0,1,1,E26,1,Automate,1,1,2,500,1,3,250,1,0,,0,1#2#3#4#5#6#7#8#9#10,0#1#1,0,Attribut A,Attribut B,0,0,"Equipement 26",120)",
         R"(FRAME,0,1,1,1,T26,2,20,10,RW,100,W,3,1,1,2,500,0,0#1#5#0#0,0,2,1,Attribut A,Attribut B,0,0,"Trame 26")",
-        R"(NETWORK,0,2,N211,211,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,1#32500#0#0#0,Attribut A,Attribut B,0,0,"Reseau 211",1,0,3,,,1)",
+        R"(NETWORK,0,2,N211,211,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,1#32500#0#0#0,Attribut A,Attribut B,0,0,"Reseau 211",0,0,3,,,1)",
         R"(EQT,0,2,2,E211,1,Automate,0,1,2,500,1,3,250,1,0,,0,,3#0,0,Attribut A,Attribut B,0,0,"Equipement 211",120)",
         R"(FRAME,0,2,2,2,T211,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,3,1,Attribut A,Attribut B,0,0,"Trame 211")",
         R"(EQT,0,2,60,E211B,2,Automate MODBUS,5,1,2,500,1,3,250,1,0,,0,,5#2,0,Attribut A,Attribut B,0,0,"Variateur 211",0)",
         R"(FRAME,0,2,60,60,T211B,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,61,1,Attribut A,Attribut B,0,0,"Trame 211 B")",
-        R"(NETWORK,0,3,N25,25,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,5,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 25",1,0,3,,,1)",
+        R"(NETWORK,0,3,N25,25,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,5,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 25",0,0,3,,,1)",
         R"(EQT,0,3,3,E25,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 25",120)",
         R"(FRAME,0,3,3,3,T25,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,4,1,Attribut A,Attribut B,0,0,"Trame 25")",
-        R"(NETWORK,0,4,N16,16,RS232,19200,7,ODD,2,0,1,2,350,1,0,6,5#1#1#1#1#1#1#20,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 16",1,0,3,,,1)",
+        R"(NETWORK,0,4,N16,16,RS232,19200,7,ODD,2,0,1,2,350,1,0,6,5#1#1#1#1#1#1#20,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 16",0,0,3,,,1)",
         R"(EQT,0,4,4,E16,1,Automate,7,0,0,0,0,0,0,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 16",120)",
         R"(FRAME,0,4,4,4,T16,2,20,10,RW,100,W,2,1,1,2,500,0,0#0#0#0#0,0,5,1,Attribut A,Attribut B,0,0,"Trame 16")",
         R"(NETWORK,0,5,N259,259,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,45#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 259",1,0,3,,,1)",
         R"(EQT,0,5,5,E259,1,Automate,7,1,2,500,1,3,250,1,0,,0,,1#1#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 259",120)",
         R"(FRAME,0,5,5,5,T259,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,6,1,Attribut A,Attribut B,0,0,"Trame 259")",
-        R"(NETWORK,0,6,N219,219,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 219",1,0,3,,,1)",
+        R"(NETWORK,0,6,N219,219,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 219",0,0,3,,,1)",
         R"(EQT,0,6,6,E219,1,Automate,0,1,2,500,1,3,250,1,0,,0,,5#7,0,Attribut A,Attribut B,0,0,"Equipement 219",120)",
         R"(FRAME,0,6,6,6,T219,2,20,10,RW,100,W,3,1,0,0,0,0,1#5#0#0#0,0,7,1,Attribut A,Attribut B,0,0,"Trame 219")",
-        R"(NETWORK,0,7,N218,218,RS232,19200,7,ODD,2,0,0,0,400,1,A400,5,12,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 218",1,0,3,,,1)",
+        R"(NETWORK,0,7,N218,218,RS232,19200,7,ODD,2,0,0,0,400,1,A400,5,12,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 218",0,0,3,,,1)",
         R"(EQT,0,7,7,E218,1,Automate,7,0,0,0,1,3,250,1,1,0#2#500,12,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 218",120)",
         R"(FRAME,0,7,7,7,T218,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,8,1,Attribut A,Attribut B,0,0,"Trame 218")",
-        R"(NETWORK,0,8,N220,220,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 220",1,0,3,,,1)",
+        R"(NETWORK,0,8,N220,220,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 220",0,0,3,,,1)",
         R"(EQT,0,8,8,E220,1,Automate,7,1,2,500,1,3,250,1,0,,0,26,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 220",120)",
         R"(FRAME,0,8,8,8,T220,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,9,1,Attribut A,Attribut B,0,0,"Trame 220")",
-        R"(NETWORK,0,9,N100,100,RS232,19200,7,ODD,2,0,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 100",1,0,3,,,1)",
+        R"(NETWORK,0,9,N100,100,RS232,19200,7,ODD,2,0,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 100",0,0,3,,,1)",
         R"(EQT,0,9,9,E100,1,Automate,7,1,2,500,1,3,250,1,0,,0,2#3#4#5#6,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 100",120)",
         R"(FRAME,0,9,9,9,T100,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,10,1,Attribut A,Attribut B,0,0,"Trame 100")",
-        R"(NETWORK,0,10,N215,215,RS232,19200,7,ODD,2,0,1,2,350,1,0,2,16,3#d000#300,2#d800#310,Attribut A,Attribut B,0,0,"Reseau 215",1,0,3,,,1)",
+        R"(NETWORK,0,10,N215,215,RS232,19200,7,ODD,2,0,1,2,350,1,0,2,16,3#d000#300,2#d800#310,Attribut A,Attribut B,0,0,"Reseau 215",0,0,3,,,1)",
         R"(EQT,0,10,10,E215,1,Automate,7,1,2,500,1,3,250,1,0,,1,1#1#5,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 215",120)",
         R"(FRAME,0,10,10,10,T215,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,11,1,Attribut A,Attribut B,0,0,"Trame 215")",
-        R"(NETWORK,0,11,N231,231,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 231",1,0,3,,,1)",
+        R"(NETWORK,0,11,N231,231,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 231",0,0,3,,,1)",
         R"(EQT,0,11,11,E231,1,Automate,7,1,2,500,1,3,250,1,0,,0,3#0#0#0#0,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 231",120)",
         R"(FRAME,0,11,11,11,T231,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,12,1,Attribut A,Attribut B,0,0,"Trame 231")",
-        R"(NETWORK,0,12,N240,240,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,/tmp#REVUE_PROJET_DE_PLUS_DE_TRENTE_CARACTERES,Attribut A,Attribut B,0,0,"Reseau 240",1,0,3,,,1)",
+        R"(NETWORK,0,12,N240,240,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,/tmp#REVUE_PROJET_DE_PLUS_DE_TRENTE_CARACTERES,Attribut A,Attribut B,0,0,"Reseau 240",0,0,3,,,1)",
         R"(EQT,0,12,12,E240,1,Automate,7,1,2,500,1,3,250,1,0,,0,,2,0,Attribut A,Attribut B,0,0,"Equipement 240",120)",
         R"(FRAME,0,12,12,12,T240,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,13,1,Attribut A,Attribut B,0,0,"Trame 240")",
-        R"(NETWORK,0,13,N251,251,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 251",1,0,3,,,1)",
+        R"(NETWORK,0,13,N251,251,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 251",0,0,3,,,1)",
         R"(EQT,0,13,13,E251,1,Automate,7,1,2,500,1,3,250,1,0,,0,,2#200,0,Attribut A,Attribut B,0,0,"Equipement 251",120)",
         R"(FRAME,0,13,13,13,T251,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,14,1,Attribut A,Attribut B,0,0,"Trame 251")",
-        R"(NETWORK,0,14,N258,258,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 258",1,0,3,,,1)",
+        R"(NETWORK,0,14,N258,258,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 258",0,0,3,,,1)",
         R"(EQT,0,14,14,E258,1,Automate,192,1,2,500,1,3,250,1,1,,5,,192#168#1#20#502#3,0,Attribut A,Attribut B,0,0,"Equipement 258",120)",
         R"(FRAME,0,14,14,14,T258,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,15,1,Attribut A,Attribut B,0,0,"Trame 258")",
-        R"(NETWORK,0,15,N263,263,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 263",1,0,3,,,1)",
+        R"(NETWORK,0,15,N263,263,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 263",0,0,3,,,1)",
         R"(EQT,0,15,15,E263,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192.168.1.20#0#0#0#502#100#26#10#0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 263",120)",
         R"(FRAME,0,15,15,15,T263,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#100#0#0,0,16,1,Attribut A,Attribut B,0,0,"Trame 263")",
-        R"(NETWORK,0,16,N262,262,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 262",1,0,3,,,1)",
+        R"(NETWORK,0,16,N262,262,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 262",0,0,3,,,1)",
         R"(EQT,0,16,16,E262,1,Automate,192,1,2,500,1,3,250,1,1,,5,3,192#168#1#20#502,0,Attribut A,Attribut B,0,0,"Equipement 262",120)",
         R"(FRAME,0,16,16,16,T262,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,17,1,Attribut A,Attribut B,0,0,"Trame 262")",
-        R"(NETWORK,0,17,N264,264,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 264",1,0,3,,,1)",
+        R"(NETWORK,0,17,N264,264,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 264",0,0,3,,,1)",
         R"(EQT,0,17,17,E264,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#502#0#30,0,Attribut A,Attribut B,0,0,"Equipement 264",120)",
         R"(FRAME,0,17,17,17,T264,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,18,1,Attribut A,Attribut B,0,0,"Trame 264")",
-        R"(NETWORK,0,18,N293,293,,0,0,NO,0,0,1,2,350,1,0,0,,,503#45#0#0#0,Attribut A,Attribut B,0,0,"Reseau 293",1,0,3,,,1)",
+        R"(NETWORK,0,18,N293,293,,0,0,NO,0,0,1,2,350,1,0,0,,,503#45#0#0#0,Attribut A,Attribut B,0,0,"Reseau 293",0,0,3,,,1)",
         R"(EQT,0,18,18,E293,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192.168.1.20#502#1#1#60#10#10#1#600#10#2,0,Attribut A,Attribut B,0,0,"Equipement 293",120)",
         R"(FRAME,0,18,18,18,T293,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,19,1,Attribut A,Attribut B,0,0,"Trame 293")",
-        R"(NETWORK,0,19,N279,279,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 279",1,0,3,,,1)",
+        R"(NETWORK,0,19,N279,279,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 279",0,0,3,,,1)",
         R"(EQT,0,19,19,E279,1,Automate,192,1,2,500,1,3,250,1,0,,0,,192#168#1#20#502#100#5#0#30#0#0,0,Attribut A,Attribut B,0,0,"Equipement 279",120)",
         R"(FRAME,0,19,19,19,T279,2,32,16,RW,96,W,3,1,1,2,500,0,0#0#5#0#0,0,20,1,Attribut A,Attribut B,0,0,"Trame 279")",
         R"(NETWORK,0,20,N227,227,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 227",1,0,3,,,1)",
         R"(EQT,0,20,20,E227,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#1#0#0,0,Attribut A,Attribut B,0,0,"Equipement 227",120)",
         R"(FRAME,0,20,20,20,T227,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,21,1,Attribut A,Attribut B,0,0,"Trame 227")",
-        R"(NETWORK,0,21,N284,284,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 284",1,0,3,,,1)",
+        R"(NETWORK,0,21,N284,284,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 284",0,0,3,,,1)",
         R"(EQT,0,21,21,E284,1,Automate,192,1,2,500,1,3,250,1,0,,0,,192#168#1#20#50000#1#,0,Attribut A,Attribut B,0,0,"Equipement 284",120)",
         R"(FRAME,0,21,21,21,T284,2,20,10,RW,100,W,3,1,1,2,500,0,#0#0#0#0#0,0,22,1,Attribut A,Attribut B,0,0,"Trame 284")",
         R"(NETWORK,0,22,N283,283,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 283",1,0,3,,,1)",
         R"(EQT,0,22,22,E283,1,Automate,7,1,2,500,1,3,250,1,0,,0,,5#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 283",120)",
         R"(FRAME,0,22,22,22,T283,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,23,1,Attribut A,Attribut B,0,0,"Trame 283")",
-        R"(NETWORK,0,23,N288,288,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,3#4#0#0#0,Attribut A,Attribut B,0,0,"Reseau 288",1,0,3,,,1)",
+        R"(NETWORK,0,23,N288,288,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,3#4#0#0#0,Attribut A,Attribut B,0,0,"Reseau 288",0,0,3,,,1)",
         R"(EQT,0,23,23,E288,1,Automate,7,1,2,500,1,3,250,1,0,,0,,1#2#3#4#5,0,Attribut A,Attribut B,0,0,"Equipement 288",120)",
         R"(FRAME,0,23,23,23,T288,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,24,1,Attribut A,Attribut B,0,0,"Trame 288")",
-        R"(NETWORK,0,24,N290,290,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 290",1,0,3,,,1)",
+        R"(NETWORK,0,24,N290,290,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 290",0,0,3,,,1)",
         R"(EQT,0,24,24,E290,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#3#100#8,0,Attribut A,Attribut B,0,0,"Equipement 290",120)",
         R"(FRAME,0,24,24,24,T290,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,25,1,Attribut A,Attribut B,0,0,"Trame 290")",
-        R"(NETWORK,0,25,N226,226,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,1#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 226",1,0,3,,,1)",
+        R"(NETWORK,0,25,N226,226,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,1#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 226",0,0,3,,,1)",
         R"(EQT,0,25,25,E226,1,Automate,7,1,2,500,1,3,250,1,0,,0,,3#0#100#8,0,Attribut A,Attribut B,0,0,"Equipement 226",120)",
         R"(FRAME,0,25,25,25,T226,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,26,1,Attribut A,Attribut B,0,0,"Trame 226")",
-        R"(NETWORK,0,26,N292,292,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 292",1,0,3,,,1)",
+        R"(NETWORK,0,26,N292,292,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 292",0,0,3,,,1)",
         R"(EQT,0,26,26,E292,1,Automate,192,1,2,500,1,3,250,1,0,,0,,192#168#1#20#2#100#5#8#30#0#0,0,Attribut A,Attribut B,0,0,"Equipement 292",120)",
         R"(FRAME,0,26,26,26,T292,2,32,16,RW,96,W,3,1,1,2,500,0,0#0#5#0#0,0,27,1,Attribut A,Attribut B,0,0,"Trame 292")",
-        R"(NETWORK,0,27,N296,296,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 296",1,0,3,,,1)",
+        R"(NETWORK,0,27,N296,296,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 296",0,0,3,,,1)",
         R"(EQT,0,27,27,E296,1,Automate,7,1,2,500,1,3,250,1,1,,0,,10.1.2.7#5801#12#1#2#3#4#5#6,0,Attribut A,Attribut B,0,0,"Equipement 296",120)",
         R"(FRAME,0,27,27,27,T296,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,28,1,Attribut A,Attribut B,0,0,"Trame 296")",
-        R"(NETWORK,0,28,N298,298,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,29743#28781#0#0#0,Attribut A,Attribut B,0,0,"Reseau 298",1,0,3,,,1)",
+        R"(NETWORK,0,28,N298,298,RS232,19200,7,ODD,2,0,1,2,350,1,0,0,,,29743#28781#0#0#0,Attribut A,Attribut B,0,0,"Reseau 298",0,0,3,,,1)",
         R"(EQT,0,28,28,E298,1,Automate,7,1,2,500,1,3,250,1,0,,0,,10#1#2#10#1#3#5,0,Attribut A,Attribut B,0,0,"Equipement 298",120)",
         R"(FRAME,0,28,28,28,T298,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,29,1,Attribut A,Attribut B,0,0,"Trame 298")",
-        R"(NETWORK,0,29,N300,300,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 300",1,0,3,,,1)",
+        R"(NETWORK,0,29,N300,300,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 300",0,0,3,,,1)",
         R"(EQT,0,29,29,E300,1,Automate,20,1,2,500,1,3,250,1,0,,0,,192#168#1#20#30#100#8#Revue1,0,Attribut A,Attribut B,0,0,"Equipement 300",120)",
         R"(FRAME,0,29,29,29,T300,2,20,10,RW,100,W,3,1,1,2,500,0,1#0#0#0#0,0,30,1,Attribut A,Attribut B,0,0,"Trame 300")",
-        R"(NETWORK,0,30,N302,302,,0,0,NO,0,0,1,2,350,1,0,0,,,192#168#1#21#30#1#1#Revue1234567,Attribut A,Attribut B,0,0,"Reseau 302",1,0,3,,,1)",
+        R"(NETWORK,0,30,N302,302,,0,0,NO,0,0,1,2,350,1,0,0,,,192#168#1#21#30#1#1#Revue1234567,Attribut A,Attribut B,0,0,"Reseau 302",0,0,3,,,1)",
         R"(EQT,0,30,30,E302,1,Automate,7,1,2,500,1,3,250,1,0,,0,,Ville#Paris#1#Zone#Nord#2,0,Attribut A,Attribut B,0,0,"Equipement 302",120)",
         R"(FRAME,0,30,30,30,T302,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,31,1,Attribut A,Attribut B,0,0,"Trame 302")",
-        R"(NETWORK,0,31,N303,303,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 303",1,0,3,,,1)",
+        R"(NETWORK,0,31,N303,303,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 303",0,0,3,,,1)",
         R"(EQT,0,31,31,E303,1,Automate,10,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#4#801#0#0,0,Attribut A,Attribut B,0,0,"Equipement 303",120)",
         R"(FRAME,0,31,31,31,T303,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,32,1,Attribut A,Attribut B,0,0,"Trame 303")",
         R"(NETWORK,0,32,N299,299,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 299",1,0,3,,,1)",
         R"(EQT,0,32,32,E299,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#11#2#3#0,0,Attribut A,Attribut B,0,0,"Equipement 299",120)",
         R"(FRAME,0,32,32,32,T299,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,33,1,Attribut A,Attribut B,0,0,"Trame 299")",
-        R"(NETWORK,0,33,N305,305,,0,0,NO,0,0,1,2,350,1,0,0,,,9901#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 305",1,0,3,,,1)",
+        R"(NETWORK,0,33,N305,305,,0,0,NO,0,0,1,2,350,1,0,0,,,9901#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 305",0,0,3,,,1)",
         R"(EQT,0,33,33,E305,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#22#0,0,Attribut A,Attribut B,0,0,"Equipement 305",120)",
         R"(FRAME,0,33,33,33,T305,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,34,1,Attribut A,Attribut B,0,0,"Trame 305")",
-        R"(NETWORK,0,34,N307,307,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 307",1,0,3,,,1)",
+        R"(NETWORK,0,34,N307,307,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 307",0,0,3,,,1)",
         R"(EQT,0,34,34,E307,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#7#1#11,0,Attribut A,Attribut B,0,0,"Equipement 307",120)",
         R"(FRAME,0,34,34,34,T307,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,35,1,Attribut A,Attribut B,0,0,"Trame 307")",
-        R"(NETWORK,0,35,N308,308,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 308",1,0,3,,,1)",
+        R"(NETWORK,0,35,N308,308,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 308",0,0,3,,,1)",
         R"(EQT,0,35,35,E308,1,Automate,7,1,2,500,1,3,250,1,0,,0,,7#1#2#3,0,Attribut A,Attribut B,0,0,"Equipement 308",120)",
         R"(FRAME,0,35,35,35,T308,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,36,1,Attribut A,Attribut B,0,0,"Trame 308")",
-        R"(NETWORK,0,36,N309,309,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 309",1,0,3,,,1)",
+        R"(NETWORK,0,36,N309,309,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 309",0,0,3,,,1)",
         R"(EQT,0,36,36,E309,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#11#1#2#3#7,0,Attribut A,Attribut B,0,0,"Equipement 309",120)",
         R"(FRAME,0,36,36,36,T309,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,37,1,Attribut A,Attribut B,0,0,"Trame 309")",
-        R"(NETWORK,0,37,N221,221,RS232,19200,7,ODD,2,0,1,2,350,1,0,3,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 221",1,0,3,,,1)",
+        R"(NETWORK,0,37,N221,221,RS232,19200,7,ODD,2,0,1,2,350,1,0,3,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 221",0,0,3,,,1)",
         R"(EQT,0,37,37,E221,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 221",120)",
         R"(FRAME,0,37,37,37,T221,0,2,10,RW,100,B,1,1,1,2,500,0,0#0#0#0#0,0,38,1,Attribut A,Attribut B,0,0,"Trame 221")",
-        R"(NETWORK,0,38,N289,289,,0,0,NO,0,0,1,2,350,1,0,0,,,10#1#2#3#20,Attribut A,Attribut B,0,0,"Reseau 289",1,0,3,,,1)",
+        R"(NETWORK,0,38,N289,289,,0,0,NO,0,0,1,2,350,1,0,0,,,10#1#2#3#20,Attribut A,Attribut B,0,0,"Reseau 289",0,0,3,,,1)",
         R"(EQT,0,38,38,E289,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 289",120)",
         R"(FRAME,0,38,38,38,T289,2,32,16,RW,96,W,3,1,1,2,500,0,0#0#0#0#0,0,39,1,Attribut A,Attribut B,0,0,"Trame 289")",
         R"(NETWORK,0,39,N287,287,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,1#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 287",1,0,3,,,1)",
@@ -647,7 +630,7 @@ const SweepProject kMixedBoard = {
         R"(NETWORK,0,42,N214,214,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 214",1,0,3,,,1)",
         R"(EQT,0,42,42,E214,1,Automate,7,0,0,0,1,3,250,1,1,0#2#500,12,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 214",120)",
         R"(FRAME,0,42,42,42,T214,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,43,1,Attribut A,Attribut B,0,0,"Trame 214")",
-        R"(NETWORK,0,43,N222,222,RS232,19200,7,ODD,2,0,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 222",1,0,3,,,1)",
+        R"(NETWORK,0,43,N222,222,RS232,19200,7,ODD,2,0,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 222",0,0,3,,,1)",
         R"(EQT,0,43,43,E222,1,Automate,7,1,2,500,1,3,250,1,0,,0,2#3#4#5#6,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 222",120)",
         R"(FRAME,0,43,43,43,T222,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,44,1,Attribut A,Attribut B,0,0,"Trame 222")",
         R"(NETWORK,0,44,N244,244,RS232,19200,8,ODD,2,1,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 244",1,0,3,,,1)",
@@ -656,19 +639,19 @@ const SweepProject kMixedBoard = {
         R"(NETWORK,0,45,N275,275,RS232,19200,8,ODD,2,1,1,2,350,1,0,0,,,1#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 275",1,0,3,,,1)",
         R"(EQT,0,45,45,E275,1,Automate,7,1,2,500,1,3,250,1,0,,0,,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 275",120)",
         R"(FRAME,0,45,45,45,T275,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,46,1,Attribut A,Attribut B,0,0,"Trame 275")",
-        R"(NETWORK,0,46,N306,306,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 306",1,0,3,,,1)",
+        R"(NETWORK,0,46,N306,306,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 306",0,0,3,,,1)",
         R"(EQT,0,46,46,E306,1,Automate,7,1,2,500,1,3,250,1,1,,0,,10.1.2.8#5801#12#1#2#3#4#5#6,0,Attribut A,Attribut B,0,0,"Equipement 306",120)",
         R"(FRAME,0,46,46,46,T306,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,47,1,Attribut A,Attribut B,0,0,"Trame 306")",
-        R"(NETWORK,0,47,N301,301,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 301",1,0,3,,,1)",
+        R"(NETWORK,0,47,N301,301,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 301",0,0,3,,,1)",
         R"(EQT,0,47,47,E301,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192.168.1.20#0#0#0#502#100#26#10#0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 301",120)",
         R"(FRAME,0,47,47,47,T301,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#100#0#0,0,48,1,Attribut A,Attribut B,0,0,"Trame 301")",
-        R"(NETWORK,0,48,N224,224,RS232,19200,7,ODD,2,0,1,2,350,1,0,2,16,3#d000#300,2#d800#310,Attribut A,Attribut B,0,0,"Reseau 224",1,0,3,,,1)",
+        R"(NETWORK,0,48,N224,224,RS232,19200,7,ODD,2,0,1,2,350,1,0,2,16,3#d000#300,2#d800#310,Attribut A,Attribut B,0,0,"Reseau 224",0,0,3,,,1)",
         R"(EQT,0,48,48,E224,1,Automate,7,1,2,500,1,3,250,1,0,,1,1#1#5,0#0#0#0#0,0,Attribut A,Attribut B,0,0,"Equipement 224",120)",
         R"(FRAME,0,48,48,48,T224,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,49,1,Attribut A,Attribut B,0,0,"Trame 224")",
-        R"(NETWORK,0,49,N265,265,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 265",1,0,3,,,1)",
+        R"(NETWORK,0,49,N265,265,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 265",0,0,3,,,1)",
         R"(EQT,0,49,49,E265,1,Automate,192,1,2,500,1,3,250,1,1,,5,3,192#168#1#20#502,0,Attribut A,Attribut B,0,0,"Equipement 265",120)",
         R"(FRAME,0,49,49,49,T265,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,50,1,Attribut A,Attribut B,0,0,"Trame 265")",
-        R"(NETWORK,0,50,N304,304,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 304",1,0,3,,,1)",
+        R"(NETWORK,0,50,N304,304,,0,0,NO,0,0,1,2,350,1,0,0,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 304",0,0,3,,,1)",
         R"(EQT,0,50,50,E304,1,Automate,7,1,2,500,1,3,250,1,0,,0,,192#168#1#20#10#3#100#8,0,Attribut A,Attribut B,0,0,"Equipement 304",120)",
         R"(FRAME,0,50,50,50,T304,2,20,10,RW,100,W,3,1,1,2,500,0,0#0#0#0#0,0,51,1,Attribut A,Attribut B,0,0,"Trame 304")",
         R"(NETWORK,0,51,N15000,15000,RS232,19200,8,ODD,2,1,1,2,350,1,0,1,,,0#0#0#0#0,Attribut A,Attribut B,0,0,"Reseau 15000",1,0,3,,,1)",
@@ -814,6 +797,195 @@ TEST_F(ProjectStart, TheProjectsReachEveryFormOfTheRegistry) {
             missing.insert(form);
     EXPECT_EQ(std::set<std::string>{}, missing);
 }
+
+// --- every shown control stores what it takes ---
+
+// The line of `e` as a save writes it.
+std::string ElementLine(const Element& e) {
+    char line[8192];
+    const bool ok =
+        e.level == 1   ? FormatNetworkLine(*e.net, 0, line, sizeof line)
+        : e.level == 2 ? FormatEqtLine(0, e.env->cardCode, *e.net, *e.eqt, line, sizeof line)
+                       : FormatFrameLine(0, *e.net, *e.eqt, *e.frame, line, sizeof line);
+    return ok ? line : "";
+}
+
+// Other texts a user could type over `text`, the likeliest to be taken first:
+// a number one above and one below, a text with its last character moved on
+// or dropped.
+Lines OtherTexts(const std::string& text) {
+    if (text.empty())
+        return {"1", "A"};
+    if (text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos) {
+        const long v = std::stol(text);
+        Lines other{std::to_string(v + 1)};
+        if (v > 0)
+            other.push_back(std::to_string(v - 1));
+        return other;
+    }
+    std::string moved = text;
+    char& c = moved.back();
+    c = c == '9' || c == 'z' || c == 'Z' ? static_cast<char>(c - 1)
+        : std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(c + 1)
+                                                      : 'A';
+    return {moved, text.substr(0, text.size() - 1)};
+}
+
+// A shown control as it stood before the sweep gave it another value.
+struct Before {
+    qxuiu::testing::ControlView view;
+    bool names = false; // a name combo: it lists the level's names
+};
+
+class ControlSweep : public ProjectStart,
+                     public ::testing::WithParamInterface<const SweepProject*> {
+protected:
+    // Gives control `b` of the open dialog its `k`th other value: a box
+    // toggled, a radio group's other button, a combo's other entry, another
+    // typed text (a new name in a name combo); false when there is no `k`th
+    // or the user may not give it.
+    static bool Give(User& u, const Before& b, size_t k) {
+        const qxuiu::testing::ControlView& c = b.view;
+        if (c.kind == "checkbox")
+            return k == 0 && (c.checked ? u.untick(c.id) : u.tick(c.id));
+        if (c.kind == "radio") {
+            size_t n = 0;
+            for (const auto& [id, value] : c.buttons)
+                if (value != c.value && n++ == k)
+                    return u.choose(id);
+            return false;
+        }
+        if (c.kind == "combo" && !b.names) {
+            const size_t count = c.entries.size();
+            if (count < 2 || k + 1 >= count)
+                return false;
+            return u.pick(c.id, static_cast<int>((static_cast<size_t>(c.current) + 1 + k) % count));
+        }
+        const Lines texts = OtherTexts(c.text);
+        return k < texts.size() && u.type(c.id, texts[k]);
+    }
+    // Puts control `b` back as it stood.
+    static void Restore(User& u, const Before& b) {
+        const qxuiu::testing::ControlView& c = b.view;
+        if (c.kind == "checkbox") {
+            if (c.checked)
+                u.tick(c.id);
+            else
+                u.untick(c.id);
+        } else if (c.kind == "radio") {
+            for (const auto& [id, value] : c.buttons)
+                if (value == c.value)
+                    u.choose(id);
+        } else if (c.kind == "combo" && !b.names) {
+            if (c.current >= 0)
+                u.pick(c.id, c.current);
+        } else {
+            u.type(c.id, c.text);
+        }
+    }
+    // What control `id` shows: its text, its tick or its radio value.
+    static std::string ShownValue(User& u, int id, const std::string& kind) {
+        for (const auto& c : qxuiu::testing::Controls(u.Box()))
+            if (c.id == id && c.kind == kind)
+                return c.text + (c.checked ? "+" : "-") + std::to_string(c.value);
+        return "";
+    }
+    // Applies the dialog: true when no refusal was shown.
+    static bool Applied(User& u) {
+        qxuiu::testing::TakeShownBoxes();
+        EXPECT_TRUE(u.enter());
+        for (const std::string& box : qxuiu::testing::TakeShownBoxes())
+            if (box.rfind("ok ", 0) != 0)
+                return false;
+        return true;
+    }
+
+    // Each shown control of `e` given another value it takes and applied:
+    // the element's line changes, or the control is hidden or disabled by
+    // then. Each is put back and applied again before the next. The
+    // controls whose value was taken and left the line as it was are added
+    // to `dropped` ("<element> <dialog> <control>").
+    void SweepControls(const Element& e, Lines& dropped) {
+        const std::string own = e.name.substr(e.name.rfind('.') + 1);
+        Open(e, [&](User& u) {
+            u.SetRefusalSink([](const std::string&) {});
+            std::vector<int> ids;
+            for (const auto& c : qxuiu::testing::Controls(u.Box()))
+                if (!c.name.empty() && (c.kind == "edit" || c.kind == "checkbox" ||
+                                        c.kind == "combo" || c.kind == "radio"))
+                    ids.push_back(c.id);
+            for (int id : ids) {
+                Before b;
+                for (const auto& c : qxuiu::testing::Controls(u.Box()))
+                    if (c.id == id && c.kind != "text")
+                        b.view = c;
+                const qxuiu::testing::ControlView& c = b.view;
+                if (!c.visible || !c.enabled || !c.active)
+                    continue;
+                b.names = c.kind == "combo" &&
+                          std::find(c.entries.begin(), c.entries.end(), own) != c.entries.end();
+                for (size_t k = 0; k < 3; ++k) {
+                    const std::string before = ElementLine(e);
+                    const std::string shown = ShownValue(u, c.id, c.kind);
+                    if (!Give(u, b, k))
+                        continue;
+                    // A value the form puts back at once was not taken.
+                    if (ShownValue(u, c.id, c.kind) == shown)
+                        continue;
+                    const bool taken = Applied(u);
+                    const bool changed = ElementLine(e) != before;
+                    Restore(u, b);
+                    Applied(u);
+                    if (!taken)
+                        continue;
+                    if (!changed)
+                        dropped.push_back(e.name + " " + u.Box().ShortName() + " " + c.name);
+                    break;
+                }
+            }
+            qxuiu::testing::QueueAnswers({true, true, true});
+        });
+    }
+};
+
+// The controls that take a value their element's line cannot tell from the
+// one it had, by dialog and control, with the reason.
+struct Unseen {
+    const char* dialog;
+    const char* control;
+    const char* reason;
+};
+const Unseen kUnseen[] = {
+    {"302C", "toms", "the time-out is kept in ticks of 50 ms: one millisecond more is the same tick"},
+    {"302G", "toms", "the time-out is kept in ticks of 50 ms: one millisecond more is the same tick"},
+};
+
+bool MayBeUnseen(const std::string& dropped) {
+    std::istringstream in(dropped);
+    std::string element, dialog, control;
+    in >> element >> dialog >> control;
+    for (const Unseen& u : kUnseen)
+        if (dialog == u.dialog && control == u.control)
+            return true;
+    return false;
+}
+
+TEST_P(ControlSweep, EveryShownControlChangesTheLineOfItsElement) {
+    StartProject(*GetParam());
+    Lines dropped;
+    for (const Element& e : Elements()) {
+        SCOPED_TRACE(e.name);
+        SweepControls(e, dropped);
+    }
+    Lines unexplained;
+    for (const std::string& d : dropped)
+        if (!MayBeUnseen(d))
+            unexplained.push_back(d);
+    EXPECT_EQ(Lines{}, unexplained);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ControlSweep, ::testing::ValuesIn(kSweepProjects),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 // The network forms that load only their head and their own columns show
 // the stored comment too: an apply that changes another field keeps it.

@@ -524,8 +524,8 @@ TEST_P(CardCodeTest, FailsWithTheCodeAsItsDetail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CardCodeTest,
-                         ::testing::Combine(::testing::Values(35, 36, 37, 38, 39, 4097, 4098,
-                                                              32767, -1),
+                         ::testing::Combine(::testing::Values(35, 36, 37, 38, 39, 4097, 4098, 32767,
+                                                              -1),
                                             ::testing::Values(6, 7), ::testing::Bool()),
                          [](const auto& info) {
                              int32_t code = std::get<0>(info.param);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
@@ -176,4 +177,41 @@ TEST(FileTest, OpenOwnerOnlyNarrowsAndEmptiesAnOldFile) {
     File none;
     EXPECT_FALSE(none.OpenOwnerOnly(dir.File("missing/x.dat")));
     EXPECT_FALSE(none.OpenOwnerOnly(dir.Path()));
+}
+
+TEST(FolderLockTest, OneHolderAtATimeUntilItLetsGo) {
+    TempDir dir;
+    plat::FolderLock first, second;
+    EXPECT_EQ(plat::FolderLock::Result::kLocked, first.TryLock(dir.Path()));
+    // Held again by its holder, under another name of the folder too.
+    EXPECT_EQ(plat::FolderLock::Result::kLocked, first.TryLock(dir.Path() + "/."));
+    EXPECT_TRUE(first.Holds(dir.Path() + "/"));
+    // Another opening is refused at once, within this process as well.
+    EXPECT_EQ(plat::FolderLock::Result::kBusy, second.TryLock(dir.Path()));
+    EXPECT_FALSE(second.Held());
+    first.Unlock();
+    EXPECT_FALSE(first.Holds(dir.Path()));
+    EXPECT_EQ(plat::FolderLock::Result::kLocked, second.TryLock(dir.Path()));
+    // What is not a folder cannot be locked.
+    EXPECT_EQ(plat::FolderLock::Result::kFailed, first.TryLock(dir.File("absent")));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("file"), "x"));
+    EXPECT_EQ(plat::FolderLock::Result::kFailed, first.TryLock(dir.File("file")));
+}
+
+// The bounded reader takes only a regular file within its bound.
+TEST(RegularFileTest, ReadsOnlyARegularFileWithinTheBound) {
+    TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("ten"), "0123456789"));
+    ASSERT_EQ(0, mkfifo(dir.File("fifo").c_str(), 0600));
+    ASSERT_EQ(0, symlink("/dev/zero", dir.File("zero").c_str()));
+    std::string content = "x";
+    EXPECT_EQ(plat::ReadFault::kNone, plat::ReadRegularFile(dir.File("ten"), 10, content));
+    EXPECT_EQ("0123456789", content);
+    EXPECT_EQ(plat::ReadFault::kTooLarge, plat::ReadRegularFile(dir.File("ten"), 9, content));
+    EXPECT_EQ("", content);
+    EXPECT_EQ(plat::ReadFault::kNotRegular, plat::ReadRegularFile(dir.File("fifo"), 10, content));
+    EXPECT_EQ(plat::ReadFault::kNotRegular, plat::ReadRegularFile(dir.File("zero"), 10, content));
+    EXPECT_EQ(plat::ReadFault::kDirectory, plat::ReadRegularFile(dir.Path(), 10, content));
+    EXPECT_EQ(plat::ReadFault::kMissing, plat::ReadRegularFile(dir.File("absent"), 10, content));
+    EXPECT_EQ(plat::ReadFault::kNotRegular, plat::CheckRegularFile(dir.File("fifo"), 10));
 }

@@ -146,6 +146,12 @@ TEST(MxManagerRun, EngineFileIsWrittenInsideTheProductFolderOnly) {
     EXPECT_FALSE(plat::FileExists(dir.File("escape.cnf")));
 }
 
+// A Modbus Plus run of the description desc.txt and the script script.txt in `dir`.
+Result RunModbusPlus(const plat::testing::TempDir& dir) {
+    return RunTool(std::string(MBP_DRIVER_PATH) + " " + dir.File("desc.txt") + " " +
+                   dir.File("script.txt"));
+}
+
 // What a Modbus Plus run prints of refusals and failures: each refusal its own
 // text, a station's exception by its name, and a write that failed leaves the
 // frame's image as it was.
@@ -161,8 +167,7 @@ TEST(MxManagerRun, ModbusPlusFailuresSayWhatHappened) {
                                                            "write regs count=0\n"
                                                            "read regs count=126\n"
                                                            "read regs count=2\n"));
-    Result r = RunTool(std::string(MBP_DRIVER_PATH) + " " + dir.File("desc.txt") + " " +
-                       dir.File("script.txt"));
+    Result r = RunModbusPlus(dir);
     ASSERT_EQ(0, r.status) << r.out;
     // Registers 998 to 1000 run past the station's last: exception 3.
     EXPECT_NE(std::string::npos,
@@ -178,6 +183,42 @@ TEST(MxManagerRun, ModbusPlusFailuresSayWhatHappened) {
     size_t lastRead = r.out.rfind("> read regs count=2");
     ASSERT_NE(std::string::npos, lastRead);
     EXPECT_NE(std::string::npos, r.out.find("frame regs data 11 00 22 00", lastRead)) << r.out;
+}
+
+// A read of part of a frame, answered at once or parked until a tick, stores the words
+// read at their place in the frame: the frame's other words keep their values.
+TEST(MxManagerRun, APartialReadKeepsTheFramesOtherWords) {
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), "eqt plc 5\n"
+                                                         "mbframe speed plc 100 4\n"
+                                                         "holding plc 100 1 2 3 4\n"));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"),
+                                   "start\n"
+                                   "eqtstart plc\n"
+                                   "image speed 0x11 0x11 0x22 0x22 0x33 0x33 0x44 0x44\n"
+                                   "read speed offset=2 count=2\n"
+                                   "image speed 0x11 0x11 0x22 0x22 0x33 0x33 0x44 0x44\n"
+                                   "read speed offset=2 count=2 nowait\n"
+                                   "tick 100\n"
+                                   "image speed 0x11 0x11 0x22 0x22 0x33 0x33 0x44 0x44\n"
+                                   "read speed offset=1 count=1\n"));
+    Result r = RunModbusPlus(dir);
+    ASSERT_EQ(0, r.status) << r.out;
+    size_t blocking = r.out.find("> read speed offset=2 count=2\n");
+    size_t parked = r.out.find("> read speed offset=2 count=2 nowait");
+    size_t tick = r.out.find("> tick 100");
+    size_t single = r.out.find("> read speed offset=1 count=1");
+    ASSERT_NE(std::string::npos, single) << r.out;
+    ASSERT_TRUE(blocking < parked && parked < tick && tick < single) << r.out;
+    auto printed = [&](size_t from, size_t to) { return r.out.substr(from, to - from); };
+    const std::string kept = "frame speed data 11 11 22 22 03 00 04 00";
+    EXPECT_NE(std::string::npos, printed(blocking, parked).find(kept)) << r.out;
+    // The parked read's words reach the frame at the tick that finishes it.
+    EXPECT_EQ(std::string::npos, printed(parked, tick).find("frame speed data 03")) << r.out;
+    EXPECT_NE(std::string::npos, printed(tick, single).find(kept)) << r.out;
+    EXPECT_NE(std::string::npos,
+              printed(single, r.out.size()).find("frame speed data 11 11 02 00 33 33 44 44"))
+        << r.out;
 }
 
 // The command line: --help on standard output with status 0; an unknown option or

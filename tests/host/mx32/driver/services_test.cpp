@@ -105,24 +105,39 @@ TEST_F(Mx32Test, WaitAdvancesTheClockAndFollowsItsScript) {
     EXPECT_EQ(JournalLine(Calls().back()), "mx32 Sleep 50");
 }
 
-TEST_F(Mx32Test, FrameDataIsKeptPerFrameAndOffsetWord) {
+// Frame data is the frame's image: the offset word places the words exchanged, and
+// a store leaves the frame's other words as they were.
+TEST_F(Mx32Test, FrameDataIsPlacedAtTheOffsetWordAndKeepsTheOtherWords) {
     bloc_appli b{};
     PutU16(b.bytes + bloc::kDataType, 3);
     PutU16(b.bytes + bloc::kCount, 2);
+    SetFrameData(0x120, 0, {0xA0, 0xA1, 0xB0, 0xB1, 0xC0, 0xC1, 0xD0, 0xD1, 0xE0, 0xE1});
     uint8_t in[4] = {1, 2, 3, 4};
-    EXPECT_EQ(MxPutFrameData(&b, in, 0x120, 5), 1);
-    EXPECT_EQ(FrameData(0x120, 5), (std::vector<uint8_t>{1, 2, 3, 4}));
-    EXPECT_TRUE(FrameData(0x120, 6).empty());
+    EXPECT_EQ(MxPutFrameData(&b, in, 0x120, 2), 1);
+    EXPECT_EQ(FrameData(0x120, 0),
+              (std::vector<uint8_t>{0xA0, 0xA1, 0xB0, 0xB1, 1, 2, 3, 4, 0xE0, 0xE1}));
+    EXPECT_EQ(FrameData(0x120, 3), (std::vector<uint8_t>{3, 4, 0xE0, 0xE1}));
+    EXPECT_EQ(FrameData(0x121, 0), (std::vector<uint8_t>{})); // another frame
     uint8_t out[4] = {};
-    EXPECT_EQ(MxGetFrameData(&b, out, 0x120, 5), 1);
+    EXPECT_EQ(MxGetFrameData(&b, out, 0x120, 2), 1);
     EXPECT_EQ(std::memcmp(in, out, 4), 0);
-    // Bits 4 to 11 of the stored bytes.
+    EXPECT_EQ(MxGetFrameData(&b, out, 0x120, 1), 1);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0xB0, 0xB1, 1, 2}));
+    // Past the image's end: the words beyond it are given as zeros, and a store there
+    // makes the image longer, with zeros between.
+    EXPECT_EQ(MxGetFrameData(&b, out, 0x120, 4), 1);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0xE0, 0xE1, 0, 0}));
+    EXPECT_EQ(MxPutFrameData(&b, in, 0x120, 6), 1);
+    EXPECT_EQ(FrameData(0x120, 4), (std::vector<uint8_t>{0xE0, 0xE1, 0, 0, 1, 2, 3, 4}));
+    // Bits 36 to 43 of the frame (bits 4 to 11 of word 2), whatever the offset word.
     uint8_t bits[2] = {};
-    EXPECT_EQ(MxGetFrameBits(&b, bits, 0x120, 8, 4, 5), 1);
+    EXPECT_EQ(MxGetFrameBits(&b, bits, 0x120, 8, 36, 5), 1);
     EXPECT_EQ(bits[0], 0x20);
+    // A refused store changes nothing.
     ScriptResults("MxPutFrameData", {0});
-    EXPECT_EQ(MxPutFrameData(&b, out, 0x120, 7), 0);
-    EXPECT_TRUE(FrameData(0x120, 7).empty());
+    uint8_t other[4] = {9, 9, 9, 9};
+    EXPECT_EQ(MxPutFrameData(&b, other, 0x120, 0), 0);
+    EXPECT_EQ(FrameData(0x120, 0).at(0), 0xA0);
 }
 
 // The answer of a parked exchange comes with the block of another request: it is
