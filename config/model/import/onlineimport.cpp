@@ -113,7 +113,9 @@ public:
             if (auto* env = dynamic_cast<Eenv*>(e))
                 EachChild<Eres>(*env, [&](Eres& net) {
                     networks_.insert(net.number);
-                    EachChild<Eeqt>(net, [&](Eeqt& eqt) { equipment_.insert({net.number, eqt.number}); });
+                    EachChild<Eeqt>(net, [&](Eeqt& eqt) {
+                        equipment_.insert({net.number, eqt.number});
+                    });
                 });
     }
     // Whether the line's owner is known; a NETWORK or EQT line becomes one.
@@ -133,9 +135,10 @@ public:
             return true;
         case LineKind::Frame:
             if (equipment_.count({network, number}) == 0) {
-                fault = networks_.count(network) == 0
-                            ? FormatText("r\xE9seau %d inconnu", network)
-                            : FormatText("\xE9quipement %d du r\xE9seau %d inconnu", number, network);
+                fault =
+                    networks_.count(network) == 0
+                        ? FormatText("r\xE9seau %d inconnu", network)
+                        : FormatText("\xE9quipement %d du r\xE9seau %d inconnu", number, network);
                 return false;
             }
             return true;

@@ -92,7 +92,8 @@ bool KeepRefusedCopy(const std::string& project, std::string& kept) {
     kept.clear();
     std::string content;
     const CommDatFileFault fault = ReadCommDatFile(project, content);
-    if (fault == CommDatFileFault::kMissing || (fault == CommDatFileFault::kNone && !HasText(content)))
+    if (fault == CommDatFileFault::kMissing ||
+        (fault == CommDatFileFault::kNone && !HasText(content)))
         return true; // nothing left to keep
     if (fault != CommDatFileFault::kNone)
         return false;
@@ -110,12 +111,13 @@ bool KeepRefusedCopy(const std::string& project, std::string& kept) {
     kept = path;
     LoadRefusals& refusals = LastLoadRefusals();
     refusals.kept = path;
-    RecordOwnError(refusals.project
-                       ? std::string("COMM.DAT : fichier refus\xE9 au chargement conserv\xE9").c_str()
-                       : FormatText("COMM.DAT : fichier charg\xE9 conserv\xE9 (%d lignes refus\xE9"
-                                    "es au chargement)",
-                                    refusals.lines)
-                             .c_str(),
-                   path.c_str());
+    RecordOwnError(
+        refusals.project
+            ? std::string("COMM.DAT : fichier refus\xE9 au chargement conserv\xE9").c_str()
+            : FormatText("COMM.DAT : fichier charg\xE9 conserv\xE9 (%d lignes refus\xE9"
+                         "es au chargement)",
+                         refusals.lines)
+                  .c_str(),
+        path.c_str());
     return true;
 }

@@ -718,7 +718,8 @@ TEST_F(QxHostTest, ARefusedProjectExitsOneWithALine) {
               r.err);
     EXPECT_NE(std::string::npos, r.out.find("projet non charg")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("manager MX,1")) << r.out;
-    HostRun line = Host(OnProject("oneline", example + "FRAME,\r\n") + Script("vekSetMoxlineMode 1\n"));
+    HostRun line =
+        Host(OnProject("oneline", example + "FRAME,\r\n") + Script("vekSetMoxlineMode 1\n"));
     EXPECT_EQ(0, line.status);
     EXPECT_EQ("", line.err);
 }

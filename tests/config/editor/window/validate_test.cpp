@@ -154,15 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NameWithAHash", Replaced(kExample, ",COMPTEURS,", ",COMP#TEURS,"), 1},
         RefusedCase{"QuotedNameHoldingAQuote", Replaced(kExample, ",MODBUS1,", ",\"MOD\"BUS1\","),
                     1},
-        RefusedCase{"TwoRefusedLines",
-                    Replaced(Replaced(kExample, ",ETATS,", ",ET.ATS,"), ",OCTETS,", ",\"OCT,ETS\","),
-                    2},
+        RefusedCase{
+            "TwoRefusedLines",
+            Replaced(Replaced(kExample, ",ETATS,", ",ET.ATS,"), ",OCTETS,", ",\"OCT,ETS\","), 2},
         RefusedCase{"LineTooLong",
-                    kExample + "FRAME,0,2,3,8,HUGE,2,4,2,W,0,W,3,0,0,0,0,0,0#0#0#0#0,0,9,1,,,0,0,\"" +
+                    kExample +
+                        "FRAME,0,2,3,8,HUGE,2,4,2,W,0,W,3,0,0,0,0,0,0#0#0#0#0,0,9,1,,,0,0,\"" +
                         std::string(1 << 20, 'x') + "\"\r\n",
                     1},
         RefusedCase{"Utf8MarkBeforeALine",
-                    Replaced(kExample, "NETWORK,0,1,MODBUS1", "\xEF\xBB\xBFNETWORK,0,1,MODBUS1"), 1},
+                    Replaced(kExample, "NETWORK,0,1,MODBUS1", "\xEF\xBB\xBFNETWORK,0,1,MODBUS1"),
+                    1},
         RefusedCase{"CrOnlyLineEnds", CrOnly(kExample), 0},
         RefusedCase{"NoBoardLine", kExample.substr(kExample.find("\r\n") + 2), 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -192,7 +194,7 @@ enum class Obstacle { kStep, kUnreadableLine, kSecondFolderInUse };
 struct FailureCase {
     const char* name;
     Obstacle obstacle;
-    CopyStep step; // the step that fails, for kStep
+    CopyStep step;     // the step that fails, for kStep
     const char* cause; // what the box says before the file, as the journal escapes it
     bool secondCopy;   // the box names the second copy (or its folder), else the project copy
 };

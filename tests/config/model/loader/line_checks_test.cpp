@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
 // refuse the element at every later save, or write another line.
 const char* kModbusHead = "NETWORK,0,1,MODBUS1,211,,0,0,NO,0,0,0,2,0,1,";
 const char* kModbusTail = ",0,,,0#31999#0#0#0,,,0,0,\"Ligne Modbus\",1,0,3,,,1";
-const char* kVariatHead = "EQT,0,1,2,VARIAT1,2,Automate MODBUS,5,0,0,0,0,1,500,1,0,,0,,5#0,0,,,0,0,";
+const char* kVariatHead =
+    "EQT,0,1,2,VARIAT1,2,Automate MODBUS,5,0,0,0,0,1,500,1,0,,0,,5#0,0,,,0,0,";
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, BadLineTest,

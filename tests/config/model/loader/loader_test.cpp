@@ -214,7 +214,8 @@ TEST_F(LoaderTest, LinesPastAListsMaximumAreRefusedWithOneEntry) {
     std::string text = OneEquipment({});
     // Equipment of a network that is not there: read into their list, never
     // built.
-    const std::string line = "EQT,0,7,0,AUTO9,1,Automate JBUS,1,0,0,0,0,1,0,1,0,,0,,0,0,,,0,0,\"\",0\r\n";
+    const std::string line =
+        "EQT,0,7,0,AUTO9,1,Automate JBUS,1,0,0,0,0,1,0,1,0,,0,,0,0,,,0,0,\"\",0\r\n";
     text.reserve(text.size() + (kMaxListCount + 10) * line.size());
     for (size_t k = 0; k < kMaxListCount + 9; ++k)
         text += line;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "config/model/declarations/declarations.h"
 #include "config/model/loader/commdat_loader.h"
 #include "config/model/writer/commdat_writer.h"
-#include "config/model/declarations/declarations.h"
 #include "host/journal/journal.h"
 #include "tests/case_names.h"
 #include "tests/config/model/loader/fixture.h"
