@@ -2,4 +2,5 @@
 # together.
 target_sources(qxvek_model PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/writer/commdat_writer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/writer/commdat_copies.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/writer/commdat_copies.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/writer/refused_copy.cpp)

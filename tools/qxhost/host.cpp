@@ -81,6 +81,14 @@ void Host::UserFailure(const std::string& why) {
     Lines("user", why);
 }
 
+namespace {
+
+// The start of the library's error-log entry for a COMM.DAT it does not load
+// at all, as the journal quotes it.
+constexpr std::string_view kProjectRefused = "COMM.DAT : projet non charg";
+
+} // namespace
+
 bool Host::Start() {
     // The library names the project folder in an error-log entry of its own
     // when it cannot create its files there; Print watches for it as it
@@ -90,6 +98,7 @@ bool Host::Start() {
     folderEntry_ = " " + journal::Quote(folder);
     folderRefused_ = false;
     folderInUse_ = false;
+    projectRefused_ = false;
     // From here the events are printed as they are recorded, a batch at a
     // time, so that the journal never holds a large project's start; each
     // Flush prints what waits for its batch.
@@ -293,9 +302,13 @@ void Host::Print(const journal::testing::Lines& events) {
             // learns what it is sent.
             KeepToLearn(text);
         }
-        if (!folderEntry_.empty() && channel == "errlog" && text.ends_with(folderEntry_)) {
-            folderRefused_ = true;
-            folderInUse_ = folderInUse_ || text.find(kProjectInUseEntry) != std::string_view::npos;
+        if (!folderEntry_.empty() && channel == "errlog") {
+            projectRefused_ = projectRefused_ || text.find(kProjectRefused) != std::string::npos;
+            if (text.ends_with(folderEntry_)) {
+                folderRefused_ = true;
+                folderInUse_ =
+                    folderInUse_ || text.find(kProjectInUseEntry) != std::string_view::npos;
+            }
         }
         const bool changed = Masked(channel, text, masked_);
         if (!asRecorded) {

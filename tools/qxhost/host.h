@@ -55,6 +55,9 @@ public:
     void Stop();
     // Whether a script line was skipped, or a block left without its end.
     bool Skipped() const { return skipped_; }
+    // Whether the library refused the project's COMM.DAT when it started (its
+    // error-log entry says the project is not loaded).
+    bool ProjectRefused() const { return projectRefused_; }
     // Whether the scripted user met a fault: a refused action, a modal run
     // with no block, a question with no answer, a block or answer left unused.
     bool UserFault() const { return userFault_; }
@@ -112,6 +115,8 @@ private:
     std::string folderEntry_;
     bool folderRefused_ = false;
     bool folderInUse_ = false; // the entry says another host holds it
+    // Whether the library refused the project's COMM.DAT as it started.
+    bool projectRefused_ = false;
     std::string copyFolder_;
     std::vector<std::string> channels_;
     bool decoded_ = false;

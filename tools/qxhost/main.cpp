@@ -19,8 +19,9 @@
 // done: a script line skipped, a dialog block without its end, the library,
 // one of its exports, the message table or the script that cannot be loaded,
 // the definitions folder that cannot be read, the project folder that the
-// library cannot open (or that another host has open), a file a script line
-// names that cannot be read, or standard output that cannot be written; 2 for
+// library cannot open (or that another host has open), a project COMM.DAT
+// that the library refuses, a file a script line names that cannot be read,
+// or standard output that cannot be written; 2 for
 // a bad command line; 3 when the editor's scripted user met a fault (a refused
 // action, a modal run with no block, a question with no answer, a block or an
 // answer left unused). --only and --text change only what is printed.
@@ -170,8 +171,9 @@ Exit status: 0 done; 1 something asked was not done: a script line skipped
 (no call or action, or wrong arguments), a dialog block without its end, the
 library, the message table, the script, a file a line names, the definitions
 folder or the project folder that cannot be used (also when another host
-has the project open), or output that cannot be written; 2 a bad command
-line; 3 a fault of the scripted user.
+has the project open), a project COMM.DAT that the library refuses (the
+script still runs), or output that cannot be written; 2 a bad command line;
+3 a fault of the scripted user.
 )";
 
 // A line that is the one word help, blanks around it allowed.
@@ -448,6 +450,11 @@ int main(int argc, char** argv) {
         host.Stop();
         return 1;
     }
+    // A refused project is said at once; the script still runs (it may make
+    // a new project over it), and the run exits 1.
+    if (host.ProjectRefused())
+        std::fprintf(stderr, "qxhost: the project's COMM.DAT was refused (see the error log): %s\n",
+                     (o.project + "/COMM.DAT").c_str());
     // A script typed at a terminal leaves the editor's dialogs to the person
     // there; a script file leaves them to its blocks unless asked otherwise.
     std::optional<qxhost::Terminal> terminal;
@@ -483,7 +490,7 @@ int main(int argc, char** argv) {
             host.RunLine(line, number, base);
     }
     host.Stop();
-    int status = host.Skipped() ? 1 : host.UserFault() ? 3 : 0;
+    int status = host.Skipped() || host.ProjectRefused() ? 1 : host.UserFault() ? 3 : 0;
     if (!tools::CloseOutput("qxhost"))
         status = 1;
     if (status == 0 && temporary)

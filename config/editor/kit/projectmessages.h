@@ -45,6 +45,21 @@
     /* Drivers and their address space (block 92800-92899). */                                     \
     /* A zone whose last item would lie past offset 65535 of its frame's 16-bit start word. */    \
     X(kMsgZoneEndPastTop, 92800)                                                                   \
+    /* The main window and the project file (block 93000-93099). */                                \
+    /* Title of the boxes that tell of lines or a COMM.DAT that the load refused. */              \
+    X(kMsgRefusedTitle, 93000)                                                                     \
+    /* Opening the editor on a project whose load refused lines, with their count. */             \
+    X(kMsgRefusedLines, 93001)                                                                     \
+    /* Opening the editor on a project whose COMM.DAT the load refused whole. */                  \
+    X(kMsgRefusedProject, 93002)                                                                   \
+    /* Validate's question: the refused lines not written, and where the loaded file is. */      \
+    X(kMsgValidateRefusedLines, 93003)                                                             \
+    /* Validate's question: the refused COMM.DAT is not written, and where it is kept. */         \
+    X(kMsgValidateRefusedProject, 93004)                                                           \
+    /* Title of the box of a validation whose write failed. */                                    \
+    X(kMsgSaveFailedTitle, 93005)                                                                  \
+    /* The failed write's cause and file; the configuration stays modified. */                    \
+    X(kMsgSaveFailed, 93006)                                                                       \
     /* Bridge-station and typed-parameter equipment forms (block 92200-92299). */                  \
     /* A ',', '#', '"', CR or LF in a typed parameter, a sub-field of its COMM.DAT column. */      \
     X(kMsgParamSeparatorRefused, 92200)

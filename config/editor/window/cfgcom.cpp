@@ -2,16 +2,21 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <strings.h>
 
 #include "config/editor/kit/levelparams.h"
+#include "config/editor/kit/projectmessages.h"
 #include "config/editor/window/cfgcarte.h"
 #include "config/editor/registry.h"
 #include "config/model/import/cfgimport.h"
 #include "config/model/declarations/commands.h"
+#include "config/model/loader/commdat_loader.h"
 #include "config/model/writer/commdat_writer.h"
+#include "config/model/writer/refused_copy.h"
 #include "config/model/checks/config_checks.h"
 #include "config/model/context/context.h"
+#include "config/model/context/msgformat.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/lifecycle/lifecycle.h"
 #include "config/model/tree/names.h"
@@ -230,6 +235,59 @@ template <class Panel, class F> void RunPanel(CWnd* parent, F&& light) {
     panel.Show();
 }
 
+// Room for a message text formatted with a path.
+constexpr size_t kTextWithPath = kMesBoxSize + kPathSize + 16;
+
+// Where the file loaded with refusals is, or will be, kept: where it was
+// kept, or where the next save would keep it (a tree without an environment
+// leaves the project copy in place).
+std::string RefusedFileKeptAt() {
+    const LoadRefusals& refusals = LastLoadRefusals();
+    if (!refusals.kept.empty())
+        return refusals.kept;
+    const std::string project = comContext->paths[kPathCommDatCopy];
+    return FirstEnvironment() == nullptr ? project : RefusedCopyPath(project);
+}
+
+// A message text used as a format: with the refused lines' count and the
+// kept file's path when lines were refused, with the path alone when the
+// whole project was.
+std::string RefusalText(int message) {
+    char format[kMesBoxSize];
+    char text[kTextWithPath];
+    const std::string kept = RefusedFileKeptAt();
+    MesBox(message, format);
+    if (LastLoadRefusals().project)
+        FormatMessage(text, sizeof text, format, {kept.c_str()});
+    else
+        FormatMessage(text, sizeof text, format, {LastLoadRefusals().lines, kept.c_str()});
+    return text;
+}
+
+// Validate's question; when the last load refused lines, or the whole file,
+// it says what will not be written and where the loaded file is kept.
+std::string ValidateQuestion() {
+    char question[kMesBoxSize];
+    std::string text = MesBox(kMsgValidateQuestion, question);
+    const LoadRefusals& refusals = LastLoadRefusals();
+    if (refusals.project)
+        text += "//" + RefusalText(kMsgValidateRefusedProject);
+    else if (refusals.lines > 0)
+        text += "//" + RefusalText(kMsgValidateRefusedLines);
+    return text;
+}
+
+// The problem box of a validation whose write failed: its cause and file.
+void ShowSaveFailure(CWnd* window) {
+    char title[kMesBoxSize];
+    char format[kMesBoxSize];
+    char text[kTextWithPath + kMesBoxSize];
+    const SaveFailure& failure = LastSaveFailure();
+    FormatMessage(text, sizeof text, MesBox(kMsgSaveFailed, format),
+                  {failure.cause.c_str(), failure.file.c_str()});
+    boitepb(MesBox(kMsgSaveFailedTitle, title), text, window);
+}
+
 } // namespace
 
 CFGCOM::CFGCOM() = default;
@@ -253,6 +311,15 @@ void CFGCOM::Configure(CWnd* parent) {
     ArmTimer();
     CreateBox(parent);
     BindControls();
+    // What the load refused is not in the configuration shown: said once, in
+    // one box, before the window is used.
+    const LoadRefusals& refusals = LastLoadRefusals();
+    if (refusals.project || refusals.lines > 0) {
+        char title[kMesBoxSize];
+        const std::string text =
+            RefusalText(refusals.project ? kMsgRefusedProject : kMsgRefusedLines);
+        boitepb(MesBox(kMsgRefusedTitle, title), text.c_str(), view);
+    }
     mainWindowOpen = true;
     view->initialiser();
     view->Show();
@@ -462,15 +529,17 @@ void CFGCOM::ValidateChanges() {
     // Overlaps are reported; they do not stop the validation.
     CheckAddressOverlap(1, view);
     char title[kMesBoxSize];
-    char question[kMesBoxSize];
-    if (boiteokno(MesBox(kMsgValidateTitle, title), MesBox(kMsgValidateQuestion, question), view) ==
-        0)
+    const std::string question = ValidateQuestion();
+    if (boiteokno(MesBox(kMsgValidateTitle, title), question.c_str(), view) == 0)
         return;
     OpeGblLong(kLongValidated, 1);
-    // A failed write has been reported by the writer: the manager is not told
-    // that the configuration is valid, and it stays modified.
-    if (!SaveCommDat())
+    // A failed write is shown with its cause and file: the manager is not
+    // told that the configuration is valid, and it stays modified so that
+    // nothing typed is lost.
+    if (!SaveCommDat()) {
+        ShowSaveFailure(view);
         return;
+    }
     SendToManager(kLineValidCfgComDyn);
     comContext->modified = 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "host/zeqxc/zeqxc.h"
 #include "config/model/commdat_codec/commdat_fields.h"
@@ -132,6 +133,98 @@ std::string Garbled(int column) {
     return FormatText("colonne %d : caract\xE8res apr\xE8s le nombre", column);
 }
 
+// The comment column of each kind: the last of the level attributes, the one
+// text the writer puts between quotes.
+int CommentColumn(LineKind kind) {
+    switch (kind) {
+    case LineKind::Board:
+        return 12;
+    case LineKind::Network:
+        return 24;
+    case LineKind::Eqt:
+        return 25;
+    case LineKind::Frame:
+        return 26;
+    default:
+        return -1;
+    }
+}
+
+bool IsLineEnd(char c) {
+    return c == '\0' || c == '\r' || c == '\n';
+}
+
+// Splits the line into columns as the field reader does and counts them.
+// False, with `fault`, at the first column that the writer would not write
+// back as it reads: a quoted column with anything between its closing quote
+// and the next comma (the reader would drop it), a ',' in any column but the
+// comment (written without quotes, it would shift the columns after it), or
+// a '"' in the comment (written between quotes, it would end it early).
+bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fault) {
+    const int comment = CommentColumn(kind);
+    columns = 0;
+    for (const char* p = line;; ++p) {
+        const int column = columns++;
+        const char* begin = p;
+        const char* end = nullptr;
+        if (*p == '"') {
+            begin = p + 1;
+            end = begin;
+            while (!IsLineEnd(*end) && *end != '"')
+                ++end;
+            p = end;
+            if (*p == '"') {
+                ++p;
+                if (!IsLineEnd(*p) && *p != ',') {
+                    fault = FormatText("guillemet dans la colonne %d", column);
+                    return false;
+                }
+            }
+        } else {
+            while (!IsLineEnd(*p) && *p != ',')
+                ++p;
+            end = p;
+        }
+        const std::string_view text(begin, static_cast<size_t>(end - begin));
+        if (column != comment && text.find(',') != std::string_view::npos) {
+            fault = FormatText("virgule dans la colonne %d", column);
+            return false;
+        }
+        if (column == comment && text.find('"') != std::string_view::npos) {
+            fault = FormatText("guillemet dans la colonne %d", column);
+            return false;
+        }
+        if (*p != ',')
+            return true;
+    }
+}
+
+// Column 15 of a NETWORK line holds the routing word as a number, but for
+// protocol 218, where it names one of the card's addresses.
+bool CheckNetworkRouting(const LineColumns& line, std::string& fault) {
+    if (line.I(4) == 218)
+        return true;
+    char text[32];
+    line.PS(15, sizeof(text) - 1, text);
+    if (text[0] == '\0')
+        return true; // read as 0, as a missing column
+    long long value = 0;
+    bool garbled = false;
+    if (!ColumnNumber(line, 15, value, garbled)) {
+        fault = "colonne 15 : pas un nombre";
+        return false;
+    }
+    if (garbled) {
+        fault = Garbled(15);
+        return false;
+    }
+    if (value < 0 || value > kU16) {
+        fault = OutOfRange(15);
+        return false;
+    }
+    return true;
+}
+
 bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fault) {
     if (layout.name.width > 0) {
         char name[64];
@@ -202,24 +295,29 @@ unsigned char RefusedNameCharacter(const char* name) {
     return 0;
 }
 
-bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault) {
+namespace {
+
+// The checks of CheckCommDatLine, with the count of the line's columns.
+bool CheckColumns(const char* line, LineKind kind, int& columns, std::string& fault) {
     fault.clear();
-    if (line == nullptr)
+    columns = 0;
+    if (line == nullptr || CommentColumn(kind) < 0)
         return true;
-    const LineColumns columns(line);
+    // The layout first, so that a name's own fault is the one told.
+    const LineColumns split(line);
+    const Layout& layout = kind == LineKind::Board     ? kBoard
+                           : kind == LineKind::Network ? kNetwork
+                           : kind == LineKind::Eqt     ? kEqt
+                                                       : kFrame;
+    if (!CheckLayout(split, layout, fault) || !ScanColumns(line, kind, columns, fault))
+        return false;
     switch (kind) {
-    case LineKind::Board:
-        return CheckLayout(columns, kBoard, fault);
     case LineKind::Network:
-        return CheckLayout(columns, kNetwork, fault);
-    case LineKind::Eqt:
-        return CheckLayout(columns, kEqt, fault);
+        return CheckNetworkRouting(split, fault);
     case LineKind::Frame:
-        if (!CheckLayout(columns, kFrame, fault))
-            return false;
         // Double words and floats take two words an item: the frame's word
         // count is a 16-bit field.
-        if (uint32_t type = columns.U(6); (type == 3 || type == 4) && columns.U(8) > INT16_MAX) {
+        if (uint32_t type = split.U(6); (type == 3 || type == 4) && split.U(8) > INT16_MAX) {
             fault = OutOfRange(8);
             return false;
         }
@@ -227,6 +325,13 @@ bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault) {
     default:
         return true;
     }
+}
+
+} // namespace
+
+bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault) {
+    int columns = 0;
+    return CheckColumns(line, kind, columns, fault);
 }
 
 const char* CommDatFileFaultText(CommDatFileFault fault) {
@@ -278,28 +383,12 @@ bool ReadsBackAsWritten(const char* line, LineKind kind, std::string& fault) {
         fault = "CR ou LF dans une colonne";
         return false;
     }
-    // The columns as the field reader splits them.
-    const char* end = line + length - 2;
     int columns = 0;
-    for (const char* p = line;; ++p) {
-        ++columns;
-        if (*p == '"') {
-            const char* close = static_cast<const char*>(std::memchr(p + 1, '"', end - p - 1));
-            if (close == nullptr || (close + 1 != end && close[1] != ',')) {
-                fault = FormatText("guillemet dans la colonne %d", columns - 1);
-                return false;
-            }
-            p = close + 1;
-        } else {
-            while (p != end && *p != ',')
-                ++p;
-        }
-        if (p == end)
-            break;
-    }
+    if (!CheckColumns(line, kind, columns, fault))
+        return false;
     if (columns != expected) {
         fault = FormatText("%d colonnes au lieu de %d", columns, expected);
         return false;
     }
-    return CheckCommDatLine(line, kind, fault);
+    return true;
 }

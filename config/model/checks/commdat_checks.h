@@ -15,7 +15,12 @@
 // could become one); a number column holds more than its number; a number
 // lies outside the range of its field (it would wrap, so that the tree, the
 // manager and the shared configuration would each hold another value); or a
-// frame's data type is none of the five known. Lines of other kinds pass.
+// frame's data type is none of the five known; NETWORK column 15 holds no
+// number within 16 bits (but for protocol 218, where it names a card
+// address); or a column could not be written back as it reads: a quoted
+// column with anything between its closing quote and the next comma, a ','
+// in any column but the comment, a '"' in the comment. Lines of other kinds
+// pass.
 bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault);
 
 // The first character of an element's name that no level takes: ',', '.',
@@ -43,8 +48,7 @@ CommDatFileFault ReadCommDatFile(const std::string& path, std::string& content);
 
 // The writer's last check of a line it formed (ended by CR LF): true when the
 // loader would read it back as the element's own columns. Otherwise false,
-// with `fault` saying why: a CR or LF inside it, a quoted column with text
-// after its closing quote (a quote inside the text), another number of
-// columns than the kind's own (a ',' inside a text), or a fault of
-// CheckCommDatLine.
+// with `fault` saying why: a CR or LF inside it, a fault of CheckCommDatLine
+// (a quote inside the comment among them), or another number of columns than
+// the kind's own (a ',' inside a text).
 bool ReadsBackAsWritten(const char* line, LineKind kind, std::string& fault);

@@ -1,7 +1,9 @@
 #include "config/model/import/onlineimport.h"
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/model/import/cfgimport.h"
@@ -97,11 +99,65 @@ bool KeepsNetworkIdentity(const char* line, std::string& fault) {
     return true;
 }
 
+// The networks and equipment that an EQT or FRAME line of the message may
+// name: those of the tree, and those that the message's earlier lines bring.
+// A line under an element that is in neither would be saved and then left
+// out of the rebuilt tree.
+class KnownOwners {
+public:
+    KnownOwners() {
+        if (comContext == nullptr)
+            return;
+        BaseLinkList& root = comContext->arbre->arbre.GetRoot();
+        for (EltList* e = root.GetFirst(); e != nullptr; e = root.GetNext(e))
+            if (auto* env = dynamic_cast<Eenv*>(e))
+                EachChild<Eres>(*env, [&](Eres& net) {
+                    networks_.insert(net.number);
+                    EachChild<Eeqt>(net, [&](Eeqt& eqt) {
+                        equipment_.insert({net.number, eqt.number});
+                    });
+                });
+    }
+    // Whether the line's owner is known; a NETWORK or EQT line becomes one.
+    bool Take(const char* line, LineKind kind, std::string& fault) {
+        const int32_t network = AdGetI(line, 2);
+        const int32_t number = AdGetI(line, 3);
+        switch (kind) {
+        case LineKind::Network:
+            networks_.insert(network);
+            return true;
+        case LineKind::Eqt:
+            if (networks_.count(network) == 0) {
+                fault = FormatText("r\xE9seau %d inconnu", network);
+                return false;
+            }
+            equipment_.insert({network, number});
+            return true;
+        case LineKind::Frame:
+            if (equipment_.count({network, number}) == 0) {
+                fault =
+                    networks_.count(network) == 0
+                        ? FormatText("r\xE9seau %d inconnu", network)
+                        : FormatText("\xE9quipement %d du r\xE9seau %d inconnu", number, network);
+                return false;
+            }
+            return true;
+        default:
+            return true;
+        }
+    }
+
+private:
+    std::set<int32_t> networks_;
+    std::set<std::pair<int32_t, int32_t>> equipment_;
+};
+
 // The lines after the command line, each without its line end (the last one
 // too). False, with an error-log entry, when one of them cannot be taken as it
 // stands: then none is.
 bool ReadLines(const CString& message, std::vector<ImportLine>& lines) {
     const std::string text = message.str();
+    KnownOwners owners;
     size_t start = text.find('\n');
     int number = 1;
     while (start != std::string::npos && start + 1 < text.size()) {
@@ -119,7 +175,8 @@ bool ReadLines(const CString& message, std::vector<ImportLine>& lines) {
             continue;
         std::string fault;
         if (!CheckCommDatLine(imported.text.c_str(), kind, fault) ||
-            (kind == LineKind::Network && !KeepsNetworkIdentity(imported.text.c_str(), fault))) {
+            (kind == LineKind::Network && !KeepsNetworkIdentity(imported.text.c_str(), fault)) ||
+            !owners.Take(imported.text.c_str(), kind, fault)) {
             RecordOwnError(FormatText("Import en ligne : ligne %d refus\xE9"
                                       "e (%s)",
                                       number, fault.c_str())

@@ -54,6 +54,7 @@ void OpenProject() {
 
 void LoadProjectFile() {
     ComContext& c = *comContext;
+    LastLoadRefusals() = LoadRefusals();
     c.workFile = aifopen(c.paths[kPathWorkDat], "wb");
     if (c.workFile == nullptr)
         ReportProjectFolder();

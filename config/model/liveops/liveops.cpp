@@ -112,10 +112,13 @@ int ObjComModifPrm(char* name, int parameter, char* value, int extra, long chann
     if (!ProjectOpen("ObjComModifPrm"))
         return -1;
     const char* given = name ? name : "";
-    const char* text = value ? value : "";
     Trace(kTraceMask, "ObjComModifPrm : %s", given);
     if (!SafeName(given))
         return RefuseName(given);
+    // No value is not an empty one: nothing is sent.
+    if (value == nullptr)
+        return RefuseText(given, "(null)");
+    const char* text = value;
     if (!SafeName(text))
         return RefuseText(given, text);
     char fullName[kFullObjComNameSize];
@@ -138,7 +141,9 @@ int ObjComSendMessage(const char* name, const char* text, long channel) {
     if (!ProjectOpen("ObjComSendMessage"))
         return -1;
     const char* given = name ? name : "";
-    text = text ? text : "";
+    // No message is not an empty one: nothing is sent.
+    if (text == nullptr)
+        return RefuseText(given, "(null)");
     // Commas stay allowed in the message: it is the line's last field.
     if (given[0] == '\0') {
         if (HasLineEnd(text))
@@ -321,7 +326,12 @@ int ObjComGetStateMoxline() {
 int ObjFrameReadAfterWrite(const char* name, int value) {
     if (!ProjectOpen("ObjFrameReadAfterWrite"))
         return 0; // as its other refusals
-    const char* given = name ? name : "";
+    // No frame named: nothing is sent.
+    if (name == nullptr) {
+        RefuseName("(null)");
+        return 0;
+    }
+    const char* given = name;
     if (!SafeName(given)) {
         RefuseName(given);
         return 0;

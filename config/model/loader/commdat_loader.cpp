@@ -32,6 +32,11 @@
 
 int32_t eventFrameCount = 0;
 
+LoadRefusals& LastLoadRefusals() {
+    static LoadRefusals refusals;
+    return refusals;
+}
+
 namespace {
 
 // Kernel setting that a new element's level flag takes.
@@ -113,6 +118,8 @@ struct LoadState {
     std::unordered_map<const Eres*, std::unordered_map<int32_t, Eeqt*>> eqtsByNumber;
     bool boardRefused = false; // a BOARD line was refused: the project is not loaded
     bool anyText = false;      // a line holds more than its line end
+    int refused = 0;           // lines refused, each with an entry up to kRefusalEntries
+    size_t pastMaximum = 0;    // lines refused because their list was full
 
     void Clear() { *this = LoadState(); }
     const char* Text(size_t index) const { return lines[index].chaine->text; }
@@ -240,14 +247,47 @@ bool ReadWholeLine(LineSource& source, std::string& line, LineRead& read) {
     return any;
 }
 
+// Refused lines that get an entry each; those after them are told by one
+// entry with their count, so that a damaged file does not flood the log.
+constexpr int kRefusalEntries = 100;
+
+// Counts a refused line; true while it still gets an entry of its own.
+bool CountRefusal() {
+    LoadState& s = State();
+    ++s.refused;
+    ++LastLoadRefusals().lines;
+    return s.refused <= kRefusalEntries;
+}
+
 // An error-log entry for a line of the file that is not loaded; the rest of
 // the file loads.
 void RefuseLine(int number, const char* fault) {
+    if (!CountRefusal())
+        return;
     RecordOwnError(FormatText("COMM.DAT : ligne %d refus\xE9"
                               "e (%s)",
                               number, fault)
                        .c_str(),
                    comContext->paths[kPathCommDat]);
+}
+
+// The entries of the refusals that got none of their own, once the load is
+// over.
+void ReportRefusalCounts() {
+    LoadState& s = State();
+    const char* path = comContext->paths[kPathCommDat];
+    if (s.refused > kRefusalEntries)
+        RecordOwnError(FormatText("COMM.DAT : %d autres lignes refus\xE9"
+                                  "es",
+                                  s.refused - kRefusalEntries)
+                           .c_str(),
+                       path);
+    if (s.pastMaximum > 0)
+        RecordOwnError(FormatText("COMM.DAT : %zu lignes refus\xE9"
+                                  "es au-del\xE0 de %zu lignes d'un type",
+                                  s.pastMaximum, kMaxListCount)
+                           .c_str(),
+                       path);
 }
 
 // An element whose name another of its list already has is not built: no
@@ -365,6 +405,10 @@ namespace {
 
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
+bool StartsWithUtf8Mark(const std::string& line) {
+    return line.compare(0, sizeof(kUtf8Mark) - 1, kUtf8Mark) == 0;
+}
+
 // Reads every line of `source` into the four line lists.
 void ReadLinesFrom(LineSource& source) {
     ComContext& c = *comContext;
@@ -377,14 +421,23 @@ void ReadLinesFrom(LineSource& source) {
         ++number;
         if (read.tooLong) {
             s.anyText = true;
-            RecordOwnError("COMM.DAT : ligne trop longue ignor\xE9"
-                           "e",
-                           c.paths[kPathCommDat]);
+            if (CountRefusal())
+                RecordOwnError(FormatText("COMM.DAT : ligne %d trop longue ignor\xE9"
+                                          "e",
+                                          number)
+                                   .c_str(),
+                               c.paths[kPathCommDat]);
             continue;
         }
         // A file saved by an editor that marks its UTF-8: the mark is not
-        // part of the first line's keyword.
-        if (number == 1 && line.compare(0, sizeof(kUtf8Mark) - 1, kUtf8Mark) == 0) {
+        // part of the first line's keyword. Before a later line it is no
+        // editor's: that line is refused, not dropped as one of no kind.
+        if (StartsWithUtf8Mark(line)) {
+            if (number != 1) {
+                s.anyText = true;
+                RefuseLine(number, "marque UTF-8 en t\xEAte de ligne");
+                continue;
+            }
             line.erase(0, sizeof(kUtf8Mark) - 1);
             RecordOwnError("COMM.DAT : marque UTF-8 en t\xEAte du fichier ignor\xE9"
                            "e",
@@ -411,7 +464,11 @@ void ReadLinesFrom(LineSource& source) {
         }
         auto* chaine = CHAINE::Make(ansi.c_str());
         if (!list->LinkEnd(chaine)) {
-            delete chaine; // a list past its maximum count
+            // A list past its maximum count: refused, and told by one entry
+            // with the count of such lines at the end of the load.
+            delete chaine;
+            ++s.pastMaximum;
+            ++LastLoadRefusals().lines;
             continue;
         }
         size_t index = s.lines.size();
@@ -462,12 +519,15 @@ void ReportProjectRefused(const char* reason) {
 void LoadFrom(LineSource& source) {
     LoadState& s = State();
     s.Clear();
+    LastLoadRefusals() = LoadRefusals();
     ReadLinesFrom(source);
     // A refused BOARD line would leave the environment to a later one, or to
     // none; a file with text but no BOARD line (CR-only line ends among
     // them) would load nothing without a word. An empty file is a new
     // project's.
     if (s.boardRefused || (s.boards.empty() && s.anyText)) {
+        ReportRefusalCounts();
+        LastLoadRefusals().project = true;
         ReportProjectRefused(s.boardRefused ? "ligne BOARD refus\xE9"
                                               "e"
                                             : "aucune ligne BOARD");
@@ -475,6 +535,7 @@ void LoadFrom(LineSource& source) {
         return;
     }
     if (s.boards.empty() || s.networks.empty()) {
+        ReportRefusalCounts();
         s.Clear();
         return;
     }
@@ -486,6 +547,7 @@ void LoadFrom(LineSource& source) {
         LoadEquipments();
         LoadFrames();
     }
+    ReportRefusalCounts();
     CheckAddressOverlap(0, nullptr);
     s.Clear();
 }
@@ -505,8 +567,13 @@ bool CheckCommDatText(const std::string& text, int& number, std::string& fault) 
             fault = "ligne trop longue";
             return false;
         }
-        if (number == 1 && line.compare(0, sizeof(kUtf8Mark) - 1, kUtf8Mark) == 0)
+        if (StartsWithUtf8Mark(line)) {
+            if (number != 1) {
+                fault = "marque UTF-8 en t\xEAte de ligne";
+                return false;
+            }
             line.erase(0, sizeof(kUtf8Mark) - 1); // skipped by the load as well
+        }
         std::string ansi = line;
         ASCIItoANSI(ansi.data());
         LineKind kind = ClassifyLine(ansi.c_str());

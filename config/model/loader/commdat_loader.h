@@ -16,6 +16,17 @@ constexpr int kMsgNoZoneTypeTail = 10226;
 // Trace mask of the COMM.DAT lines read and written.
 constexpr uint32_t kCommDatTraceMask = 0x40000000;
 
+// What the last load of COMM.DAT did not take: the lines it refused, each
+// counted once, and whether it refused the whole project. The next save
+// keeps the file as it was loaded before it replaces it. Cleared when a load
+// begins, and by a save that succeeded.
+struct LoadRefusals {
+    int32_t lines = 0;
+    bool project = false;
+    std::string kept; // where the loaded file was kept, once it was
+};
+LoadRefusals& LastLoadRefusals();
+
 // Running number of the protocol-16 event frames of one load.
 extern int32_t eventFrameCount;
 
@@ -23,7 +34,8 @@ extern int32_t eventFrameCount;
 // board was found) the networks, the descriptors, the equipment and the
 // frames, and at the end the address-overlap check without a window. A
 // refused BOARD line, or text without a BOARD line, loads nothing and is
-// reported in the error log and the trace; an empty file loads nothing.
+// reported in the error log and the trace (LastLoadRefusals says so);
+// an empty file loads nothing.
 void LoadCommDat();
 // The same load from a text in memory in place of the open commFile (the
 // fuzz target's way in: no file is opened or written).
@@ -38,9 +50,12 @@ bool CheckCommDatText(const std::string& text, int& number, std::string& fault);
 // The steps of LoadCommDat; each works on the global context and the lines
 // of the current load.
 // Reads every line into the four line lists and traces each kept line. A
-// line with a NUL byte or a CR inside, or that fails the line checks, is
-// refused with an error-log entry; a UTF-8 mark at the file's start is
-// skipped with one.
+// line with a NUL byte or a CR inside, that fails the line checks, that is
+// too long or that begins with a UTF-8 mark (but the file's first) is refused
+// with an error-log entry, up to the hundredth (one entry at the load's end
+// counts the others); a UTF-8 mark at the file's start is skipped with one.
+// A line past its list's maximum count is refused, one entry at the load's
+// end counting them all. LastLoadRefusals counts every refusal.
 void ReadCommDatLines();
 // The environment of the first BOARD line and its card record.
 void LoadEnvironment();

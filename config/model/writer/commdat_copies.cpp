@@ -15,6 +15,7 @@
 #include "config/model/context/sharedops.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/definitions/projectlock.h"
+#include "config/model/writer/commdat_writer.h"
 #include "host/qxkrnl/kernel.h"
 #include "platform/base/file.h"
 
@@ -34,7 +35,7 @@ bool StepRuns(CopyStep step) {
 }
 
 void Failed(const std::string& copy) {
-    RecordOwnError("COMM.DAT : remplacement impossible", copy.c_str());
+    SaveFailed("COMM.DAT : remplacement impossible", copy);
 }
 
 bool Exists(const std::string& path) {
@@ -272,7 +273,7 @@ bool CopiesReplacement::Begin() {
     const std::string folder = FolderOf(second_);
     if (!folder.empty() && !ProjectLockCovers(folder) &&
         secondLock_.TryLock(folder) == plat::FolderLock::Result::kBusy) {
-        RecordOwnError("Dossier de la seconde copie en cours d'utilisation", folder.c_str());
+        SaveFailed("Dossier de la seconde copie en cours d'utilisation", folder);
         failed_ = second_;
         return false;
     }

@@ -10,6 +10,7 @@
 #include "config/model/commdat_codec/commdat_frame.h"
 #include "config/model/commdat_codec/commdat_lines.h"
 #include "config/model/writer/commdat_copies.h"
+#include "config/model/writer/refused_copy.h"
 #include "config/model/loader/commdat_loader.h"
 #include "config/model/commdat_codec/commdat_network.h"
 #include "config/model/commdat_codec/commdat_trace.h"
@@ -25,6 +26,11 @@ namespace {
 
 // Room for one line: far more than any element's columns can take.
 constexpr size_t kLineRoom = 32768;
+
+SaveFailure& Failure() {
+    static SaveFailure failure;
+    return failure;
+}
 
 void CloseFile(plat::File*& file) {
     if (file != nullptr)
@@ -51,9 +57,6 @@ plat::File* OpenOwnerOnly(const std::string& path) {
     return file;
 }
 
-void SaveFailed(const char* what, const std::string& path) {
-    RecordOwnError(what, path.c_str());
-}
 
 // Writes the lines of one write to the two open copies.
 class LineWriter {
@@ -69,8 +72,7 @@ public:
         std::string fault;
         if (ReadsBackAsWritten(line_.data(), kind, fault))
             return true;
-        RecordOwnError(FormatText("COMM.DAT : ligne non relisible (%s)", fault.c_str()).c_str(),
-                       element.c_str());
+        SaveFailed(FormatText("COMM.DAT : ligne non relisible (%s)", fault.c_str()), element);
         ok = false;
         return false;
     }
@@ -100,6 +102,17 @@ private:
 };
 
 } // namespace
+
+const SaveFailure& LastSaveFailure() {
+    return Failure();
+}
+
+void SaveFailed(const std::string& cause, const std::string& file) {
+    RecordOwnError(cause.c_str(), file.c_str());
+    // The first failure of a save is its cause; what follows comes of it.
+    if (Failure().cause.empty())
+        Failure() = SaveFailure{cause, file};
+}
 
 void RenumberTree() {
     ComContext& c = *comContext;
@@ -201,6 +214,7 @@ bool SaveCommDat() {
     if (comContext == nullptr)
         return false;
     ComContext& c = *comContext;
+    Failure() = SaveFailure();
     SetDataFilePaths();
     std::string project = c.paths[kPathCommDatCopy];
     BaseLinkList& root = c.arbre->arbre.GetRoot();
@@ -210,10 +224,25 @@ bool SaveCommDat() {
         return false;
     }
     if (env == nullptr) {
-        // An empty tree removes the project copy; the second copy stays.
+        // An empty tree removes the project copy; the second copy stays. A
+        // copy that holds text is never removed: it may be all that is left
+        // of a project that the load refused.
+        if (HoldsText(project)) {
+            RecordOwnError("COMM.DAT : copie conserv\xE9"
+                           "e (configuration vide)",
+                           project.c_str());
+            return true;
+        }
         if (!plat::FileExists(project) || plat::RemoveFile(project))
             return true;
         SaveFailed("COMM.DAT : suppression impossible", project);
+        return false;
+    }
+    // What the load refused is in no line written: the file as it was
+    // loaded is kept beside the copy first, or nothing is replaced.
+    std::string kept;
+    if (RefusedCopyDue() && !KeepRefusedCopy(project, kept)) {
+        SaveFailed("COMM.DAT : fichier charg\xE9 impossible \xE0 conserver", project);
         return false;
     }
     CloseFile(c.commFile);
@@ -254,5 +283,9 @@ bool SaveCommDat() {
                    secondOk ? project : second);
         return false;
     }
-    return copies.PutInPlace();
+    if (!copies.PutInPlace())
+        return false;
+    // The copies now hold the tree: nothing refused is left to keep.
+    LastLoadRefusals() = LoadRefusals();
+    return true;
 }

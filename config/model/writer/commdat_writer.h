@@ -5,6 +5,17 @@
 // shared configuration from the same lines under one writer access.
 #include "host/qxkrnl/arbre.h"
 
+#include <string>
+
+// Why the last SaveCommDat failed, as its first error-log entry says, and
+// the file that entry names; both empty after a save that succeeded.
+struct SaveFailure {
+    std::string cause, file;
+};
+const SaveFailure& LastSaveFailure();
+// Records a failure of the save under way with its error-log entry.
+void SaveFailed(const std::string& cause, const std::string& file);
+
 // Writes both copies, each to a temporary beside it; both are put in place
 // only when both were written whole, so that a failure leaves both copies as
 // they were. A tree without an environment removes the project copy instead.

@@ -702,6 +702,28 @@ TEST_F(QxHostTest, AnUnreadableDefinitionsFolderExitsOne) {
     }
 }
 
+// A COMM.DAT that the library refuses whole is said on standard error; the
+// script still runs, and the run exits 1. One that loads with a refused
+// line is not refused.
+TEST_F(QxHostTest, ARefusedProjectExitsOneWithALine) {
+    std::string example;
+    ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", example));
+    std::string crOnly = example;
+    for (size_t p = crOnly.find("\r\n"); p != std::string::npos; p = crOnly.find("\r\n", p + 1))
+        crOnly.erase(p + 1, 1);
+    HostRun r = Host(OnProject("refused", crOnly) + Script("vekSetMoxlineMode 1\n"));
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("qxhost: the project's COMM.DAT was refused (see the error log): " +
+                  dir.File("refused") + "/COMM.DAT\n",
+              r.err);
+    EXPECT_NE(std::string::npos, r.out.find("projet non charg")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("manager MX,1")) << r.out;
+    HostRun line =
+        Host(OnProject("oneline", example + "FRAME,\r\n") + Script("vekSetMoxlineMode 1\n"));
+    EXPECT_EQ(0, line.status);
+    EXPECT_EQ("", line.err);
+}
+
 // Only what is a copy is called one: the whole copy without --project, the
 // second copy alone with --project, nothing with both folders given.
 TEST_F(QxHostTest, TheCopyMessageNamesWhatIsACopy) {

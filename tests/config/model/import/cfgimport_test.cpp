@@ -74,6 +74,18 @@ TEST_F(ConfigImportTest, RefusesAnyFileThatIsNoProject) {
          file("comma.dat", kOld + "NETWORK,0,0,\"NE,T\",210,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,"
                                   "0#0#0#0#0,,,0,0,\"\",1,0,3,,,1\r\n"),
          "ligne 2 refus"},
+        // The reader would take "N" and drop what follows its closing quote.
+        {"QuotedNameHoldingAQuote",
+         file("quote.dat", kOld + "NETWORK,0,0,\"N\"ET1\",210,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,"
+                                  "0#0#0#0#0,,,0,0,\"\",1,0,3,,,1\r\n"),
+         "guillemet dans la colonne 3"},
+        {"QuotedCommaInAText",
+         file("type.dat", kOld + "NETWORK,0,0,NET1,210,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,"
+                                 "0#0#0#0#0,,,0,0,\"\",1,0,3,,,1\r\nEQT,0,0,0,EQ1,1,\"Automate, "
+                                 "JBUS\",1,0,0,0,0,1,0,1,0,,0,,0,0,,,0,0,\"\",0\r\n"),
+         "virgule dans la colonne 6"},
+        {"Utf8MarkBeforeALaterLine", file("mark.dat", kOld + "\xEF\xBB\xBFVERSION,1,0\r\n"),
+         "marque UTF-8"},
         {"Fifo", fifo, "pas un fichier ordinaire"},
         {"DevZero", "/dev/zero", "pas un fichier ordinaire"},
         {"OverTheBound", huge, "trop grand"},

@@ -256,7 +256,21 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"NameCutByItsColumn", "EQT,0,1,1,EQUIPEMENT1234", "plus de 12"},
                       RefusedCase{"ProtocolBeyond16Bits", "NETWORK2,0,3,NET3,65746", "colonne 4"},
                       RefusedCase{"FrameCountBeyond16Bits", "FRAME,0,1,1,1,FA,2,0,70000",
-                                  "colonne 8"}),
+                                  "colonne 8"},
+                      RefusedCase{"EquipmentTypeWithAQuotedComma",
+                                  "EQT,0,1,1,EQ1,2,\"Automate, MODBUS\",5",
+                                  "virgule dans la colonne 6"},
+                      RefusedCase{"CommentWithAQuote",
+                                  "NETWORK,0,3,NET3,211,,0,0,NO,0,0,0,2,0,1,0,0,,,0,,,0,0,A\"B",
+                                  "guillemet dans la colonne 24"},
+                      RefusedCase{"RoutingBeyond16Bits",
+                                  "NETWORK,0,3,NET3,211,,0,0,NO,0,0,0,2,0,1,70000",
+                                  "colonne 15 hors"},
+                      // The network GOOD comes with the message, equipment 1 does not.
+                      RefusedCase{"EquipmentOfAnUnknownNetwork", "EQT,0,5,1,EQ1", "seau 5 inconnu"},
+                      RefusedCase{"FrameOfAnUnknownNetwork", "FRAME,0,5,1,1,FA", "seau 5 inconnu"},
+                      RefusedCase{"FrameOfAnUnknownEquipment", "FRAME,0,1,7,1,FA",
+                                  "quipement 7 du r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name holding a character the editor refuses, at each level that an
@@ -268,7 +282,9 @@ std::vector<RefusedCase> NameCharacterCases() {
                                            {"Quote", "NE\"T", "nom contenant '\\\"'"},
                                            {"Hash", "NE#T", "nom contenant '#'"},
                                            {"Tab", "NE\tT", "le 0x09"},
-                                           {"QuotedControl", "\"N\x02\"", "le 0x02"}};
+                                           {"QuotedControl", "\"N\x02\"", "le 0x02"},
+                                           {"TextAfterTheClosingQuote", "\"NE\"T\"",
+                                            "guillemet dans la colonne"}};
     static std::vector<std::string> texts; // the cases point into these
     std::vector<RefusedCase> cases;
     texts.reserve(std::size(heads) * std::size(names) * 2);

@@ -316,6 +316,32 @@ INSTANTIATE_TEST_SUITE_P(
         return "case" + std::to_string(info.index);
     });
 
+// A null text is no empty one: refused with the call's failure value, and
+// nothing sent.
+INSTANTIATE_TEST_SUITE_P(
+    NullTexts, LiveOpsTest,
+    ::testing::Values(
+        LiveCase{"null modified value",
+                 [] { return ObjComModifPrm(W("NET1"), 7, nullptr, 0, 0); },
+                 -1,
+                 {"trace 0x100000 ObjComModifPrm : NET1",
+                  "trace 0x100000 texte de l'ObjCom NET1 refuse : (null)"}},
+        LiveCase{"null message",
+                 [] { return ObjComSendMessage("NET1", nullptr, 0); },
+                 -1,
+                 {"trace 0x100000 texte de l'ObjCom NET1 refuse : (null)"}},
+        LiveCase{"null message to everything",
+                 [] { return ObjComSendMessage("", nullptr, 0); },
+                 -1,
+                 {"trace 0x100000 texte de l'ObjCom  refuse : (null)"}},
+        LiveCase{"null frame read after write",
+                 [] { return ObjFrameReadAfterWrite(nullptr, 1); },
+                 0,
+                 {"trace 0x100000 nomenclature de l'ObjCom (null) incorrecte"}}),
+    [](const ::testing::TestParamInfo<LiveCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
+
 struct ScanCase {
     double seconds;
     const char* frame;

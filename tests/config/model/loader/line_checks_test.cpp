@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "config/model/loader/commdat_loader.h"
+#include "config/model/writer/commdat_writer.h"
 #include "tests/case_names.h"
 #include "tests/config/model/loader/fixture.h"
 
@@ -73,6 +75,19 @@ TEST_P(BadLineTest, LineIsRefusedAndTheRestLoads) {
     // The shared configuration holds what the tree holds: not the refused line.
     for (const auto& held : qxshrdcfg::testing::HeldLines())
         EXPECT_NE(c.text, held);
+}
+
+// Whatever loads of a file with a refused line can be saved, and the saved
+// file loads with no line refused: the loader takes no text that the writer
+// would refuse.
+TEST_P(BadLineTest, WhatLoadsIsSavedAndLoadsAgainWithNoRefusedLine) {
+    Start(Edited(GetParam()));
+    if (Tree().GetRoot().GetNb() == 0)
+        return; // the project was refused: nothing loads
+    ASSERT_TRUE(SaveCommDat()) << ::testing::PrintToString(Channel("errlog"));
+    Start(ProjectCopy());
+    EXPECT_EQ(Lines{}, Channel("errlog"));
+    EXPECT_EQ(0, LastLoadRefusals().lines);
 }
 
 // Line numbers of the example: 1 BOARD, 2 JBUS1, 3 AUTO1, 4 ETATS, 5 MESURES,
@@ -170,6 +185,56 @@ INSTANTIATE_TEST_SUITE_P(
                     false, "colonne 6", {"1.TCP1.SUPERV.COMMANDES"}, {"1.TCP1.SUPERV.ALARMES"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Columns that would not be written back as they read: the writer would then
+// refuse the element at every later save, or write another line.
+const char* kModbusHead = "NETWORK,0,1,MODBUS1,211,,0,0,NO,0,0,0,2,0,1,";
+const char* kModbusTail = ",0,,,0#31999#0#0#0,,,0,0,\"Ligne Modbus\",1,0,3,,,1";
+const char* kVariatHead =
+    "EQT,0,1,2,VARIAT1,2,Automate MODBUS,5,0,0,0,0,1,500,1,0,,0,,5#0,0,,,0,0,";
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, BadLineTest,
+    ::testing::Values(
+        BadLineCase{"EquipmentTypeWithAQuotedComma", 3,
+                    "EQT,0,0,0,AUTO1,1,\"Automate, JBUS\",1,0,0,0,0,1,0,1,0,,0,,0#0#0#0#0,0,,,0,0,"
+                    "\"Automate du poste 1\",0",
+                    false, "virgule dans la colonne 6", {"1.JBUS1.AUTO2.OCTETS"},
+                    {"1.JBUS1.AUTO1", "1.JBUS1.AUTO1.ETATS"}},
+        BadLineCase{"AttributeTextWithAQuotedComma", 10,
+                    "EQT,0,1,2,VARIAT1,2,Automate MODBUS,5,0,0,0,0,1,500,1,0,,0,,5#0,0,\"a,b\",,0,"
+                    "0,\"Variateur\",0",
+                    false, "virgule dans la colonne 21", {"1.MODBUS1", "1.TCP1.SUPERV"},
+                    {"1.MODBUS1.VARIAT1"}},
+        BadLineCase{"NetworkTextAfterTheCommentWithAQuotedComma", 9,
+                    "NETWORK,0,1,MODBUS1,211,,0,0,NO,0,0,0,2,0,1,0,0,,,0#31999#0#0#0,,,0,0,"
+                    "\"Ligne Modbus\",1,0,3,\"x,y\",,1",
+                    false, "virgule dans la colonne 28", {"1.TCP1.SUPERV"}, {"1.MODBUS1"}},
+        BadLineCase{"CommentWithAQuote", 9,
+                    "NETWORK,0,1,MODBUS1,211,,0,0,NO,0,0,0,2,0,1,0,0,,,0#31999#0#0#0,,,0,0,"
+                    "Ligne \"Modbus\",1,0,3,,,1",
+                    false, "guillemet dans la colonne 24", {"1.TCP1.SUPERV"}, {"1.MODBUS1"}},
+        BadLineCase{"TextAfterTheCommentsClosingQuote", 10,
+                    std::string(kVariatHead) + "\"Varia\"teur\",0", false,
+                    "guillemet dans la colonne 25", {"1.MODBUS1", "1.TCP1.SUPERV"},
+                    {"1.MODBUS1.VARIAT1"}},
+        BadLineCase{"TextAfterAQuotedNumbersClosingQuote", 10,
+                    "EQT,0,1,2,VARIAT1,\"2\"0,Automate MODBUS,5,0,0,0,0,1,500,1,0,,0,,5#0,0,,,0,"
+                    "0,\"Variateur\",0",
+                    false, "guillemet dans la colonne 5", {"1.MODBUS1"}, {"1.MODBUS1.VARIAT1"}},
+        BadLineCase{"RoutingWithALetterAfterIt", 9, std::string(kModbusHead) + "5x" + kModbusTail,
+                    false, "colonne 15 : caract", {"1.TCP1.SUPERV"}, {"1.MODBUS1"}},
+        BadLineCase{"RoutingBeyond16Bits", 9, std::string(kModbusHead) + "70000" + kModbusTail,
+                    false, "colonne 15 hors", {"1.TCP1.SUPERV"}, {"1.MODBUS1"}},
+        BadLineCase{"RoutingNegative", 9, std::string(kModbusHead) + "-1" + kModbusTail, false,
+                    "colonne 15 hors", {"1.TCP1.SUPERV"}, {"1.MODBUS1"}},
+        BadLineCase{"RoutingThatIsNoNumber", 9, std::string(kModbusHead) + "abc" + kModbusTail,
+                    false, "colonne 15 : pas un nombre", {"1.TCP1.SUPERV"}, {"1.MODBUS1"}},
+        BadLineCase{"Utf8MarkBeforeALaterLine", 9,
+                    "\xEF\xBB\xBF" + std::string(kModbusHead) + "0" + kModbusTail, false,
+                    "marque UTF-8 en t", {"1.TCP1.SUPERV", "1.JBUS1.AUTO2.OCTETS"},
+                    {"1.MODBUS1", "1.MODBUS1.VARIAT1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A name holding a character the editor refuses, at each level: the line is
 // refused (quoted, a ',' would otherwise be written back unquoted and shift
 // the columns at the next load).
@@ -205,6 +270,8 @@ std::vector<BadLineCase> NameCharacterCases() {
         {"Tab", "MO\tDBUS", "le 0x09"},
         {"Delete", "MO\x7F" "DBUS", "le 0x7F"},
         {"QuotedControl", "\"MO\x01\"", "le 0x01"},
+        // The reader would take "MO" and drop what follows its closing quote.
+        {"TextAfterTheClosingQuote", "\"MO\"DBUS\"", "guillemet dans la colonne"},
     };
     std::vector<BadLineCase> cases;
     for (const Level& level : levels)
@@ -318,6 +385,18 @@ TEST_P(ProjectFileTest, SaysWhatItLoads) {
     for (const auto& line : Channel("trace"))
         traced = traced || line.find("projet non charg") != std::string::npos;
     EXPECT_EQ(c.built == nullptr && !c.entries.empty(), traced);
+}
+
+// The same property over the whole files: what loads is saved, and the saved
+// file loads with no line refused.
+TEST_P(ProjectFileTest, WhatLoadsIsSavedAndLoadsAgainWithNoRefusedLine) {
+    Start(GetParam().text);
+    if (Tree().GetRoot().GetNb() == 0)
+        return;
+    ASSERT_TRUE(SaveCommDat()) << ::testing::PrintToString(Channel("errlog"));
+    Start(ProjectCopy());
+    EXPECT_EQ(Lines{}, Channel("errlog"));
+    EXPECT_EQ(0, LastLoadRefusals().lines);
 }
 
 const std::string kExample = [] {

@@ -1,5 +1,6 @@
 // Loading COMM.DAT through the exports: the example project, the error
 // fixtures, sizes and link numbers, descriptors and the lines' code pages.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -174,10 +175,57 @@ TEST_F(LoaderTest, ALineBeyondAMegabyteIsDroppedWholeAndLogged) {
     EXPECT_EQ(Lines({"NEXT"}), Names(Find("1.JBUS1.AUTO1")->GetChildren()));
     Lines errlog = Channel("errlog");
     ASSERT_EQ(1u, errlog.size());
-    EXPECT_EQ(0u, errlog[0].rfind("9000 60 \"COMM.DAT : ligne trop longue ignor\\x82"
+    EXPECT_EQ(0u, errlog[0].rfind("9000 60 \"COMM.DAT : ligne 4 trop longue ignor\\x82"
                                   "e\"",
                                   0))
         << errlog[0];
+    EXPECT_EQ(1, LastLoadRefusals().lines);
+}
+
+// Past the hundredth refused line, one entry counts the others, so that a
+// damaged file does not flood the error log; every one counts as refused.
+class RefusalCountTest : public LoaderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RefusalCountTest, EntriesStopAtTheHundredthAndOneCountsTheRest) {
+    const int refused = GetParam();
+    Lines frames(static_cast<size_t>(refused), "FRAME,");
+    frames.push_back(Frame(0, 0, "LAST", 2, 4));
+    Start(OneEquipment(frames));
+    EXPECT_EQ(Lines({"LAST"}), Names(Find("1.JBUS1.AUTO1")->GetChildren()));
+    Lines errlog = Channel("errlog");
+    const int own = std::min(refused, 100);
+    ASSERT_EQ(static_cast<size_t>(own + (refused > 100 ? 1 : 0)), errlog.size());
+    EXPECT_NE(std::string::npos, errlog[static_cast<size_t>(own - 1)].find(
+                                     "ligne " + std::to_string(own + 3) + " refus"));
+    if (refused > 100) {
+        EXPECT_NE(std::string::npos,
+                  errlog.back().find(std::to_string(refused - 100) + " autres lignes refus"))
+            << errlog.back();
+    }
+    EXPECT_EQ(refused, LastLoadRefusals().lines);
+    EXPECT_FALSE(LastLoadRefusals().project);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RefusalCountTest, ::testing::Values(1, 100, 101, 150));
+
+// The lines of a kind past the most that its list holds are refused, with one
+// entry that counts them, and count as refused.
+TEST_F(LoaderTest, LinesPastAListsMaximumAreRefusedWithOneEntry) {
+    std::string text = OneEquipment({});
+    // Equipment of a network that is not there: read into their list, never
+    // built.
+    const std::string line =
+        "EQT,0,7,0,AUTO9,1,Automate JBUS,1,0,0,0,0,1,0,1,0,,0,,0,0,,,0,0,\"\",0\r\n";
+    text.reserve(text.size() + (kMaxListCount + 10) * line.size());
+    for (size_t k = 0; k < kMaxListCount + 9; ++k)
+        text += line;
+    Start(text);
+    EXPECT_EQ(static_cast<int>(kMaxListCount), comContext->eqtLines->GetNb());
+    EXPECT_NE(nullptr, Find("1.JBUS1.AUTO1"));
+    Lines errlog = Channel("errlog");
+    ASSERT_EQ(1u, errlog.size()) << ::testing::PrintToString(errlog);
+    EXPECT_NE(std::string::npos, errlog[0].find("10 lignes refus")) << errlog[0];
+    EXPECT_EQ(10, LastLoadRefusals().lines);
 }
 
 struct SizeCase {

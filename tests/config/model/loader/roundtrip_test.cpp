@@ -1,12 +1,14 @@
 // Every project file of the loader's seed corpora that loads comes back the
 // same after a save: the saved file declares the same elements under the
-// same names, and loads with no line refused.
+// same names, and loads with no line refused. (The bad-input tables of the
+// line checks have the same property test of their own.)
 #include <dirent.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "config/model/loader/commdat_loader.h"
 #include "config/model/writer/commdat_writer.h"
 #include "tests/config/model/loader/fixture.h"
 
@@ -71,13 +73,20 @@ TEST_F(RoundTripTest, WhatLoadsIsSavedAndLoadsAgainTheSame) {
         if (names.empty())
             continue;
         ++loaded;
+        const bool refused = LastLoadRefusals().lines > 0;
         journal::testing::Clear();
         ASSERT_TRUE(SaveCommDat());
-        EXPECT_EQ(Lines{}, Channel("errlog"));
+        // A load that refused lines has its file kept first, with one entry.
+        const Lines entries = Channel("errlog");
+        ASSERT_EQ(refused ? 1u : 0u, entries.size()) << ::testing::PrintToString(entries);
+        if (refused) {
+            EXPECT_NE(std::string::npos, entries[0].find("conserv")) << entries[0];
+        }
         const std::string saved = ProjectCopy();
         Start(saved);
         EXPECT_EQ(names, Names());
         EXPECT_EQ(Lines{}, Channel("errlog"));
+        EXPECT_EQ(0, LastLoadRefusals().lines);
     }
     EXPECT_LT(0, loaded);
 }

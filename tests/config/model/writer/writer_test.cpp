@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "config/model/writer/commdat_writer.h"
 #include "config/model/declarations/declarations.h"
+#include "config/model/loader/commdat_loader.h"
+#include "config/model/writer/commdat_writer.h"
 #include "host/journal/journal.h"
 #include "tests/case_names.h"
 #include "tests/config/model/loader/fixture.h"
@@ -156,16 +157,63 @@ TEST_F(WriterTest, RenumberingCountsEquipmentAndFramesOverTheEnvironment) {
     EXPECT_EQ(saved, ProjectCopy());
 }
 
-TEST_F(WriterTest, AnEmptyTreeRemovesTheProjectCopyAndLeavesTheSecond) {
+// An empty tree removes a project copy that holds no text; one that holds
+// text is never removed (it may be all that is left of a project the load
+// refused), and an entry says so. The second copy stays either way.
+struct EmptyTreeCase {
+    const char* name;
+    const char* copy; // the project copy when the tree is saved, or null for none
+    bool removed;
+};
+
+void PrintTo(const EmptyTreeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EmptyTreeTest : public WriterTest, public ::testing::WithParamInterface<EmptyTreeCase> {};
+
+TEST_P(EmptyTreeTest, RemovesOnlyACopyWithoutText) {
+    const EmptyTreeCase& c = GetParam();
     StartExampleAndSave();
     std::string secondBefore = SecondCopy();
     DeleteTree();
+    if (c.copy != nullptr)
+        WriteProject(c.copy);
+    else
+        plat::RemoveFile(dir.File("COMM.DAT"));
     journal::testing::Clear();
     EXPECT_TRUE(SaveCommDat());
-    EXPECT_FALSE(plat::FileExists(dir.File("COMM.DAT")));
+    EXPECT_EQ(!c.removed && c.copy != nullptr, plat::FileExists(dir.File("COMM.DAT")));
+    if (!c.removed) {
+        EXPECT_EQ(c.copy, ProjectCopy());
+        Lines errors = Channel("errlog");
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_NE(std::string::npos, errors[0].find("copie conserv")) << errors[0];
+    } else {
+        EXPECT_TRUE(Channel("errlog").empty());
+    }
     EXPECT_EQ(secondBefore, SecondCopy());
     EXPECT_TRUE(Channel("shrdcfg").empty());
-    EXPECT_TRUE(SaveCommDat()); // a missing file is no error
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, EmptyTreeTest,
+                         ::testing::Values(EmptyTreeCase{"Missing", nullptr, true},
+                                           EmptyTreeCase{"Empty", "", true},
+                                           EmptyTreeCase{"LineEndsOnly", "\r\n\r\n", true},
+                                           EmptyTreeCase{"WithText", "BOARD,0,1,40\r\n", false},
+                                           EmptyTreeCase{"OneByte", "x", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A load that refused the whole file leaves an empty tree: its save keeps the
+// text as it was.
+TEST_F(WriterTest, AnEmptyTreeAfterARefusedLoadKeepsTheText) {
+    std::string crOnly = ExampleCommDat();
+    for (size_t p = crOnly.find("\r\n"); p != std::string::npos; p = crOnly.find("\r\n", p + 1))
+        crOnly.erase(p + 1, 1);
+    Start(crOnly);
+    ASSERT_TRUE(LastLoadRefusals().project);
+    EXPECT_TRUE(SaveCommDat());
+    EXPECT_EQ(crOnly, ProjectCopy());
 }
 
 TEST_F(WriterTest, LinesAreWrittenInTheFilesCodePage) {

@@ -1,0 +1,25 @@
+#pragma once
+// The project copy as it was loaded, kept beside it before a save replaces
+// it when the load refused lines or the whole file: what was refused is in
+// no line the writer writes, and would otherwise be lost.
+#include <string>
+
+// Where the copy at `project` would be kept now: "<project>.refused", or the
+// first of "<project>.refused.1", ".2", ... that no file takes.
+std::string RefusedCopyPath(const std::string& project);
+
+// Whether the last load refused anything that the next save would lose, and
+// the loaded file has not been kept yet.
+bool RefusedCopyDue();
+
+// Keeps the file at `project` whole, byte for byte, under the first free name
+// of RefusedCopyPath, readable and writable by its owner only, never over
+// another file; a file that holds no text (nothing but line ends) needs no
+// keeping. True when kept or not needed, with `kept` the path (empty when not
+// needed) and an error-log entry naming it; false, with nothing left behind,
+// when it cannot be kept (the caller reports it).
+bool KeepRefusedCopy(const std::string& project, std::string& kept);
+
+// Whether the file at `path` holds more than line ends (a missing file holds
+// nothing).
+bool HoldsText(const std::string& path);
