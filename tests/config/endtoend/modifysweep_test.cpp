@@ -60,6 +60,18 @@ Lines Columns(const std::string& line) {
     return columns;
 }
 
+// The '#' sub-fields of a column.
+Lines SubFields(const std::string& column) {
+    Lines parts(1);
+    for (char c : column) {
+        if (c == '#')
+            parts.emplace_back();
+        else
+            parts.back().push_back(c);
+    }
+    return parts;
+}
+
 Lines SplitLines(const std::string& text) {
     Lines lines;
     std::istringstream in(text);
@@ -359,6 +371,28 @@ void ExpectSameButComments(const std::string& before, const std::string& after,
                 << b[i];
         }
         EXPECT_EQ(commentChanged && !board ? 1 : 0, changed) << a[i] << "\n" << b[i];
+    }
+}
+
+// Compares two saves line by line: only line `changed` differs, and only in
+// its comment column.
+void ExpectOnlyTheCommentOf(const std::string& before, const std::string& after,
+                            size_t changed) {
+    const Lines a = SplitLines(before), b = SplitLines(after);
+    ASSERT_EQ(a.size(), b.size()) << after;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (i != changed) {
+            EXPECT_EQ(a[i], b[i]);
+            continue;
+        }
+        const Lines ca = Columns(a[i]), cb = Columns(b[i]);
+        ASSERT_EQ(ca.size(), cb.size()) << a[i] << "\n" << b[i];
+        for (size_t c = 0; c < ca.size(); ++c)
+            if (ca[c] != cb[c]) {
+                EXPECT_EQ(0u, cb[c].rfind("\"Revu ", 0)) << "column " << c << " of\n"
+                                                         << a[i] << "\n"
+                                                         << b[i];
+            }
     }
 }
 
@@ -986,6 +1020,109 @@ TEST_P(ControlSweep, EveryShownControlChangesTheLineOfItsElement) {
 
 INSTANTIATE_TEST_SUITE_P(Boards, ControlSweep, ::testing::ValuesIn(kSweepProjects),
                          [](const auto& info) { return std::string(info.param->name); });
+
+// --- every stored text the columns hold longer than an edit ---
+
+// The column where a line of `kind` keeps its protocol's texts.
+size_t SpecificColumn(const std::string& kind) {
+    return kind == "FRAME" ? 18 : kind == "NETWORK" || kind == "EQT" ? 19 : 0;
+}
+
+// `text` made `n` characters longer and still of its kind: a folder by "/."
+// steps, which name the same folder; any other text by letters.
+std::string Longer(const std::string& text, size_t n) {
+    std::string longer = text;
+    for (size_t k = 0; k < n; ++k)
+        longer += text[0] == '/' ? (k % 2 == 0 ? '/' : '.') : 'x';
+    return longer;
+}
+
+// The text sub-fields no longer text of their kind can stand for, by line
+// kind, name and sub-field, with the reason.
+struct NoLonger {
+    const char* kind;
+    const char* name;
+    size_t subField;
+    const char* reason;
+};
+const NoLonger kNoLonger[] = {
+    {"EQT", "E293", 0,
+     "protocol 293 takes an IPv4 address in dotted numbers, at most 15 characters, which its "
+     "edit holds whole"},
+};
+
+bool MayNotBeLonger(const Lines& columns, size_t subField) {
+    const size_t name = columns[0] == "NETWORK" ? 3 : columns[0] == "EQT" ? 4 : 5;
+    for (const NoLonger& n : kNoLonger)
+        if (columns[0] == n.kind && columns[name] == n.name && subField == n.subField)
+            return true;
+    return false;
+}
+
+// Each text sub-field of the protocol columns of a sweep project, made as
+// long as its column takes (the reader keeps 250 characters of it), survives
+// an unchanged and a comment-only apply of its element: no form cuts a
+// stored text to its edit.
+TEST_P(ControlSweep, EveryStoredTextOfItsColumnsFullLengthSurvivesTheApplies) {
+    const SweepProject& p = *GetParam();
+    StartProject(p);
+    Save();
+    const Lines saved = SplitLines(Saved());
+    constexpr size_t kColumnRead = 250;
+    int swept = 0;
+    for (size_t i = 1; i < saved.size(); ++i) {
+        const Lines columns = Columns(saved[i]);
+        const size_t column = SpecificColumn(columns[0]);
+        if (column == 0 || column >= columns.size())
+            continue;
+        const Lines parts = SubFields(columns[column]);
+        for (size_t j = 0; j < parts.size(); ++j) {
+            if (parts[j].empty() ||
+                parts[j].find_first_not_of("0123456789") == std::string::npos ||
+                MayNotBeLonger(columns, j))
+                continue;
+            Lines longer = parts;
+            longer[j] = Longer(parts[j], kColumnRead - columns[column].size());
+            std::string joined;
+            for (size_t k = 0; k < longer.size(); ++k)
+                joined += (k == 0 ? "" : "#") + longer[k];
+            Lines changedColumns = columns;
+            changedColumns[column] = joined;
+            std::string line;
+            for (size_t k = 0; k < changedColumns.size(); ++k)
+                line += (k == 0 ? "" : ",") + changedColumns[k];
+            std::string project;
+            for (size_t k = 0; k < saved.size(); ++k)
+                project += (k == i ? line : saved[k]) + "\r\n";
+            SCOPED_TRACE(line);
+            vekStaticEnd();
+            started = false;
+            Start(project);
+            Save();
+            const std::string before = Saved();
+            const std::string beforeSecond = SavedSecond();
+            // The reader keeps the text longer than it stood: the column holds it.
+            if (SplitLines(before)[i].size() <= saved[i].size())
+                continue;
+            ++swept;
+            const Element e = Elements().at(i - 1);
+            EXPECT_EQ(Lines{}, Open(e, [](User&) {}));
+            Save();
+            EXPECT_EQ(before, Saved());
+            EXPECT_EQ(beforeSecond, SavedSecond());
+            EXPECT_EQ(Lines{}, Open(e, [&](User& u) {
+                          EXPECT_TRUE(u.type(kCommentEdit[e.level], "Revu " + e.name));
+                      }));
+            Save();
+            ExpectOnlyTheCommentOf(before, Saved(), i);
+            // The second copy opens with its version line.
+            ExpectOnlyTheCommentOf(beforeSecond, SavedSecond(), i + 1);
+        }
+    }
+    if (p.lines.size() > 10) {
+        EXPECT_LT(0, swept);
+    }
+}
 
 // The network forms that load only their head and their own columns show
 // the stored comment too: an apply that changes another field keeps it.
