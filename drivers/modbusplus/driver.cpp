@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "drivers/modbusplus/routines.h"
@@ -343,6 +344,7 @@ void init_res() {
     driverState.internal = bloc_appli{};
     driverState.dispatchGlobalData = false;
     ClearCounters();
+    std::fill(std::begin(driverState.cardOutcome), std::end(driverState.cardOutcome), false);
     EndWith(0);
 
     // 8. The adapters, once for the life of the process.

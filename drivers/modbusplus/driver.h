@@ -128,6 +128,10 @@ struct Driver {
 
     uint16_t cpt_globaux[5] = {};
     uint16_t cpt_eqt[kCountedEqt][8] = {};
+    // By equipment number: its outcome (aspecifiq) is a card's code that the driver
+    // does not know, which its next request reports as a failure whatever the value
+    // (255 and 0 among them, which are outcomes of the driver's own as well).
+    bool cardOutcome[kCountedEqt] = {};
     bool tracedUncounted = false;
 
     // What the manager answered during the entry call in progress, kept for that

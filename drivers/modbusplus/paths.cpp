@@ -112,9 +112,24 @@ void FinishContext() {
     }
 }
 
+// Marks whether the current equipment's outcome is a card's code that the driver
+// does not know.
+void MarkCardOutcome(bool on) {
+    int n = EqtNumber(driverState.eqtOffset);
+    if (n >= 0 && n < kCountedEqt) {
+        driverState.cardOutcome[n] = on;
+    }
+}
+
+bool CardOutcome() {
+    int n = EqtNumber(driverState.eqtOffset);
+    return n >= 0 && n < kCountedEqt && driverState.cardOutcome[n];
+}
+
 void SetOutcome(uint16_t aspecifiq, uint16_t errPrec) {
     PutU16(driverState.eqt + eqt::kAspecifiq, aspecifiq);
     SetPresNiv2(driverState.frame, kErrPrec, errPrec);
+    MarkCardOutcome(false);
 }
 
 // Closes the current equipment's path and resets its state as equipment stop does.
@@ -501,6 +516,7 @@ void UnknownCode(int code) {
     Trace(kInfo, -1, "gestion_erreur erreur inconnue %d", code);
     if (driverState.maintien) {
         SetOutcome(static_cast<uint16_t>(code), 0);
+        MarkCardOutcome(true);
         FinishContext();
     } else {
         Fail(static_cast<int16_t>(code));
@@ -587,12 +603,14 @@ void gest_fin_traitement() {
         Trace(kDebug, -1, "gest_fin_traitement - aspecifiq : %u - pres_niv2[ERR_PREC] : %u",
               aspecifiq, errPrec);
     }
-    if (aspecifiq == kStatusNoExchange) {
-        EndWith(kStatusNoExchange);
-    } else if (aspecifiq != 0) {
-        // No listener, an empty pool, or a code the driver does not know: never
-        // taken for a status of its own.
+    if (CardOutcome()) {
+        // A card's code that the driver does not know: never taken for a status of
+        // its own.
         Fail(static_cast<int16_t>(aspecifiq));
+    } else if (aspecifiq == kDetailNoListener || aspecifiq == kDetailEmptyPool) {
+        Fail(static_cast<int16_t>(aspecifiq));
+    } else if (aspecifiq != 0) {
+        EndWith(static_cast<int16_t>(aspecifiq));
     } else if (errPrec & kCheckException) {
         Fail(static_cast<int16_t>(errPrec));
     } else {
@@ -665,6 +683,7 @@ void init_eqt() {
     // 3.
     FreeContextOf(driverState.eqtOffset);
     PutU16(e + eqt::kAspecifiq, 255);
+    MarkCardOutcome(false);
     // 4. A full pool: the path comes later from GerCV.
     int16_t mode = GetI16(e + eqt::kPathMode);
     const adapt_desc& std = driverState.adapters[StandardAdapter(e)];

@@ -197,8 +197,10 @@ public:
                  const std::vector<uint8_t>& body, std::vector<uint8_t>& reply,
                  Clock::time_point deadline, bool* stale) {
         std::unique_lock<DeadlineMutex> guard(mutex_, deadline);
-        if (!guard.owns_lock())
-            return RPC_E_TIMEOUT; // nothing was sent: the connection stays as it is
+        // Not had before the deadline, or had only after it: nothing is sent, and the
+        // connection stays as it is.
+        if (!guard.owns_lock() || Clock::now() >= deadline)
+            return RPC_E_TIMEOUT;
         if (broken_) {
             if (stale != nullptr)
                 *stale = timedOut_;

@@ -18,8 +18,11 @@
 // own thread: its calls run one at a time, the calls of different connections
 // at the same time, so the published object must be safe for that.
 //
-// A client waits at most RpcCallTimeout() for each reply (RPC_E_TIMEOUT then).
-// The connection is then closed, so that its late reply is never read; the
+// A client waits at most RpcCallTimeout() for each call (RPC_E_TIMEOUT then),
+// counted from the proxy method's call: the wait for the connection while other
+// threads' calls go out on it is part of it. A call that times out before its
+// request went out leaves the connection as it is. After a call that timed out
+// waiting for its reply, the connection is closed, so that its late reply is never read; the
 // next call through the proxy RpcConnect gave opens a fresh connection and
 // binds the published object again (RPC_E_DISCONNECTED when the server is
 // gone). Proxies of other objects handed out over the closed connection fail
@@ -44,7 +47,7 @@ constexpr HRESULT RPC_S_DUPLICATE_ENDPOINT = MakeResult(0x800706CC);
 // connection lives on (the HRESULT of ERROR_MORE_DATA).
 constexpr HRESULT RPC_E_TOO_MUCH_DATA = MakeResult(0x800700EA);
 
-// How long a client waits for each reply, in milliseconds (default 30000),
+// How long a client waits for each call, in milliseconds (default 30000),
 // for every connection of the process.
 QX_EXPORT void SetRpcCallTimeout(uint32_t milliseconds);
 QX_EXPORT uint32_t RpcCallTimeout();

@@ -495,10 +495,11 @@ TEST_F(RefusalTest, AnUnknownCardErrorFailsABlockingRequest) {
     EXPECT_EQ(TraceCount("gestion_erreur erreur inconnue 77"), 2);
 }
 
-// Card codes that are the driver's own answer-check statuses or carry the bit of a
-// station's exception are still the card's: a blocking request, and a parked one
-// through its equipment's next request, fails with 46 and the code as its detail,
-// traced, and the frame keeps its value.
+// Card codes that are the driver's own answer-check statuses, carry the bit of a
+// station's exception, or read in 16 bits as an outcome of the driver's (255, no
+// exchange; 0 for 65536) are still the card's: a blocking request, and a parked one
+// through its equipment's next request, fails with 46 and the code as its detail
+// (in 16 bits), traced, and the frame keeps its value.
 class CardCodeTest : public RefusalTest,
                      public ::testing::WithParamInterface<std::tuple<int32_t, uint16_t, bool>> {};
 
@@ -525,7 +526,7 @@ TEST_P(CardCodeTest, FailsWithTheCodeAsItsDetail) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, CardCodeTest,
                          ::testing::Combine(::testing::Values(35, 36, 37, 38, 39, 4097, 4098, 32767,
-                                                              -1),
+                                                              -1, 255, 65536),
                                             ::testing::Values(6, 7), ::testing::Bool()),
                          [](const auto& info) {
                              int32_t code = std::get<0>(info.param);
