@@ -130,7 +130,10 @@ void ProcessNamePipe(TracePipeServer& server) {
 
     auto state = std::make_unique<PipeConnectionState>();
     size_t length = 0;
-    int error = instance->Read(state->receive, kPipeMessageSize, length);
+    // The first message is the client's name, whatever its length: one too long
+    // for a message is kept cut, as every name is, so that the next message is
+    // read as the first trace line.
+    int error = instance->ReadCut(state->receive, kPipeMessageSize, length);
     if (error == 0)
         StoreClientName(*state);
 

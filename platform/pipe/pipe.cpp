@@ -135,6 +135,10 @@ int PipeEnd::Read(char* buffer, size_t capacity, size_t& length) {
     return ReceiveMessage(buffer, capacity, length, 0);
 }
 
+int PipeEnd::ReadCut(char* buffer, size_t capacity, size_t& length) {
+    return ReceiveMessage(buffer, capacity, length, 0, true);
+}
+
 int PipeEnd::ReadQueued(char* buffer, size_t capacity, size_t& length) {
     int error = ReceiveMessage(buffer, capacity, length, MSG_DONTWAIT);
     return error == EWOULDBLOCK ? EAGAIN : error;
@@ -153,7 +157,8 @@ int PipeEnd::JudgeMessage(int msgFlags, size_t length) {
     return NextReadFailure();
 }
 
-int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags) {
+int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags,
+                            bool keepCut) {
     length = 0;
     buffer[0] = '\0';
     for (;;) {
@@ -167,7 +172,9 @@ int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int f
                 continue;
             return MapError(errno);
         }
-        const int judged = JudgeMessage(msg.msg_flags, static_cast<size_t>(got));
+        // Cut, a message is what was received of it.
+        const int judged =
+            JudgeMessage(keepCut ? msg.msg_flags & ~MSG_TRUNC : msg.msg_flags, static_cast<size_t>(got));
         if (judged == kDropMessage)
             continue;
         if (judged != 0)

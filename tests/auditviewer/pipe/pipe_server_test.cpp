@@ -197,6 +197,16 @@ TEST_F(TracePipeTest, AnOverlongMessageIsDroppedAndAFullOneArrivesTerminated) {
     EXPECT_EQ(views_.Traces(), std::vector<std::string>{std::string(994, 'f')});
 }
 
+TEST_F(TracePipeTest, AnOverlongFirstMessageIsTheNameCutAndTheNextIsTheFirstTraceLine) {
+    views_.Install();
+    Client client;
+    client.SendRaw(std::string(1200, 'N'));
+    client.Send("TRACE first line");
+    ASSERT_TRUE(views_.AwaitTraces(1));
+    EXPECT_EQ(views_.Traces(), std::vector<std::string>{"first line"});
+    EXPECT_EQ(boxes_.Count(), 0u);
+}
+
 TEST_F(TracePipeTest, AReadErrorIsShownOnceAndEndsOnlyItsConnection) {
     views_.Install();
     Client a("A");
