@@ -67,6 +67,7 @@ bool Dispatch(PipeConnectionState& state, char* message, size_t length, bool han
 
 void ShowSetupFailure(const plat::pipe::SetupResult& result) {
     char text[128];
+    char named[1200];
     const char* caption = "Debug: ProcessNamePipe()";
     unsigned flags = plat::mfc::MB_OK;
     switch (result.step) {
@@ -88,7 +89,12 @@ void ShowSetupFailure(const plat::pipe::SetupResult& result) {
         flags |= plat::mfc::MB_ICONINFORMATION;
         break;
     }
-    plat::mfc::MessageBox(text, caption, flags);
+    // The folder, file or group that failed and why, after the message.
+    if (result.cause.empty())
+        plat::CopyTo(named, sizeof named, text);
+    else
+        plat::FormatTo(named, sizeof named, "%s; %s", text, result.cause.c_str());
+    plat::mfc::MessageBox(named, caption, flags);
 }
 
 void StoreClientName(PipeConnectionState& state) {

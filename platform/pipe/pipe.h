@@ -121,6 +121,8 @@ enum class SetupStep {
 struct SetupResult {
     SetupStep step = SetupStep::Ok;
     int error = 0;
+    // What failed, for a person: the folder, file or group, and the cause.
+    std::string cause;
 };
 
 class PipeServer;
