@@ -14,20 +14,6 @@
 
 namespace mxaudit {
 
-namespace {
-
-// The folder by its full path, for messages; as given when it cannot be resolved.
-std::string FolderName(const std::string& folder) {
-    char* full = ::realpath(folder.c_str(), nullptr);
-    if (!full)
-        return folder;
-    std::string name = full;
-    std::free(full);
-    return name;
-}
-
-} // namespace
-
 // --- views -------------------------------------------------------------------
 
 CAuditView::~CAuditView() {
@@ -211,7 +197,7 @@ bool CMxAuditApp::InitInstance() {
     if (logFolder_.Take(folder, about, holder) == LogFolderLock::Result::Busy) {
         char text[1400];
         plat::FormatTo(text, sizeof text, "the log folder %s is held by another viewer (%s)",
-                       FolderName(folder).c_str(), holder.c_str());
+                       FullPath(folder).c_str(), holder.c_str());
         plat::mfc::MessageBox(text, "MxAudit", plat::mfc::MB_OK | plat::mfc::MB_ICONERROR);
         return false;
     }

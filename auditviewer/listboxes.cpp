@@ -7,8 +7,11 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "auditviewer/masks.h"
 #include "auditviewer/tracemessage.h"
@@ -66,6 +69,35 @@ void ShowSystemError() {
                           plat::mfc::MB_OK | plat::mfc::MB_ICONINFORMATION);
 }
 
+std::string FullPath(const std::string& path) {
+    if (char* full = ::realpath(path.c_str(), nullptr)) {
+        std::string name = full;
+        std::free(full);
+        return name;
+    }
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        char cwd[PATH_MAX];
+        return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+    }
+    if (slash == 0)
+        return path;
+    std::string parent = FullPath(path.substr(0, slash));
+    return (parent == "/" ? "" : parent) + path.substr(slash);
+}
+
+namespace {
+
+std::mutex lostMutex;
+std::vector<LostLog> lostLogs;
+
+} // namespace
+
+std::vector<LostLog> TakeLostLogs() {
+    std::lock_guard lock(lostMutex);
+    return std::exchange(lostLogs, {});
+}
+
 uint32_t ReadHexWord(const char* payload, size_t length, size_t start) {
     size_t end = std::min(start + tracemessage::kWordDigits, length);
     size_t i = start;
@@ -102,15 +134,35 @@ void CLoggedListBox::RotateLogs() {
     if (kind_ == Kind::Trace)
         flags |= WriteFlags();
     int fd = ::open(CurrentLog().c_str(), flags, 0644);
+    createError_ = fd < 0 ? errno : 0;
     if (fd < 0) {
         if (kind_ == Kind::Trace)
             ShowSystemError();
+        char text[PATH_MAX + 160];
+        plat::FormatTo(text, sizeof text,
+                       "the %s log %s cannot be created (%s): %s lines will not be logged",
+                       KindName(), FullPath(CurrentLog()).c_str(), std::strerror(createError_),
+                       KindName());
+        plat::mfc::MessageBox(text, "MxAudit", plat::mfc::MB_OK | plat::mfc::MB_ICONWARNING);
     } else {
         ::close(fd);
     }
     // The trace log is created again when it has gone; the audit log is written
     // only while it exists.
     writer_ = std::make_unique<LogWriter>(CurrentLog(), kind_ == Kind::Trace, WriteFlags() != 0);
+}
+
+CLoggedListBox::~CLoggedListBox() {
+    if (!writer_)
+        return;
+    writer_->Close();
+    int error = 0;
+    // The trace log is created again at a write: only one never made is lost.
+    bool lost = writer_->Lost(error) || (createError_ != 0 && !writer_->Opened());
+    if (!lost)
+        return;
+    std::lock_guard lock(lostMutex);
+    lostLogs.push_back({KindName(), FullPath(CurrentLog()), error ? error : createError_});
 }
 
 void CLoggedListBox::WriteToLog(const char* text, size_t length) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "auditviewer/log_writer.h"
 
@@ -29,6 +30,19 @@ int HighestBitIndex(uint32_t value);
 // Shows the text of the last system error (errno) in a box "GetLastError".
 void ShowSystemError();
 
+// A path made absolute for messages: the real path of its deepest folder that
+// exists, then the rest as given.
+std::string FullPath(const std::string& path);
+
+// A log that lost lines: it could not be created, or a write of it was dropped.
+struct LostLog {
+    std::string kind; // "trace" or "audit"
+    std::string path; // absolute
+    int error = 0;    // the cause (errno) of the last failure
+};
+// The logs of the lists destroyed so far that lost lines; taken once.
+std::vector<LostLog> TakeLostLogs();
+
 constexpr size_t kLogBufferSize = 1024;
 
 // What the two lists share: their fields (display offset, auto-select, started,
@@ -47,12 +61,16 @@ public:
     void FlushLog();
     // Blocks until everything handed to the writer is in the file.
     void AwaitLogWritten();
-    // Keeps four older logs and begins an empty current log.
+    // Keeps four older logs and begins an empty current log. A current log that
+    // cannot be created is named in a message: its lines will not be logged.
     void RotateLogs();
 
 protected:
     enum class Kind { Trace, Audit };
     explicit CLoggedListBox(Kind kind) : kind_(kind) {}
+    // Closes the log once the derived list has written its buffer, and keeps it
+    // among the lost logs when it lost lines.
+    ~CLoggedListBox() override;
     // What adding a line does once the trace list's own checks passed: the
     // whole text goes to the log buffer (written out first when it would not
     // fit), the control is emptied when it holds more than 2048 lines, the line
@@ -65,7 +83,9 @@ private:
     std::string CurrentLog() const;
     std::string OlderLog(int n) const;
     void WriteToLog(const char* text, size_t length);
+    const char* KindName() const { return kind_ == Kind::Trace ? "trace" : "audit"; }
     Kind kind_;
+    int createError_ = 0; // the current log could not be created at the rotation
     std::unique_ptr<LogWriter> writer_;
 };
 

@@ -35,14 +35,31 @@ LogWriter::LogWriter(std::string path, bool create, bool writeThrough)
 }
 
 LogWriter::~LogWriter() {
+    Close();
+}
+
+void LogWriter::Close() {
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
     if (fd_ >= 0)
         ::close(fd_);
+    fd_ = -1;
+}
+
+bool LogWriter::Lost(int& error) const {
+    std::lock_guard lock(mutex_);
+    error = lostError_;
+    return lostError_ != 0;
+}
+
+bool LogWriter::Opened() const {
+    std::lock_guard lock(mutex_);
+    return opened_;
 }
 
 void LogWriter::Append(const char* data, size_t length) {
@@ -103,13 +120,18 @@ bool LogWriter::EnsureOpen() {
 }
 
 void LogWriter::Write(const std::string& data) {
-    if (!EnsureOpen())
-        return; // the text of this write is dropped
-    if (!WriteAll(fd_, data.data(), data.size())) {
+    const bool opened = EnsureOpen(); // else the text of this write is dropped
+    int error = opened ? 0 : errno;
+    if (opened && !WriteAll(fd_, data.data(), data.size())) {
         // A failed write loses its text; the file is opened again for the next.
+        error = errno ? errno : EIO;
         ::close(fd_);
         fd_ = -1;
     }
+    std::lock_guard lock(mutex_);
+    opened_ = opened_ || opened;
+    if (!opened || error != 0)
+        lostError_ = error ? error : EIO;
 }
 
 } // namespace mxaudit

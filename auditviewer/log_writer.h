@@ -17,7 +17,7 @@ public:
     // of that write is dropped). `writeThrough`: writes reach the disk before they
     // count as done (O_DSYNC).
     LogWriter(std::string path, bool create, bool writeThrough);
-    // Writes what waits, closes the file and ends the thread.
+    // Close().
     ~LogWriter();
     LogWriter(const LogWriter&) = delete;
     LogWriter& operator=(const LogWriter&) = delete;
@@ -27,6 +27,15 @@ public:
     void Append(const char* data, size_t length);
     // Blocks until everything appended before has been written (or dropped).
     void AwaitWritten();
+    // Writes what waits, closes the file and ends the thread; nothing may be
+    // appended afterwards.
+    void Close();
+
+    // True when a text was dropped because the file could not be opened or
+    // written; `error` then holds the cause (errno) of the last such failure.
+    bool Lost(int& error) const;
+    // True once the file was opened for a write.
+    bool Opened() const;
 
 private:
     void Run();
@@ -37,8 +46,10 @@ private:
     const bool create_;
     const bool writeThrough_;
     int fd_ = -1; // the writer thread's own
+    bool opened_ = false;
+    int lostError_ = 0; // the cause of the last dropped text
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::string waiting_;
     uint64_t appended_ = 0; // bytes handed over so far

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "auditviewer/app.h"
+#include "auditviewer/listboxes.h"
 #include "auditviewer/masks.h"
 #include "auditviewer/output_queue.h"
 #include "auditviewer/terminal.h"
@@ -45,7 +46,10 @@ constexpr char kUsage[] =
     "  select NAME    select the tree node of that name\n"
     "  show           print the tree, the audit list and the trace list\n"
     "  quit           save the placement, write the logs and end (also 57665)\n"
-    "Without a terminal it runs until SIGINT, SIGTERM or SIGHUP.\n";
+    "Without a terminal it runs until SIGINT, SIGTERM or SIGHUP.\n"
+    "Exit status: 0 stopped with both logs whole; 1 a log lost lines (it could not\n"
+    "be created or written), or the viewer could not start (its log folder held by\n"
+    "another viewer, the pipe not set up); 2 a bad command line.\n";
 
 // A bad command line: one line naming what is wrong, then where to look.
 int BadCommandLine(const std::string& what) {
@@ -308,7 +312,14 @@ int main(int argc, char** argv) {
         app.ExitInstance();
         mxaudit::SetTraceEcho({});
     }
-    // The logs are written: each output gets what it takes at once, no more.
+    // The logs are written: a log that lost lines is named again, and the run
+    // did not do all it was asked.
+    for (const mxaudit::LostLog& log : mxaudit::TakeLostLogs()) {
+        Say("the %s log %s could not be written (%s): %s lines were not logged", log.kind.c_str(),
+            log.path.c_str(), std::strerror(log.error), log.kind.c_str());
+        status = 1;
+    }
+    // Then each output gets what it takes at once, no more.
     bool outputEnded = output.Stop(kOutputStopWait);
     bool errorsEnded = errors.Stop(kOutputStopWait);
     plat::mfc::SetMessageSink({});

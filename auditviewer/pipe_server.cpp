@@ -67,6 +67,7 @@ bool Dispatch(PipeConnectionState& state, char* message, size_t length, bool han
 
 void ShowSetupFailure(const plat::pipe::SetupResult& result) {
     char text[128];
+    char named[1200];
     const char* caption = "Debug: ProcessNamePipe()";
     unsigned flags = plat::mfc::MB_OK;
     switch (result.step) {
@@ -88,7 +89,12 @@ void ShowSetupFailure(const plat::pipe::SetupResult& result) {
         flags |= plat::mfc::MB_ICONINFORMATION;
         break;
     }
-    plat::mfc::MessageBox(text, caption, flags);
+    // The folder, file or group that failed and why, after the message.
+    if (result.cause.empty())
+        plat::CopyTo(named, sizeof named, text);
+    else
+        plat::FormatTo(named, sizeof named, "%s; %s", text, result.cause.c_str());
+    plat::mfc::MessageBox(named, caption, flags);
 }
 
 void StoreClientName(PipeConnectionState& state) {
@@ -130,7 +136,10 @@ void ProcessNamePipe(TracePipeServer& server) {
 
     auto state = std::make_unique<PipeConnectionState>();
     size_t length = 0;
-    int error = instance->Read(state->receive, kPipeMessageSize, length);
+    // The first message is the client's name, whatever its length: one too long
+    // for a message is kept cut, as every name is, so that the next message is
+    // read as the first trace line.
+    int error = instance->ReadCut(state->receive, kPipeMessageSize, length);
     if (error == 0)
         StoreClientName(*state);
 

@@ -1,9 +1,11 @@
 #include "auditviewer/tree_view.h"
 
 #include <cstring>
+#include <string>
 
 #include "auditviewer/delimited.h"
 #include "auditviewer/listboxes.h"
+#include "auditviewer/terminal.h"
 #include "platform/base/format.h"
 #include "platform/mfc/msgbox.h"
 
@@ -36,6 +38,27 @@ void LimitReached(const char* format, int limit, bool& shown) {
     char text[96];
     plat::FormatTo(text, sizeof text, format, limit);
     plat::mfc::MessageBox(text, "Configuration", plat::mfc::MB_OK | plat::mfc::MB_ICONINFORMATION);
+}
+
+// The commands that act on a named object; with MOXLINE_NEW and MOXLINE_DELETE,
+// every command the interpreter knows.
+constexpr const char* kObjectCommands[] = {"ADD_BRD",  "ADD_NET",   "ADD_EQT",  "ADD_FRM",
+                                           "READ_NET", "WRITE_NET", "READ_EQT", "WRITE_EQT",
+                                           "SET_ERROR", "RESET_ERROR"};
+
+bool IsObjectCommand(const char* command) {
+    for (const char* known : kObjectCommands)
+        if (std::strcmp(command, known) == 0)
+            return true;
+    return false;
+}
+
+// A record of a command the interpreter does not know is ignored, and said so.
+void SayUnknownCommand(const char* command) {
+    std::string text = "unknown audit command '";
+    AppendPrintable(command, std::strlen(command), text);
+    text += "': the record is ignored";
+    plat::mfc::MessageBox(text.c_str(), "MxAudit");
 }
 
 // The item of a name cut at its last dot; false when the name has no dot.
@@ -226,6 +249,10 @@ void CComTreeView::OnAuditMessage(const char* text) {
     }
     if (std::strcmp(command, "MOXLINE_DELETE") == 0) {
         ClearTree();
+        return;
+    }
+    if (!IsObjectCommand(command)) {
+        SayUnknownCommand(command);
         return;
     }
     if (!name)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -135,6 +136,10 @@ int PipeEnd::Read(char* buffer, size_t capacity, size_t& length) {
     return ReceiveMessage(buffer, capacity, length, 0);
 }
 
+int PipeEnd::ReadCut(char* buffer, size_t capacity, size_t& length) {
+    return ReceiveMessage(buffer, capacity, length, 0, true);
+}
+
 int PipeEnd::ReadQueued(char* buffer, size_t capacity, size_t& length) {
     int error = ReceiveMessage(buffer, capacity, length, MSG_DONTWAIT);
     return error == EWOULDBLOCK ? EAGAIN : error;
@@ -153,7 +158,8 @@ int PipeEnd::JudgeMessage(int msgFlags, size_t length) {
     return NextReadFailure();
 }
 
-int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags) {
+int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags,
+                            bool keepCut) {
     length = 0;
     buffer[0] = '\0';
     for (;;) {
@@ -167,7 +173,9 @@ int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int f
                 continue;
             return MapError(errno);
         }
-        const int judged = JudgeMessage(msg.msg_flags, static_cast<size_t>(got));
+        // Cut, a message is what was received of it.
+        const int judged =
+            JudgeMessage(keepCut ? msg.msg_flags & ~MSG_TRUNC : msg.msg_flags, static_cast<size_t>(got));
         if (judged == kDropMessage)
             continue;
         if (judged != 0)
@@ -338,7 +346,8 @@ SetupResult PipeServer::Open() {
     if (setup_.step != SetupStep::Ok)
         return setup_;
     if (int error = Listen()) {
-        setup_ = SetupResult{SetupStep::Listen, error};
+        setup_ = SetupResult{SetupStep::Listen, error,
+                             "the socket " + path_ + " cannot be made: " + std::strerror(error)};
         return setup_;
     }
     acceptor_ = std::thread([this] { AcceptLoop(); });
@@ -347,24 +356,49 @@ SetupResult PipeServer::Open() {
 
 namespace {
 
-SetupResult Fail(SetupStep step, int error) {
-    return SetupResult{step, error ? error : EINVAL};
+SetupResult Fail(SetupStep step, int error, std::string cause) {
+    return SetupResult{step, error ? error : EINVAL, std::move(cause)};
+}
+
+// "WHAT: the system's text of the error".
+std::string Because(const std::string& what, int error) {
+    return what + ": " + std::strerror(error);
+}
+
+std::string Mode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+    return text;
 }
 
 // An existing pipe directory is used only when it is a real directory of ours with
-// exactly the modes (and group) that we would give it.
-int CheckDirectory(const std::string& dir, mode_t mode, bool hasGroup, gid_t group) {
+// exactly the modes (and group) that we would give it. Returns 0, or the error
+// with its cause.
+int CheckDirectory(const std::string& dir, mode_t mode, bool hasGroup, gid_t group,
+                   const std::string& groupName, std::string& cause) {
     struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0)
-        return errno;
-    if (!S_ISDIR(st.st_mode))
+    const std::string folder = "the pipe folder " + dir;
+    if (::lstat(dir.c_str(), &st) != 0) {
+        int error = errno;
+        cause = Because(folder + " cannot be read", error);
+        return error;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        cause = folder + " is not a folder";
         return ENOTDIR;
-    if (st.st_uid != ::geteuid())
+    }
+    if (st.st_uid != ::geteuid()) {
+        cause = folder + " belongs to another user";
         return EPERM;
-    if ((st.st_mode & 07777) != mode)
+    }
+    if ((st.st_mode & 07777) != mode) {
+        cause = folder + " has the mode " + Mode(st.st_mode & 07777) + ", not " + Mode(mode);
         return EPERM;
-    if (hasGroup && st.st_gid != group)
+    }
+    if (hasGroup && st.st_gid != group) {
+        cause = folder + " is not of the group " + groupName;
         return EPERM;
+    }
     return 0;
 }
 
@@ -372,8 +406,13 @@ int CheckDirectory(const std::string& dir, mode_t mode, bool hasGroup, gid_t gro
 
 SetupResult PipeServer::Check() {
     std::string dir = ResolvePipeDir();
-    if (int error = PipeSocketPath(name_, dir, path_))
-        return Fail(SetupStep::Path, error);
+    if (int error = PipeSocketPath(name_, dir, path_)) {
+        if (error == ENAMETOOLONG)
+            return Fail(SetupStep::Path, error,
+                        "the pipe folder " + dir + " is too long a path for a socket");
+        return Fail(SetupStep::Path, error,
+                    dir.empty() ? "no pipe folder" : "the pipe name " + name_ + " is not valid");
+    }
 
     std::string groupName = ResolvePipeGroup();
     if (!groupName.empty()) {
@@ -382,44 +421,55 @@ SetupResult PipeServer::Check() {
         group* found = nullptr;
         int error = ::getgrnam_r(groupName.c_str(), &grp, buffer.data(), buffer.size(), &found);
         if (error || !found)
-            return Fail(SetupStep::Modes, error ? error : ENOENT);
+            return Fail(SetupStep::Modes, error ? error : ENOENT,
+                        error ? Because("the pipe group " + groupName + " cannot be looked up", error)
+                              : "there is no group " + groupName + " (the pipe group)");
         group_ = found->gr_gid;
         hasGroup_ = true;
     }
     const mode_t dirMode = looseModes_ ? 0755 : hasGroup_ ? 0750 : 0700;
+    const std::string folder = "the pipe folder " + dir;
 
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) {
         if (errno != ENOENT)
-            return Fail(SetupStep::Directory, errno);
+            return Fail(SetupStep::Directory, errno, Because(folder + " cannot be read", errno));
         if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-            return Fail(SetupStep::Directory, errno);
+            return Fail(SetupStep::Directory, errno, Because(folder + " cannot be created", errno));
         // The directory is ours and closed to others; now give it its modes.
         if (hasGroup_ && ::chown(dir.c_str(), static_cast<uid_t>(-1), group_) != 0)
-            return Fail(SetupStep::Modes, errno);
+            return Fail(SetupStep::Modes, errno,
+                        Because(folder + " cannot be given the group " + groupName, errno));
         if (::chmod(dir.c_str(), dirMode) != 0)
-            return Fail(SetupStep::Modes, errno);
+            return Fail(SetupStep::Modes, errno,
+                        Because(folder + " cannot be given the mode " + Mode(dirMode), errno));
     }
-    if (int error = CheckDirectory(dir, dirMode, hasGroup_, group_))
-        return Fail(SetupStep::Directory, error);
+    std::string cause;
+    if (int error = CheckDirectory(dir, dirMode, hasGroup_, group_, groupName, cause))
+        return Fail(SetupStep::Directory, error, cause);
 
     // The lock file keeps the name to one live server, also while that server's
     // socket refuses clients at its limit.
     std::string lockPath = path_ + ".lock";
     int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0)
-        return Fail(SetupStep::Listen, errno);
+        return Fail(SetupStep::Listen, errno,
+                    Because("the pipe's lock file " + lockPath + " cannot be opened", errno));
     if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(lockFd);
-        return Fail(SetupStep::Listen, error == EWOULDBLOCK ? EADDRINUSE : error);
+        if (error == EWOULDBLOCK)
+            return Fail(SetupStep::Listen, EADDRINUSE, "another server serves " + path_);
+        return Fail(SetupStep::Listen, error,
+                    Because("the pipe's lock file " + lockPath + " cannot be locked", error));
     }
     lockFd_ = lockFd;
 
     // A socket file of ours is stale now that we hold the name; anything else is
     // left alone and the name is refused.
     if (::lstat(path_.c_str(), &st) == 0 && (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()))
-        return Fail(SetupStep::Listen, EEXIST);
+        return Fail(SetupStep::Listen, EEXIST,
+                    path_ + " exists and is not a socket of this user's");
     return SetupResult{};
 }
 

@@ -66,6 +66,8 @@ public:
     // Returns 0 (a zero-length message gives length 0), kBrokenPipe when the peer
     // has gone, or another errno.
     int Read(char* buffer, size_t capacity, size_t& length);
+    // The same, but a longer message is kept, cut to `capacity` bytes.
+    int ReadCut(char* buffer, size_t capacity, size_t& length);
     // The same for a message already queued, without waiting: EAGAIN when none is.
     int ReadQueued(char* buffer, size_t capacity, size_t& length);
     // Reads, in one call, the next message and those already queued behind it, at
@@ -85,7 +87,8 @@ protected:
     int fd_;
 
 private:
-    int ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags);
+    int ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags,
+                       bool keepCut = false);
     // What one received message means: kDropMessage for an overlong one (the
     // connection goes on), kBrokenPipe for a hang-up, a failure injected for
     // tests, or 0 when it is kept.
@@ -118,6 +121,8 @@ enum class SetupStep {
 struct SetupResult {
     SetupStep step = SetupStep::Ok;
     int error = 0;
+    // What failed, for a person: the folder, file or group, and the cause.
+    std::string cause;
 };
 
 class PipeServer;

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
+#include <vector>
 
 #include "auditviewer/listboxes.h"
 #include "platform/base/file.h"
@@ -79,19 +81,62 @@ TEST_F(LogFiles, ARemovedTraceLogIsCreatedAgainAndARemovedAuditLogDropsWrites) {
     EXPECT_FALSE(plat::FileExists(temp_.File("MxAudit.AUD")));
 }
 
-TEST_F(LogFiles, ATraceLogThatCannotBeCreatedShowsTheSystemErrorAndTheListGoesOn) {
+TEST_F(LogFiles, ALogThatCannotBeCreatedIsNamedAndTheListGoesOn) {
     SetLogFolder(temp_.File("missing-folder"));
-    CListTraceBox trace;
-    ASSERT_EQ(boxes_.Count(), 1u);
-    EXPECT_EQ(boxes_.Calls()[0].caption, "GetLastError");
-    EXPECT_EQ(boxes_.Calls()[0].text, "No such file or directory");
-    EXPECT_EQ(boxes_.Calls()[0].icon, plat::mfc::MB_ICONINFORMATION);
-    trace.CreateWindow();
-    std::string t = testing::Payload(1, 1, "shown");
-    EXPECT_EQ(trace.AddTraceLine(t.data()), 0);
-    EXPECT_EQ(trace.GetCount(), 1);
-    CListAuditBox audit; // the audit log shows nothing
-    EXPECT_EQ(boxes_.Count(), 1u);
+    TakeLostLogs();
+    const std::string folder = FullPath(temp_.Path()) + "/missing-folder";
+    {
+        CListTraceBox trace;
+        auto calls = boxes_.Calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].caption, "GetLastError");
+        EXPECT_EQ(calls[0].text, "No such file or directory");
+        EXPECT_EQ(calls[0].icon, plat::mfc::MB_ICONINFORMATION);
+        // The log by its full path, and what that means.
+        EXPECT_EQ(calls[1].caption, "MxAudit");
+        EXPECT_EQ(calls[1].text, "the trace log " + folder +
+                                     "/MxAudit.TRC cannot be created (No such file or directory): "
+                                     "trace lines will not be logged");
+        trace.CreateWindow();
+        std::string t = testing::Payload(1, 1, "shown");
+        EXPECT_EQ(trace.AddTraceLine(t.data()), 0);
+        EXPECT_EQ(trace.GetCount(), 1);
+        CListAuditBox audit; // no system error for the audit log, but named all the same
+        calls = boxes_.Calls();
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[2].text, "the audit log " + folder +
+                                     "/MxAudit.AUD cannot be created (No such file or directory): "
+                                     "audit lines will not be logged");
+    }
+    // Once the lists are gone, both logs count as lost, with their cause.
+    std::vector<LostLog> lost = TakeLostLogs();
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0].kind, "audit");
+    EXPECT_EQ(lost[0].path, folder + "/MxAudit.AUD");
+    EXPECT_EQ(lost[1].kind, "trace");
+    EXPECT_EQ(lost[1].path, folder + "/MxAudit.TRC");
+    EXPECT_EQ(lost[1].error, ENOENT);
+}
+
+TEST_F(LogFiles, ALogWhoseWriteIsDroppedIsLostAndOneWrittenWholeIsNot) {
+    TakeLostLogs();
+    {
+        CListTraceBox trace;
+        CListAuditBox audit;
+        trace.CreateWindow();
+        audit.CreateWindow();
+        std::string t = testing::Payload(1, 1, "kept");
+        trace.AddTraceLine(t.data());
+        // The audit log removed meanwhile: its writes are dropped.
+        ASSERT_TRUE(plat::RemoveFile(temp_.File("MxAudit.AUD")));
+        std::string a = "1.NET1";
+        audit.AddAuditLine(a.data());
+    }
+    std::vector<LostLog> lost = TakeLostLogs();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].kind, "audit");
+    EXPECT_EQ(lost[0].error, ENOENT);
+    EXPECT_EQ(Log("MxAudit.TRC"), testing::Payload(1, 1, "kept"));
 }
 
 } // namespace

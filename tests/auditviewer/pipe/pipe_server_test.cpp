@@ -197,6 +197,16 @@ TEST_F(TracePipeTest, AnOverlongMessageIsDroppedAndAFullOneArrivesTerminated) {
     EXPECT_EQ(views_.Traces(), std::vector<std::string>{std::string(994, 'f')});
 }
 
+TEST_F(TracePipeTest, AnOverlongFirstMessageIsTheNameCutAndTheNextIsTheFirstTraceLine) {
+    views_.Install();
+    Client client;
+    client.SendRaw(std::string(1200, 'N'));
+    client.Send("TRACE first line");
+    ASSERT_TRUE(views_.AwaitTraces(1));
+    EXPECT_EQ(views_.Traces(), std::vector<std::string>{"first line"});
+    EXPECT_EQ(boxes_.Count(), 0u);
+}
+
 TEST_F(TracePipeTest, AReadErrorIsShownOnceAndEndsOnlyItsConnection) {
     views_.Install();
     Client a("A");
@@ -414,7 +424,11 @@ TEST_P(TracePipeSetupTest, ShowsTheMessageOfTheFailedStep) {
     server.Stop();
     auto calls = boxes_.Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, c.text);
+    // The message, then the folder or group that failed and why.
+    std::string text = c.text;
+    for (size_t at; (at = text.find("DIR")) != std::string::npos;)
+        text.replace(at, 3, label == "path" ? "/" + std::string(120, 'p') : dir_.Dir());
+    EXPECT_EQ(calls[0].text, text);
     EXPECT_EQ(calls[0].caption, c.caption);
     ::rmdir(dir_.Dir().c_str());
 }
@@ -422,11 +436,20 @@ TEST_P(TracePipeSetupTest, ShowsTheMessageOfTheFailedStep) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, TracePipeSetupTest,
     ::testing::Values(
-        SetupCase{"path", "Error in LocalAlloc for pSD", "Debug: ProcessNamePipe()"},
-        SetupCase{"directory", "Error: InitializeSecurityDescriptor() 1",
+        SetupCase{"path",
+                  "Error in LocalAlloc for pSD; the pipe folder DIR is too long a path for a socket",
                   "Debug: ProcessNamePipe()"},
-        SetupCase{"modes", "Error: SetSecurityDescriptorDacl() 2", "Debug: ProcessNamePipe()"},
-        SetupCase{"live", "Error return code from CreateNamedPipe = 98.", "Debug Window"}),
+        SetupCase{"directory",
+                  "Error: InitializeSecurityDescriptor() 1; the pipe folder DIR has the mode 0777, "
+                  "not 0700",
+                  "Debug: ProcessNamePipe()"},
+        SetupCase{"modes",
+                  "Error: SetSecurityDescriptorDacl() 2; there is no group no-such-group-here (the "
+                  "pipe group)",
+                  "Debug: ProcessNamePipe()"},
+        SetupCase{"live",
+                  "Error return code from CreateNamedPipe = 98.; another server serves DIR/MXTRACE",
+                  "Debug Window"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -173,9 +173,24 @@ TEST_F(TreeViewTest, IncompleteRecordsAreIgnored) {
     Audit("ADD_NET", "1.NETA", "");          // no line feed: the name is lost
     OnAuditMessage("AUDIT,1,2,p\n");         // no command
     OnAuditMessage("AUDIT,1,2,p,ADD_NET\n"); // no name
-    Audit("UNKNOWN", "1.NETA");
     EXPECT_EQ(view_->NetworkCount(), 0);
     EXPECT_EQ(view_->Tree().GetCount(), 1);
+    EXPECT_EQ(boxes_.Count(), 0u) << "a missing field is ignored without a word";
+}
+
+TEST_F(TreeViewTest, AnUnknownCommandIsIgnoredWithAMessageNamingIt) {
+    Audit("ADD_BRD", "1");
+    Audit("UNKNOWN", "1.NETA");
+    Audit("add_net", "1.NETA"); // commands are compared exactly
+    OnAuditMessage("AUDIT,1,2,p,\x1B[2J\n"); // no name, and bytes a terminal would act on
+    EXPECT_EQ(view_->NetworkCount(), 0);
+    EXPECT_EQ(view_->Tree().GetCount(), 1);
+    auto calls = boxes_.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].caption, "MxAudit");
+    EXPECT_EQ(calls[0].text, "unknown audit command 'UNKNOWN': the record is ignored");
+    EXPECT_EQ(calls[1].text, "unknown audit command 'add_net': the record is ignored");
+    EXPECT_EQ(calls[2].text, "unknown audit command '\\x1B[2J': the record is ignored");
 }
 
 TEST_F(TreeViewTest, NewConfigurationEmptiesTreeCountsAndListDisplays) {

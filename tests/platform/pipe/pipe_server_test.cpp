@@ -217,6 +217,21 @@ TEST_F(ConnectedPipeTest, KeepsMessageBoundariesAndTellsAnEmptyMessageFromAHangU
     EXPECT_EQ(instance_->Read(buffer_, 1000, length_), kBrokenPipe);
 }
 
+TEST_F(ConnectedPipeTest, ReadCutKeepsAnOverlongMessageCutWhereReadDropsIt) {
+    const std::string big = std::string(1000, 'b') + "tail";
+    ASSERT_EQ(client_->Write(big.data(), big.size()), 0);
+    ASSERT_EQ(client_->Write("next", 4), 0);
+    ASSERT_EQ(client_->Write(big.data(), big.size()), 0);
+    ASSERT_EQ(client_->Write("last", 4), 0);
+    ASSERT_EQ(instance_->ReadCut(buffer_, 1000, length_), 0);
+    EXPECT_EQ(std::string(buffer_, length_), std::string(1000, 'b'));
+    EXPECT_EQ(buffer_[1000], '\0');
+    ASSERT_EQ(instance_->ReadCut(buffer_, 1000, length_), 0);
+    EXPECT_EQ(std::string(buffer_, length_), "next");
+    ASSERT_EQ(instance_->Read(buffer_, 1000, length_), 0);
+    EXPECT_EQ(std::string(buffer_, length_), "last");
+}
+
 // One call takes what is queued, in order and with its boundaries: an empty message
 // stays, an overlong one is dropped (its place counts towards the call's most), a
 // hang-up ends the call after the messages before it.
