@@ -1,13 +1,16 @@
 // The definition-file builder: field tables per record kind and the parser.
 #include "examples/defbuilder/defbuilder.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "platform/base/file.h"
 
 namespace defbuilder {
 namespace {
@@ -247,22 +250,27 @@ Result Build(const std::string& text) {
 }
 
 bool BuildFile(const std::string& sourcePath, const std::string& targetPath, std::string& error) {
-    std::ifstream in(sourcePath, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + sourcePath;
+    // Only a regular file is a source: a folder reads as no text at all, and
+    // would give a file of no records; a device or a FIFO may never end.
+    auto unread = [&](const char* why) {
+        error = "cannot read " + sourcePath + ": " + why;
         return false;
-    }
-    std::stringstream content;
-    content << in.rdbuf();
-    Result r = Build(content.str());
+    };
+    struct stat source {};
+    if (stat(sourcePath.c_str(), &source) != 0)
+        return unread(std::strerror(errno));
+    if (!S_ISREG(source.st_mode))
+        return unread("not a regular file");
+    std::string content;
+    if (!plat::ReadWholeFile(sourcePath, content))
+        return unread(std::strerror(errno));
+    Result r = Build(content);
     if (!r.ok) {
         error = sourcePath + ": " + r.error;
         return false;
     }
-    std::ofstream out(targetPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(r.bytes.data()),
-              static_cast<std::streamsize>(r.bytes.size()));
-    if (!out) {
+    // Replaced whole, so that a target that cannot be written keeps what it held.
+    if (!plat::ReplaceWhole(targetPath, std::string(r.bytes.begin(), r.bytes.end()))) {
         error = "cannot write " + targetPath;
         return false;
     }
