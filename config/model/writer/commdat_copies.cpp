@@ -43,8 +43,8 @@ bool Exists(const std::string& path) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
+    struct stat sa {};
+    struct stat sb {};
     return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -172,10 +172,9 @@ bool Decode(const std::string& text, SaveRecord& r) {
     if (start != text.size() || fields.size() != 7 || fields[0] != kRecordMagic)
         return false;
     r = SaveRecord{fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
-    const std::string second = std::string(kCommDatName);
-    return (r.state == "write" || r.state == "replace" || r.state == "undo") && !r.second.empty() &&
-           !r.project.empty() && r.second.ends_with("/" + second) &&
-           r.project.ends_with("/" + second) &&
+    const std::string copyName = std::string("/") + kCommDatName;
+    return (r.state == "write" || r.state == "replace" || r.state == "undo") &&
+           r.second.ends_with(copyName) && r.project.ends_with(copyName) &&
            (r.secondTemp.empty() || IsUniqueName(r.secondTemp, r.second + kCopyTempMark)) &&
            (r.projectTemp.empty() || IsUniqueName(r.projectTemp, r.project + kCopyTempMark)) &&
            (r.kept.empty() || IsUniqueName(r.kept, r.second + kCopyKeptMark));
