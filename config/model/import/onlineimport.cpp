@@ -243,10 +243,9 @@ Outcome Import(CMoxlineConfigurationAccess& access, const CString& message, Kept
     // applied: a copy that is no regular file within the bound refuses the
     // import.
     if (kept.fault != CommDatFileFault::kNone) {
-        RecordOwnError(
-            FormatText("Import en ligne : COMM.DAT illisible (%s)", CommDatFileFaultText(kept.fault))
-                .c_str(),
-            kept.faultPath.c_str());
+        const char* why = CommDatFileFaultText(kept.fault);
+        RecordOwnError(FormatText("Import en ligne : COMM.DAT illisible (%s)", why).c_str(),
+                       kept.faultPath.c_str());
         return Outcome::Refused;
     }
     if (!kept.hadProject || !HasBoard(kept.project)) {

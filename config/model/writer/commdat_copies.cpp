@@ -44,7 +44,8 @@ bool Exists(const std::string& path) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {};
+    struct stat sb {};
     return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -172,10 +173,9 @@ bool Decode(const std::string& text, SaveRecord& r) {
     if (start != text.size() || fields.size() != 7 || fields[0] != kRecordMagic)
         return false;
     r = SaveRecord{fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
-    const std::string second = std::string(kCommDatName);
+    const std::string copyName = std::string("/") + kCommDatName;
     return (r.state == "write" || r.state == "replace" || r.state == "undo") &&
-           !r.second.empty() && !r.project.empty() && r.second.ends_with("/" + second) &&
-           r.project.ends_with("/" + second) &&
+           r.second.ends_with(copyName) && r.project.ends_with(copyName) &&
            (r.secondTemp.empty() || IsUniqueName(r.secondTemp, r.second + kCopyTempMark)) &&
            (r.projectTemp.empty() || IsUniqueName(r.projectTemp, r.project + kCopyTempMark)) &&
            (r.kept.empty() || IsUniqueName(r.kept, r.second + kCopyKeptMark));
@@ -210,8 +210,8 @@ bool Undo(const SaveRecord& r) {
 // Puts the temporaries that are left in place of their copies.
 bool Finish(const SaveRecord& r) {
     bool ok = true;
-    for (auto [temp, copy] : {std::pair(&r.secondTemp, &r.second),
-                              std::pair(&r.projectTemp, &r.project)})
+    for (auto [temp, copy] :
+         {std::pair(&r.secondTemp, &r.second), std::pair(&r.projectTemp, &r.project)})
         if (Exists(*temp))
             ok = std::rename(temp->c_str(), copy->c_str()) == 0 && ok;
     if (ok && !r.kept.empty())
@@ -246,8 +246,7 @@ std::string CommDatPathIn(int directory) {
 }
 
 CopiesReplacement::CopiesReplacement(std::string second, std::string project)
-    : second_(std::move(second)), project_(std::move(project)),
-      record_(RecordPathFor(project_)) {}
+    : second_(std::move(second)), project_(std::move(project)), record_(RecordPathFor(project_)) {}
 
 CopiesReplacement::~CopiesReplacement() {
     RemoveTemps();
@@ -287,8 +286,7 @@ bool CopiesReplacement::Begin() {
             break;
         const std::string second =
             second_ + kCopyTempMark + projectTemp_.substr(projectTemp_.size() - kUniqueLength);
-        recorded_ =
-            WriteRecord(record_, {"write", second_, second, "", project_, projectTemp_});
+        recorded_ = WriteRecord(record_, {"write", second_, second, "", project_, projectTemp_});
         if (!recorded_)
             break;
         int fd = StepRuns(CopyStep::kCreateSecondTemp)
@@ -396,8 +394,8 @@ void RecoverInterruptedSave() {
         return;
     }
     // Both temporaries there: no copy was replaced yet.
-    const bool undo = record.state != "replace" ||
-                      (Exists(record.secondTemp) && Exists(record.projectTemp));
+    const bool undo =
+        record.state != "replace" || (Exists(record.secondTemp) && Exists(record.projectTemp));
     if (!(undo ? Undo(record) : Finish(record))) {
         // Left for the next start to try again.
         RecordOwnError("COMM.DAT : reprise de la sauvegarde interrompue impossible",

@@ -48,9 +48,10 @@ public:
     bool Write(const std::string& secondText, const std::string& projectText);
     // Puts the two written temporaries in place of the two copies, both or
     // neither: when the second rename fails, the second copy is put back as
-    // it was, from a second name it keeps until the end. The temporaries are narrowed to owner read and write first, and
-    // are gone afterwards in every case. False on failure, with an error-log
-    // entry naming the copy that could not be replaced.
+    // it was, from a second name it keeps until the end. The temporaries are
+    // narrowed to owner read and write first, and are gone afterwards in
+    // every case. False on failure, with an error-log entry naming the copy
+    // that could not be replaced.
     bool PutInPlace();
     // The copy whose temporary could not be created, written or put in place.
     const std::string& FailedCopy() const { return failed_; }

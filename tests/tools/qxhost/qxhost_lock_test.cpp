@@ -1,9 +1,9 @@
 // Two configuration hosts on one project folder: the first holds the project
 // from its start to its stop, a second start is refused with its error-log
 // entry and exit status 1, and no change answered OK is ever lost.
-#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -38,8 +38,7 @@ struct HostProcess {
 
 // Starts qxhost with `args`; standard output and error go to `out` and
 // `err`, standard input is a pipe when `piped`, else empty.
-HostProcess Spawn(const Lines& args, const std::string& out, const std::string& err,
-                  bool piped) {
+HostProcess Spawn(const Lines& args, const std::string& out, const std::string& err, bool piped) {
     HostProcess host;
     int pipeEnds[2] = {-1, -1};
     if (piped && pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -116,8 +115,8 @@ protected:
                                    project_ + "/COMM.DAT", true));
     }
     Lines Options() const {
-        return {"--project", project_, "--second-copy", second_, "--definitions", QX_EXAMPLE_DIR,
-                "--setting", "19=8", "--only", "errlog,host,result"};
+        return {"--project",    project_,    "--second-copy", second_,  "--definitions",
+                QX_EXAMPLE_DIR, "--setting", "19=8",          "--only", "errlog,host,result"};
     }
     Lines WithScript(const std::string& script) const {
         Lines args = Options();
@@ -184,9 +183,9 @@ TEST_F(QxHostLockTest, ASecondHostIsRefusedWhileTheFirstSavesAndImports) {
     ASSERT_GT(first.pid, 0);
     ASSERT_TRUE(WaitForStart(first)) << Read(dir.File("first.err"));
 
-    HostProcess second = Spawn(WithScript(Script("second.txt", "online " +
-                                                                   ImportFile("AUTOB", 5) + "\n")),
-                               dir.File("second.out"), dir.File("second.err"), false);
+    HostProcess second =
+        Spawn(WithScript(Script("second.txt", "online " + ImportFile("AUTOB", 5) + "\n")),
+              dir.File("second.out"), dir.File("second.err"), false);
     EXPECT_EQ(1, Wait(second));
     EXPECT_EQ("qxhost: the project folder " + project_ + " is in use by another host\n",
               Read(dir.File("second.err")));
@@ -197,8 +196,8 @@ TEST_F(QxHostLockTest, ASecondHostIsRefusedWhileTheFirstSavesAndImports) {
     // The first host goes on: a configuration import, then an online import.
     const std::string imported = dir.File("imported.dat");
     ASSERT_TRUE(plat::ReplaceWhole(imported, example + EquipmentLine("AUTOX", 6)));
-    const std::string script = "vekImportNewConfiguration " + imported + "\nonline " +
-                               ImportFile("AUTOA", 4) + "\n";
+    const std::string script =
+        "vekImportNewConfiguration " + imported + "\nonline " + ImportFile("AUTOA", 4) + "\n";
     ASSERT_EQ(static_cast<ssize_t>(script.size()),
               write(first.input, script.data(), script.size()));
     EXPECT_EQ(0, Wait(first)) << Read(dir.File("first.err"));
@@ -222,13 +221,12 @@ TEST_F(QxHostLockTest, TheLockOfAHostThatDiedIsNoObstacle) {
     ASSERT_EQ(0, kill(killed.pid, SIGKILL));
     EXPECT_EQ(-1, Wait(killed));
 
-    HostProcess next = Spawn(WithScript(Script("next.txt", "online " + ImportFile("AUTOA", 4) +
-                                                               "\n")),
-                             dir.File("next.out"), dir.File("next.err"), false);
+    HostProcess next =
+        Spawn(WithScript(Script("next.txt", "online " + ImportFile("AUTOA", 4) + "\n")),
+              dir.File("next.out"), dir.File("next.err"), false);
     EXPECT_EQ(0, Wait(next)) << Read(dir.File("next.err"));
     EXPECT_EQ("host AdResp OK\nresult DoVEKCommand 1 OK\n", Read(dir.File("next.out")));
-    EXPECT_NE(std::string::npos,
-              Read(project_ + "/COMM.DAT").find(EquipmentLine("AUTOA", 4)));
+    EXPECT_NE(std::string::npos, Read(project_ + "/COMM.DAT").find(EquipmentLine("AUTOA", 4)));
     ExpectCopiesWholeAndEqual();
 }
 
@@ -240,9 +238,9 @@ TEST_F(QxHostLockTest, FiftyPairsStartedAtRandomMomentsLoseNothingAnsweredOk) {
     // How long one host's run takes, to spread the second start over it.
     NewProject("timing");
     const auto begin = std::chrono::steady_clock::now();
-    HostProcess alone = Spawn(WithScript(Script("alone.txt", "online " + ImportFile("AUTOA", 4) +
-                                                                 "\n")),
-                              dir.File("alone.out"), dir.File("alone.err"), false);
+    HostProcess alone =
+        Spawn(WithScript(Script("alone.txt", "online " + ImportFile("AUTOA", 4) + "\n")),
+              dir.File("alone.out"), dir.File("alone.err"), false);
     ASSERT_EQ(0, Wait(alone)) << Read(dir.File("alone.err"));
     const auto run = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - begin);
@@ -273,8 +271,7 @@ TEST_F(QxHostLockTest, FiftyPairsStartedAtRandomMomentsLoseNothingAnsweredOk) {
                 expected.insert(line);
             } else {
                 EXPECT_EQ(1, status) << err;
-                EXPECT_EQ("qxhost: the project folder " + project_ +
-                              " is in use by another host\n",
+                EXPECT_EQ("qxhost: the project folder " + project_ + " is in use by another host\n",
                           err);
                 EXPECT_EQ(std::string::npos, out.find("AdResp")) << out;
             }

@@ -39,8 +39,8 @@ protected:
 TEST_F(ProjectLockTest, AStartOnAProjectInUseIsRefused) {
     HeldByAnotherHost();
     vekStartProject();
-    EXPECT_EQ(Lines{"errlog 9000 60 \"" + std::string(kProjectInUseEntry) + "\" \"" +
-                    ProjectDir() + "/\""},
+    EXPECT_EQ(Lines{"errlog 9000 60 \"" + std::string(kProjectInUseEntry) + "\" \"" + ProjectDir() +
+                    "/\""},
               Journal("errlog"));
     EXPECT_EQ(Lines{}, Journal("manager"));
     EXPECT_EQ(Lines{}, Journal("varmgr"));

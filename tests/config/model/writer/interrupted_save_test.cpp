@@ -36,8 +36,7 @@ int KillAtStep(CopyStep step) {
     return 0;
 }
 
-class InterruptedSaveTest : public ProjectFixture,
-                            public ::testing::WithParamInterface<KillCase> {
+class InterruptedSaveTest : public ProjectFixture, public ::testing::WithParamInterface<KillCase> {
 protected:
     // Saves the tree in a child process that dies at the case's step.
     void SaveKilled() {
@@ -70,11 +69,10 @@ TEST_P(InterruptedSaveTest, TheNextStartMakesBothCopiesOneSaveAgain) {
     vekStartProject();
     Lines errlog = Channel("errlog");
     ASSERT_EQ(1u, errlog.size()) << ::testing::PrintToString(errlog);
-    const std::string said = c.finished ? "sauvegarde interrompue termin\\x82e"
-                                        : "sauvegarde interrompue annul\\x82e";
+    const std::string said =
+        c.finished ? "sauvegarde interrompue termin\\x82e" : "sauvegarde interrompue annul\\x82e";
     EXPECT_NE(std::string::npos, errlog[0].find(said)) << errlog[0];
-    EXPECT_NE(std::string::npos, errlog[0].find("\"" + dir.File("COMM.DAT") + "\""))
-        << errlog[0];
+    EXPECT_NE(std::string::npos, errlog[0].find("\"" + dir.File("COMM.DAT") + "\"")) << errlog[0];
     EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(dir.Path()));
     EXPECT_EQ(Lines{}, qxtest::CopyLeftovers(second.Path()));
     const std::string project = ProjectCopy();

@@ -275,10 +275,11 @@ TEST_P(WriterFailureTest, LeavesBothCopiesAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, WriterFailureTest,
-    ::testing::Values(CreateFailure{"ProjectTempRefused", CopyStep::kCreateProjectTemp, EISDIR, false},
-                      CreateFailure{"SecondTempRefused", CopyStep::kCreateSecondTemp, EISDIR, true},
-                      CreateFailure{"SecondDiskFull", CopyStep::kCreateSecondTemp, ENOSPC, true},
-                      CreateFailure{"ProjectDiskFull", CopyStep::kCreateProjectTemp, ENOSPC, false}),
+    ::testing::Values(
+        CreateFailure{"ProjectTempRefused", CopyStep::kCreateProjectTemp, EISDIR, false},
+        CreateFailure{"SecondTempRefused", CopyStep::kCreateSecondTemp, EISDIR, true},
+        CreateFailure{"SecondDiskFull", CopyStep::kCreateSecondTemp, ENOSPC, true},
+        CreateFailure{"ProjectDiskFull", CopyStep::kCreateProjectTemp, ENOSPC, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriterTest, AProtocol16FrameWritesItsParaspeBitsAsFourSubFields) {
