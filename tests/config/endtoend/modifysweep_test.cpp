@@ -1087,9 +1087,13 @@ struct Unseen {
     const char* control;
     const char* reason;
 };
+// The time-out is kept in ticks of 50 ms, so one millisecond more is the
+// same tick; the other network dialogs refuse such a value as it is typed,
+// these two take it.
+constexpr const char* kSameTick = "one millisecond more is the same tick of 50 ms";
 const Unseen kUnseen[] = {
-    {"302C", "toms", "the time-out is kept in ticks of 50 ms: one millisecond more is the same tick"},
-    {"302G", "toms", "the time-out is kept in ticks of 50 ms: one millisecond more is the same tick"},
+    {"302C", "toms", kSameTick},
+    {"302G", "toms", kSameTick},
 };
 
 bool MayBeUnseen(const std::string& dropped) {
