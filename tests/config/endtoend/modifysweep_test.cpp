@@ -12,7 +12,9 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -324,15 +326,27 @@ protected:
     std::string loadJournal;
 };
 
-// The columns a store rewrites in lines that no file value can hold as the
-// store writes them, by the line's kind and name column, with the reason.
-struct Rewritten {
+// A place of a line named in a table of the sweep, by the line's kind and
+// name column, a column or a sub-field, with the reason.
+struct Listed {
     const char* kind;
     const char* name;
-    size_t column;
+    size_t index;
     const char* reason;
 };
-const Rewritten kRewritten[] = {
+
+bool IsListed(std::span<const Listed> table, const Lines& columns, size_t index) {
+    const size_t name = columns[0] == "NETWORK" ? 3 : columns[0] == "EQT" ? 4 : 5;
+    for (const Listed& l : table)
+        if (columns[0] == l.kind && name < columns.size() && columns[name] == l.name &&
+            index == l.index)
+            return true;
+    return false;
+}
+
+// The columns a store rewrites in lines that no file value can hold as the
+// store writes them.
+const Listed kRewritten[] = {
     {"NETWORK", "N299", 25,
      "the reader makes a built-in line option 0 into 1 for protocol 299, which is not among "
      "its level-2 protocols, and the network form stores 0 for it"},
@@ -340,13 +354,6 @@ const Rewritten kRewritten[] = {
      "on card 5 the reader makes option 0 into 1 (protocol 210 is not among its level-2 "
      "protocols), and the network form stores 0"},
 };
-
-bool Rewrites(const Lines& columns, size_t c) {
-    for (const Rewritten& r : kRewritten)
-        if (columns[0] == r.kind && columns.size() > 3 && columns[3] == r.name && c == r.column)
-            return true;
-    return false;
-}
 
 // Compares two saves line by line: each line of `after` differs from its
 // line of `before` in the comment column alone, or not at all when
@@ -362,7 +369,7 @@ void ExpectSameButComments(const std::string& before, const std::string& after,
         const bool board = ca[0] == "BOARD" || ca[0] == "VERSION";
         int changed = 0;
         for (size_t c = 0; c < ca.size(); ++c) {
-            if (ca[c] == cb[c] || (commentChanged && Rewrites(ca, c)))
+            if (ca[c] == cb[c] || (commentChanged && IsListed(kRewritten, ca, c)))
                 continue;
             ++changed;
             EXPECT_TRUE(commentChanged && !board && cb[c].rfind("\"Revu ", 0) == 0)
@@ -934,37 +941,47 @@ protected:
         return true;
     }
 
-    // Each shown control of `e` given another value it takes and applied:
-    // the element's line changes, or the control is hidden or disabled by
-    // then. Each is put back and applied again before the next. The
-    // controls whose value was taken and left the line as it was are added
-    // to `dropped` ("<element> <dialog> <control>").
+    // The named controls of a dialog the sweep gives values, by id.
+    static std::vector<int> SweptIds(User& u) {
+        std::vector<int> ids;
+        for (const auto& c : qxuiu::testing::Controls(u.Box()))
+            if (!c.name.empty() && (c.kind == "edit" || c.kind == "checkbox" ||
+                                    c.kind == "combo" || c.kind == "radio"))
+                ids.push_back(c.id);
+        return ids;
+    }
+    // Control `id` as it stands; false when it is hidden, disabled or inactive.
+    static bool StandsShown(User& u, int id, const std::string& own, Before& b) {
+        for (const auto& c : qxuiu::testing::Controls(u.Box()))
+            if (c.id == id && c.kind != "text")
+                b.view = c;
+        const qxuiu::testing::ControlView& c = b.view;
+        b.names = c.kind == "combo" &&
+                  std::find(c.entries.begin(), c.entries.end(), own) != c.entries.end();
+        return c.visible && c.enabled && c.active;
+    }
+
+    // Each shown control of `e`'s dialog, then of the zone dialogs its
+    // frame opens, given another value it takes and applied: the element's
+    // line changes, or the control is hidden or disabled by then. Each is
+    // put back and applied again before the next. The controls whose value
+    // was taken and left the line as it was are added to `dropped`
+    // ("<element> <dialog> <control>").
     void SweepControls(const Element& e, Lines& dropped) {
         const std::string own = e.name.substr(e.name.rfind('.') + 1);
         Open(e, [&](User& u) {
             u.SetRefusalSink([](const std::string&) {});
-            std::vector<int> ids;
-            for (const auto& c : qxuiu::testing::Controls(u.Box()))
-                if (!c.name.empty() && (c.kind == "edit" || c.kind == "checkbox" ||
-                                        c.kind == "combo" || c.kind == "radio"))
-                    ids.push_back(c.id);
-            for (int id : ids) {
+            for (int id : SweptIds(u)) {
                 Before b;
-                for (const auto& c : qxuiu::testing::Controls(u.Box()))
-                    if (c.id == id && c.kind != "text")
-                        b.view = c;
-                const qxuiu::testing::ControlView& c = b.view;
-                if (!c.visible || !c.enabled || !c.active)
+                if (!StandsShown(u, id, own, b))
                     continue;
-                b.names = c.kind == "combo" &&
-                          std::find(c.entries.begin(), c.entries.end(), own) != c.entries.end();
                 for (size_t k = 0; k < 3; ++k) {
                     const std::string before = ElementLine(e);
-                    const std::string shown = ShownValue(u, c.id, c.kind);
+                    const std::string shown = ShownValue(u, id, b.view.kind);
                     if (!Give(u, b, k))
                         continue;
                     // A value the form puts back at once was not taken.
-                    if (ShownValue(u, c.id, c.kind) == shown)
+                    if (ShownValue(u, id, b.view.kind) == shown)
                         continue;
                     const bool taken = Applied(u);
                     const bool changed = ElementLine(e) != before;
@@ -973,12 +990,93 @@ protected:
                     if (!taken)
                         continue;
                     if (!changed)
-                        dropped.push_back(e.name + " " + u.Box().ShortName() + " " + c.name);
+                        dropped.push_back(e.name + " " + u.Box().ShortName() + " " + b.view.name);
                     break;
                 }
             }
+            // One for the frame's session: the handlers queued for the zone
+            // dialogs not shown run the current body, whichever button opens.
+            const auto runs = std::make_shared<ZoneRuns>();
+            if (e.level == 3)
+                for (const char* button : {"libadrdeb", "libadrdeb_loc"})
+                    if (u.dump().find(std::string("edit \"") + button + "\"") != std::string::npos &&
+                        u.visible(button))
+                        SweepZone(u, e, button, runs, dropped);
             qxuiu::testing::QueueAnswers({true, true, true});
         });
+    }
+
+    // What runs the zone dialogs of one frame's session. Every activation
+    // queues a handler for each zone dialog's name, and those of the names
+    // not shown stay queued: all of them run the body of the current
+    // activation.
+    struct ZoneRuns {
+        std::function<void(User&)> body;
+        std::string name;
+        bool ended = false;
+    };
+
+    // The same over the zone dialog that `button` of a frame's dialog opens:
+    // each value is given there and accepted with OK, then the frame applied.
+    void SweepZone(User& u, const Element& e, const char* button,
+                   const std::shared_ptr<ZoneRuns>& runs, Lines& dropped) {
+        // Runs the zone dialog with `body`; a dialog `body` leaves open (a
+        // refused OK) is closed, its change dropped. True when `body` ended it.
+        auto run = [&](const std::function<void(User&)>& body) {
+            runs->body = body;
+            runs->ended = false;
+            for (const std::string& name : LevelDialogs(4))
+                qxuiu::testing::expect(name, [runs, name](User& z) {
+                    runs->name = name;
+                    z.SetRefusalSink([](const std::string&) {});
+                    runs->body(z);
+                    runs->ended = !z.Box().Running();
+                    if (!runs->ended) {
+                        qxuiu::testing::QueueAnswers({true});
+                        EXPECT_TRUE(z.close());
+                    }
+                });
+            qxuiu::testing::TakeShownBoxes();
+            EXPECT_TRUE(u.activate(button));
+            bool ended = runs->ended;
+            for (const std::string& box : qxuiu::testing::TakeShownBoxes())
+                if (box.rfind("ok ", 0) != 0)
+                    ended = false;
+            return ended;
+        };
+        std::vector<int> ids;
+        run([&](User& z) {
+            ids = SweptIds(z);
+            EXPECT_TRUE(z.enter());
+        });
+        for (int id : ids) {
+            for (size_t k = 0; k < 3; ++k) {
+                const std::string before = ElementLine(e);
+                Before b;
+                bool given = false;
+                const bool ended = run([&](User& z) {
+                    if (StandsShown(z, id, "", b)) {
+                        const std::string shown = ShownValue(z, id, b.view.kind);
+                        given = Give(z, b, k) && ShownValue(z, id, b.view.kind) != shown;
+                    }
+                    z.enter();
+                });
+                if (!given)
+                    continue;
+                const bool taken = ended && Applied(u);
+                const bool changed = ElementLine(e) != before;
+                run([&](User& z) {
+                    Restore(z, b);
+                    z.enter();
+                });
+                Applied(u);
+                if (!taken)
+                    continue;
+                if (!changed)
+                    dropped.push_back(e.name + " " + runs->name + " " + b.view.name);
+                break;
+            }
+        }
     }
 };
 
@@ -989,9 +1087,13 @@ struct Unseen {
     const char* control;
     const char* reason;
 };
+// The time-out is kept in ticks of 50 ms, so one millisecond more is the
+// same tick; the other network dialogs refuse such a value as it is typed,
+// these two take it.
+constexpr const char* kSameTick = "one millisecond more is the same tick of 50 ms";
 const Unseen kUnseen[] = {
-    {"302C", "toms", "the time-out is kept in ticks of 50 ms: one millisecond more is the same tick"},
-    {"302G", "toms", "the time-out is kept in ticks of 50 ms: one millisecond more is the same tick"},
+    {"302C", "toms", kSameTick},
+    {"302G", "toms", kSameTick},
 };
 
 bool MayBeUnseen(const std::string& dropped) {
@@ -1037,27 +1139,12 @@ std::string Longer(const std::string& text, size_t n) {
     return longer;
 }
 
-// The text sub-fields no longer text of their kind can stand for, by line
-// kind, name and sub-field, with the reason.
-struct NoLonger {
-    const char* kind;
-    const char* name;
-    size_t subField;
-    const char* reason;
-};
-const NoLonger kNoLonger[] = {
+// The text sub-fields no longer text of their kind can stand for.
+const Listed kNoLonger[] = {
     {"EQT", "E293", 0,
      "protocol 293 takes an IPv4 address in dotted numbers, at most 15 characters, which its "
      "edit holds whole"},
 };
-
-bool MayNotBeLonger(const Lines& columns, size_t subField) {
-    const size_t name = columns[0] == "NETWORK" ? 3 : columns[0] == "EQT" ? 4 : 5;
-    for (const NoLonger& n : kNoLonger)
-        if (columns[0] == n.kind && columns[name] == n.name && subField == n.subField)
-            return true;
-    return false;
-}
 
 // Each text sub-field of the protocol columns of a sweep project, made as
 // long as its column takes (the reader keeps 250 characters of it), survives
@@ -1079,7 +1166,7 @@ TEST_P(ControlSweep, EveryStoredTextOfItsColumnsFullLengthSurvivesTheApplies) {
         for (size_t j = 0; j < parts.size(); ++j) {
             if (parts[j].empty() ||
                 parts[j].find_first_not_of("0123456789") == std::string::npos ||
-                MayNotBeLonger(columns, j))
+                IsListed(kNoLonger, columns, j))
                 continue;
             Lines longer = parts;
             longer[j] = Longer(parts[j], kColumnRead - columns[column].size());
