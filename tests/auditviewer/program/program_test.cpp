@@ -461,6 +461,18 @@ std::string LoggedText(int client, int line) {
     return TraceText(client, line).substr(6);
 }
 
+// `count` clients named SENDER0, SENDER1, ...; as many as could connect.
+std::vector<std::unique_ptr<RawClient>> Senders(const std::string& socketPath, int count) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int c = 0; c < count; ++c) {
+        auto client = std::make_unique<RawClient>(socketPath, "SENDER" + std::to_string(c));
+        if (!client->Connected())
+            break;
+        clients.push_back(std::move(client));
+    }
+    return clients;
+}
+
 // The lines of each client in a trace log of TraceText lines, checked to come in
 // their client's order.
 std::vector<int> LinesPerClient(const std::string& log, int clients) {
@@ -515,12 +527,8 @@ TEST_F(ProgramTest, AStopKeepsEveryLineThatTheSendingClientsWereToldWasTaken) {
     auto viewer = Start();
     ASSERT_TRUE(viewer->AwaitServing());
     constexpr int kClients = 20;
-    std::vector<std::unique_ptr<RawClient>> clients;
-    for (int c = 0; c < kClients; ++c) {
-        clients.push_back(
-            std::make_unique<RawClient>(pipeDir_ + "/MXTRACE", "SENDER" + std::to_string(c)));
-        ASSERT_TRUE(clients.back()->Connected());
-    }
+    auto clients = Senders(pipeDir_ + "/MXTRACE", kClients);
+    ASSERT_EQ(clients.size(), static_cast<size_t>(kClients));
     std::vector<int> taken(kClients, 0);
     std::atomic<int> sending{0};
     std::vector<std::thread> senders;
@@ -549,12 +557,8 @@ TEST_F(ProgramTest, AStandardErrorNobodyReadsHoldsBackNoClientAndNoStop) {
     // From here on nobody reads the viewer's standard error (nor its output).
     constexpr int kClients = 10;
     constexpr int kLines = 2000;
-    std::vector<std::unique_ptr<RawClient>> clients;
-    for (int c = 0; c < kClients; ++c) {
-        clients.push_back(
-            std::make_unique<RawClient>(pipeDir_ + "/MXTRACE", "SENDER" + std::to_string(c)));
-        ASSERT_TRUE(clients.back()->Connected());
-    }
+    auto clients = Senders(pipeDir_ + "/MXTRACE", kClients);
+    ASSERT_EQ(clients.size(), static_cast<size_t>(kClients));
     std::vector<int> taken(kClients, 0);
     std::vector<std::thread> senders;
     for (int c = 0; c < kClients; ++c)
