@@ -22,12 +22,14 @@ struct ProgramRun {
 };
 
 // Runs PATH ARGS in DIR with its input empty and a bound on its time, so that
-// a program that takes an argument for something else cannot hold the test.
+// a program that takes an argument for something else cannot hold the test;
+// `environment` ("NAME=VALUE ...") is added to the program's.
 inline ProgramRun RunProgram(const std::string& path, const std::string& args,
-                             const plat::testing::TempDir& dir) {
+                             const plat::testing::TempDir& dir,
+                             const std::string& environment = "") {
     const std::string err = dir.File("err.txt");
-    const std::string command = "cd '" + dir.Path() + "' && timeout 60 '" + path + "' " + args +
-                                " </dev/null 2>'" + err + "'";
+    const std::string command = "cd '" + dir.Path() + "' && " + environment + " timeout 60 '" +
+                                path + "' " + args + " </dev/null 2>'" + err + "'";
     ProgramRun r;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
