@@ -181,5 +181,48 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).form) + "_" + std::get<1>(info.param).name;
     });
 
+// The input-output board form tests no time-out, an all-zero one is taken;
+// but milliseconds off the 50 ms grid, which the store would cut, and a
+// time-out above the 16-bit word are refused, focused on the minutes.
+class BoardTimeout : public NetworkForms, public testing::WithParamInterface<TimeoutCase> {};
+
+TEST_P(BoardTimeout, TakesNoTicksButRefusesMillisecondsOffTheGrid) {
+    const TimeoutCase& c = GetParam();
+    const FormCase& f = kForms[7];
+    ASSERT_STREQ("FRES7", f.form);
+    Open(f);
+    Lines errors;
+    bool focused = false;
+    qxuiu::testing::expect(f.dialog, [&](User& u) {
+        EXPECT_TRUE(u.type("idnomres", "NETX"));
+        EXPECT_TRUE(u.type("tomin", c.min));
+        EXPECT_TRUE(u.type("tosec", c.sec));
+        EXPECT_TRUE(u.type("toms", c.ms));
+        journal::testing::Clear();
+        EXPECT_TRUE(u.press(f.apply));
+        errors = Errors();
+        focused = u.focused("tomin");
+        u.Box().EndDlg(0);
+    });
+    OpenLevelForm(1, &parent, 0, ProtocolKey());
+    if (c.message[0] == '\0') {
+        EXPECT_TRUE(errors.empty());
+        ASSERT_NE(nullptr, Network("NETX"));
+        return;
+    }
+    EXPECT_EQ(Lines{c.message}, errors);
+    EXPECT_EQ(nullptr, Network("NETX"));
+    EXPECT_TRUE(focused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardTimeout,
+    testing::Values(TimeoutCase{"AllZero", "0", "0", "0", ""},
+                    TimeoutCase{"OnTheGrid", "0", "1", "50", ""},
+                    TimeoutCase{"OffTheGrid", "0", "1", "25", "\"M10218\""},
+                    TimeoutCase{"FortyMs", "0", "0", "40", "\"M10218\""},
+                    TimeoutCase{"AboveTheWord", "54", "59", "950", "\"M10130\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace resforms
