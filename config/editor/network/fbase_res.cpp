@@ -425,12 +425,12 @@ int FBASE_RES::RefuseEmptyName(int message, int interactive) {
     return 0;
 }
 
-int FBASE_RES::ValidateTimeout(int interactive) {
+int FBASE_RES::ValidateTimeout(int interactive, bool zeroAllowed) {
     // A time-out that comes to 0 ticks is the zero time-out; milliseconds off
     // the 50 ms grid would be cut silently by the store.
     TimeoutFault fault =
         JudgeTimeout(static_cast<uint16_t>(record.tomin), static_cast<uint16_t>(record.tosec),
-                     static_cast<uint16_t>(record.toms), false);
+                     static_cast<uint16_t>(record.toms), zeroAllowed);
     if (fault == TimeoutFault::kNone)
         return 1;
     ShowMessageId(fault == TimeoutFault::kZeroTicks ? kMsgTimeoutZero

@@ -124,8 +124,10 @@ protected:
     void EnableTimeout(bool enable);
     // The time-out check of a validation: 10128 when it comes to 0 ticks, 10218
     // for milliseconds off the 50 ms grid or above 950, 10130 above 65535
-    // ticks, each with the reset of the fields; 1 when valid.
-    int ValidateTimeout(int interactive);
+    // ticks, each with the reset of the fields; 1 when valid. With
+    // `zeroAllowed`, a time-out of 0 ticks passes (the forms that test no
+    // time-out but its grid and its 16-bit word).
+    int ValidateTimeout(int interactive, bool zeroAllowed = false);
     // Empty name: the message, the name restored in modify mode; 0.
     int RefuseEmptyName(int message, int interactive);
     // The short validation: the name (refused with `nameMessage`), the form's

@@ -181,11 +181,9 @@ int FRES7::Validate(int interactive) {
     if (CheckSettings() != 1)
         return 0;
     // No time-out test, but the time-out word is 16-bit: a time-out above
-    // 65535 ticks is refused (an all-zero one stays accepted).
-    if (CheckTimeout(static_cast<uint16_t>(record.tomin), static_cast<uint16_t>(record.tosec),
-                     static_cast<uint16_t>(record.toms)) == -2)
-        return ValidateTimeout(interactive);
-    return 1;
+    // 65535 ticks is refused, and milliseconds off the 50 ms grid, which the
+    // store would cut silently (an all-zero one stays accepted).
+    return ValidateTimeout(interactive, true);
 }
 
 void FRES7::StoreToNode() {

@@ -275,11 +275,9 @@ int FRES9::Validate(int interactive) {
     if (record.DcfProject[0] == '\0')
         return RefuseField(record.DcfProject, kMsgProjectEmpty, interactive);
     // The time-out word is 16-bit: a longer one is refused and reset as the
-    // short validation does; an all-zero one is accepted.
-    int check =
-        CheckTimeout(static_cast<uint16_t>(record.tomin), static_cast<uint16_t>(record.tosec),
-                     static_cast<uint16_t>(record.toms));
-    return check == -2 ? ValidateTimeout(interactive) : 1;
+    // short validation does, and milliseconds off the 50 ms grid, which the
+    // store would cut silently; an all-zero one is accepted.
+    return ValidateTimeout(interactive, true);
 }
 
 void FRES9::StoreToNode() {

@@ -1080,32 +1080,6 @@ protected:
     }
 };
 
-// The controls that take a value their element's line cannot tell from the
-// one it had, by dialog and control, with the reason.
-struct Unseen {
-    const char* dialog;
-    const char* control;
-    const char* reason;
-};
-// The time-out is kept in ticks of 50 ms, so one millisecond more is the
-// same tick; the other network dialogs refuse such a value as it is typed,
-// these two take it.
-constexpr const char* kSameTick = "one millisecond more is the same tick of 50 ms";
-const Unseen kUnseen[] = {
-    {"302C", "toms", kSameTick},
-    {"302G", "toms", kSameTick},
-};
-
-bool MayBeUnseen(const std::string& dropped) {
-    std::istringstream in(dropped);
-    std::string element, dialog, control;
-    in >> element >> dialog >> control;
-    for (const Unseen& u : kUnseen)
-        if (dialog == u.dialog && control == u.control)
-            return true;
-    return false;
-}
-
 TEST_P(ControlSweep, EveryShownControlChangesTheLineOfItsElement) {
     StartProject(*GetParam());
     Lines dropped;
@@ -1113,11 +1087,7 @@ TEST_P(ControlSweep, EveryShownControlChangesTheLineOfItsElement) {
         SCOPED_TRACE(e.name);
         SweepControls(e, dropped);
     }
-    Lines unexplained;
-    for (const std::string& d : dropped)
-        if (!MayBeUnseen(d))
-            unexplained.push_back(d);
-    EXPECT_EQ(Lines{}, unexplained);
+    EXPECT_EQ(Lines{}, dropped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ControlSweep, ::testing::ValuesIn(kSweepProjects),

@@ -133,40 +133,57 @@ void PrintTo(const TimeoutCase& c, std::ostream* os) {
                         c.message);
 }
 
-class TimeoutRule : public NetworkForms,
+// What a new network's apply with the time-out of `c` leaves: the messages,
+// the time fields then and whether the minutes hold the focus; whether the
+// network was stored.
+struct TimeoutApplied {
+    Lines errors;
+    std::vector<std::string> after;
+    bool focused = false;
+    bool stored = false;
+};
+
+class TimeoutForms : public NetworkForms {
+protected:
+    TimeoutApplied ApplyTimeout(const FormCase& f, const TimeoutCase& c) {
+        Open(f);
+        TimeoutApplied r;
+        qxuiu::testing::expect(f.dialog, [&](User& u) {
+            EXPECT_TRUE(u.type("idnomres", "NETX"));
+            for (const auto& [field, text] : f.needs)
+                EXPECT_TRUE(u.type(field, text));
+            EXPECT_TRUE(u.type("tomin", c.min));
+            EXPECT_TRUE(u.type("tosec", c.sec));
+            EXPECT_TRUE(u.type("toms", c.ms));
+            journal::testing::Clear();
+            EXPECT_TRUE(u.press(f.apply));
+            r.errors = Errors();
+            r.after = {u.text("tomin"), u.text("tosec"), u.text("toms")};
+            r.focused = u.focused("tomin");
+            u.Box().EndDlg(0);
+        });
+        OpenLevelForm(1, &parent, 0, ProtocolKey());
+        r.stored = Network("NETX") != nullptr;
+        return r;
+    }
+};
+
+class TimeoutRule : public TimeoutForms,
                     public testing::WithParamInterface<std::tuple<FormCase, TimeoutCase>> {};
 
 TEST_P(TimeoutRule, RefusesNoTicksAndMillisecondsOffTheGrid) {
     const auto& [f, c] = GetParam();
-    Open(f);
-    Lines errors;
-    std::vector<std::string> after;
-    bool focused = false;
-    qxuiu::testing::expect(f.dialog, [&](User& u) {
-        EXPECT_TRUE(u.type("idnomres", "NETX"));
-        for (const auto& [field, text] : f.needs)
-            EXPECT_TRUE(u.type(field, text));
-        EXPECT_TRUE(u.type("tomin", c.min));
-        EXPECT_TRUE(u.type("tosec", c.sec));
-        EXPECT_TRUE(u.type("toms", c.ms));
-        journal::testing::Clear();
-        EXPECT_TRUE(u.press(f.apply));
-        errors = Errors();
-        after = {u.text("tomin"), u.text("tosec"), u.text("toms")};
-        focused = u.focused("tomin");
-        u.Box().EndDlg(0);
-    });
-    OpenLevelForm(1, &parent, 0, ProtocolKey());
+    const TimeoutApplied r = ApplyTimeout(f, c);
     if (c.message[0] == '\0') {
-        EXPECT_TRUE(errors.empty());
-        EXPECT_NE(nullptr, Network("NETX"));
+        EXPECT_TRUE(r.errors.empty());
+        EXPECT_TRUE(r.stored);
         return;
     }
-    EXPECT_EQ(Lines{c.message}, errors);
-    EXPECT_EQ(nullptr, Network("NETX"));
+    EXPECT_EQ(Lines{c.message}, r.errors);
+    EXPECT_FALSE(r.stored);
     // Back to the protocol's proposed minute, the focus on the minutes.
-    EXPECT_EQ((std::vector<std::string>{"1", "0", "0"}), after);
-    EXPECT_TRUE(focused);
+    EXPECT_EQ((std::vector<std::string>{"1", "0", "0"}), r.after);
+    EXPECT_TRUE(r.focused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,6 +197,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param).form) + "_" + std::get<1>(info.param).name;
     });
+
+// The input-output board form tests no time-out, an all-zero one is taken;
+// but milliseconds off the 50 ms grid, which the store would cut, and a
+// time-out above the 16-bit word are refused, focused on the minutes.
+class BoardTimeout : public TimeoutForms, public testing::WithParamInterface<TimeoutCase> {};
+
+TEST_P(BoardTimeout, TakesNoTicksButRefusesMillisecondsOffTheGrid) {
+    const TimeoutCase& c = GetParam();
+    const FormCase& f = kForms[7];
+    ASSERT_STREQ("FRES7", f.form);
+    const TimeoutApplied r = ApplyTimeout(f, c);
+    EXPECT_EQ(c.message[0] == '\0' ? Lines{} : Lines{c.message}, r.errors);
+    EXPECT_EQ(c.message[0] == '\0', r.stored);
+    if (c.message[0] != '\0')
+        EXPECT_TRUE(r.focused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardTimeout,
+    testing::Values(TimeoutCase{"AllZero", "0", "0", "0", ""},
+                    TimeoutCase{"OnTheGrid", "0", "1", "50", ""},
+                    TimeoutCase{"OffTheGrid", "0", "1", "25", "\"M10218\""},
+                    TimeoutCase{"FortyMs", "0", "0", "40", "\"M10218\""},
+                    TimeoutCase{"AboveTheWord", "54", "59", "950", "\"M10130\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace resforms
