@@ -7,6 +7,7 @@
 
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/elements.h"
 #include "host/qxuiu/messages.h"
 
@@ -261,11 +262,11 @@ int OpenLevelForm(int level, CWnd* parent, int mode, uint16_t code) {
         form = GetTrameForm(code);
     // Only one network of protocol 211 may exist.
     if (mode == 0 && level == 1 && code == 211 && IsProtocolUsed(211) == 1) {
-        ShowMessageBox(10574, parent);
+        ShowMessageBox(kMsgProtocolOnce, parent);
         return 0;
     }
     if (form == nullptr) {
-        ShowMessageBox(7114, parent);
+        ShowMessageBox(kMsgNoForm, parent);
         return 0;
     }
     return form->Run(parent, mode);
@@ -275,7 +276,7 @@ int OpenAdrForm(CWnd* parent, FBASE_TRAME* frameForm, int mode, uint16_t code, u
                 uint16_t flag) {
     FBASE_ADR* form = GetAdrForm(code, eqtType, flag);
     if (form == nullptr) {
-        ShowMessageBox(7114, parent);
+        ShowMessageBox(kMsgNoForm, parent);
         return 0;
     }
     return form->RunZone(parent, frameForm, mode);

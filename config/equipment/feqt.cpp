@@ -2,6 +2,7 @@
 
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/elements.h"
 #include "config/model/context/sharedops.h"
 #include "config/views/eqt/eqtdialogs.h"
@@ -15,14 +16,6 @@ constexpr uint16_t kProtocolOneEquipment = 225;
 constexpr int kLabelIpLast = 10;
 // The first label of the time-out edits, before the minutes' own.
 constexpr int kLabelTimeoutHead = 13;
-
-constexpr int kMsgSecondNumberRange = 10338;
-constexpr int kMsgSecondNumberReserved = 10340;
-constexpr int kMsgTodrCaption = 10360;
-constexpr int kMsgBridgedAddressInUse = 10194;
-constexpr int kMsgBridgeAddressRange = 10380;
-constexpr int kMsgOctalAddress = 10570;
-constexpr int kMsgNumber1To8 = 10572;
 
 int Interactive() {
     return comContext != nullptr ? comContext->interactive : 0;
@@ -205,7 +198,7 @@ int FEQT8::CheckAddressUnique() {
     }
     if (clash == nullptr)
         return 1;
-    ShowMessageId(kMsgBridgedAddressInUse, Interactive(), dialog);
+    ShowMessageId(kMsgKeyInUse, Interactive(), dialog);
     Eeqt* eqt = CurrentEquipment();
     ResetField(record.adrbridge, eqt != nullptr ? eqt->routage : 0);
     ResetField(record.adresse, eqt != nullptr ? eqt->adresse : 0);

@@ -1,5 +1,6 @@
 #include "config/equipment/feqt_address.h"
 
+#include "config/model/context/hostmessages.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
@@ -40,9 +41,9 @@ const MapRow kFeqt3Map[] = {
 };
 // The card, then (unless the type has no address) the channel.
 const BoundsRow kFeqt3Bounds[] = {
-    {.field = &EqtRecord::nocarte, .low = 1, .high = 8, .message = 10230, .policy = Policy::R,
+    {.field = &EqtRecord::nocarte, .low = 1, .high = 8, .message = kMsgCardNumber1To8, .policy = Policy::R,
      .focus = true},
-    {.field = &EqtRecord::nocanal, .low = 0, .high = 3, .message = 10232, .policy = Policy::R,
+    {.field = &EqtRecord::nocanal, .low = 0, .high = 3, .message = kMsgChannel0To3, .policy = Policy::R,
      .focus = true},
 };
 const std::span<const BoundsRow> kFeqt3Card = std::span(kFeqt3Bounds).first(1);
@@ -77,7 +78,7 @@ const MapRow kFeqt10Map[] = {
     {.field = &EqtRecord::voie, .word = &Eeqt::niv1_5},
 };
 const BoundsRow kFeqt10Bounds[] = {
-    {.field = &EqtRecord::driver, .low = 1, .high = 2, .message = 10390, .policy = Policy::M},
+    {.field = &EqtRecord::driver, .low = 1, .high = 2, .message = kMsgBoardCardCount, .policy = Policy::M},
 };
 const HideRow kFeqt10Hide[] = {Hidden(&EqtRecord::nocarte), Hidden(&EqtRecord::nocanal),
                                Hidden(&EqtRecord::adresse), Hidden(&EqtRecord::noligne)};
@@ -98,8 +99,8 @@ const MapRow kFeqt13Map[] = {
     {.field = &EqtRecord::noligne, .word = &Eeqt::niv2_1, .def = 1},
 };
 const BoundsRow kFeqt13Bounds[] = {
-    {.field = &EqtRecord::noligne, .low = 1, .high = 4, .message = 10470, .policy = Policy::M},
-    {.field = &EqtRecord::adresse, .low = 1, .high = 30, .message = 10472, .policy = Policy::M},
+    {.field = &EqtRecord::noligne, .low = 1, .high = 4, .message = kMsgLineNumber, .policy = Policy::M},
+    {.field = &EqtRecord::adresse, .low = 1, .high = 30, .message = kMsgAddress1To30, .policy = Policy::M},
 };
 const HideRow kFeqt13Hide[] = {Hidden(&EqtRecord::nocarte), Hidden(&EqtRecord::nocanal),
                                Hidden(&EqtRecord::driver),  Hidden(&EqtRecord::reseau),
@@ -121,9 +122,9 @@ const MapRow kFeqt14Map[] = {
     {.field = &EqtRecord::UnitAddr, .word = &Eeqt::niv2_2},
 };
 const BoundsRow kFeqt14Bounds[] = {
-    {.field = &EqtRecord::NetworkAddr, .low = 0, .high = 2, .message = 10238,
+    {.field = &EqtRecord::NetworkAddr, .low = 0, .high = 2, .message = kMsgNetworkAddr,
      .policy = Policy::R, .focus = true},
-    {.field = &EqtRecord::UnitAddr, .low = 0, .high = 256, .message = 10240, .policy = Policy::R,
+    {.field = &EqtRecord::UnitAddr, .low = 0, .high = 256, .message = kMsgUnitAddr, .policy = Policy::R,
      .focus = true},
 };
 // After a clash a new equipment gets address 1 and both other parts 0.
@@ -131,7 +132,7 @@ const KeyField kFeqt14Triple[] = {{&EqtRecord::adresse, &Eeqt::adresse, 1},
                                   {&EqtRecord::NetworkAddr, &Eeqt::niv2_1, 0},
                                   {&EqtRecord::UnitAddr, &Eeqt::niv2_2, 0}};
 const KeyRow kFeqt14Key{.fields = kFeqt14Triple,
-                        .message = 10242,
+                        .message = kMsgAddressTripleInUse,
                         .skipVirtual = true,
                         .focus = &EqtRecord::NetworkAddr};
 

@@ -3,6 +3,7 @@
 #include "config/editor/kit/levelparams.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
@@ -12,7 +13,6 @@ using eqtkit::BoundsRow;
 using eqtkit::MapRow;
 using formkit::Policy;
 
-constexpr int kMsgPort = 10700;
 constexpr int32_t kPortMax = 65535;
 // What an FEQT22 element stored with 0 loads as, and a new one's values.
 constexpr int32_t kFeqt22Period = 1;
@@ -21,12 +21,12 @@ constexpr int32_t kFeqt25Port = 5050;
 
 // The port in niv2_5, 0 to 65535, emptied when refused.
 constexpr MapRow Port(int32_t def) {
-    return {.field = &EqtRecord::noport, .word = &Eeqt::niv2_5, .def = def, .message = kMsgPort};
+    return {.field = &EqtRecord::noport, .word = &Eeqt::niv2_5, .def = def, .message = kMsgPortRange};
 }
 constexpr BoundsRow kPortRange{.field = &EqtRecord::noport,
                                .low = 0,
                                .high = kPortMax,
-                               .message = kMsgPort,
+                               .message = kMsgPortRange,
                                .policy = Policy::E};
 
 // FEQT22: the bytes and the port are checked, the port too (not cut to its

@@ -7,6 +7,7 @@
 #include "config/equipment/feqt_phone.h"
 #include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
@@ -17,10 +18,6 @@ using eqtkit::BoundsRow;
 using eqtkit::MapRow;
 using formkit::Policy;
 
-constexpr int kMsgOctetRefused = 10272;
-constexpr int kMsgPortRefused = 10700;
-constexpr int kMsgStationRefused = 10316;
-
 // The type codes whose equipment have no bridge.
 constexpr uint16_t kNoBridgeCodes[] = {2, 11};
 // The part of a loaded address text that is read.
@@ -28,23 +25,23 @@ constexpr size_t kAddressTextRead = 31;
 
 const MapRow kFeqt28Map[] = {
     {.field = &EqtRecord::noport, .word = &Eeqt::eqtParam1, .def = 5800,
-     .message = kMsgPortRefused},
+     .message = kMsgPortRange},
     {.field = &EqtRecord::wWaitBeforeReconnect, .word = &Eeqt::eqtParam10, .def = 10},
     // After the level parameters, so the option wins over their paraspe.
     {.field = &EqtRecord::bridge, .word = &Eeqt::paraspe},
-    {.field = &EqtRecord::station1, .word = &Eeqt::eqtFlags, .message = kMsgStationRefused},
-    {.field = &EqtRecord::route1, .word = &Eeqt::extraFlags, .message = kMsgStationRefused},
+    {.field = &EqtRecord::station1, .word = &Eeqt::eqtFlags, .message = kMsgRackOrSlot},
+    {.field = &EqtRecord::route1, .word = &Eeqt::extraFlags, .message = kMsgRackOrSlot},
     {.field = &EqtRecord::station2, .word = &Eeqt::wReconnectPeriod,
-     .message = kMsgStationRefused},
-    {.field = &EqtRecord::route2, .word = &Eeqt::wSharingGroup, .message = kMsgStationRefused},
+     .message = kMsgRackOrSlot},
+    {.field = &EqtRecord::route2, .word = &Eeqt::wSharingGroup, .message = kMsgRackOrSlot},
     {.field = &EqtRecord::station3, .word = &Eeqt::wSharingSiteMinCnx,
-     .message = kMsgStationRefused},
+     .message = kMsgRackOrSlot},
     {.field = &EqtRecord::route3, .word = &Eeqt::wSharingSiteNumber,
-     .message = kMsgStationRefused},
+     .message = kMsgRackOrSlot},
 };
 
 constexpr BoundsRow Octet(int32_t EqtRecord::*field) {
-    return {.field = field, .low = 0, .high = 255, .message = kMsgOctetRefused,
+    return {.field = field, .low = 0, .high = 255, .message = kMsgAddressByte,
             .policy = Policy::T, .text = "0"};
 }
 // The octets, then the port; the address and the stations follow, by the
@@ -52,7 +49,7 @@ constexpr BoundsRow Octet(int32_t EqtRecord::*field) {
 const BoundsRow kFeqt28Bounds[] = {
     Octet(&EqtRecord::tcpip_1), Octet(&EqtRecord::tcpip_2),
     Octet(&EqtRecord::tcpip_3), Octet(&EqtRecord::tcpip_4),
-    {.field = &EqtRecord::noport, .low = 0, .high = 65535, .message = kMsgPortRefused,
+    {.field = &EqtRecord::noport, .low = 0, .high = 65535, .message = kMsgPortRange,
      .policy = Policy::E},
 };
 
@@ -212,19 +209,19 @@ int FEQT28::CheckStations() {
         if (record.*s < 0 || record.*s > max)
             failed = s;
     if (failed != nullptr)
-        return Refuse(failed, kMsgStationRefused);
+        return Refuse(failed, kMsgRackOrSlot);
     // A station needs the stations before it.
     if (record.station3 != 0 && (record.station1 == 0 || record.station2 == 0))
         failed = &EqtRecord::station3;
     if (record.station2 != 0 && record.station1 == 0)
         failed = &EqtRecord::station2;
     if (failed != nullptr)
-        return Refuse(failed, kMsgStationRefused);
+        return Refuse(failed, kMsgRackOrSlot);
     for (int k = 0; k < 3; ++k)
         if (record.*kStations[k] != 0 && record.*kRoutes[k] == 0)
             failed = kRoutes[k];
     if (failed != nullptr)
-        return Refuse(failed, kMsgStationRefused);
+        return Refuse(failed, kMsgRackOrSlot);
     return 1;
 }
 

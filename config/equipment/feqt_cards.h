@@ -6,14 +6,7 @@
 // (type_carte), code 3 has a card position (locarte) and no address at all,
 // any other code has the main and backup pairs.
 #include "config/equipment/eqtkit.h"
-
-// Refusals of the two-card form.
-constexpr int kMsgMainCardRefused = 10404;
-constexpr int kMsgBackupCardRefused = 10406;
-constexpr int kMsgBackupAddressRefused = 10408;
-constexpr int kMsgBackupPairIncomplete = 10410;
-constexpr int kMsgSecondCardMissing = 10412;
-constexpr int kMsgCardPairInUse = 10212;
+#include "config/model/context/hostmessages.h"
 
 class FEQT11 : public FEQT_KIT {
 public:

@@ -1,5 +1,6 @@
 #include "config/equipment/feqt_datatable.h"
 
+#include "config/model/context/hostmessages.h"
 #include "config/views/eqt/eqtdialogs.h"
 
 namespace {
@@ -8,11 +9,6 @@ using eqtkit::BoundsRow;
 using eqtkit::MapRow;
 using formkit::Policy;
 
-constexpr int kMsgPortRange = 10700;
-constexpr int kMsgTableRange = 10702;
-constexpr int kMsgAddressZero = 10712;
-constexpr int kMsgNetworkFull = 10714;
-constexpr int kMsgWatchdogRange = 10716;
 // The equipment a network of this protocol holds at most.
 constexpr int kMaxEquipment = 32;
 

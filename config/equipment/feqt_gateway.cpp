@@ -1,5 +1,6 @@
 #include "config/equipment/feqt_gateway.h"
 
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/names.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxuiu/box.h"
@@ -11,22 +12,17 @@ using eqtkit::BoundsRow;
 using eqtkit::MapRow;
 using formkit::Policy;
 
-constexpr int kMsgIpByte = 10272;
-constexpr int kMsgIpPort = 10700;
-// The captions of the address: FEQT17's and FEQT15's.
-constexpr int kMsgCaptionIp = 7158;
-constexpr int kMsgCaptionGateway = 7164;
 // The type whose equipment have no gateway network.
 constexpr uint16_t kTypeWithoutGatewayNetwork = 1;
 
 // Both forms' rows; FEQT17 takes the first five, the address and the port.
 // The first byte is the base's address and is kept in niv2_1 as well.
 const MapRow kRows[] = {
-    {.field = &EqtRecord::adresse, .word = &Eeqt::niv2_1, .message = kMsgIpByte},
-    {.field = &EqtRecord::tcpip_2, .word = &Eeqt::niv2_2, .message = kMsgIpByte},
-    {.field = &EqtRecord::tcpip_3, .word = &Eeqt::niv2_3, .message = kMsgIpByte},
-    {.field = &EqtRecord::tcpip_4, .word = &Eeqt::niv2_4, .message = kMsgIpByte},
-    {.field = &EqtRecord::noport, .word = &Eeqt::niv2_5, .message = kMsgIpPort},
+    {.field = &EqtRecord::adresse, .word = &Eeqt::niv2_1, .message = kMsgAddressByte},
+    {.field = &EqtRecord::tcpip_2, .word = &Eeqt::niv2_2, .message = kMsgAddressByte},
+    {.field = &EqtRecord::tcpip_3, .word = &Eeqt::niv2_3, .message = kMsgAddressByte},
+    {.field = &EqtRecord::tcpip_4, .word = &Eeqt::niv2_4, .message = kMsgAddressByte},
+    {.field = &EqtRecord::noport, .word = &Eeqt::niv2_5, .message = kMsgPortRange},
     {.field = &EqtRecord::bridge, .word = &Eeqt::paraspe},
     {.field = &EqtRecord::adrbridge, .word = &Eeqt::routage, .message = kMsgAddressOutOfRange},
     {.field = &EqtRecord::netbridge, .word = &Eeqt::niv1_1}};
@@ -34,11 +30,11 @@ constexpr size_t kIpRowCount = 5;
 
 // The bytes in order, then the port, each compared as typed.
 const BoundsRow kIpBounds[] = {
-    {.field = &EqtRecord::adresse, .high = 255, .message = kMsgIpByte, .policy = Policy::E},
-    {.field = &EqtRecord::tcpip_2, .high = 255, .message = kMsgIpByte, .policy = Policy::E},
-    {.field = &EqtRecord::tcpip_3, .high = 255, .message = kMsgIpByte, .policy = Policy::E},
-    {.field = &EqtRecord::tcpip_4, .high = 255, .message = kMsgIpByte, .policy = Policy::E},
-    {.field = &EqtRecord::noport, .high = 65535, .message = kMsgIpPort, .policy = Policy::E}};
+    {.field = &EqtRecord::adresse, .high = 255, .message = kMsgAddressByte, .policy = Policy::E},
+    {.field = &EqtRecord::tcpip_2, .high = 255, .message = kMsgAddressByte, .policy = Policy::E},
+    {.field = &EqtRecord::tcpip_3, .high = 255, .message = kMsgAddressByte, .policy = Policy::E},
+    {.field = &EqtRecord::tcpip_4, .high = 255, .message = kMsgAddressByte, .policy = Policy::E},
+    {.field = &EqtRecord::noport, .high = 65535, .message = kMsgPortRange, .policy = Policy::E}};
 
 // With a gateway only.
 const BoundsRow kGatewayAddress[] = {{.field = &EqtRecord::adrbridge,

@@ -5,6 +5,7 @@
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
 #include "config/model/tree/names.h"
@@ -18,23 +19,6 @@ using formkit::Conv;
 using formkit::Policy;
 using R = EqtRecord;
 using E = Eeqt;
-
-constexpr int kMsgTsapAddressRange = 10190;
-constexpr int kMsgTsapEmpty = 10192;
-constexpr int kMsgKeyInUse = 10194;
-constexpr int kMsgCardNumber = 10200;
-constexpr int kMsgRoute1 = 10202;
-constexpr int kMsgRoute2 = 10204;
-constexpr int kMsgRoute3 = 10206;
-constexpr int kMsgRoute4 = 10208;
-constexpr int kMsgRoute5 = 10210;
-constexpr int kMsgNoGroup = 10320;
-constexpr int kMsgAboveLastSubscriber = 10266;
-constexpr int kMsgOwnStationAddress = 10268;
-constexpr int kMsgSecondaryNear = 10370;
-constexpr int kMsgSecondaryFar = 10372;
-constexpr int kMsgHexRange = 10386;
-constexpr int kMsgHexDigit = 10388;
 
 // Fixed texts of B303A that caption the derived names.
 constexpr int kCaptionReadName = 9;

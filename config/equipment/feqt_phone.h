@@ -9,14 +9,7 @@
 #include <span>
 
 #include "config/equipment/eqtkit.h"
-
-// Refusals of the telephone and IP forms.
-constexpr int kMsgAddressZero = 10712;
-constexpr int kMsgSubAddressRefused = 10720;
-constexpr int kMsgPhoneTextRefused = 10722;
-constexpr int kMsgCountryCodeMissing = 10726;
-constexpr int kMsgAreaCodeMissing = 10728;
-constexpr int kMsgIpAddressRefused = 10738;
+#include "config/model/context/hostmessages.h"
 
 namespace phoneforms {
 

@@ -6,6 +6,7 @@
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
 #include "config/views/eqt/eqtdialogs.h"
@@ -41,22 +42,22 @@ constexpr uint16_t kRouteBit = 128;
 
 // The bytes, the port and the slave address; the first byte is the text's.
 const MapRow kMap[] = {
-    {.field = &EqtRecord::tcpip_2, .word = &Eeqt::niv2_2, .message = kMsgRedIpByte},
-    {.field = &EqtRecord::tcpip_3, .word = &Eeqt::niv2_3, .message = kMsgRedIpByte},
-    {.field = &EqtRecord::tcpip_4, .word = &Eeqt::niv2_4, .message = kMsgRedIpByte},
-    {.field = &EqtRecord::noport, .word = &Eeqt::niv2_5, .def = kDefaultPort, .message = kMsgRedPort}};
+    {.field = &EqtRecord::tcpip_2, .word = &Eeqt::niv2_2, .message = kMsgAddressByte},
+    {.field = &EqtRecord::tcpip_3, .word = &Eeqt::niv2_3, .message = kMsgAddressByte},
+    {.field = &EqtRecord::tcpip_4, .word = &Eeqt::niv2_4, .message = kMsgAddressByte},
+    {.field = &EqtRecord::noport, .word = &Eeqt::niv2_5, .def = kDefaultPort, .message = kMsgPortRange}};
 constexpr EqtVariant kVariant{.addressField = &EqtRecord::slave_adr};
 const eqtkit::Descriptor kDescriptor{.variant = kVariant, .map = kMap};
 
 constexpr BoundsRow ByteRange(int32_t EqtRecord::*field, int32_t low) {
-    return {.field = field, .low = low, .high = kByteMax, .message = kMsgRedIpByte, .policy = Policy::E};
+    return {.field = field, .low = low, .high = kByteMax, .message = kMsgAddressByte, .policy = Policy::E};
 }
 const BoundsRow kBytes[] = {ByteRange(&EqtRecord::adresse, 1), ByteRange(&EqtRecord::tcpip_2, 0),
                             ByteRange(&EqtRecord::tcpip_3, 0), ByteRange(&EqtRecord::tcpip_4, 1)};
 const BoundsRow kPort[] = {{.field = &EqtRecord::noport,
                             .low = 0,
                             .high = kWordMax,
-                            .message = kMsgRedPort,
+                            .message = kMsgPortRange,
                             .policy = Policy::E}};
 
 // The redundancy check and what the form keeps.
@@ -67,9 +68,9 @@ constexpr PathField kPortField[] = {redundancy::kPort};
 constexpr PathField kSixNumbers[] = {redundancy::kTcp1, redundancy::kTcp2, redundancy::kTcp3,
                                      redundancy::kTcp4, redundancy::kPort, redundancy::kSlave};
 const redundancy::RangeRule kRanges[] = {
-    {.fields = kByteFields, .low = 0, .high = kByteMax, .message = kMsgRedIpByte, .lastPath = true},
+    {.fields = kByteFields, .low = 0, .high = kByteMax, .message = kMsgAddressByte, .lastPath = true},
     {.fields = kSlaveField, .networkRange = true, .message = kMsgAddressOutOfRange},
-    {.fields = kPortField, .low = 0, .high = kWordMax, .message = kMsgRedPort}};
+    {.fields = kPortField, .low = 0, .high = kWordMax, .message = kMsgPortRange}};
 constexpr redundancy::Pair kPairs[] = {{2, 0, 2}, {1, 0, 1}, {3, 0, 3}, {4, 0, 4}, {5, 0, 5},
                                        {1, 2, 1}, {1, 3, 3}, {2, 3, 3}, {4, 3, 4}, {5, 4, 5}};
 constexpr int32_t EqtRedRecord::*kExtraWords[] = {&EqtRedRecord::wNbRetry};

@@ -12,13 +12,7 @@
 // port is niv2_5 (502 when new), the slave address the element's adresse
 // (255 when new, within the network's equipment addresses).
 #include "config/equipment/redundancy.h"
-
-// An address byte out of range.
-constexpr int kMsgRedIpByte = 10272;
-// A port outside 0..65535.
-constexpr int kMsgRedPort = 10700;
-// Two connections of the redundancy dialog are the same.
-constexpr int kMsgSameConnection = 10718;
+#include "config/model/context/hostmessages.h"
 
 class FEQT16 : public FEQT_REDUNDANT {
 public:

@@ -1,6 +1,7 @@
 #include "config/equipment/feqt_redundant3.h"
 
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/elements.h"
 #include "config/views/eqt/eqtdialogs.h"
 #include "host/qxkrnl/kernel.h"
@@ -20,7 +21,6 @@ using redundancy::kTcp2;
 using redundancy::kTcp3;
 using redundancy::kTcp4;
 
-constexpr int kMsgPort = 10700;
 constexpr int kSettingParamButton = 14;
 // Push button 1 of B303L and B303S: the level parameters.
 constexpr int kParamsButton = 1;
@@ -60,8 +60,8 @@ constexpr BoundsRow Range(int32_t EqtRecord::*field, int32_t high, int message) 
         IpByteRange(&EqtRecord::tcpip_3), IpByteRange(&EqtRecord::tcpip_4)
 
 const MapRow kMap20[] = {QX_ADDRESS_BYTES,
-                         PortRow(&EqtRecord::noport, &Eeqt::niv2_5, kNewPort, kMsgPort)};
-const BoundsRow kBounds20[] = {QX_ADDRESS_RANGES, Range(&EqtRecord::noport, 65535, kMsgPort)};
+                         PortRow(&EqtRecord::noport, &Eeqt::niv2_5, kNewPort, kMsgPortRange)};
+const BoundsRow kBounds20[] = {QX_ADDRESS_RANGES, Range(&EqtRecord::noport, 65535, kMsgPortRange)};
 const eqtkit::Descriptor kFeqt20{.map = kMap20, .bounds = kBounds20, .addressRange = true};
 
 // The slot takes the address word, which the base fills from adresse first.
@@ -87,9 +87,9 @@ constexpr PathField kKept20[] = {kTcp1, kTcp2, kTcp3, kTcp4, kPort, redundancy::
 
 // The bytes of every path in use, the focus on the last faulty path.
 constexpr redundancy::RangeRule kByteRule{
-    .fields = kBytes, .low = 0, .high = 255, .message = kMsgIpByte, .lastPath = true};
+    .fields = kBytes, .low = 0, .high = 255, .message = kMsgAddressByte, .lastPath = true};
 const redundancy::RangeRule kRanges20[] = {
-    kByteRule, {.fields = kPortOnly, .low = 0, .high = 65535, .message = kMsgPort}};
+    kByteRule, {.fields = kPortOnly, .low = 0, .high = 65535, .message = kMsgPortRange}};
 // The racks of every path before any slot.
 const redundancy::RangeRule kRanges27[] = {
     kByteRule,

@@ -14,10 +14,8 @@
 // flag word, its period in the fifth protocol word), and path check boxes
 // that are switched on from the first upwards.
 #include "config/equipment/redundancy.h"
+#include "config/model/context/hostmessages.h"
 
-// Refusals of these forms.
-constexpr int kMsgRackOrSlot = 10316;
-constexpr int kMsgSameConnection279 = 10734;
 // FEQT27's duplicate message is the equipment forms' address-in-use message.
 constexpr int kMsgSameConnection292 = kMsgAddressInUse;
 

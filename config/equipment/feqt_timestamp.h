@@ -5,18 +5,18 @@
 // timestamp_group.h) follows the dialog's check box.
 #include "config/equipment/eqtkit.h"
 #include "config/equipment/timestamp_group.h"
+#include "config/model/context/hostmessages.h"
 
 // The IPv4 bytes of FEQT22, FEQT25 and FEQT30: each kept in an element word,
 // from `low` (0 or 1) to 255, refused with 10272 and emptied.
-constexpr int kMsgIpByte = 10272;
 constexpr eqtkit::MapRow IpByteRow(int32_t EqtRecord::*field, uint16_t Eeqt::*word) {
-    return {.field = field, .word = word, .message = kMsgIpByte};
+    return {.field = field, .word = word, .message = kMsgAddressByte};
 }
 constexpr eqtkit::BoundsRow IpByteRange(int32_t EqtRecord::*field, int32_t low = 0) {
     return {.field = field,
             .low = low,
             .high = 255,
-            .message = kMsgIpByte,
+            .message = kMsgAddressByte,
             .policy = formkit::Policy::E};
 }
 

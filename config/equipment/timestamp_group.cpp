@@ -1,5 +1,6 @@
 #include "config/equipment/timestamp_group.h"
 
+#include "config/model/context/hostmessages.h"
 #include "host/qxuiu/box.h"
 
 namespace timestamp {
@@ -52,8 +53,8 @@ constexpr ErrorWord DbWord(int32_t high, int message) {
                        .policy = Policy::T,
                        .text = "1"}};
 }
-constexpr ErrorWord kTwoWords255[] = {kAnyErrorAddress, DbWord(kByteMax, kMsgDbErrorAddress255)};
-constexpr ErrorWord kTwoWords[] = {kAnyErrorAddress, DbWord(kWordMax, kMsgDbErrorAddressWord)};
+constexpr ErrorWord kTwoWords255[] = {kAnyErrorAddress, DbWord(kByteMax, kMsgDataNumberByte)};
+constexpr ErrorWord kTwoWords[] = {kAnyErrorAddress, DbWord(kWordMax, kMsgDataNumberWord292)};
 
 constexpr TypeBit kType[] = {{&EqtRecord::bTimeStampType, kTypeBit}};
 constexpr TypeBit kTypeAndModbus[] = {{&EqtRecord::bTimeStampType, kTypeBit},

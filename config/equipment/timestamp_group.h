@@ -15,18 +15,13 @@
 #include <span>
 
 #include "config/editor/kit/formkit.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/elements.h"
 #include "config/views/eqt/eqtrecord.h"
 
 class BOX;
 
 namespace timestamp {
-
-// The refusals of the error addresses.
-constexpr int kMsgErrorAddress = 10704;       // 1..65535 with time stamping on
-constexpr int kMsgErrorAddressWord = 10736;   // 0..65535 (FEQT20, FEQT27)
-constexpr int kMsgDbErrorAddress255 = 10378;  // 1..255 (FEQT20)
-constexpr int kMsgDbErrorAddressWord = 10318; // 1..65535 (FEQT27)
 
 // An error address and the element word it goes to: the word is 0 while time
 // stamping is off. `bounds` is its check, run only when time stamping is on.

@@ -6,6 +6,7 @@
 
 #include "config/editor/kit/familyform.h"
 #include "config/editor/kit/levelparams.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/declarations/commands.h"
 #include "config/model/commdat_codec/commdat_eqt.h"
 #include "config/model/context/comwindow.h"
@@ -224,9 +225,9 @@ int FBASE_EQT::ValidateTimeout() {
     const TimeoutFault fault = JudgeFields(record.tomin, record.tosec, record.toms, false);
     if (fault == TimeoutFault::kNone)
         return 1;
-    ShowMessageId(fault == TimeoutFault::kZeroTicks ? kMsgEqtTimeoutZero
-                  : fault == TimeoutFault::kOffGrid ? kMsgEqtTimeOffGrid
-                                                    : kMsgEqtTimeoutTooLong,
+    ShowMessageId(fault == TimeoutFault::kZeroTicks ? kMsgTimeoutZero
+                  : fault == TimeoutFault::kOffGrid ? kMsgMillisecondsWrong
+                                                    : kMsgTimeoutTooLong,
                   comContext->interactive, dialog);
     Eeqt* eqt = CurrentEquipment();
     const uint16_t ticks = editMode == 0 || eqt == nullptr
@@ -243,7 +244,7 @@ int FBASE_EQT::ValidateTodr() {
         return 1;
     const uint16_t protocol = Protocol();
     const bool unite = protocol == kProtocolUniteA || protocol == kProtocolUniteB;
-    ShowMessageId(fault == TimeoutFault::kOffGrid ? kMsgEqtTimeOffGrid
+    ShowMessageId(fault == TimeoutFault::kOffGrid ? kMsgMillisecondsWrong
                   : unite                         ? kMsgTodrTooLongUnite
                                                   : kMsgTodrTooLong,
                   comContext->interactive, dialog);

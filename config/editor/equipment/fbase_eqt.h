@@ -11,6 +11,7 @@
 
 #include "config/editor/kit/familyops.h"
 #include "config/editor/kit/formroot.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/records.h"
 #include "config/views/eqt/eqtops.h"
 
@@ -21,22 +22,6 @@ class Eeqt;
 class Eres;
 class Ecom;
 class FamilyForm;
-
-// Refusals of the equipment forms.
-constexpr int kMsgTypeOncePerNetwork = 10132;
-constexpr int kMsgAddressOutOfRange = 10134;
-constexpr int kMsgAddressInUse = 10136;
-constexpr int kMsgStationAddressRefused = 10138;
-constexpr int kMsgSecondEquipment = 10458;
-constexpr int kMsgTimeoutBelow3s = 10460;
-constexpr int kMsgNoEqtName = 10146;
-constexpr int kMsgNoEqtType = 10148;
-constexpr int kMsgEqtTypeRefused = 10150;
-constexpr int kMsgEqtTimeoutZero = 10128;
-constexpr int kMsgEqtTimeoutTooLong = 10130;
-constexpr int kMsgEqtTimeOffGrid = 10218;
-constexpr int kMsgTodrTooLong = 10152;
-constexpr int kMsgTodrTooLongUnite = 10362;
 
 // What an equipment form stores and loads differently from the base; each
 // form sets its own in its constructor.

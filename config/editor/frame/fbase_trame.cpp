@@ -8,6 +8,7 @@
 #include "config/editor/kit/familyform.h"
 #include "config/editor/kit/levelparams.h"
 #include "config/editor/registry.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/declarations/commands.h"
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/commdat_codec/commdat_frame.h"
@@ -30,7 +31,7 @@ namespace {
 // The kernel setting that shows the level-parameter button.
 constexpr int kSettingParamButton = 14;
 // The kinds of frame: messages 7046, 7048, ... 7054.
-constexpr int kFirstKindMessage = 7046;
+constexpr int kFirstKindMessage = kMsgKindBit;
 constexpr int kKindCount = 5;
 // The zone code whose start is a 32-bit decimal number on protocol 11.
 constexpr uint16_t kLongZoneCode = 21;
@@ -499,7 +500,7 @@ int FBASE_TRAME::Validate(int interactive) {
             (record.lec_cyclique == 0 && record.ecr != 1))
             return refuse(kMsgCyclicAccess, mark, nullptr);
         if (record.pms < 0 || record.pms > 950 || record.pms % 50 != 0)
-            return refuse(kMsgPeriodMilliseconds, mark, &record.pms);
+            return refuse(kMsgMillisecondsWrong, mark, &record.pms);
         // The ticks in 64 bits: a 16-bit cut would turn 65536 ticks into 0.
         const int64_t ms = static_cast<int64_t>(record.pmin) * 60000 +
                            static_cast<int64_t>(record.psec) * 1000 + record.pms;

@@ -12,6 +12,7 @@
 #include "config/editor/kit/familyops.h"
 #include "config/editor/kit/formroot.h"
 #include "config/editor/kit/projectmessages.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/records.h"
 #include "config/views/trame/trameops.h"
 #include "host/qxuiu/box.h"
@@ -23,17 +24,6 @@ class Eeqt;
 class Eres;
 class Etrame;
 class FamilyForm;
-
-// Refusals of the frame forms.
-constexpr int kMsgNoFrameName = 10178;
-constexpr int kMsgNoFrameKind = 10180;
-constexpr int kMsgZoneNotEdited = 10182;
-constexpr int kMsgZoneToCheck = 10186;
-constexpr int kMsgZoneToCheckHint = 10274;
-constexpr int kMsgCyclicAccess = 10332;
-constexpr int kMsgPeriodZero = 10334;
-constexpr int kMsgPeriodTooLong = 10188;
-constexpr int kMsgPeriodMilliseconds = 10218;
 
 class FBASE_TRAME : public FamilyOps<views::ITrameViewOps> {
 public:

@@ -9,6 +9,7 @@
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/context/sharedops.h"
 #include "config/model/tree/elements.h"
 #include "config/model/tree/names.h"
@@ -371,7 +372,7 @@ int FTRAME2::Validate(int interactive) {
         Eres* net = CurrentNetwork();
         const int32_t highest = (net != nullptr ? net->specifiq : 0) / kSubscribersPerStep + 1;
         if (record.adr_abonne > highest) {
-            ShowMessageId(kMsgSubscriberBeyondNetwork, interactive, dialog);
+            ShowMessageId(kMsgAboveLastSubscriber, interactive, dialog);
             FocusField(&record.adr_abonne, interactive);
             return 0;
         }

@@ -6,27 +6,7 @@
 #include <cstdint>
 
 #include "config/editor/frame/fbase_trame.h"
-
-// The other frame of the same station whose range the frame overlaps: a
-// warning that does not refuse.
-constexpr int kMsgLocalOverlap = 10312;
-// Protocol 16.
-constexpr int kMsgSubscriberAddress = 10322;
-constexpr int kMsgSubscriberBeyondNetwork = 10266;
-constexpr int kMsgStationTaken = 10348;
-// Protocol 26: a time stamp on a zone or an access that cannot carry it, and
-// the loss value refused (range, then digits; decimal, then hexadecimal).
-constexpr int kMsgStampZone20 = 10284;
-constexpr int kMsgStampWithoutRead = 10286;
-constexpr int kMsgStampZone4 = 10298;
-constexpr int kMsgStampZone5Or12 = 10300;
-constexpr int kMsgLossRange = 10276;
-constexpr int kMsgLossRangeHex = 10278;
-constexpr int kMsgLossDigits = 10280;
-constexpr int kMsgLossDigitsHex = 10282;
-// The unit beside the loss value: equipment type 3, the others.
-constexpr int kMsgLossUnitType3 = 7156;
-constexpr int kMsgLossUnit = 7154;
+#include "config/model/context/hostmessages.h"
 
 // Protocol 211: a remote frame also names where its data lies in the local
 // station (libadrdeb_loc, libadrfin_loc, adrdeb_loc), kept in the first

@@ -6,10 +6,7 @@
 #include <cstdint>
 
 #include "config/editor/frame/ftrame.h"
-
-// Refusals of the remote period of protocol 5.
-constexpr int kMsgRemotePeriodRange = 10342;
-constexpr int kMsgRemotePeriodStep = 10344;
+#include "config/model/context/hostmessages.h"
 
 // Protocols 22, 24 and 208: a remote cyclic read takes its period from the
 // network's specific word, shown read-only.

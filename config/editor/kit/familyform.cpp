@@ -8,6 +8,7 @@
 #include "config/editor/registry.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/declarations/declarations.h"
 #include "config/model/tree/elements.h"
 #include "config/model/context/sharedops.h"
@@ -156,14 +157,14 @@ private:
 const FamilyPolicy kNetworkFamily = {
     .level = 1,
     .nameLimit = 8,
-    .msgNameExists = 10112,
-    .msgNameNotFound = 10118,
-    .msgNameOfAnother = 10116,
-    .msgCreated = 7110,
-    .msgModified = 7112,
+    .msgNameExists = kMsgNetworkNameExists,
+    .msgNameNotFound = kMsgNetworkNotFound,
+    .msgNameOfAnother = kMsgNetworkNameOfAnother,
+    .msgCreated = kMsgNetworkCreated,
+    .msgModified = kMsgNetworkModified,
     .editModeAfterNew = 2,
-    .msgDeleteFirst = 7142,
-    .msgDeleteSecond = 7144,
+    .msgDeleteFirst = kMsgDeleteNetwork,
+    .msgDeleteSecond = kMsgDeleteNetworkContents,
     .findForm = FindNetworkForm,
     .deleteNode = DeleteNetwork,
     .createNode = Create<Eres>,
@@ -171,14 +172,14 @@ const FamilyPolicy kNetworkFamily = {
 const FamilyPolicy kEquipmentFamily = {
     .level = 2,
     .nameLimit = 12,
-    .msgNameExists = 10140,
-    .msgNameNotFound = 10142,
-    .msgNameOfAnother = 10140,
-    .msgCreated = 7116,
-    .msgModified = 7118,
+    .msgNameExists = kMsgEqtNameExists,
+    .msgNameNotFound = kMsgEqtNotFound,
+    .msgNameOfAnother = kMsgEqtNameExists,
+    .msgCreated = kMsgEqtCreated,
+    .msgModified = kMsgEqtModified,
     .editModeAfterNew = 2,
-    .msgDeleteFirst = 7138,
-    .msgDeleteSecond = 7140,
+    .msgDeleteFirst = kMsgDeleteEqt,
+    .msgDeleteSecond = kMsgDeleteEqtFrames,
     .findForm = FindEquipmentForm,
     .deleteNode = DeleteEquipment,
     .createNode = Create<Eeqt>,
@@ -187,13 +188,13 @@ const FamilyPolicy kEquipmentFamily = {
 const FamilyPolicy kFrameFamily = {
     .level = 3,
     .nameLimit = 20,
-    .msgNameExists = 10172,
-    .msgNameNotFound = 10174,
-    .msgNameOfAnother = 10172,
-    .msgCreated = 7106,
-    .msgModified = 7108,
+    .msgNameExists = kMsgFrameNameExists,
+    .msgNameNotFound = kMsgFrameNotFound,
+    .msgNameOfAnother = kMsgFrameNameExists,
+    .msgCreated = kMsgFrameCreated,
+    .msgModified = kMsgFrameModified,
     .editModeAfterNew = 0,
-    .msgDeleteFirst = 7130,
+    .msgDeleteFirst = kMsgDeleteFrame,
     .msgDeleteSecond = 0,
     .findForm = FindFrameForm,
     .deleteNode = DeleteFrame,
@@ -405,7 +406,7 @@ void FamilyForm::ApplyNew() {
         return;
     // A form may test no name; an element is never created without one.
     if (name_ == nullptr || name_[0] == '\0') {
-        Refuse(kMsgNoElementName);
+        Refuse(kMsgNameRefused);
         if (ComboBox* combo = NameCombo())
             combo->SetFocus();
         return;

@@ -14,6 +14,7 @@
 
 #include "config/editor/kit/formroot.h"
 #include "config/editor/kit/projectmessages.h"
+#include "config/model/context/hostmessages.h"
 
 class ComboBox;
 class Ecom;
@@ -48,19 +49,6 @@ struct FamilyPolicy {
 extern const FamilyPolicy kNetworkFamily;
 extern const FamilyPolicy kEquipmentFamily;
 extern const FamilyPolicy kFrameFamily;
-
-// Message numbers of the shared behaviour.
-constexpr int kMsgNameRefused = 10270;
-constexpr int kMsgNotCreated = 10114;
-// A new element without a name.
-constexpr int kMsgNoElementName = 10270;
-constexpr int kMsgApplyTitle = 7066;
-constexpr int kMsgDeleteTitle = 7128;
-constexpr int kMsgNewTitle = 7120;
-constexpr int kMsgNewText = 7122;
-constexpr int kMsgCloseTitle = 7124;
-constexpr int kMsgCloseText = 7126;
-constexpr int kMsgLoseChanges = 7146;
 
 class FamilyForm {
 public:

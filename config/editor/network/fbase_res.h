@@ -13,6 +13,7 @@
 #include "config/editor/kit/familyops.h"
 #include "config/editor/kit/formroot.h"
 #include "config/editor/kit/projectmessages.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/records.h"
 #include "config/views/res/resops.h"
 #include "host/qxuiu/box.h"
@@ -24,13 +25,6 @@ class Eres;
 // part: the imposed network time-out and the proposed one, in ticks.
 constexpr size_t kProtFixedTimeoutOffset = 46;
 constexpr size_t kProtDefaultTimeoutOffset = 48;
-
-// Refusals of the network forms.
-constexpr int kMsgNoNetworkName = 10122;
-constexpr int kMsgNoNetworkType = 10124;
-constexpr int kMsgNetworkTypeRefused = 10126;
-constexpr int kMsgTimeoutZero = 10128;
-constexpr int kMsgTimeoutTooLong = 10130;
 
 class Ecom;
 class Eres;

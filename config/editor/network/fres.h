@@ -6,22 +6,10 @@
 #include <string>
 
 #include "config/editor/network/fbase_res.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/records.h"
 
 class ComboBox;
-
-// Messages of the serial line.
-constexpr int kMsgBaudUnfit = 10154;
-constexpr int kMsgDataBitsUnfit = 10156;
-constexpr int kMsgStopBitsUnfit = 10158;
-constexpr int kMsgParityUnfit = 10160;
-constexpr int kMsgBaudZero = 10162;
-constexpr int kMsgBaudWrong = 10164;
-constexpr int kMsgDataBitsWrong = 10166;
-constexpr int kMsgStopBitsWrong = 10168;
-constexpr int kMsgParityWrong = 10170;
-// The short validation's empty-name message.
-constexpr int kMsgNoNetworkNameShort = 10220;
 
 // The parities a network type allows, as the range from the lowest to the
 // highest (0 none, 1 even, 2 odd); empty (first > last) when none is allowed.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
@@ -286,7 +287,7 @@ int FRES5::CheckSettings() {
         record.idint >= kInterrupts)
         return 0;
     static const formkit::BoundsRow<ResRecord> rows[] = {
-        {.field = &ResRecord::adr_pc_res, .low = 0, .high = 63, .message = kMsgBoardNetAddress}};
+        {.field = &ResRecord::adr_pc_res, .low = 0, .high = 63, .message = kMsgAddressOutOfRange}};
     return formkit::Check<ResRecord>(rows, record, record, 0, DialogUi(dialog));
 }
 

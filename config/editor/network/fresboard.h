@@ -7,19 +7,9 @@
 #include "config/editor/network/fbase_res.h"
 #include "config/editor/network/fres.h"
 #include "config/editor/kit/formkit.h"
+#include "config/model/context/hostmessages.h"
 
 class ComboBox;
-
-// Refusals of the board forms.
-constexpr int kMsgBoardPcAddress = 10224;
-constexpr int kMsgBoardCardCount = 10390;
-constexpr int kMsgBoardNetAddress = 10134;
-constexpr int kMsgBoardAddress = 10392;
-constexpr int kMsgBoardNotHex = 10394;
-constexpr int kMsgBoardFirstEmpty = 10396;
-constexpr int kMsgBoardGlobalLength = 10398;
-constexpr int kMsgBoardCount = 10400;
-constexpr int kMsgBoardSecondIncomplete = 10402;
 
 // The B302C forms: the dialog, the name binding and the hiding of the fields
 // that are not the form's own.

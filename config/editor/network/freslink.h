@@ -13,13 +13,7 @@
 #include "config/editor/network/fbase_res.h"
 #include "config/editor/kit/formkit.h"
 #include "config/editor/network/fres.h"
-
-// Refusals of these forms.
-constexpr int kMsgAddressByte = 10272;
-constexpr int kMsgFolderEmpty = 10306;
-constexpr int kMsgFolderMissing = 10308;
-constexpr int kMsgProjectEmpty = 10310;
-constexpr int kMsgPortRange = 10700;
+#include "config/model/context/hostmessages.h"
 
 // The protocol-302 text "%d#%d#%d#%d#%d#%d#%d#%s": the four address bytes, the
 // reconnection period, the session mode, the password flag, then the rest of

@@ -4,10 +4,7 @@
 #include "config/editor/network/fbase_res.h"
 #include "config/editor/kit/formkit.h"
 #include "config/editor/network/fres.h"
-
-// Refusals of the last data-base address, without and with the conflict flag.
-constexpr int kMsgLastInDataBase = 10706;
-constexpr int kMsgLastInDataBaseConflict = 10708;
+#include "config/model/context/hostmessages.h"
 
 class FRES10 : public FBASE_RES {
 public:

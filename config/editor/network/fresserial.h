@@ -3,11 +3,7 @@
 // real protocol number the user types, with the choice of the built-in serial
 // port) and FRES13 (the computer's address and the number of addresses).
 #include "config/editor/network/fres.h"
-
-// The problem box of a protocol number outside 13 and 10000 to 19999: its
-// two texts, joined by "//".
-constexpr int kMsgProtocolNumber = 10730;
-constexpr int kMsgProtocolNumberRange = 10732;
+#include "config/model/context/hostmessages.h"
 
 class FRES12 : public FRES {
 public:

@@ -6,18 +6,9 @@
 #include <cstdint>
 
 #include "config/editor/network/fbase_res.h"
+#include "config/model/context/hostmessages.h"
 
 class ComboBox;
-
-// Refusals of the station form.
-constexpr int kMsgStationLastSubscriber = 10252;
-constexpr int kMsgStationSpeakingTime = 10254;
-constexpr int kMsgStationBelowAddress = 10256;
-constexpr int kMsgStationEqtAbove = 10258;
-constexpr int kMsgStationAddressUsed = 10260;
-constexpr int kMsgStationAddress = 10264;
-// The turnaround time above 65535 ticks.
-constexpr int kMsgTurnaroundTooLong = 10336;
 
 class FRES4 : public FBASE_RES {
 public:

@@ -7,6 +7,7 @@
 #include "config/editor/registry.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/names.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-constexpr int kMsgAlreadyOpenTitle = 10294;
-constexpr int kMsgAlreadyOpen = 7400;
-constexpr int kMsgNoCard = 10196;
-constexpr int kMsgNoProtocol = 10198;
-constexpr int kMsgCardRefuses = 10296;
-constexpr int kMsgSecondDhKt = 10304;
 // A card id that offers every protocol in the list.
 constexpr int32_t kAnyCard = 65535;
 // The setting copied into a new environment's level flag.
@@ -72,7 +67,7 @@ int CFGCARTE::Run(CWnd* parentWindow, int runMode) {
     if (view != nullptr) {
         char title[kMesBoxSize];
         char text[kMesBoxSize];
-        boitepb(MesBox(kMsgAlreadyOpenTitle, title), MesBox(kMsgAlreadyOpen, text), parentWindow);
+        boitepb(MesBox(kMsgCardChoiceTitle, title), MesBox(kMsgAlreadyOpen, text), parentWindow);
         return 0;
     }
     if (comContext == nullptr || comContext->cfgcom == nullptr)

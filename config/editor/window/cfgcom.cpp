@@ -9,6 +9,7 @@
 #include "config/editor/kit/projectmessages.h"
 #include "config/editor/window/cfgcarte.h"
 #include "config/editor/registry.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/import/cfgimport.h"
 #include "config/model/declarations/commands.h"
 #include "config/model/loader/commdat_loader.h"
@@ -29,18 +30,6 @@
 #include "platform/base/format.h"
 
 namespace {
-
-// Messages of the window.
-constexpr int kMsgNewEntry = 7004;
-constexpr int kMsgAlreadyOpenTitle = 10288;
-constexpr int kMsgAlreadyOpen = 7400;
-constexpr int kMsgValidateTitle = 7066;
-constexpr int kMsgValidateQuestion = 7134;
-constexpr int kMsgCancelTitle = 7124;
-constexpr int kMsgCancelQuestion1 = 7146;
-constexpr int kMsgCancelQuestion2 = 7136;
-constexpr int kMsgImportTitle = 19600;
-constexpr int kMsgImportQuestion = 19602;
 
 // Push buttons the controller hides, by their index in declaration order.
 constexpr int kValidateButton = 0;
@@ -305,7 +294,7 @@ void CFGCOM::Configure(CWnd* parent) {
     if (view != nullptr) {
         char title[kMesBoxSize];
         char text[kMesBoxSize];
-        boitepb(MesBox(kMsgAlreadyOpenTitle, title), MesBox(kMsgAlreadyOpen, text), parent);
+        boitepb(MesBox(kMsgEqtWindowTitle, title), MesBox(kMsgAlreadyOpen, text), parent);
         return;
     }
     ArmTimer();
@@ -530,7 +519,7 @@ void CFGCOM::ValidateChanges() {
     CheckAddressOverlap(1, view);
     char title[kMesBoxSize];
     const std::string question = ValidateQuestion();
-    if (boiteokno(MesBox(kMsgValidateTitle, title), question.c_str(), view) == 0)
+    if (boiteokno(MesBox(kMsgApplyTitle, title), question.c_str(), view) == 0)
         return;
     OpeGblLong(kLongValidated, 1);
     // A failed write is shown with its cause and file: the manager is not
@@ -551,10 +540,10 @@ int CFGCOM::CancelChanges() {
     char first[kMesBoxSize];
     char second[kMesBoxSize];
     char question[2 * kMesBoxSize + 2];
-    MesBox(kMsgCancelQuestion1, first);
+    MesBox(kMsgLoseChanges, first);
     MesBox(kMsgCancelQuestion2, second);
     plat::FormatTo(question, sizeof question, "%s//%s", first, second);
-    if (boiteokno(MesBox(kMsgCancelTitle, title), question, view) == 0)
+    if (boiteokno(MesBox(kMsgCloseTitle, title), question, view) == 0)
         return 0;
     plat::RemoveFile(comContext->paths[kPathRqVar]);
     ReloadProject();

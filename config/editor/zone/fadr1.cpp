@@ -7,6 +7,7 @@
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/elements.h"
 #include "config/views/adr/adrdialogs.h"
 #include "host/qxcvmfc/controls.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-// The captions of db: protocol 211 with equipment type 3, with type 10, and
-// the other protocols.
-constexpr int kMsgBlockCaption211 = 7148;
-constexpr int kMsgBlockCaptionType10 = 7150;
-constexpr int kMsgBlockCaption = 7152;
 // Zone 21 holds long decimal starts below this one.
 constexpr int64_t kLongStartEnd = 368000;
 constexpr uint16_t kLongZoneCode = 21;
@@ -240,7 +236,7 @@ int FADR1::ComputeZone() {
         start = static_cast<uint32_t>(parsed);
         return 1;
     }
-    ShowMessageId(kMsgLongStartInvalid, Interactive(), MessageWindow());
+    ShowMessageId(kMsgLocalStartInvalid, Interactive(), MessageWindow());
     if (editMode == 0)
         std::strcpy(record->adrdeb, "0");
     ShowAndFocus(record->adrdeb);

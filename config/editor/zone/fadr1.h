@@ -5,13 +5,7 @@
 // zone 21); FADR4 serves 231, 275, and 214 and 218 with types 3 and 4
 // (blocks 0 to 999).
 #include "config/editor/zone/fbase_adr.h"
-
-// FADR1's refusals: a block outside its range, a zone-21 start out of range.
-constexpr int kMsgBlockInvalid = 10100;
-constexpr int kMsgLongStartInvalid = 10236;
-// FADR4's block caption and refusal.
-constexpr int kMsgBlockCaption999 = 10354;
-constexpr int kMsgBlock999Invalid = 10356;
+#include "config/model/context/hostmessages.h"
 
 // The block forms' common part: the db edit and its caption, and the block
 // stored with the frame.

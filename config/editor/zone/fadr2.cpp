@@ -7,6 +7,7 @@
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/context/sharedops.h"
 #include "config/model/tree/elements.h"
 #include "config/views/adr/adrdialogs.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kFirstKindMessage = 7046;
+constexpr int kFirstKindMessage = kMsgKindBit;
 constexpr uint16_t kReadWrite = 3;
 
 int InteractiveFlag() {

@@ -4,11 +4,7 @@
 // frame of protocol 211; FADR3 (B305C) the station zone of protocol 16, a
 // number of items with station and automaton numbers and an emission period.
 #include "config/editor/zone/fbase_adr.h"
-
-// FADR2's refusals: a local start out of range, or the network's last
-// data-base address.
-constexpr int kMsgLocalStartInvalid = 10236;
-constexpr int kMsgLocalStartIsLast = 10710;
+#include "config/model/context/hostmessages.h"
 
 class FADR2 : public FBASE_ADR {
 public:
@@ -27,15 +23,6 @@ public:
     int Validate(int interactive) override;
     int ApplyZone() override;
 };
-
-// FADR3's refusals and warnings.
-constexpr int kMsgStationInvalid = 10324;
-constexpr int kMsgAutomatonInvalid = 10326;
-constexpr int kMsgEmissionPeriodZero = 10328;
-constexpr int kMsgEmissionPeriodTooLong = 10330;
-constexpr int kMsgStationMaster = 10350;
-constexpr int kMsgStationBroadcast = 10352;
-constexpr int kMsgStampedFrameSize = 10346;
 
 class FADR3 : public FBASE_ADR {
 public:

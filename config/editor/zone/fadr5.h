@@ -3,9 +3,7 @@
 // B305, where a channel zone is addressed by channel, rack, card and rank
 // instead of a start address.
 #include "config/editor/zone/fbase_adr.h"
-
-constexpr int kMsgRackInvalid = 10364;
-constexpr int kMsgRankInvalid = 10366;
+#include "config/model/context/hostmessages.h"
 
 class FADR5 : public FBASE_ADR {
 public:

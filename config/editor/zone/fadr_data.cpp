@@ -4,6 +4,7 @@
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
 #include "config/views/adr/adrdialogs.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-// The label texts of the data number.
-constexpr int kMsgLabelData = 7160;
-constexpr int kMsgLabelDataOfEight = 7162;
-constexpr int kMsgLabelDataNumber = 7166;
 // A zone without a range of its own still lands in a 16-bit word.
 constexpr int32_t kWordTop = 65535;
 

@@ -9,14 +9,7 @@
 #include <span>
 
 #include "config/editor/zone/fadr_own.h"
-
-// Refusals of the data number, and of a written zone that is not a whole
-// number of 16-item words.
-constexpr int kMsgDataNumberOneOfEight = 10376;
-constexpr int kMsgDataNumberByte = 10378;
-constexpr int kMsgDataNumberWord289 = 10576;
-constexpr int kMsgDataNumberWord292 = 10318;
-constexpr int kMsgNotMultipleOf16 = 10724;
+#include "config/model/context/hostmessages.h"
 
 // The zone codes of a row that carry a data number, its label text, the range
 // the check holds and the message that refuses a value outside it.

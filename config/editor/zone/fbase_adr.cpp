@@ -10,6 +10,7 @@
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/tree/elements.h"
 #include "host/qxcvmfc/controls.h"
@@ -21,14 +22,9 @@ namespace {
 
 // The list's texts: between the two address names, and the direction labels
 // of the directions 1, 2 and 3 (their first 7 characters).
-constexpr int kMsgListTo = 7084;
-constexpr int kMsgDirectionRead = 7086;
 constexpr int kDirectionLabelLength = 7;
 // The radix texts, and the unit of the stamp and exchange zones.
-constexpr int kMsgRadixDecimal = 7080;
-constexpr int kMsgRadixHexadecimal = 7082;
-constexpr int kMsgStampUnit = 66118;
-constexpr int kFirstKindMessage = 7046;
+constexpr int kFirstKindMessage = kMsgKindBit;
 // The dialog builder's font of the zone list.
 constexpr int kListFont = 1;
 // Item counts land in 16-bit words of the frame's memory descriptor.
@@ -199,7 +195,7 @@ int FBASE_ADR::RunZone(CWnd* parent, FBASE_TRAME* frame, int mode) {
     if (dialog != nullptr) {
         char title[kMesBoxSize];
         char text[kMesBoxSize];
-        boitepb(MesBox(kMsgZoneTitle, title), MesBox(kMsgZoneOpen, text), parent);
+        boitepb(MesBox(kMsgDefinitionFilesTitle, title), MesBox(kMsgAlreadyOpen, text), parent);
         return 0;
     }
     record = &frame->record;

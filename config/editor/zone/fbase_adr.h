@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/editor/kit/formroot.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/records.h"
 #include "config/views/adr/adrops.h"
@@ -23,17 +24,6 @@ class Eadr;
 class FBASE_TRAME;
 class FixedText;
 class ListBox;
-
-// Refusals of the address-zone forms.
-constexpr int kMsgNoZoneTypeForKind = 10102;
-constexpr int kMsgNoZoneTypeMatches = 10104;
-constexpr int kMsgZoneCountZero = 10106;
-constexpr int kMsgZoneCountTooLarge = 10108;
-constexpr int kMsgZoneStartInvalid = 10110;
-constexpr int kMsgCodingNotAllowed = 10250;
-// The dialog is open already: a box titled 7060 saying 7400.
-constexpr int kMsgZoneTitle = 7060;
-constexpr int kMsgZoneOpen = 7400;
 
 class FBASE_ADR : public FBASE_COM, public views::IAdrViewOps {
 public:

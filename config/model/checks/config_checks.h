@@ -5,16 +5,10 @@
 // report and return; neither changes the tree.
 #include <cstdint>
 
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/elements.h"
 #include "host/qxcvmfc/cwnd.h"
 
-// Message numbers of the reports.
-constexpr int kMsgDuplicateText = 7990;
-constexpr int kMsgDuplicateNumber = 7992;
-constexpr int kMsgDuplicateFirst = 7994;
-constexpr int kMsgDuplicateTitle = 7996;
-constexpr int kMsgOverlapTitle = 9116;
-constexpr int kMsgOverlapText = 10314;
 // Protocol whose networks take part in the overlap check.
 constexpr uint16_t kOverlapProtocol = 211;
 // Duplicates reported before the number check gives up.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "config/model/context/formhooks.h"
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/names.h"
 #include "config/model/context/sharedops.h"
 #include "host/qxuiu/messages.h"
@@ -15,7 +16,7 @@ char textBuffer[kTextBufferSize];
 
 void ErrorReporter::Show(const char* text) {
     char title[kMesBoxSize];
-    MesBox(kMsgErrorTitle, title);
+    MesBox(kMsgDefinitionFilesTitle, title);
     boitepb(title, text, mainWnd_);
 }
 
@@ -45,7 +46,7 @@ ComContext::ComContext() {
     // 3. Card names: entry k is message 12000 + 2(k - 1), cut to 30.
     for (int k = 1; k < kCardNameCount; ++k) {
         char text[kMesBoxSize];
-        MesBox(12000 + 2 * (k - 1), text);
+        MesBox(kMsgCardNameBase + 2 * (k - 1), text);
         SetField(cardNames[k], text);
     }
     // 4. Options block, item widths, number bases.

@@ -9,6 +9,7 @@
 // X(name, number): one line per message.
 #define QX_HOST_MESSAGES(X)                                                                        \
     /* The model: definition and parameter files, loader, checks, live operations. */              \
+    /* Message whose text stands for no selection. */                                              \
     X(kMsgNoSelection, 7070)                                                                       \
     X(kMsgDuplicateText, 7990)                                                                     \
     X(kMsgDuplicateNumber, 7992)                                                                   \
@@ -102,6 +103,7 @@
     X(kMsgDataBitsWrong, 10166)                                                                    \
     X(kMsgStopBitsWrong, 10168)                                                                    \
     X(kMsgParityWrong, 10170)                                                                      \
+    /* The short validation's empty-name message. */                                               \
     X(kMsgNoNetworkNameShort, 10220)                                                               \
     X(kMsgBoardPcAddress, 10224)                                                                   \
     X(kMsgStationLastSubscriber, 10252)                                                            \
@@ -110,10 +112,13 @@
     X(kMsgStationEqtAbove, 10258)                                                                  \
     X(kMsgStationAddressUsed, 10260)                                                               \
     X(kMsgStationAddress, 10264)                                                                   \
+    /* An address byte out of range. The IPv4 bytes of FEQT22, FEQT25 and FEQT30: each kept in */  \
+    /* an element word, from `low` (0 or 1) to 255, refused with 10272 and emptied. */             \
     X(kMsgAddressByte, 10272)                                                                      \
     X(kMsgFolderEmpty, 10306)                                                                      \
     X(kMsgFolderMissing, 10308)                                                                    \
     X(kMsgProjectEmpty, 10310)                                                                     \
+    /* The turnaround time above 65535 ticks. */                                                   \
     X(kMsgTurnaroundTooLong, 10336)                                                                \
     X(kMsgBoardCardCount, 10390)                                                                   \
     X(kMsgBoardAddress, 10392)                                                                     \
@@ -122,6 +127,7 @@
     X(kMsgBoardGlobalLength, 10398)                                                                \
     X(kMsgBoardCount, 10400)                                                                       \
     X(kMsgBoardSecondIncomplete, 10402)                                                            \
+    /* A port outside 0..65535. */                                                                 \
     X(kMsgPortRange, 10700)                                                                        \
     X(kMsgLastInDataBase, 10706)                                                                   \
     X(kMsgLastInDataBaseConflict, 10708)                                                           \
@@ -162,6 +168,8 @@
     X(kMsgStampWithoutRead, 10286)                                                                 \
     X(kMsgStampZone4, 10298)                                                                       \
     X(kMsgStampZone5Or12, 10300)                                                                   \
+    /* The other frame of the same station whose range the frame overlaps: a warning that does */  \
+    /* not refuse. */                                                                              \
     X(kMsgLocalOverlap, 10312)                                                                     \
     X(kMsgSubscriberAddress, 10322)                                                                \
     X(kMsgCyclicAccess, 10332)                                                                     \
@@ -251,6 +259,7 @@
     X(kMsgAddressZero, 10712)                                                                      \
     X(kMsgNetworkFull, 10714)                                                                      \
     X(kMsgWatchdogRange, 10716)                                                                    \
+    /* Two connections of the redundancy dialog are the same. */                                   \
     X(kMsgSameConnection, 10718)                                                                   \
     X(kMsgSubAddressRefused, 10720)                                                                \
     X(kMsgPhoneTextRefused, 10722)                                                                 \

@@ -3,6 +3,7 @@
 // environment, network, equipment and frame, the sibling lists they belong to,
 // and the element of each level last opened for modification. The main
 // window's controller (CFGCOM) holds it.
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/elements.h"
 
 class ComSelection {
@@ -28,6 +29,3 @@ public:
     Etrame* curFrame;
     Etrame* lastFrame;
 };
-
-// Message whose text stands for no selection.
-constexpr int kMsgNoSelection = 7070;

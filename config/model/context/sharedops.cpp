@@ -1,3 +1,4 @@
+#include "config/model/context/hostmessages.h"
 #include "config/model/context/sharedops.h"
 
 #include <string>
@@ -12,7 +13,7 @@ void ShowErrorText(const char* text, int interactive, CWnd* window) {
         ++comContext->errorCount;
     if (interactive == 1) {
         char title[kMesBoxSize];
-        MesBox(kMsgErrorTitle, title);
+        MesBox(kMsgDefinitionFilesTitle, title);
         boitepb(title, text, window);
     } else if (comContext != nullptr && comContext->errorReporter != nullptr) {
         comContext->errorReporter->Show(text);

@@ -4,13 +4,8 @@
 // entries.
 #include <cstdint>
 
+#include "config/model/context/hostmessages.h"
 #include "host/qxcvmfc/cwnd.h"
-
-// Title message of the error boxes.
-constexpr int kMsgErrorTitle = 7060;
-constexpr int kMsgMinutesTooLarge = 10214;
-constexpr int kMsgSecondsTooLarge = 10216;
-constexpr int kMsgMillisecondsWrong = 10218;
 
 // Shows message `message` (ShowError) or a text (ShowErrorText) in an error
 // box: over `window` when interactive is 1, else over the main window through

@@ -1,4 +1,5 @@
 // Project paths and files, record look-ups and the new-network dialog's lists.
+#include "config/model/context/hostmessages.h"
 #include "config/model/definitions/definitions.h"
 
 #include <cstdio>
@@ -345,8 +346,8 @@ char mesTextBuffer[kMesBoxSize];
 }
 
 const char* MesText10000(int n) {
-    return MesBox(10000 + 2 * n, mesTextBuffer);
+    return MesBox(kMsgAccessRead + 2 * n, mesTextBuffer);
 }
 const char* MesText10080(int n) {
-    return MesBox(10080 + 2 * n, mesTextBuffer);
+    return MesBox(kMsgParityNone + 2 * n, mesTextBuffer);
 }

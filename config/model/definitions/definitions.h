@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "config/model/context/hostmessages.h"
 #include "config/model/tree/records.h"
 #include "platform/base/file.h"
 
@@ -19,19 +20,6 @@ enum ProjectPath : int {
     kPathRqVar = 5,
 };
 constexpr const char* kCommDatName = "COMM.DAT";
-
-// Message numbers of this part.
-constexpr int kMsgDefinitionFilesTitle = 7060;
-constexpr int kMsgNoDefinitionFile = 10018;
-constexpr int kMsgNoParameterFile = 10020;
-constexpr int kMsgBadCardLine = 10022;
-constexpr int kMsgBadOptionLetter = 10026;
-constexpr int kMsgBadOptionFlag = 10028;
-constexpr int kMsgBadOptionValue1 = 10030;
-constexpr int kMsgBadOptionValue9 = 10032;
-constexpr int kMsgBadFrameOptionLetter = 10034;
-constexpr int kMsgBadFrameOptionValue = 10036;
-constexpr int kMsgCardNameBase = 12000;
 
 // A parameter line's rest holds at most this many characters.
 constexpr size_t kPrmRestMax = 107;

@@ -1,3 +1,4 @@
+#include "config/model/context/hostmessages.h"
 #include "config/model/liveops/liveops.h"
 
 #include <cmath>
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr uint32_t kTraceMask = 0x100000;
-constexpr int kMsgScanOutOfRange = 67010;
-constexpr int kMsgScanTooShort = 8600;
 
 MoxlineModeHandler modeHandler = nullptr;
 

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "config/model/context/hostmessages.h"
 // The project loader: reads the project copy of COMM.DAT (the context's open
 // commFile) into the tree with the link and memory descriptors, hands every
 // network, equipment and frame line it builds to the shared configuration,
@@ -8,11 +10,6 @@
 #include <cstdint>
 #include <string>
 
-// Message numbers of the loader.
-constexpr int kMsgUnknownCard = 19200;
-constexpr int kMsgUnknownProtocol = 19202;
-constexpr int kMsgNoZoneTypeHead = 10222;
-constexpr int kMsgNoZoneTypeTail = 10226;
 // Trace mask of the COMM.DAT lines read and written.
 constexpr uint32_t kCommDatTraceMask = 0x40000000;
 
