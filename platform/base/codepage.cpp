@@ -96,6 +96,9 @@ void Convert(const std::array<unsigned char, 256>& table, const char* in, char* 
 unsigned char OemToAnsiChar(unsigned char c) {
     return GetTables().oemToAnsi[c];
 }
+bool OemCharHasAnsi(unsigned char c) {
+    return c == '?' || GetTables().oemToAnsi[c] != '?';
+}
 unsigned char AnsiToOemChar(unsigned char c) {
     return GetTables().ansiToOem[c];
 }

@@ -12,6 +12,10 @@ namespace plat {
 QX_EXPORT unsigned char OemToAnsiChar(unsigned char c);
 QX_EXPORT unsigned char AnsiToOemChar(unsigned char c);
 
+// False for the OEM bytes that the ANSI code page has no character for (the
+// box-drawing and other symbols): OemToAnsiChar makes them '?'.
+QX_EXPORT bool OemCharHasAnsi(unsigned char c);
+
 // In place, over a zero-terminated text.
 QX_EXPORT void OemToAnsiInPlace(char* text);
 QX_EXPORT void AnsiToOemInPlace(char* text);

@@ -99,6 +99,18 @@ Earbre* FindByName(const char* name, const BaseLinkList* list) {
     return comContext->arbre->arbre.Get(name, list);
 }
 
+// True when an element of `list` bears `name` ignoring case: the name list
+// cannot tell such names apart, so a new element may not take one.
+bool NameTakenIgnoringCase(const char* name, const BaseLinkList* list) {
+    if (list == nullptr || name == nullptr)
+        return false;
+    for (EltList* e = list->GetFirst(); e != nullptr; e = list->GetNext(e))
+        if (const auto* element = dynamic_cast<const Earbre*>(e))
+            if (SameNameIgnoringCase(element->eaName.c_str(), name))
+                return true;
+    return false;
+}
+
 // True when `element` is `root` or below it.
 bool Within(const Earbre* element, const Earbre* root) {
     for (const Earbre* e = element; e != nullptr; e = e->GetParent())
@@ -396,7 +408,7 @@ void FamilyForm::Apply() {
 }
 
 void FamilyForm::ApplyNew() {
-    if (FindByName(name_, ElementList()) != nullptr) {
+    if (NameTakenIgnoringCase(name_, ElementList())) {
         Refuse(policy_.msgNameExists);
         SetName("");
         ShowNameInCombo();
@@ -481,6 +493,7 @@ void FamilyForm::FillNameCombo() {
         combo->Clear();
     }
     int index = -1;
+    int exact = -1;
     if (nameIndex_ != nullptr)
         *nameIndex_ = -1;
     if (const BaseLinkList* list = ElementList()) {
@@ -490,11 +503,17 @@ void FamilyForm::FillNameCombo() {
             const char* name = element ? element->eaName.c_str() : "";
             if (combo != nullptr)
                 combo->AddString(name, -1);
-            // The last name that matches wins.
+            // The last name that matches wins; a name equal to the element's
+            // own wins over one that differs by case only, so that each of
+            // two such names (a file may hold them) opens on itself.
             if (SameNameIgnoringCase(name, name_))
                 index = position;
+            if (std::strcmp(name, name_) == 0)
+                exact = position;
         }
     }
+    if (exact != -1)
+        index = exact;
     if (index == -1) {
         SetName("");
         if (combo != nullptr)

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/zeqxc/zeqxc.h"
+#include "platform/base/codepage.h"
 #include "config/model/commdat_codec/commdat_fields.h"
 
 namespace {
@@ -328,6 +329,34 @@ bool CheckColumns(const char* line, LineKind kind, int& columns, std::string& fa
 }
 
 } // namespace
+
+bool CheckOemBytes(const char* oemLine, std::string& fault) {
+    fault.clear();
+    if (oemLine == nullptr)
+        return true;
+    // Columns are split as ScanColumns splits them: a column that opens with
+    // a quote runs to the next quote, commas within it included.
+    int column = 0;
+    bool atColumnStart = true;
+    bool quoted = false;
+    for (const char* p = oemLine; !IsLineEnd(*p); ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!plat::OemCharHasAnsi(c)) {
+            fault = FormatText("octet 0x%02X sans caract\xE8"
+                               "re ANSI dans la colonne %d",
+                               c, column);
+            return false;
+        }
+        if (c == '"' && (atColumnStart || quoted))
+            quoted = atColumnStart;
+        atColumnStart = false;
+        if (c == ',' && !quoted) {
+            ++column;
+            atColumnStart = true;
+        }
+    }
+    return true;
+}
 
 bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault) {
     int columns = 0;

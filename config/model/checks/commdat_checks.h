@@ -23,6 +23,12 @@
 // pass.
 bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault);
 
+// True when every byte of `oemLine`, a line as the file holds it, has an ANSI
+// character. Otherwise false, with `fault` naming the first other byte and its
+// column: read as '?', it would merge names that differ by it and be written
+// back changed.
+bool CheckOemBytes(const char* oemLine, std::string& fault);
+
 // The first character of an element's name that no level takes: ',', '.',
 // '"', '#' and every control character, which would shift the columns of its
 // COMM.DAT line, split the dotted full names or break the command lines. 0

@@ -456,6 +456,8 @@ void ReadLinesFrom(LineSource& source) {
             fault = "octet nul dans la ligne";
         else if (read.strayCr)
             fault = "CR sans LF dans la ligne";
+        else
+            CheckOemBytes(line.c_str(), fault);
         if (!fault.empty() || !CheckCommDatLine(ansi.c_str(), kind, fault)) {
             RefuseLine(number, fault.c_str());
             if (kind == LineKind::Board)
@@ -583,6 +585,8 @@ bool CheckCommDatText(const std::string& text, int& number, std::string& fault) 
             fault = "octet nul dans la ligne";
         else if (read.strayCr)
             fault = "CR sans LF dans la ligne";
+        else
+            CheckOemBytes(line.c_str(), fault);
         if (!fault.empty() || !CheckCommDatLine(ansi.c_str(), kind, fault))
             return false;
         board = board || kind == LineKind::Board;

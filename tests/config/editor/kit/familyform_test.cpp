@@ -283,6 +283,8 @@ TEST_P(ApplyRefusalTest, LeavesTreeRecordAndBackupsUnchanged) {
     std::string typed = c.typedName ? c.typedName : Name(0);
     if (typed == "SECOND")
         typed = Name(1);
+    if (typed == "LOWER") // the first element's name in another case
+        typed = std::string(1, static_cast<char>(Name(0)[0] - 'A' + 'a')) + Name(0).substr(1);
     int message = c.message;
     if (message == 0)
         message = c.mode == 0 ? policy.msgNameExists : policy.msgNameOfAnother;
@@ -342,6 +344,7 @@ const RefusalCase kRefusals[] = {
     {"HyphenWhenStrict", 0, true, "A-B", "1", "", 10270},
     {"EmptyWhenStrict", 0, true, "", "1", "", 10270},
     {"NameExists", 0, false, nullptr, "1", "", 0},
+    {"NameExistsInAnotherCase", 0, false, "LOWER", "1", "", 0},
     {"ValidationFails", 0, false, "NEW", "bad", "", 5555},
     {"InvalidLevelParam", 0, false, "NEW", "1", "12z", kMsgInvalidLevelParam},
     {"LevelParamAboveAWord", 0, false, "NEW", "1", "65536", kMsgInvalidLevelParam},
@@ -550,6 +553,35 @@ TEST_P(FamilyFormTest, TheNameComboMatchesWithoutCaseAndTheLastMatchWins) {
         u.close();
     });
     form->Run(&parent, 1);
+}
+
+// A file may hold two names that differ by case only: each element opens on
+// its own name and a change to it applies.
+TEST_P(FamilyFormTest, NamesDifferingByCaseEachOpenOnThemselvesAndApply) {
+    std::string lower = Name(0);
+    lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+    Element(1)->eaName = lower.c_str();
+    const std::string names[] = {Name(0), lower};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        SetCurrent(i);
+        SetLast(Element(i));
+        journal::testing::Clear();
+        form->stores.clear();
+        qxuiu::testing::expect("F1", [&](User& u) {
+            EXPECT_EQ(i, form->record.nameIndex);
+            EXPECT_EQ(names[i], u.text("idnom"));
+            u.type("comment", "autre commentaire");
+            u.enter();
+            u.close();
+        });
+        EXPECT_EQ(1, form->Run(&parent, 1));
+        EXPECT_EQ(std::vector<std::string>{"modify " + names[i]}, form->stores);
+        EXPECT_EQ(Element(i), form->CurrentElement());
+        EXPECT_STREQ("autre commentaire", qxtest::CommentOf(Element(i)));
+        EXPECT_EQ(std::vector<std::string>{Confirmation(names[i], false)}, MessageBoxes());
+    }
+    EXPECT_STREQ("", qxtest::CommentOf(Element(2)));
 }
 
 TEST_P(FamilyFormTest, DeletingMovesToTheNextElseThePreviousAndRunReturnsTwo) {
