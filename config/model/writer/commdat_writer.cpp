@@ -72,11 +72,8 @@ public:
         std::string fault;
         // A character that the file's code page lacks would be written as
         // '?': the next load would read another text.
-        if (const char* lost = plat::FindAnsiCharLostInOem(line_.data()))
-            fault = FormatText("caract\xE8"
-                               "re 0x%02X absent du code page du fichier",
-                               static_cast<unsigned char>(*lost));
-        else if (ReadsBackAsWritten(line_.data(), kind, fault))
+        if (CheckAnsiKeptInOem(line_.data(), fault) &&
+            ReadsBackAsWritten(line_.data(), kind, fault))
             return true;
         SaveFailed(FormatText("COMM.DAT : ligne non relisible (%s)", fault.c_str()), element);
         ok = false;
