@@ -99,6 +99,18 @@ unsigned char OemToAnsiChar(unsigned char c) {
 bool OemCharHasAnsi(unsigned char c) {
     return c == '?' || GetTables().oemToAnsi[c] != '?';
 }
+bool AnsiCharSurvivesOem(unsigned char c) {
+    const Tables& t = GetTables();
+    return t.oemToAnsi[t.ansiToOem[c]] == c;
+}
+const char* FindAnsiCharLostInOem(const char* text) {
+    if (!text)
+        return nullptr;
+    for (; *text; ++text)
+        if (!AnsiCharSurvivesOem(static_cast<unsigned char>(*text)))
+            return text;
+    return nullptr;
+}
 unsigned char AnsiToOemChar(unsigned char c) {
     return GetTables().ansiToOem[c];
 }

@@ -16,6 +16,13 @@ QX_EXPORT unsigned char AnsiToOemChar(unsigned char c);
 // box-drawing and other symbols): OemToAnsiChar makes them '?'.
 QX_EXPORT bool OemCharHasAnsi(unsigned char c);
 
+// False for the ANSI characters that the OEM code page lacks (the euro sign,
+// typographic quotes and dashes...): AnsiToOemChar makes them '?'.
+QX_EXPORT bool AnsiCharSurvivesOem(unsigned char c);
+// The first character of a zero-terminated ANSI text that would not come back
+// unchanged from the OEM code page, or null when there is none.
+QX_EXPORT const char* FindAnsiCharLostInOem(const char* text);
+
 // In place, over a zero-terminated text.
 QX_EXPORT void OemToAnsiInPlace(char* text);
 QX_EXPORT void AnsiToOemInPlace(char* text);

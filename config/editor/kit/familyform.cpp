@@ -16,6 +16,8 @@
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/messages.h"
+#include "config/model/context/msgformat.h"
+#include "platform/base/codepage.h"
 #include "platform/base/format.h"
 
 namespace {
@@ -326,6 +328,21 @@ void FamilyForm::Refuse(int message) {
     ShowMessageId(message, comContext ? comContext->interactive : 0, form_.dialog);
 }
 
+bool FamilyForm::RefuseLostCharacter(int field, const char* text) {
+    const char* lost = plat::FindAnsiCharLostInOem(text);
+    if (lost == nullptr)
+        return false;
+    char format[kMesBoxSize];
+    char label[kMesBoxSize];
+    const char character[2] = {*lost, '\0'};
+    char message[2 * kMesBoxSize];
+    MesBox(kMsgCharacterLostInOem, format);
+    MesBox(field, label);
+    FormatMessage(message, sizeof message, format, {label, character});
+    ShowErrorText(message, comContext ? comContext->interactive : 0, form_.dialog);
+    return true;
+}
+
 void FamilyForm::SetName(const char* text) {
     const size_t room = nameSize_ - 1;
     const int limit =
@@ -399,6 +416,9 @@ void FamilyForm::Apply() {
                 edit->SetFocus();
         return;
     }
+    // A character that the file's code page lacks would be saved as '?'.
+    if (RefuseLostCharacter(kMsgFieldName, name) || RefuseLostCharacter(kMsgFieldComment, comment_))
+        return;
     ReplaceQuotes(name);
     SetName(name);
     if (form_.editMode == 0)

@@ -60,6 +60,12 @@
     X(kMsgSaveFailedTitle, 93005)                                                                  \
     /* The failed write's cause and file; the configuration stays modified. */                    \
     X(kMsgSaveFailed, 93006)                                                                       \
+    /* Texts and the project file's code page (block 93100-93199). */                            \
+    /* A character of a text that the OEM code page lacks: the field's label and the character. */ \
+    X(kMsgCharacterLostInOem, 93100)                                                               \
+    /* The labels of the fields that message names. */                                             \
+    X(kMsgFieldName, 93101)                                                                        \
+    X(kMsgFieldComment, 93102)                                                                     \
     /* Bridge-station and typed-parameter equipment forms (block 92200-92299). */                  \
     /* A ',', '#', '"', CR or LF in a typed parameter, a sub-field of its COMM.DAT column. */      \
     X(kMsgParamSeparatorRefused, 92200)

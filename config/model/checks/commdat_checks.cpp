@@ -358,6 +358,17 @@ bool CheckOemBytes(const char* oemLine, std::string& fault) {
     return true;
 }
 
+bool CheckAnsiKeptInOem(const char* line, std::string& fault) {
+    fault.clear();
+    const char* lost = plat::FindAnsiCharLostInOem(line);
+    if (lost == nullptr)
+        return true;
+    fault = FormatText("caract\xE8"
+                       "re 0x%02X absent du code page du fichier",
+                       static_cast<unsigned char>(*lost));
+    return false;
+}
+
 bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault) {
     int columns = 0;
     return CheckColumns(line, kind, columns, fault);

@@ -29,6 +29,11 @@ bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault);
 // back changed.
 bool CheckOemBytes(const char* oemLine, std::string& fault);
 
+// True when every character of the ANSI text `line` comes back unchanged from
+// the file's OEM code page. Otherwise false, with `fault` naming the first
+// other: it would be written as '?'.
+bool CheckAnsiKeptInOem(const char* line, std::string& fault);
+
 // The first character of an element's name that no level takes: ',', '.',
 // '"', '#' and every control character, which would shift the columns of its
 // COMM.DAT line, split the dotted full names or break the command lines. 0

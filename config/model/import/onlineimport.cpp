@@ -174,7 +174,8 @@ bool ReadLines(const CString& message, std::vector<ImportLine>& lines) {
         if (imported.operation == Operation::None)
             continue;
         std::string fault;
-        if (!CheckCommDatLine(imported.text.c_str(), kind, fault) ||
+        if (!CheckAnsiKeptInOem(line.c_str(), fault) ||
+            !CheckCommDatLine(imported.text.c_str(), kind, fault) ||
             (kind == LineKind::Network && !KeepsNetworkIdentity(imported.text.c_str(), fault)) ||
             !owners.Take(imported.text.c_str(), kind, fault)) {
             RecordOwnError(FormatText("Import en ligne : ligne %d refus\xE9"

@@ -70,7 +70,10 @@ public:
     // before either copy is replaced.
     bool ReadsBack(LineKind kind, const std::string& element) {
         std::string fault;
-        if (ReadsBackAsWritten(line_.data(), kind, fault))
+        // A character that the file's code page lacks would be written as
+        // '?': the next load would read another text.
+        if (CheckAnsiKeptInOem(line_.data(), fault) &&
+            ReadsBackAsWritten(line_.data(), kind, fault))
             return true;
         SaveFailed(FormatText("COMM.DAT : ligne non relisible (%s)", fault.c_str()), element);
         ok = false;

@@ -584,6 +584,74 @@ TEST_P(FamilyFormTest, NamesDifferingByCaseEachOpenOnThemselvesAndApply) {
     EXPECT_STREQ("", qxtest::CommentOf(Element(2)));
 }
 
+// The 26 characters of the ANSI code page that the project file's OEM code
+// page lacks, and the page's five unassigned bytes: typed in a name or a comment, they are refused with a message
+// naming the field and the character, and nothing is created or stored.
+// A byte above 0x7E as the journal's text form writes it.
+std::string Escaped(unsigned char c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "\\x%02X", c);
+    return text;
+}
+
+const unsigned char kLostInOem[] = {0x80, 0x82, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A,
+                                    0x8B, 0x8C, 0x8E, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96,
+                                    0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9E, 0x9F,
+                                    // and the five bytes that are no character of it
+                                    0x81, 0x8D, 0x8F, 0x90, 0x9D};
+
+TEST_P(FamilyFormTest, ACharacterTheFileCannotHoldIsRefusedInTheNameAndTheComment) {
+    qxuiu::testing::SetMessage(93100, "%s : caractere %s");
+    qxuiu::testing::SetMessage(93101, "Nom");
+    qxuiu::testing::SetMessage(93102, "Commentaire");
+    for (const unsigned char c : kLostInOem) {
+        for (const bool inName : {true, false}) {
+            const std::string character(1, static_cast<char>(c));
+            SCOPED_TRACE(std::to_string(c) + (inName ? " name" : " comment"));
+            journal::testing::Clear();
+            qxuiu::testing::QueueAnswers({true}); // discard the edits on the way out
+            qxuiu::testing::expect("F1", [&](User& u) {
+                u.type("idnom", inName ? "PRIX" + character : std::string("PRIX"));
+                u.type("comment", inName ? std::string("ok") : "cl" + character);
+                u.enter();
+                const std::string field = inName ? "Nom" : "Commentaire";
+                EXPECT_EQ(std::vector<std::string>{"pb \"M7060\" \"" + field + " : caractere " +
+                                                   Escaped(c) + "\""},
+                          MessageBoxes());
+                u.close();
+            });
+            EXPECT_EQ(0, form->Run(&parent, 0));
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>({Name(0), Name(1), Name(2)}), ListNames());
+    EXPECT_TRUE(form->stores.empty());
+    EXPECT_EQ(0, context->modified);
+}
+
+// Every other character above 0x7F comes back from the file unchanged: it is
+// taken in the name and the comment as typed.
+TEST_P(FamilyFormTest, EveryOtherCharacterAboveAsciiIsTaken) {
+    std::string comment;
+    for (int c = 0x80; c <= 0xFF; ++c)
+        if (std::find(std::begin(kLostInOem), std::end(kLostInOem), c) == std::end(kLostInOem))
+            comment += static_cast<char>(c);
+    ASSERT_EQ(97u, comment.size());
+    // Two elements, as a comment holds 80 characters.
+    for (size_t from = 0; from < comment.size(); from += 80) {
+        const std::string name = "\xC9T\xC9" + std::to_string(from);
+        const std::string part = comment.substr(from, 80);
+        qxuiu::testing::expect("F1", [&](User& u) {
+            u.type("idnom", name);
+            u.type("comment", part);
+            u.enter();
+            u.close();
+        });
+        EXPECT_EQ(1, form->Run(&parent, 0));
+        EXPECT_EQ("new " + name, form->stores.back());
+        EXPECT_EQ(part, qxtest::CommentOf(form->CurrentElement()));
+    }
+}
+
 TEST_P(FamilyFormTest, DeletingMovesToTheNextElseThePreviousAndRunReturnsTwo) {
     SetLast(Element(1));
     SetCurrent(1);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <iterator>
 #include <vector>
 
@@ -299,6 +300,40 @@ std::vector<RefusedCase> NameCharacterCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OnlineImportRefusalTest, ::testing::ValuesIn(NameCharacterCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A character that the file's code page lacks (it would be saved as '?'), in
+// a name and in a comment: the 26 of them and the five unassigned bytes.
+std::vector<RefusedCase> LostCharacterCases() {
+    static const unsigned char lost[] = {0x80, 0x82, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89,
+                                         0x8A, 0x8B, 0x8C, 0x8E, 0x91, 0x92, 0x93, 0x94,
+                                         0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C,
+                                         0x9E, 0x9F, 0x81, 0x8D, 0x8F, 0x90, 0x9D};
+    static std::vector<std::string> texts; // the cases point into these
+    std::vector<RefusedCase> cases;
+    texts.reserve(std::size(lost) * 6);
+    for (const unsigned char c : lost) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X", c);
+        const std::string character(1, static_cast<char>(c));
+        const std::string lines[2][2] = {
+            {"Name", "NETWORK,0,3,PRIX" + character},
+            {"Comment", "NETWORK,0,3,NET3,211,,0,0,NO,0,0,0,2,0,1,0,0,,,0,,,0,0,\"cl" +
+                            character + "\""}};
+        for (const auto& line : lines) {
+            texts.push_back(line[0] + hex);
+            const char* label = texts.back().c_str();
+            texts.push_back(line[1]);
+            const char* text = texts.back().c_str();
+            texts.push_back(std::string("re 0x") + hex + " absent");
+            cases.push_back({label, text, texts.back().c_str()});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LostCharacters, OnlineImportRefusalTest,
+                         ::testing::ValuesIn(LostCharacterCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A NETWORK line that gives a known network another number, or a known

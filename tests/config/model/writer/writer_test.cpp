@@ -344,7 +344,17 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"LineFeedInAFrameComment", "1.TCP1.SUPERV.ALARMES",
                        [](LevelAttributes& e) { SetField(e.comment, "deux\nlignes"); }, "CR ou LF"},
         UnreadableCase{"CarriageReturnInAFrameText", "1.MODBUS1.VARIAT1.ETATVAR",
-                       [](LevelAttributes& e) { SetField(e.attrText1, "a\rb"); }, "CR ou LF"}),
+                       [](LevelAttributes& e) { SetField(e.attrText1, "a\rb"); }, "CR ou LF"},
+        // Characters the file's code page lacks would be written as '?'.
+        UnreadableCase{"EuroSignInANetworkComment", "1.JBUS1",
+                       [](LevelAttributes& e) { SetField(e.comment, "PRIX\x80"); },
+                       "re 0x80 absent"},
+        UnreadableCase{"LigatureInAnEquipmentText", "1.JBUS1.AUTO1",
+                       [](LevelAttributes& e) { SetField(e.attrText2, "c\x9Cur"); },
+                       "re 0x9C absent"},
+        UnreadableCase{"DashInAFrameComment", "1.TCP1.SUPERV.ALARMES",
+                       [](LevelAttributes& e) { SetField(e.comment, "a \x96 b"); },
+                       "re 0x96 absent"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriterTest, WriteTracesMaskPasswords) {
