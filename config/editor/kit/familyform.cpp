@@ -4,6 +4,7 @@
 #include <new>
 
 #include "config/editor/kit/levelparams.h"
+#include "config/editor/kit/lostcharacters.h"
 #include "config/editor/kit/projectmessages.h"
 #include "config/editor/registry.h"
 #include "config/model/context/comwindow.h"
@@ -16,8 +17,6 @@
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/messages.h"
-#include "config/model/context/msgformat.h"
-#include "platform/base/codepage.h"
 #include "platform/base/format.h"
 
 namespace {
@@ -328,21 +327,6 @@ void FamilyForm::Refuse(int message) {
     ShowMessageId(message, comContext ? comContext->interactive : 0, form_.dialog);
 }
 
-bool FamilyForm::RefuseLostCharacter(int field, const char* text) {
-    const char* lost = plat::FindAnsiCharLostInOem(text);
-    if (lost == nullptr)
-        return false;
-    char format[kMesBoxSize];
-    char label[kMesBoxSize];
-    const char character[2] = {*lost, '\0'};
-    char message[2 * kMesBoxSize];
-    MesBox(kMsgCharacterLostInOem, format);
-    MesBox(field, label);
-    FormatMessage(message, sizeof message, format, {label, character});
-    ShowErrorText(message, comContext ? comContext->interactive : 0, form_.dialog);
-    return true;
-}
-
 void FamilyForm::SetName(const char* text) {
     const size_t room = nameSize_ - 1;
     const int limit =
@@ -416,8 +400,13 @@ void FamilyForm::Apply() {
                 edit->SetFocus();
         return;
     }
-    // A character that the file's code page lacks would be saved as '?'.
-    if (RefuseLostCharacter(kMsgFieldName, name) || RefuseLostCharacter(kMsgFieldComment, comment_))
+    // A character that the file's code page lacks would be saved as '?': in
+    // the name, any text of the dialog (the comment among them), or the
+    // comment where no dialog shows it.
+    const int interactive = comContext->interactive;
+    if (RefuseLostCharacter(kMsgFieldName, name, interactive, form_.dialog) ||
+        (form_.dialog != nullptr && RefuseEditLosingCharacter(*form_.dialog, interactive) >= 0) ||
+        RefuseLostCharacter(kMsgFieldComment, comment_, interactive, form_.dialog))
         return;
     ReplaceQuotes(name);
     SetName(name);

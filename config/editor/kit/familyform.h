@@ -131,10 +131,6 @@ private:
     void ApplyNew();
     void ApplyModify();
     void Refuse(int message);
-    // True, with a message naming the field (its label's message) and the
-    // character, when `text` holds a character the project file's code page
-    // lacks.
-    bool RefuseLostCharacter(int field, const char* text);
     void SetName(const char* text);
     void ShowNameInCombo();
     bool LevelParamsValid();

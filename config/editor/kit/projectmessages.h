@@ -66,6 +66,14 @@
     /* The labels of the fields that message names. */                                             \
     X(kMsgFieldName, 93101)                                                                        \
     X(kMsgFieldComment, 93102)                                                                     \
+    X(kMsgFieldPassword, 93103)                                                                    \
+    X(kMsgFieldSpecificAttributes, 93104)                                                          \
+    X(kMsgFieldPath, 93105)                                                                        \
+    X(kMsgFieldProject, 93106)                                                                     \
+    X(kMsgFieldPhone, 93107)                                                                       \
+    X(kMsgFieldMnemonic, 93108)                                                                    \
+    X(kMsgFieldAddress, 93109)                                                                     \
+    X(kMsgFieldParameter, 93110)                                                                   \
     /* Bridge-station and typed-parameter equipment forms (block 92200-92299). */                  \
     /* A ',', '#', '"', CR or LF in a typed parameter, a sub-field of its COMM.DAT column. */      \
     X(kMsgParamSeparatorRefused, 92200)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/editor/kit/levelparams.h"
+#include "config/editor/kit/lostcharacters.h"
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/tree/elements.h"
 #include "config/views/adr/adrdialogs.h"
@@ -46,12 +47,20 @@ int FADR12::CheckExtraFields() {
         return 0;
     const std::string_view text(record->mnemonic,
                                 strnlen(record->mnemonic, sizeof record->mnemonic));
-    if (text.find_first_of(kMnemonicRefused) == std::string_view::npos &&
-        !HasControlCharacter(std::string(text).c_str()))
-        return 1;
-    ShowMessageId(kMsgMnemonicRefused, InteractiveFlag(), MessageWindow());
-    ShowAndFocus(record->mnemonic);
-    return 0;
+    const std::string mnemonic(text);
+    if (text.find_first_of(kMnemonicRefused) != std::string_view::npos ||
+        HasControlCharacter(mnemonic.c_str())) {
+        ShowMessageId(kMsgMnemonicRefused, InteractiveFlag(), MessageWindow());
+        ShowAndFocus(record->mnemonic);
+        return 0;
+    }
+    // A character the project file's code page lacks would be saved as '?'.
+    if (RefuseLostCharacter(kMsgFieldMnemonic, mnemonic.c_str(), InteractiveFlag(),
+                            MessageWindow())) {
+        ShowAndFocus(record->mnemonic);
+        return 0;
+    }
+    return 1;
 }
 
 void FADR13::CreateBox(CWnd* parent) {

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "config/editor/kit/projectmessages.h"
 #include "config/equipment/feqt_timestamp.h"
 #include "config/equipment/timestamp_group.h"
 #include "config/model/writer/commdat_writer.h"
 #include "config/views/declaredbox.h"
 #include "tests/case_names.h"
 #include "tests/config/equipment/ipfixture.h"
+#include "tests/config/lost_in_oem.h"
 
 namespace eqtforms {
 namespace {
@@ -285,6 +287,42 @@ TEST_F(IpFormTest, Feqt30NeverShowsThePasswordAndWipesItsRecord) {
     };
     EXPECT_TRUE(zero(form.record));
     EXPECT_TRUE(zero(form.backupRecord));
+}
+
+// A character the project file's code page lacks, typed over an equipment's
+// name, comment or password: refused with the field's label and the
+// character, and the equipment keeps what it had.
+TEST_F(IpFormTest, Feqt30RefusesACharacterTheFileCannotHoldInEveryText) {
+    qxtest::SetLostCharacterMessages();
+    Network(kProtocol300);
+    e1 = AddEqt("E1", 3);
+    e1->eqtText2 = "pw";
+    const std::pair<const char*, int> fields[] = {{"idnomuser", kMsgFieldName},
+                                                  {"Eqt_Comment", kMsgFieldComment},
+                                                  {"szPassword", kMsgFieldPassword}};
+    for (const auto& [control, label] : fields) {
+        for (const unsigned char c : qxtest::kLostInOem) {
+            SCOPED_TRACE(std::string(control) + " " + qxtest::Escaped(c));
+            Boxes();
+            Lines boxes;
+            OpenOn(k303V, 1, [&](User& u) {
+                EXPECT_TRUE(u.type(control, std::string("pw") + static_cast<char>(c)));
+                EXPECT_TRUE(u.press(k303V.apply));
+                boxes = Boxes();
+                qxuiu::testing::QueueAnswers({true});
+                EXPECT_TRUE(u.press(k303V.close));
+                if (qxuiu::testing::PendingAnswers() != 0)
+                    qxuiu::testing::ResetBoxes();
+            });
+            ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+            const std::string refusal = qxtest::LostCharacterText(label, c);
+            EXPECT_EQ(refusal, boxes[0].substr(boxes[0].size() - std::min(boxes[0].size(), refusal.size())));
+            EXPECT_EQ(e1, Eqt("ENV.N1.E1"));
+            EXPECT_STREQ("pw", e1->eqtText2.c_str());
+            EXPECT_STREQ("", e1->comment);
+            EXPECT_EQ(Lines{}, ManagerLines());
+        }
+    }
 }
 
 TEST_F(IpFormTest, Feqt30ModifiesThroughB303V) {

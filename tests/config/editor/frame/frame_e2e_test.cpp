@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "config/editor/kit/projectmessages.h"
 #include "config/library/allforms.h"
 #include "config/model/commdat_codec/commdat_frame.h"
 #include "config/model/context/sharedops.h"
 #include "config/views/trame/tramedialogs.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone_fixture.h"
+#include "tests/config/lost_in_oem.h"
 
 namespace resforms {
 namespace {
@@ -392,6 +394,49 @@ INSTANTIATE_TEST_SUITE_P(
                       LineBreaker{"NameCarriageReturn", nullptr, "TR\r1", "M10270"},
                       LineBreaker{"NameLineFeed", nullptr, "TR1\n", "M10270"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A character the project file's code page lacks, in the name, the comment
+// or the specific attributes: refused with the field's label and the
+// character, and no frame created.
+TEST_F(FrameEndToEnd, ACharacterTheFileCannotHoldIsRefusedInEveryText) {
+    qxtest::SetLostCharacterMessages();
+    enum class Field { kName, kComment, kSpecAtt };
+    const std::pair<Field, int> fields[] = {{Field::kName, kMsgFieldName},
+                                            {Field::kComment, kMsgFieldComment},
+                                            {Field::kSpecAtt, kMsgFieldSpecificAttributes}};
+    for (const auto& [field, label] : fields) {
+        for (const unsigned char c : qxtest::kLostInOem) {
+            SCOPED_TRACE(std::to_string(label) + " " + qxtest::Escaped(c));
+            const std::string text = std::string("TR") + static_cast<char>(c);
+            qxuiu::testing::TakeShownBoxes();
+            Lines boxes;
+            qxuiu::testing::expect("304", [&](User& u) {
+                EXPECT_TRUE(u.type("idnomuser", "TR1"));
+                EXPECT_TRUE(u.activate("libadrdeb"));
+                // Set on the controls' side, as a paste would bring it.
+                if (field == Field::kName) {
+                    Form().nameCombo->SetText(text.c_str());
+                } else {
+                    if (field == Field::kComment)
+                        SetField(Form().record.Frame_Comment, text.c_str());
+                    else
+                        SetField(Form().record.Spec_Att, text.c_str());
+                    u.Box().s_to_box(0);
+                }
+                EXPECT_TRUE(u.press(kApply));
+                boxes = qxuiu::testing::TakeShownBoxes();
+                u.Box().EndDlg(0);
+            });
+            journal::testing::Clear();
+            OpenLevelForm(3, &parent, 0, net->protocol);
+            ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+            EXPECT_NE(std::string::npos, boxes[0].find(qxtest::LostCharacterText(label, c)))
+                << boxes[0];
+            EXPECT_EQ(0, eqt->GetChildren().GetNb());
+            EXPECT_TRUE(Channel("manager").empty());
+        }
+    }
+}
 
 TEST_F(FrameEndToEnd, AModifiedAccessMustHaveItsZoneConfirmedAgain) {
     NewFrame("TR1", [](User& u) { EXPECT_TRUE(u.untick("cyclique")); });

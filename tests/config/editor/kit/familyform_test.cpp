@@ -19,6 +19,7 @@
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/kit/testfamily.h"
+#include "tests/config/lost_in_oem.h"
 
 namespace {
 
@@ -584,22 +585,13 @@ TEST_P(FamilyFormTest, NamesDifferingByCaseEachOpenOnThemselvesAndApply) {
     EXPECT_STREQ("", qxtest::CommentOf(Element(2)));
 }
 
+using qxtest::Escaped;
+using qxtest::kLostInOem;
+
 // The 26 characters of the ANSI code page that the project file's OEM code
-// page lacks, and the page's five unassigned bytes: typed in a name or a comment, they are refused with a message
-// naming the field and the character, and nothing is created or stored.
-// A byte above 0x7E as the journal's text form writes it.
-std::string Escaped(unsigned char c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "\\x%02X", c);
-    return text;
-}
-
-const unsigned char kLostInOem[] = {0x80, 0x82, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A,
-                                    0x8B, 0x8C, 0x8E, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96,
-                                    0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9E, 0x9F,
-                                    // and the five bytes that are no character of it
-                                    0x81, 0x8D, 0x8F, 0x90, 0x9D};
-
+// page lacks, and the page's five unassigned bytes: typed in a name or a
+// comment, they are refused with a message naming the field and the
+// character, and nothing is created or stored.
 TEST_P(FamilyFormTest, ACharacterTheFileCannotHoldIsRefusedInTheNameAndTheComment) {
     qxuiu::testing::SetMessage(93100, "%s : caractere %s");
     qxuiu::testing::SetMessage(93101, "Nom");

@@ -13,11 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "config/editor/kit/projectmessages.h"
 #include "config/editor/network/freslink.h"
 #include "config/model/loader/commdat_loader.h"
 #include "config/model/writer/commdat_writer.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/network/linkfixture.h"
+#include "tests/config/lost_in_oem.h"
 
 namespace resforms {
 namespace {
@@ -684,6 +686,56 @@ TEST_F(PasswordForm, ASaveAndAReloadTraceTheMaskAndBothCopiesAreOwnerOnly) {
     EXPECT_TRUE(masked);
     for (const std::string& e : journal::testing::Texts("errlog"))
         EXPECT_EQ(std::string::npos, e.find("'#'")) << e;
+}
+
+// A character the project file's code page lacks, typed in the name, the
+// comment, the password or the folder: refused with the field's label and the
+// character, the field focused, and no network created (nothing would be saved).
+TEST_F(PasswordForm, ACharacterTheFileCannotHoldIsRefusedInEveryText) {
+    qxtest::SetLostCharacterMessages();
+    struct Field {
+        const LinkDialog* dialog;
+        const char* control;
+        int label;
+        Fields others;
+    };
+    const Field fields[] = {
+        {&kPassword, "idnomres", kMsgFieldName, {}},
+        {&kPassword, "Network_Comment", kMsgFieldComment, {}},
+        {&kPassword, "sPassword", kMsgFieldPassword, {{"bPassword", "[x]"}}},
+        {&kDcf, "DcfPath", kMsgFieldPath, {{"DcfProject", "P"}}},
+        {&kDcf, "DcfProject", kMsgFieldProject, {{"DcfPath", "$DIR"}}},
+    };
+    for (const Field& f : fields) {
+        for (const unsigned char c : qxtest::kLostInOem) {
+            SCOPED_TRACE(std::string(f.control) + " " + qxtest::Escaped(c));
+            const std::string text = std::string("AB") + static_cast<char>(c);
+            const bool inName = std::string(f.control) == "idnomres";
+            Fields typed = f.others;
+            if (!inName)
+                typed.push_back({f.control, text});
+            ChooseProtocol(f.dialog->protocol);
+            Boxes(); // the previous close's question
+            Lines boxes;
+            qxuiu::testing::expect(f.dialog->dialog, [&](User& u) {
+                EXPECT_TRUE(u.type("idnomres", inName ? text : std::string("NET1")));
+                Fill(u, typed);
+                EXPECT_TRUE(u.press(f.dialog->apply));
+                boxes = Boxes();
+                if (!inName)
+                    EXPECT_TRUE(u.focused(f.control));
+                qxuiu::testing::QueueAnswers({true});
+                EXPECT_TRUE(u.press(f.dialog->close));
+                if (qxuiu::testing::PendingAnswers() != 0)
+                    qxuiu::testing::ResetBoxes();
+            });
+            EXPECT_EQ(0, OpenLevelForm(1, &parent, 0, ProtocolKey()));
+            ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+            EXPECT_EQ("pb \"M7060\" " + qxtest::LostCharacterText(f.label, c), boxes[0]);
+            EXPECT_EQ(nullptr, env->GetChildren().GetFirst());
+            EXPECT_EQ(0, context->modified);
+        }
+    }
 }
 
 // The text reader: seven numbers, then the rest as the password.

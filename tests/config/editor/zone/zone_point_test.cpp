@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "config/editor/kit/projectmessages.h"
 #include "config/editor/zone/fadr_point.h"
 #include "config/model/commdat_codec/commdat_frame.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone2_fixture.h"
+#include "tests/config/lost_in_oem.h"
 
 namespace resforms {
 namespace {
@@ -103,6 +105,31 @@ INSTANTIATE_TEST_SUITE_P(
                       MnemonicCase{"Hash", "A#1", true}, MnemonicCase{"Tab", "A\tB", true},
                       MnemonicCase{"Control", "A\x02" "B", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A character the project file's code page lacks would be saved as '?': the
+// mnemonic holding one is refused with its label and the character, focused,
+// and the frame form's record is left as it was.
+TEST_F(ZoneFormsIITest, AMnemonicHoldingACharacterTheFileCannotHoldIsRefused) {
+    qxtest::SetLostCharacterMessages();
+    UseProtocol(284);
+    for (const unsigned char c : qxtest::kLostInOem) {
+        SCOPED_TRACE(qxtest::Escaped(c));
+        qxuiu::testing::TakeShownBoxes();
+        Lines boxes;
+        const ZoneRun run = Run("305H", [&](User& u) {
+            ASSERT_TRUE(PickZone(u, "M"));
+            EXPECT_TRUE(u.type("mnemonic", std::string("PRIX") + static_cast<char>(c)));
+            EXPECT_TRUE(u.press(kOkH));
+            boxes = qxuiu::testing::TakeShownBoxes();
+            EXPECT_TRUE(u.focused("mnemonic"));
+            EXPECT_TRUE(u.press(kCancelH));
+        });
+        ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+        const std::string refusal = qxtest::LostCharacterText(kMsgFieldMnemonic, c);
+        EXPECT_NE(std::string::npos, boxes[0].find(refusal)) << boxes[0];
+        EXPECT_EQ(0, std::memcmp(&run.before, &run.after, sizeof run.before));
+    }
+}
 
 TEST_F(ZoneFormsIITest, AnAcceptedMnemonicComesBackFromTheFrameLineWithEveryColumn) {
     UseProtocol(284);

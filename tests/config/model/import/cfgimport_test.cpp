@@ -84,6 +84,11 @@ TEST_F(ConfigImportTest, RefusesAnyFileThatIsNoProject) {
                                  "0#0#0#0#0,,,0,0,\"\",1,0,3,,,1\r\nEQT,0,0,0,EQ1,1,\"Automate, "
                                  "JBUS\",1,0,0,0,0,1,0,1,0,,0,,0,0,,,0,0,\"\",0\r\n"),
          "virgule dans la colonne 6"},
+        // An OEM byte with no ANSI character would load as '?'.
+        {"OemByteWithoutAnsiInAName",
+         file("oem.dat", kOld + "NETWORK,0,0,NET\xB0,210,RS232,9600,8,EVEN,1,0,0,1,0,1,0,0,,,"
+                                "0#0#0#0#0,,,0,0,\"\",1,0,3,,,1\r\n"),
+         "octet 0xB0"},
         {"Utf8MarkBeforeALaterLine", file("mark.dat", kOld + "\xEF\xBB\xBFVERSION,1,0\r\n"),
          "marque UTF-8"},
         {"Fifo", fifo, "pas un fichier ordinaire"},

@@ -11,6 +11,7 @@
 #include "config/model/import/onlineimport.h"
 #include "host/journal/journal.h"
 #include "tests/case_names.h"
+#include "tests/config/lost_in_oem.h"
 #include "tests/config/model/import/fixture.h"
 #include "tests/config/model/writer/copy_steps.h"
 
@@ -305,10 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Names, OnlineImportRefusalTest, ::testing::ValuesIn(Nam
 // A character that the file's code page lacks (it would be saved as '?'), in
 // a name and in a comment: the 26 of them and the five unassigned bytes.
 std::vector<RefusedCase> LostCharacterCases() {
-    static const unsigned char lost[] = {0x80, 0x82, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89,
-                                         0x8A, 0x8B, 0x8C, 0x8E, 0x91, 0x92, 0x93, 0x94,
-                                         0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C,
-                                         0x9E, 0x9F, 0x81, 0x8D, 0x8F, 0x90, 0x9D};
+    const auto& lost = qxtest::kLostInOem;
     static std::vector<std::string> texts; // the cases point into these
     std::vector<RefusedCase> cases;
     texts.reserve(std::size(lost) * 6);
