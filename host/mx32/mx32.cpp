@@ -180,6 +180,13 @@ struct State {
     std::vector<uint8_t> lastPutRequestData;
     // The manager's image of each frame by its record's offset, from its first byte.
     std::map<uint16_t, std::vector<uint8_t>> frameData;
+    // By frame: the read the manager handed over that the driver parked, its values
+    // still to come from its offset word on.
+    struct PendingRead {
+        uint16_t offsetWord;
+        uint32_t bytes;
+    };
+    std::map<uint16_t, PendingRead> pendingReads;
     std::string baseDir = "/opt/moxline";
     uint32_t timestampedValueSize = 2;
     // The manager's address space, allocated once with the state so that it
@@ -260,14 +267,24 @@ uint32_t FrameSize(State& s, uint16_t frame, uint16_t offsetWord) {
 // The driver's value buffer: frame data handed over on a tick never exceeds it.
 constexpr uint32_t kDriverBuffer = 256;
 
-// Frame data is sized by the block when it asks for data of that frame, else by the
-// frame: the answer of a parked exchange, handed over with the block of another
-// request in progress, is not cut to that request's size. A tick (command 2) asks
-// for no data: whatever count it carries, the data of a tick is the frame's, and at
-// most the driver's buffer.
+// Frame data is sized by the block when it asks for data of that frame. The answer
+// of a parked exchange comes with the block of another call in progress (a tick's or
+// another request's), which does not size it: it is sized by the parked read the
+// manager holds for that frame and offset word, else by the frame, and is not cut to
+// the other request's size. A tick (command 2) asks for no data: whatever count it
+// carries, the data of a tick is the parked read's or the frame's, and at most the
+// driver's buffer.
 uint32_t FrameValueSize(State& s, const bloc_appli* block, uint16_t frame, uint16_t offsetWord) {
+    bool tick = GetU16(block->bytes + bloc::kCommand) == 2;
+    if (tick || GetU16(block->bytes + bloc::kFrame) != frame) {
+        auto pending = s.pendingReads.find(frame);
+        if (pending != s.pendingReads.end() && pending->second.offsetWord == offsetWord &&
+            pending->second.bytes != 0) {
+            return std::min(pending->second.bytes, kDriverBuffer);
+        }
+    }
     uint32_t byFrame = std::min<uint32_t>(FrameSize(s, frame, offsetWord), kDriverBuffer);
-    if (GetU16(block->bytes + bloc::kCommand) == 2) {
+    if (tick) {
         return byFrame != 0 ? byFrame : std::min<uint32_t>(ValueSize(block), kDriverBuffer);
     }
     uint32_t n = ValueSize(block);
@@ -326,6 +343,7 @@ void Reset() {
     s.requestData.clear();
     s.lastPutRequestData.clear();
     s.frameData.clear();
+    s.pendingReads.clear();
     s.baseDir = "/opt/moxline";
     s.timestampedValueSize = 2;
     ClearArena(s);
@@ -423,6 +441,17 @@ std::vector<uint8_t> FrameData(uint16_t frame, uint16_t offsetWord) {
         return {};
     }
     return std::vector<uint8_t>(it->second.begin() + 2 * offsetWord, it->second.end());
+}
+
+void SetPendingRead(const bloc_appli& block) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().pendingReads[GetU16(block.bytes + bloc::kFrame)] = {
+        GetU16(block.bytes + bloc::kOffsetWord), ValueSize(&block)};
+}
+
+void EndPendingRead(uint16_t frame) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().pendingReads.erase(frame);
 }
 
 void SetBaseDir(const std::string& directory) {

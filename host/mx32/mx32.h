@@ -33,9 +33,12 @@ QX_EXPORT int MxPutRequestData(bloc_appli* block, const void* buffer); // 2486
 
 // Values exchanged with a frame, at the frame record's 16-bit offset, from the
 // frame's word `offsetWord` (the block's offset word) on; sized from the block as for
-// the request data, or, for a block that asks for no data (a cyclic tick's), from the
-// frame's definition: twice its word count less the offset word, at most 256 bytes.
-// A store replaces those words only; the frame's other words keep their values.
+// the request data when the block is that frame's request. The answer of a parked
+// read, handed over with the block of a cyclic tick or of another frame's request,
+// is sized as the parked request was, when the manager holds it for that frame and
+// offset word; else from the frame's definition: twice its word count less the
+// offset word, at most 256 bytes. A store replaces those words only; the frame's
+// other words keep their values.
 // 1 = got or stored.
 QX_EXPORT int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame,
                              uint16_t offsetWord); // 2488

@@ -69,6 +69,13 @@ QX_EXPORT std::vector<uint8_t> FrameData(uint16_t frame, uint16_t offsetWord);
 // The frame table and definitions by which frame data that a block does not size
 // (the block of a cyclic tick) is sized from the frame's definition. Tables sets them.
 QX_EXPORT void SetFrameTables(uint32_t frameTable, uint32_t defTable);
+// The manager's record of a read it handed over that the driver parked: its values
+// come later, with the block of another call (a tick's), and are sized by this
+// block, from its offset word on, when that call gives its frame and offset word.
+// One record a frame, replaced by the next; EndPendingRead forgets it once its
+// exchange has ended. Reset forgets them all.
+QX_EXPORT void SetPendingRead(const bloc_appli& block);
+QX_EXPORT void EndPendingRead(uint16_t frame);
 // The directory that MxGetBaseDir gives.
 QX_EXPORT void SetBaseDir(const std::string& directory);
 // How many bytes of the value MxPutTimestampedValue records (2 by default).

@@ -363,6 +363,9 @@ public:
         bloc_appli b{};
         const std::string& v = s.verb;
         Frame* read = nullptr;
+        // Whether the read's equipment had an exchange parked before it: the read is
+        // then answered with that exchange's outcome, and parks nothing of its own.
+        bool readWasParked = false;
         // A write's frame and its image before the manager put the new values in.
         Frame* written = nullptr;
         std::vector<uint8_t> before;
@@ -392,6 +395,7 @@ public:
                 before = mx32::testing::FrameData(written->frame, 0);
             }
             b = Request(r, v == "write");
+            readWasParked = read != nullptr && Parked(read->eqt);
         } else if (v == "text") {
             // A parameter text: a write of sub 5 whose text is the frame's data.
             std::string text = s.words[1];
@@ -427,7 +431,14 @@ public:
         } else if (written != nullptr && Parked(written->eqt)) {
             parkedWrites_[written->eqt] = {written->frame, before};
         }
+        if (read != nullptr && !readWasParked && Parked(read->eqt)) {
+            // The driver parked the read: the manager holds its block, by which the
+            // values that a later tick hands over are sized.
+            mx32::testing::SetPendingRead(b);
+            parkedReads_[read->eqt] = read->frame;
+        }
         RestoreFailedParkedWrites();
+        EndParkedReads();
         if (read != nullptr) {
             // A read shows its frame whatever it left there.
             read->printed.clear();
@@ -638,6 +649,19 @@ private:
         }
     }
 
+    // A parked read has ended once its equipment has no exchange parked: the manager
+    // no longer holds its block.
+    void EndParkedReads() {
+        for (auto it = parkedReads_.begin(); it != parkedReads_.end();) {
+            if (Parked(it->first)) {
+                ++it;
+                continue;
+            }
+            mx32::testing::EndPendingRead(it->second);
+            it = parkedReads_.erase(it);
+        }
+    }
+
     static std::string RouteText(std::vector<uint8_t> route) {
         route.resize(5, 0);
         std::string t = "DM";
@@ -720,6 +744,8 @@ private:
     };
     // By equipment: the frame of its parked write and the image before it.
     std::map<uint16_t, ParkedWrite> parkedWrites_;
+    // By equipment: the frame of its parked read.
+    std::map<uint16_t, uint16_t> parkedReads_;
     static inline MbpRun* current_ = nullptr;
     void (*pe_)(bloc_appli*);
     mx32::testing::Tables tables_;

@@ -221,6 +221,55 @@ TEST(MxManagerRun, APartialReadKeepsTheFramesOtherWords) {
         << r.out;
 }
 
+// A parked read that covers part of the frame: writes first give the words around
+// it values of their own (the station's registers 100 to 103 hold 1 to 4 where no
+// write reached them); at the tick that finishes the read, its words take the
+// station's values at their place and the words before and after it keep theirs.
+struct ParkedPartialRead {
+    const char* name;
+    const char* writes; // script lines before the read
+    const char* read;
+    const char* after;  // the frame as the tick leaves it
+};
+
+void PrintTo(const ParkedPartialRead& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "read", c.read, "after", c.after);
+}
+
+class MxManagerParkedPartialRead : public ::testing::TestWithParam<ParkedPartialRead> {};
+
+TEST_P(MxManagerParkedPartialRead, KeepsTheFramesOtherWords) {
+    const ParkedPartialRead& c = GetParam();
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), "eqt plc 5\n"
+                                                         "mbframe speed plc 100 4\n"
+                                                         "holding plc 100 1 2 3 4\n"));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), std::string("start\n"
+                                                                       "eqtstart plc\n") +
+                                                               c.writes + c.read +
+                                                               "\ntick 100\n"));
+    Result r = RunModbusPlus(dir);
+    ASSERT_EQ(0, r.status) << r.out;
+    size_t parked = r.out.find(std::string("> ") + c.read);
+    size_t tick = r.out.find("> tick 100");
+    ASSERT_TRUE(parked != std::string::npos && tick != std::string::npos && parked < tick)
+        << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("status 46")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(std::string("frame speed data ") + c.after, tick))
+        << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, MxManagerParkedPartialRead,
+    ::testing::Values(
+        ParkedPartialRead{"endingBeforeTheFramesEnd", "write speed offset=2 0x5533 0x5544\n",
+                          "read speed offset=0 count=2 nowait", "01 00 02 00 33 55 44 55"},
+        ParkedPartialRead{"insideTheFrame",
+                          "write speed 0x6611\n"
+                          "write speed offset=2 0x6633 0x6644\n",
+                          "read speed offset=1 count=1 nowait", "11 66 02 00 33 66 44 66"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The command line: --help on standard output with status 0; an unknown option or
 // a bad argument named on one line of standard error, then the hint, status 2.
 using qxtest::CommandLineCase;

@@ -157,6 +157,54 @@ TEST_F(Mx32Test, FrameDataOfAnotherFrameThanTheBlocksIsSizedByTheFrame) {
     EXPECT_EQ(FrameData(current, 0).size(), 2u);
 }
 
+// The manager holds the block of a read that the driver parked: the answer that a
+// tick or another frame's request hands over for that frame and offset word is sized
+// by it, so the frame's words after the read keep their values; the frame's own
+// request is sized by its own block, and once the exchange has ended the frame sizes
+// the data again.
+TEST_F(Mx32Test, FrameDataOfAParkedReadIsSizedByItsBlock) {
+    Tables tables;
+    uint16_t e = tables.AddEqt(0);
+    uint16_t frame = tables.AddFrame(e, 0, 100, tables.AddDef(2, 4));
+    uint16_t other = tables.AddFrame(e, 0, 200, tables.AddDef(2, 1));
+    const std::vector<uint8_t> image = {0xA0, 0xA1, 0xB0, 0xB1, 0xC0, 0xC1, 0xD0, 0xD1};
+    bloc_appli parked = tables.Block(6, e, frame);
+    PutU16(parked.bytes + bloc::kDataType, 3);
+    PutU16(parked.bytes + bloc::kCount, 1);
+    PutU16(parked.bytes + bloc::kOffsetWord, 1);
+    SetPendingRead(parked);
+    bloc_appli tick = tables.Block(2);
+    bloc_appli another = tables.Block(6, e, other);
+    PutU16(another.bytes + bloc::kDataType, 3);
+    PutU16(another.bytes + bloc::kCount, 1);
+    bloc_appli own = parked;
+    PutU16(own.bytes + bloc::kCount, 2);
+    const uint8_t values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    struct Store {
+        bloc_appli* block;
+        uint16_t offsetWord;
+        std::vector<uint8_t> after;
+    };
+    const Store stores[] = {
+        {&tick, 1, {0xA0, 0xA1, 1, 2, 0xC0, 0xC1, 0xD0, 0xD1}},
+        {&another, 1, {0xA0, 0xA1, 1, 2, 0xC0, 0xC1, 0xD0, 0xD1}},
+        {&own, 1, {0xA0, 0xA1, 1, 2, 3, 4, 0xD0, 0xD1}},
+        // At another offset word the parked read does not size the data: the frame does.
+        {&tick, 2, {0xA0, 0xA1, 0xB0, 0xB1, 1, 2, 3, 4}},
+    };
+    for (const Store& st : stores) {
+        SetFrameData(frame, 0, image);
+        EXPECT_EQ(MxPutFrameData(st.block, values, frame, st.offsetWord), 1);
+        EXPECT_EQ(FrameData(frame, 0), st.after)
+            << "command " << BlockU16(*st.block, bloc::kCommand) << " offset word "
+            << st.offsetWord;
+    }
+    EndPendingRead(frame);
+    SetFrameData(frame, 0, image);
+    EXPECT_EQ(MxPutFrameData(&tick, values, frame, 1), 1);
+    EXPECT_EQ(FrameData(frame, 0), (std::vector<uint8_t>{0xA0, 0xA1, 1, 2, 3, 4, 5, 6}));
+}
+
 // A tick asks for no data: whatever data type, count and frame its block carries,
 // the data handed over on it is the frame's, never more than the driver's 256-byte
 // buffer.
