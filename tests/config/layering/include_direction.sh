@@ -1,28 +1,143 @@
 #!/bin/sh
-# The includes inside config/ run one way, layer on layer:
-# model <- views <- editor <- equipment, and config/library, which assembles
-# them, above all four. No layer includes one above it, nor config/library.
+# The includes inside config/ run one way, floor on floor:
+#   model <- views <- editor <- equipment <- library
+# config/library assembles the layers and sits above them all. No floor
+# includes one above it.
+#
+# Each include is followed where the compiler finds it: a quoted name first
+# beside the including file, then from the source root (the layers' one include
+# directory); a name in angle brackets from the source root, else it is a
+# system header. The path found is then put in its floor, so that a relative
+# name ("../equipment/x.h") counts as what it names. An include that can not be
+# followed (a quoted name found in neither place, a macro, a name that does not
+# end on its line) is refused as well, and so is a file or an include target
+# under config/ that lies in no floor.
+#
 # Usage: include_direction.sh <source root>; lists every include against the
 # direction and fails when there is one.
 root=${1:?usage: include_direction.sh <source root>}
-status=0
-check() {
-    folder=$1
-    shift
-    [ -d "$root/config/$folder" ] || return 0
-    for above in "$@"; do
-        found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]config/$above/" \
-            "$root/config/$folder" --include='*.h' --include='*.cpp')
-        if [ -n "$found" ]; then
-            echo "config/$folder includes config/$above:"
-            echo "$found" | sed "s|^$root/||"
-            status=1
-        fi
-    done
-}
 [ -d "$root/config/model" ] || { echo "no config/ under $root"; exit 2; }
-check model views editor equipment library
-check views editor equipment library
-check editor equipment library
-check equipment library
-exit $status
+cd "$root" || exit 2
+sources=$(find config -type f \( -name '*.h' -o -name '*.hh' -o -name '*.hpp' -o -name '*.hxx' \
+    -o -name '*.inc' -o -name '*.ipp' -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' \
+    -o -name '*.cxx' \) | LC_ALL=C sort)
+# Every file of the tree, which a found name must be; the build trees and the
+# history are no part of the sources.
+find . \( -path ./build -o -path ./.git \) -prune -o -type f -print | sed 's|^\./||' |
+    awk -v floors="model views editor equipment library" '
+    function norm(path,    n, parts, out, depth, i) {
+        n = split(path, parts, "/")
+        depth = 0
+        for (i = 1; i <= n; i++) {
+            if (parts[i] == "" || parts[i] == ".")
+                continue
+            if (parts[i] == "..") {
+                if (depth == 0)
+                    return "/outside"
+                depth--
+                continue
+            }
+            out[++depth] = parts[i]
+        }
+        path = ""
+        for (i = 1; i <= depth; i++)
+            path = path (i > 1 ? "/" : "") out[i]
+        return path
+    }
+    # The floor of a path under config/ (the longest that holds it), "" for none.
+    function floor_of(path,    i, best) {
+        best = ""
+        for (i = 1; i <= nfloors; i++)
+            if (index(path "/", "config/" floor[i] "/") == 1 &&
+                length(floor[i]) > length(best))
+                best = floor[i]
+        return best
+    }
+    function top(f) { sub(/\/.*/, "", f); return f }
+    # Two floors of one layer are named as floors, else the layers are named.
+    function pair_name(from, to) {
+        if (top(from) == top(to))
+            return "config/" from " includes config/" to ":"
+        return "config/" top(from) " includes config/" top(to) ":"
+    }
+    function refuse_unfollowed() {
+        unfollowed = unfollowed FILENAME ":" FNR ":" $0 "\n"
+    }
+    BEGIN {
+        nfloors = split(floors, floor, " ")
+        for (i = 1; i <= nfloors; i++)
+            rank[floor[i]] = i
+    }
+    FILENAME == "-" { exists[$0] = 1; next }
+    FNR == 1 {
+        here = floor_of(FILENAME)
+        if (here == "")
+            nofloor = nofloor FILENAME "\n"
+    }
+    /^[ \t]*#[ \t]*include/ {
+        rest = $0
+        sub(/^[ \t]*#[ \t]*include[ \t]*/, "", rest)
+        open = substr(rest, 1, 1)
+        closer = open == "\"" ? "\"" : open == "<" ? ">" : ""
+        end = closer == "" ? 0 : index(substr(rest, 2), closer)
+        if (end == 0) {
+            refuse_unfollowed()
+            next
+        }
+        name = substr(rest, 2, end - 1)
+        target = ""
+        if (open == "\"") {
+            dir = FILENAME
+            sub(/\/[^\/]*$/, "", dir)
+            if ((norm(dir "/" name)) in exists)
+                target = norm(dir "/" name)
+            else if (norm(name) in exists)
+                target = norm(name)
+            else {
+                refuse_unfollowed()
+                next
+            }
+        } else if (norm(name) in exists) {
+            target = norm(name)
+        } else {
+            next # a system header
+        }
+        if (index(target, "config/") != 1 || here == "")
+            next
+        to = floor_of(target)
+        if (to == "") {
+            nofloor = nofloor FILENAME ":" FNR ":" $0 "\n"
+            next
+        }
+        if (rank[to] > rank[here])
+            found[here, to] = found[here, to] FILENAME ":" FNR ":" $0 "\n"
+    }
+    END {
+        status = 0
+        for (i = 1; i <= nfloors; i++) {
+            for (j = i + 1; j <= nfloors; j++) {
+                name = pair_name(floor[i], floor[j])
+                if (name in printed)
+                    continue
+                lines = ""
+                for (a = 1; a <= nfloors; a++)
+                    for (b = a + 1; b <= nfloors; b++)
+                        if (pair_name(floor[a], floor[b]) == name && (floor[a], floor[b]) in found)
+                            lines = lines found[floor[a], floor[b]]
+                printed[name] = 1
+                if (lines != "") {
+                    printf "%s\n%s", name, lines
+                    status = 1
+                }
+            }
+        }
+        if (unfollowed != "") {
+            printf "includes the check cannot follow:\n%s", unfollowed
+            status = 1
+        }
+        if (nofloor != "") {
+            printf "files and includes in no floor of config/:\n%s", nofloor
+            status = 1
+        }
+        exit status
+    }' - $sources

@@ -1,0 +1,1 @@
+// A header of the form kit, which the model and views fixtures include.

@@ -1,0 +1,1 @@
+// A header of the equipment layer, which the editor fixture includes.

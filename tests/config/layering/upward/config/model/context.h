@@ -1,0 +1,1 @@
+// A header of the model, which the views fixture includes.
