@@ -2,10 +2,14 @@
 
 #include <cstring>
 
-#include "config/editor/zone/fbase_adr.h"
+#include "config/editor/equipment/fbase_eqt.h"
+#include "config/editor/frame/fbase_trame.h"
+#include "config/editor/kit/levelforms.h"
+#include "config/editor/network/fbase_res.h"
 #include "config/editor/registry.h"
 #include "config/editor/window/cfgcarte.h"
 #include "config/editor/window/cfgcom.h"
+#include "config/editor/zone/fbase_adr.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/formhooks.h"
@@ -108,6 +112,8 @@ void InstallEditor() {
     views::Controller<views::IAdrViewOps>::Install(&ZoneFormLookup);
     views::Controller<views::ICfgComViewOps>::Install(&MainWindowLookup);
     views::Controller<views::ICfgCarteViewOps>::Install(&NewNetworkLookup);
+    levelForms.levelFormKey = &LevelFormKey;
+    levelForms.openLevelForm = &OpenLevelForm;
     formHooks.networkLoaded = &NetworkLoaded;
     formHooks.frameLoaded = &FrameLoaded;
 }

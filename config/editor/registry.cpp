@@ -5,6 +5,11 @@
 #include <initializer_list>
 #include <new>
 
+#include "config/editor/equipment/fbase_eqt.h"
+#include "config/editor/frame/fbase_trame.h"
+#include "config/editor/kit/formroot.h"
+#include "config/editor/network/fbase_res.h"
+#include "config/editor/zone/fbase_adr.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/hostmessages.h"

@@ -5,13 +5,13 @@
 // instances live in the global context's form slots.
 #include <cstdint>
 
-#include "config/editor/equipment/fbase_eqt.h"
-#include "config/editor/frame/fbase_trame.h"
-#include "config/editor/kit/formroot.h"
-#include "config/editor/network/fbase_res.h"
-#include "config/editor/zone/fbase_adr.h"
-
+class CWnd;
 class Etrame;
+class FBASE_ADR;
+class FBASE_COM;
+class FBASE_EQT;
+class FBASE_RES;
+class FBASE_TRAME;
 
 // Network form of `code` on the current environment's card, or null.
 FBASE_RES* GetResForm(uint16_t code);

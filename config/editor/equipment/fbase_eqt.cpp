@@ -1,11 +1,13 @@
 #include "config/editor/equipment/fbase_eqt.h"
 
 #include <cstring>
+#include <new>
 #include <iterator>
 #include <string>
 
 #include "config/editor/kit/familyform.h"
 #include "config/editor/kit/levelparams.h"
+#include "config/editor/registry.h"
 #include "config/model/context/hostmessages.h"
 #include "config/model/declarations/commands.h"
 #include "config/model/commdat_codec/commdat_eqt.h"
@@ -22,6 +24,22 @@
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"
+
+const FamilyPolicy kEquipmentFamily = {
+    .level = 2,
+    .nameLimit = 12,
+    .msgNameExists = kMsgEqtNameExists,
+    .msgNameNotFound = kMsgEqtNotFound,
+    .msgNameOfAnother = kMsgEqtNameExists,
+    .msgCreated = kMsgEqtCreated,
+    .msgModified = kMsgEqtModified,
+    .editModeAfterNew = 2,
+    .msgDeleteFirst = kMsgDeleteEqt,
+    .msgDeleteSecond = kMsgDeleteEqtFrames,
+    .findForm = [](uint16_t key) -> FBASE_COM* { return GetEqtForm(key); },
+    .deleteNode = [](Ecom* element) { return DeleteEqtNode(dynamic_cast<Eeqt*>(element)); },
+    .createNode = []() -> Ecom* { return new (std::nothrow) Eeqt; },
+};
 
 namespace {
 

@@ -70,6 +70,9 @@ const Eeqt* FindClash(const BaseLinkList* list, uint16_t key, bool skipVirtual, 
 const Eeqt* FindClash(const BaseLinkList* list, bool skipVirtual, const Eeqt* self,
                       const std::function<bool(const Eeqt&)>& clashes);
 
+// The equipment family's policy: its names, messages and registry look-up.
+extern const FamilyPolicy kEquipmentFamily;
+
 class FBASE_EQT : public FamilyOps<views::IEqtViewOps> {
 public:
     FBASE_EQT();

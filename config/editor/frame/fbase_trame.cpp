@@ -8,6 +8,7 @@
 #include "config/editor/kit/familyform.h"
 #include "config/editor/kit/levelparams.h"
 #include "config/editor/registry.h"
+#include "config/editor/zone/fbase_adr.h"
 #include "config/model/context/hostmessages.h"
 #include "config/model/declarations/commands.h"
 #include "config/model/commdat_codec/commdat_fields.h"
@@ -25,6 +26,23 @@
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/messages.h"
 #include "platform/base/format.h"
+
+// The frame's delete question is one format that takes the name.
+const FamilyPolicy kFrameFamily = {
+    .level = 3,
+    .nameLimit = 20,
+    .msgNameExists = kMsgFrameNameExists,
+    .msgNameNotFound = kMsgFrameNotFound,
+    .msgNameOfAnother = kMsgFrameNameExists,
+    .msgCreated = kMsgFrameCreated,
+    .msgModified = kMsgFrameModified,
+    .editModeAfterNew = 0,
+    .msgDeleteFirst = kMsgDeleteFrame,
+    .msgDeleteSecond = 0,
+    .findForm = [](uint16_t key) -> FBASE_COM* { return GetTrameForm(key); },
+    .deleteNode = [](Ecom* element) { return DeleteFrameNode(dynamic_cast<Etrame*>(element)); },
+    .createNode = []() -> Ecom* { return new (std::nothrow) Etrame; },
+};
 
 namespace {
 

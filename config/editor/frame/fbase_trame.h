@@ -25,6 +25,9 @@ class Eres;
 class Etrame;
 class FamilyForm;
 
+// The frame family's policy: its names, messages and registry look-up.
+extern const FamilyPolicy kFrameFamily;
+
 class FBASE_TRAME : public FamilyOps<views::ITrameViewOps> {
 public:
     FBASE_TRAME();

@@ -5,6 +5,7 @@
 
 #include "config/editor/kit/levelparams.h"
 #include "config/editor/registry.h"
+#include "config/editor/zone/fbase_adr.h"
 #include "config/model/checks/config_checks.h"
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/comwindow.h"

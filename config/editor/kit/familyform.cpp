@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "config/editor/kit/levelforms.h"
 #include "config/editor/kit/levelparams.h"
 #include "config/editor/kit/lostcharacters.h"
 #include "config/editor/kit/projectmessages.h"
-#include "config/editor/registry.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/hostmessages.h"
@@ -24,30 +24,6 @@ namespace {
 // Kernel settings: the strict element-name check, and the new elements' level flag.
 constexpr int kSettingStrictNames = 16;
 constexpr int kSettingLevelFlag = 166;
-
-FBASE_COM* FindNetworkForm(uint16_t key) {
-    return GetResForm(key);
-}
-FBASE_COM* FindEquipmentForm(uint16_t key) {
-    return GetEqtForm(key);
-}
-FBASE_COM* FindFrameForm(uint16_t key) {
-    return GetTrameForm(key);
-}
-
-int DeleteNetwork(Ecom* element) {
-    return DeleteNetworkNode(dynamic_cast<Eres*>(element));
-}
-int DeleteEquipment(Ecom* element) {
-    return DeleteEqtNode(dynamic_cast<Eeqt*>(element));
-}
-int DeleteFrame(Ecom* element) {
-    return DeleteFrameNode(dynamic_cast<Etrame*>(element));
-}
-
-template <class T> Ecom* Create() {
-    return new (std::nothrow) T;
-}
 
 ComWindow* Selection() {
     return comContext ? comContext->cfgcom : nullptr;
@@ -166,53 +142,6 @@ private:
 };
 
 } // namespace
-
-const FamilyPolicy kNetworkFamily = {
-    .level = 1,
-    .nameLimit = 8,
-    .msgNameExists = kMsgNetworkNameExists,
-    .msgNameNotFound = kMsgNetworkNotFound,
-    .msgNameOfAnother = kMsgNetworkNameOfAnother,
-    .msgCreated = kMsgNetworkCreated,
-    .msgModified = kMsgNetworkModified,
-    .editModeAfterNew = 2,
-    .msgDeleteFirst = kMsgDeleteNetwork,
-    .msgDeleteSecond = kMsgDeleteNetworkContents,
-    .findForm = FindNetworkForm,
-    .deleteNode = DeleteNetwork,
-    .createNode = Create<Eres>,
-};
-const FamilyPolicy kEquipmentFamily = {
-    .level = 2,
-    .nameLimit = 12,
-    .msgNameExists = kMsgEqtNameExists,
-    .msgNameNotFound = kMsgEqtNotFound,
-    .msgNameOfAnother = kMsgEqtNameExists,
-    .msgCreated = kMsgEqtCreated,
-    .msgModified = kMsgEqtModified,
-    .editModeAfterNew = 2,
-    .msgDeleteFirst = kMsgDeleteEqt,
-    .msgDeleteSecond = kMsgDeleteEqtFrames,
-    .findForm = FindEquipmentForm,
-    .deleteNode = DeleteEquipment,
-    .createNode = Create<Eeqt>,
-};
-// The frame's delete question is one format that takes the name.
-const FamilyPolicy kFrameFamily = {
-    .level = 3,
-    .nameLimit = 20,
-    .msgNameExists = kMsgFrameNameExists,
-    .msgNameNotFound = kMsgFrameNotFound,
-    .msgNameOfAnother = kMsgFrameNameExists,
-    .msgCreated = kMsgFrameCreated,
-    .msgModified = kMsgFrameModified,
-    .editModeAfterNew = 0,
-    .msgDeleteFirst = kMsgDeleteFrame,
-    .msgDeleteSecond = 0,
-    .findForm = FindFrameForm,
-    .deleteNode = DeleteFrame,
-    .createNode = Create<Etrame>,
-};
 
 FamilyForm::FamilyForm(FBASE_COM& form, const FamilyPolicy& policy)
     : form_(form), policy_(policy), name_(emptyName_), nameSize_(sizeof emptyName_) {}
@@ -627,7 +556,9 @@ void FamilyForm::ReopenCurrentForm() {
             form_.dialog->EndDialogue(0);
         return;
     }
-    FBASE_COM* form = policy_.findForm ? policy_.findForm(LevelFormKey(policy_.level)) : nullptr;
+    FBASE_COM* form = policy_.findForm && levelForms.levelFormKey
+                          ? policy_.findForm(levelForms.levelFormKey(policy_.level))
+                          : nullptr;
     if (form != nullptr && form->dialog != nullptr) {
         form->Run(form->parentWindow, 1);
         return;

@@ -20,7 +20,8 @@ class ComboBox;
 class Ecom;
 class BaseLinkList;
 
-// What differs between the families.
+// What differs between the families. Each family base defines its own
+// (kNetworkFamily, kEquipmentFamily, kFrameFamily, beside the base).
 struct FamilyPolicy {
     int level;     // 1 network, 2 equipment, 3 frame
     int nameLimit; // characters of a name
@@ -45,10 +46,6 @@ struct FamilyPolicy {
     // Creates an empty element of the level (null when it cannot be allocated).
     Ecom* (*createNode)();
 };
-
-extern const FamilyPolicy kNetworkFamily;
-extern const FamilyPolicy kEquipmentFamily;
-extern const FamilyPolicy kFrameFamily;
 
 class FamilyForm {
 public:

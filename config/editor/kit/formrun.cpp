@@ -1,6 +1,6 @@
 // The run of a form.
 #include "config/editor/kit/formroot.h"
-#include "config/editor/registry.h"
+#include "config/editor/kit/levelforms.h"
 #include "config/model/context/context.h"
 #include "config/model/tree/elements.h"
 #include "host/qxuiu/box.h"
@@ -27,7 +27,8 @@ int FBASE_COM::Run(CWnd* parent, int mode) {
     if (dialog != nullptr && dialog->Result() == 3) {
         // Ended to open the form that fits the element that became current.
         DestroyBox();
-        OpenLevelForm(level, parent, 1, LevelFormKey(level));
+        if (levelForms.openLevelForm != nullptr && levelForms.levelFormKey != nullptr)
+            levelForms.openLevelForm(level, parent, 1, levelForms.levelFormKey(level));
     }
     DestroyBox();
     return result;

@@ -1,10 +1,12 @@
 #include "config/editor/network/fbase_res.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "config/editor/kit/familyform.h"
 #include "config/editor/kit/levelparams.h"
+#include "config/editor/registry.h"
 #include "config/model/declarations/commands.h"
 #include "config/model/commdat_codec/commdat_network.h"
 #include "config/model/context/comwindow.h"
@@ -20,6 +22,22 @@
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"
+
+const FamilyPolicy kNetworkFamily = {
+    .level = 1,
+    .nameLimit = 8,
+    .msgNameExists = kMsgNetworkNameExists,
+    .msgNameNotFound = kMsgNetworkNotFound,
+    .msgNameOfAnother = kMsgNetworkNameOfAnother,
+    .msgCreated = kMsgNetworkCreated,
+    .msgModified = kMsgNetworkModified,
+    .editModeAfterNew = 2,
+    .msgDeleteFirst = kMsgDeleteNetwork,
+    .msgDeleteSecond = kMsgDeleteNetworkContents,
+    .findForm = [](uint16_t key) -> FBASE_COM* { return GetResForm(key); },
+    .deleteNode = [](Ecom* element) { return DeleteNetworkNode(dynamic_cast<Eres*>(element)); },
+    .createNode = []() -> Ecom* { return new (std::nothrow) Eres; },
+};
 
 namespace {
 

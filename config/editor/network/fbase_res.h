@@ -30,6 +30,9 @@ class Ecom;
 class Eres;
 class FamilyForm;
 
+// The network family's policy: its names, messages and registry look-up.
+extern const FamilyPolicy kNetworkFamily;
+
 class FBASE_RES : public FamilyOps<views::IResViewOps> {
 public:
     FBASE_RES();

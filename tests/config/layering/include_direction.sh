@@ -1,8 +1,9 @@
 #!/bin/sh
 # The includes inside config/ run one way, floor on floor:
-#   model <- views <- editor <- equipment <- library
-# config/library assembles the layers and sits above them all. No floor
-# includes one above it.
+#   model <- views <- editor/kit <- editor <- equipment <- library
+# config/library assembles the layers and sits above them all; inside the
+# editor, the form kit (editor/kit) sits below the registry, the families and
+# the main window. No floor includes one above it.
 #
 # Each include is followed where the compiler finds it: a quoted name first
 # beside the including file, then from the source root (the layers' one include
@@ -24,7 +25,7 @@ sources=$(find config -type f \( -name '*.h' -o -name '*.hh' -o -name '*.hpp' -o
 # Every file of the tree, which a found name must be; the build trees and the
 # history are no part of the sources.
 find . \( -path ./build -o -path ./.git \) -prune -o -type f -print | sed 's|^\./||' |
-    awk -v floors="model views editor equipment library" '
+    awk -v floors="model views editor/kit editor equipment library" '
     function norm(path,    n, parts, out, depth, i) {
         n = split(path, parts, "/")
         depth = 0
