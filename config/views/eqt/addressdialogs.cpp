@@ -1,5 +1,6 @@
-// The dialogs of the address forms: the card and channel fields, the network
-// address, and the five-part and IP addresses.
+// The dialogs of the forms addressed by more than one field
+// (config/equipment/feqt_address.cpp): the card and channel fields, and the
+// network address.
 #include "config/views/eqt/formdialogs.h"
 
 #include "config/views/eqt/eqtfragments.h"
@@ -31,54 +32,6 @@ DialogDecl BuildB303G() {
                         {{FLD(EqtRecord, NetworkAddr), 1},
                          {FLD(EqtRecord, adresse), 5},
                          {FLD(EqtRecord, UnitAddr), 5}});
-}
-
-// The IP bytes, the port and the reconnection period.
-DialogDecl BuildB303N() {
-    DialogBuilder b("B303N", 3428, 1, kFamily);
-    b.OnEnable(EnableControls);
-    EqtHead(b);
-    const char* k = "connexion";
-    IpAndPort(b);
-    b.Text(k).Number(FLD(EqtRecord, wReconnectPeriod), k, 5, &kNothing);
-    EqtMode(b);
-    EqtButtons(b);
-    return b.Done();
-}
-
-// The five-part address, shown network, module, station, channel, gate; the
-// edits have no callback and the dialog no adresse.
-DialogDecl BuildB303P() {
-    DialogBuilder b("B303P", 3432, 1, kFamily);
-    b.OnEnable(EnableControls);
-    EqtHead(b);
-    const char* k = "connexion";
-    b.GroupBox(k);
-    for (const IntField& part :
-         {FLD(EqtRecord, ute_network), FLD(EqtRecord, ute_module), FLD(EqtRecord, ute_station),
-          FLD(EqtRecord, ute_channel), FLD(EqtRecord, ute_gate)})
-        b.Text(k).Number(part, k, 3);
-    EqtMode(b);
-    EqtButtons(b);
-    return b.Done();
-}
-
-// The time-stamp group, then the IP bytes, the port, the CPU number and the
-// slave address; checked by the apply only.
-DialogDecl BuildB303Q() {
-    DialogBuilder b("B303Q", 3434, 1, kFamily);
-    b.OnEnable(EnableControls);
-    EqtHead(b);
-    EqtTimeStamp(b);
-    const char* k = "connexion";
-    IpAndPort(b);
-    b.Text(k)
-        .Number(FLD(EqtRecord, ipsaia_cpu), k, 3, &kNothing)
-        .Text(k)
-        .Number(FLD(EqtRecord, slave_adr), k, 5, &kNothing);
-    EqtMode(b);
-    EqtButtons(b);
-    return b.Done();
 }
 
 } // namespace views

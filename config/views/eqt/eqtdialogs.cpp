@@ -1,5 +1,6 @@
-// The equipment family's list of dialogs and the generic equipment form's
-// dialog; the others are built in the files of their forms' kinds.
+// The equipment family's list of dialogs and the dialog of the default
+// equipment forms (config/equipment/feqt.cpp); the dialogs of the forms of
+// config/equipment/feqt_<kind>.cpp are built in <kind>dialogs.cpp.
 #include "config/views/eqt/eqtdialogs.h"
 
 #include "config/model/context/sharedops.h"
@@ -7,8 +8,7 @@
 #include "config/views/eqt/formdialogs.h"
 #include "config/views/eqt/ipdialogs.h"
 #include "config/views/eqt/legacydialogs.h"
-#include "config/views/eqt/red3dialogs.h"
-#include "config/views/eqt/reddialogs.h"
+#include "config/views/eqt/redundant3dialogs.h"
 
 EqtRecord* CurEqtRecord = nullptr;
 

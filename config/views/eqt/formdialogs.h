@@ -12,6 +12,7 @@ DialogDecl BuildB303M();
 // addressdialogs.cpp
 DialogDecl BuildB303C();
 DialogDecl BuildB303G();
+// address5dialogs.cpp
 DialogDecl BuildB303N();
 DialogDecl BuildB303P();
 DialogDecl BuildB303Q();
@@ -25,7 +26,7 @@ DialogDecl BuildB303O();
 // timestampdialogs.cpp
 DialogDecl BuildB303R();
 DialogDecl BuildB303V();
-// carddialogs.cpp
+// cardsdialogs.cpp
 DialogDecl BuildB303F();
 // bridgedialogs.cpp
 DialogDecl BuildB303T();
@@ -33,5 +34,7 @@ DialogDecl BuildB303T();
 DialogDecl BuildB303W();
 // redundantdialogs.cpp
 DialogDecl BuildB303I();
+DialogDecl BuildB311();
+DialogDecl BuildB312();
 
 } // namespace views

@@ -1,4 +1,5 @@
-// The IP equipment dialogs. Their protocol fields have callbacks that lead
+// The dialogs of the IP equipment forms described by tables
+// (config/equipment/feqt_ip.cpp). Their protocol fields have callbacks that lead
 // nowhere: the forms read those fields when they check and store the record.
 // Only B303Z has the virtual check box; the others run the todr checks on
 // callbacks 7 to 9.

@@ -1,11 +1,14 @@
-// The dialogs of the redundant-connection forms of protocols 279 and 292.
+// The dialogs of the redundant-connection forms of three paths
+// (config/equipment/feqt_redundant3.cpp), protocols 279 and 292, but for the
+// options dialog B311 that protocol 279 shares with the form of
+// feqt_redundant.cpp (redundantdialogs.cpp).
 // In the equipment dialogs the time-stamp, address and port (or rack and
 // slot) edits lead nowhere: the forms read them when they check and store
 // the record; the connexion button opens the redundancy dialog, the options
 // button of the row the options dialog. The options and redundancy dialogs
 // send no enable pass and end with 1 on their OK button; the redundancy
 // dialogs' path check boxes (and B312B's watchdog box) reach the form.
-#include "config/views/eqt/red3dialogs.h"
+#include "config/views/eqt/redundant3dialogs.h"
 
 #include "config/views/eqt/eqtfragments.h"
 #include "config/views/eqt/eqtops.h"

@@ -1,4 +1,4 @@
-// The dialog of the two-card form.
+// The dialog of the two-card form (config/equipment/feqt_cards.cpp).
 #include "config/views/eqt/formdialogs.h"
 
 #include "config/views/eqt/eqtfragments.h"
