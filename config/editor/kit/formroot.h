@@ -5,7 +5,7 @@
 // record: zeroed before every fill, wiped when the dialog is deleted.
 //
 // A family base derives from FBASE_COM (and, for the apply and navigation, from
-// FamilyForm, config/editor/familyform.h), includes this header first and
+// FamilyForm, config/editor/kit/familyform.h), includes this header first and
 // binds its record in its constructor with BindDialogRecord; a form's CreateBox is
 // then CreateBoxOf<Dialog>(parent).
 #include <cstddef>
