@@ -1,7 +1,6 @@
 #include "config/editor/kit/familyform.h"
 
 #include <cstring>
-#include <new>
 
 #include "config/editor/kit/levelforms.h"
 #include "config/editor/kit/levelparams.h"
@@ -10,7 +9,6 @@
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/hostmessages.h"
-#include "config/model/declarations/declarations.h"
 #include "config/model/tree/elements.h"
 #include "config/model/context/sharedops.h"
 #include "host/qxcvmfc/controls.h"
