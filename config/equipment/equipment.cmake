@@ -4,7 +4,7 @@ target_sources(qxvek_equipment PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/feqt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_option.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_ip.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/feqt_gateway.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feqt_ipaddress.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_datatable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/feqt_address.cpp
     ${CMAKE_CURRENT_LIST_DIR}/timestamp_group.cpp

@@ -20,7 +20,7 @@
 #include "config/equipment/feqt.h"
 #include "config/equipment/feqt_option.h"
 #include "config/equipment/feqt_ip.h"
-#include "config/equipment/feqt_gateway.h"
+#include "config/equipment/feqt_ipaddress.h"
 #include "config/equipment/feqt_datatable.h"
 #include "config/equipment/feqt_address.h"
 #include "config/equipment/feqt_address5.h"

@@ -16,7 +16,7 @@ DialogDecl BuildB303G();
 DialogDecl BuildB303N();
 DialogDecl BuildB303P();
 DialogDecl BuildB303Q();
-// gatewaydialogs.cpp
+// ipaddressdialogs.cpp
 DialogDecl BuildB303H();
 // datatabledialogs.cpp
 DialogDecl BuildB303J();

@@ -1,5 +1,5 @@
 // The dialog of the IP address forms, one of them with a gateway
-// (config/equipment/feqt_gateway.cpp).
+// (config/equipment/feqt_ipaddress.cpp).
 #include "config/views/eqt/formdialogs.h"
 
 #include "config/views/eqt/eqtfragments.h"

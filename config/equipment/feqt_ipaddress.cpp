@@ -1,4 +1,4 @@
-#include "config/equipment/feqt_gateway.h"
+#include "config/equipment/feqt_ipaddress.h"
 
 #include "config/model/context/hostmessages.h"
 #include "config/model/tree/names.h"
