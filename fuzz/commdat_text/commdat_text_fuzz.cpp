@@ -58,7 +58,7 @@ void ClearLoad() {
     c.boardLoaded = 0;
     c.lastLienNumber = 0;
     CMoxlineConfigurationAccess access(kConfigWriteAccess);
-    if (access.mode == 2)
+    if (access.mode == kConfigWriteAccess)
         access.Reset();
 }
 

@@ -212,8 +212,9 @@ CMoxlineConfiguration* Checked(const CMoxlineConfigurationAccess& access, const 
                                bool read) {
     CMoxlineConfiguration* structure = GetConfigStructure();
     bool held = structure != nullptr &&
-                ((access.mode == 2 && structure->lock.IsWriter()) ||
-                 (read && access.mode == 1 && (access.readerLocked || structure->lock.IsWriter())));
+                ((access.mode == kConfigWriteAccess && structure->lock.IsWriter()) ||
+                 (read && access.mode == kConfigReadAccess &&
+                  (access.readerLocked || structure->lock.IsWriter())));
     if (!held) {
         ++lockErrors;
         journal::Record("shrdcfg", std::string("lockerror ") + operation);

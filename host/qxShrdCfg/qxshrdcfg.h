@@ -57,9 +57,9 @@ public:
             mode = 0;
             return;
         }
-        if (mode == 2) {
+        if (mode == kConfigWriteAccess) {
             structure->lock.LockWriter();
-        } else if (mode == 1) {
+        } else if (mode == kConfigReadAccess) {
             if (!structure->lock.IsWriter()) {
                 readerLocked = 1;
                 structure->lock.LockReader();
@@ -75,9 +75,9 @@ public:
     void Unlock() {
         T* structure = GetConfigStructure();
         if (structure != nullptr) {
-            if (mode == 2)
+            if (mode == kConfigWriteAccess)
                 structure->lock.UnlockWriter();
-            else if (mode == 1 && readerLocked)
+            else if (mode == kConfigReadAccess && readerLocked)
                 structure->lock.UnlockReader();
         }
         readerLocked = 0;

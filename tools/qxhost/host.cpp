@@ -659,227 +659,235 @@ std::string Number(long v) {
 
 } // namespace
 
+// What a call's handler is given: the host, the call's arguments, its name,
+// the folder relative paths start from and the error to fill.
+struct CallRequest {
+    Host& host;
+    CallArgs args;
+    const std::string& name;
+    const std::string& base;
+    std::string& error;
+
+    bool Done() const { return args.Done(error); }
+    Exports& Library() const { return host.e_; }
+    void Result(const std::string& value) const { host.Result(name, value); }
+    Earbre* Frame(const std::string& fullName) const { return host.Frame(fullName); }
+    void ConfigureEqt(bool byHandle) const { host.ConfigureEqt(byHandle); }
+    // A full name that the tree does not know: a name given without its
+    // environment is the likely slip. The call is still made.
+    void CheckFullName(const std::string& fullName) const {
+        if (host.Frame(fullName) == nullptr && fullName.rfind("1.", 0) != 0)
+            host.note_ = fullName + " names nothing: full names begin with the environment "
+                                    "(1.NET.EQT.FRAME)";
+    }
+};
+
+namespace {
+
+// The handlers that serve several calls, each given the export it makes.
+
+// An object's name; answers the export's number.
+template <auto kCall> bool OnObject(CallRequest& r) {
+    std::string object = r.args.Text();
+    if (!r.Done())
+        return false;
+    r.Result(Number((r.Library().*kCall)(object.data())));
+    return true;
+}
+
+// An object's name; answers the name the export translates it to.
+template <auto kCall> bool TranslateName(CallRequest& r) {
+    std::string object = r.args.Text();
+    if (!r.Done())
+        return false;
+    CString out;
+    (r.Library().*kCall)(out, object.c_str());
+    r.Result(journal::Escape(out.str()));
+    return true;
+}
+
+// A mode, handed to the export.
+template <auto kCall> bool SetMode(CallRequest& r) {
+    int mode = r.args.Integer32("MODE");
+    if (!r.Done())
+        return false;
+    (r.Library().*kCall)(mode);
+    return true;
+}
+
+// A frame's full name; answers the export's number for that frame.
+template <auto kCall> bool OnFrame(CallRequest& r) {
+    std::string frame = r.args.Text();
+    if (!r.Done())
+        return false;
+    r.CheckFullName(frame);
+    r.Result(Number((r.Library().*kCall)(r.Frame(frame))));
+    return true;
+}
+
+// No argument, no answer.
+template <auto kCall> bool ProjectStep(CallRequest& r) {
+    if (!r.Done())
+        return false;
+    (r.Library().*kCall)();
+    return true;
+}
+
+// No argument; answers the export's number.
+template <auto kCall> bool Answer(CallRequest& r) {
+    if (!r.Done())
+        return false;
+    r.Result(Number((r.Library().*kCall)()));
+    return true;
+}
+
+// The handlers of one call each.
+
+bool ModifyParameter(CallRequest& r) {
+    std::string object = r.args.Text();
+    int parameter = r.args.Integer32("PARAM");
+    std::string value = r.args.Text();
+    int extra = r.args.Integer32("EXTRA");
+    long channel = r.args.Integer("CHANNEL");
+    if (!r.Done())
+        return false;
+    r.Result(
+        Number(r.Library().ObjComModifPrm(object.data(), parameter, value.data(), extra, channel)));
+    return true;
+}
+
+bool SendMessage(CallRequest& r) {
+    std::string object = r.args.Text(), message = r.args.Text();
+    long channel = r.args.Integer("CHANNEL");
+    if (!r.Done())
+        return false;
+    r.Result(Number(r.Library().ObjComSendMessage(object.c_str(), message.c_str(), channel)));
+    return true;
+}
+
+bool GetConfiguration(CallRequest& r) {
+    std::string object = r.args.Text();
+    int kind = r.args.Integer32("KIND"), index = r.args.Integer32("INDEX");
+    long size = r.args.Integer("SIZE");
+    if (!r.Done())
+        return false;
+    if (size < 0 || size > 65536) {
+        r.error = "size out of range";
+        return false;
+    }
+    std::vector<char> out(static_cast<size_t>(size) + 1, '\0');
+    int result = r.Library().ObjComGetConfiguration(object.c_str(), kind, index, out.data(),
+                                                    static_cast<int>(size));
+    r.Result(Number(result) + (out[0] ? " " + journal::Escape(out.data()) : ""));
+    return true;
+}
+
+bool GetErrorCount(CallRequest& r) {
+    std::string object = r.args.Text();
+    if (!r.Done())
+        return false;
+    int notFound = 0;
+    long result = r.Library().ObjComGetCpterrech(object.data(), notFound);
+    r.Result(Number(result) + " " + Number(notFound));
+    return true;
+}
+
+bool ReadAfterWrite(CallRequest& r) {
+    std::string object = r.args.Text();
+    int value = r.args.Integer32("VALUE");
+    if (!r.Done())
+        return false;
+    r.Result(Number(r.Library().ObjFrameReadAfterWrite(object.c_str(), value)));
+    return true;
+}
+
+bool ScanPeriod(CallRequest& r) {
+    std::string object = r.args.Text();
+    double seconds = r.args.Real();
+    if (!r.Done())
+        return false;
+    r.Result(Number(r.Library().ObjFrameScanMdf(object.data(), seconds)));
+    return true;
+}
+
+bool ObjectType(CallRequest& r) {
+    std::string object = r.args.Text();
+    if (!r.Done())
+        return false;
+    r.CheckFullName(object);
+    r.Result(Number(r.Library().vekGetObjComType(object.c_str())));
+    return true;
+}
+
+bool ModeCallback(CallRequest& r) {
+    std::string which = r.args.Text();
+    if (!r.Done() || (which != "host" && which != "none")) {
+        r.error = "vekSetMoxlineModeNotifyCallback takes host or none";
+        return false;
+    }
+    r.Library().vekSetMoxlineModeNotifyCallback(which == "host" ? RecordModeRequest : nullptr);
+    return true;
+}
+
+bool ImportConfiguration(CallRequest& r) {
+    std::string path = r.args.Text();
+    if (!r.Done())
+        return false;
+    r.Result(Number(r.Library().vekImportNewConfiguration(Path(r.base, path).c_str())));
+    return true;
+}
+
+bool ConfigureEquipment(CallRequest& r) {
+    std::string how = r.args.More() ? r.args.Text() : "";
+    if (!r.Done() || (how != "" && how != "hwnd")) {
+        r.error = "wrong arguments for " + r.name;
+        return false;
+    }
+    r.ConfigureEqt(how == "hwnd");
+    return true;
+}
+
+// The export calls a script may make, each with its handler.
+struct CallRow {
+    const char* name;
+    bool (*run)(CallRequest& r);
+};
+
+const CallRow kCalls[] = {
+    {"ObjComModifPrm", ModifyParameter},
+    {"ObjComSendMessage", SendMessage},
+    {"ObjComGetConfiguration", GetConfiguration},
+    {"ObjComStart", OnObject<&Exports::ObjComStart>},
+    {"ObjComStop", OnObject<&Exports::ObjComStop>},
+    {"ObjComGetState", OnObject<&Exports::ObjComGetState>},
+    {"ObjComGetCpterrech", GetErrorCount},
+    {"ObjComGetStateMoxline", Answer<&Exports::ObjComGetStateMoxline>},
+    {"ObjFrameReadAfterWrite", ReadAfterWrite},
+    {"ObjFrameScanMdf", ScanPeriod},
+    {"ObjFrameTranslateName", TranslateName<&Exports::ObjFrameTranslateName>},
+    {"ObjComTranslateName", TranslateName<&Exports::ObjComTranslateName>},
+    {"vekGetObjComType", ObjectType},
+    {"NotifyToChangeMoxlineMode", SetMode<&Exports::NotifyToChangeMoxlineMode>},
+    {"vekSetMoxlineMode", SetMode<&Exports::vekSetMoxlineMode>},
+    {"vekSetMoxlineModeNotifyCallback", ModeCallback},
+    {"vekImportNewConfiguration", ImportConfiguration},
+    {"vekApplyNewConfiguration", Answer<&Exports::vekApplyNewConfiguration>},
+    {"vekGetFrameDataType", OnFrame<&Exports::vekGetFrameDataType>},
+    {"vekGetFrameDataSize", OnFrame<&Exports::vekGetFrameDataSize>},
+    {"vekGetNbFrameFormat", Answer<&Exports::vekGetNbFrameFormat>},
+    {"vekUpdateFlowTuning", ProjectStep<&Exports::vekUpdateFlowTuning>},
+    {"vekStartProject", ProjectStep<&Exports::vekStartProject>},
+    {"vekStopProject", ProjectStep<&Exports::vekStopProject>},
+    {"vekConfigureEQT", ConfigureEquipment},
+};
+
+} // namespace
+
 bool Host::Call(const Words& w, const std::string& base, std::string& error) {
-    // What a row's call is given.
-    struct Request {
-        Host& host;
-        CallArgs args;
-        const std::string& name;
-        const std::string& base;
-        std::string& error;
-
-        bool Done() const { return args.Done(error); }
-        // A full name that the tree does not know: a name given without its
-        // environment is the likely slip. The call is still made.
-        void CheckFullName(const std::string& fullName) {
-            if (host.Frame(fullName) == nullptr && fullName.rfind("1.", 0) != 0)
-                host.note_ = fullName + " names nothing: full names begin with the environment "
-                                        "(1.NET.EQT.FRAME)";
-        }
-    };
-    // The calls that share a row's code tell themselves apart by name.
-    static constexpr auto kOnObject = [](Request& r) {
-        Exports& e = r.host.e_;
-        std::string object = r.args.Text();
-        if (!r.Done())
-            return false;
-        auto call = r.name == "ObjComStart"  ? e.ObjComStart
-                    : r.name == "ObjComStop" ? e.ObjComStop
-                                             : e.ObjComGetState;
-        r.host.Result(r.name, Number(call(object.data())));
-        return true;
-    };
-    static constexpr auto kTranslateName = [](Request& r) {
-        Exports& e = r.host.e_;
-        std::string object = r.args.Text();
-        if (!r.Done())
-            return false;
-        CString out;
-        (r.name == "ObjFrameTranslateName" ? e.ObjFrameTranslateName
-                                           : e.ObjComTranslateName)(out, object.c_str());
-        r.host.Result(r.name, journal::Escape(out.str()));
-        return true;
-    };
-    static constexpr auto kSetMode = [](Request& r) {
-        Exports& e = r.host.e_;
-        int mode = r.args.Integer32("MODE");
-        if (!r.Done())
-            return false;
-        (r.name == "vekSetMoxlineMode" ? e.vekSetMoxlineMode : e.NotifyToChangeMoxlineMode)(mode);
-        return true;
-    };
-    static constexpr auto kOnFrame = [](Request& r) {
-        Exports& e = r.host.e_;
-        std::string frame = r.args.Text();
-        if (!r.Done())
-            return false;
-        r.CheckFullName(frame);
-        auto call = r.name == "vekGetFrameDataType" ? e.vekGetFrameDataType : e.vekGetFrameDataSize;
-        r.host.Result(r.name, Number(call(r.host.Frame(frame))));
-        return true;
-    };
-    static constexpr auto kProjectStep = [](Request& r) {
-        Exports& e = r.host.e_;
-        if (!r.Done())
-            return false;
-        (r.name == "vekUpdateFlowTuning" ? e.vekUpdateFlowTuning
-         : r.name == "vekStartProject"   ? e.vekStartProject
-                                         : e.vekStopProject)();
-        return true;
-    };
-
-    struct Row {
-        const char* name;
-        bool (*run)(Request& r);
-    };
-    static const Row kCalls[] = {
-        {"ObjComModifPrm",
-         [](Request& r) {
-             std::string object = r.args.Text();
-             int parameter = r.args.Integer32("PARAM");
-             std::string value = r.args.Text();
-             int extra = r.args.Integer32("EXTRA");
-             long channel = r.args.Integer("CHANNEL");
-             if (!r.Done())
-                 return false;
-             r.host.Result(r.name, Number(r.host.e_.ObjComModifPrm(object.data(), parameter,
-                                                                   value.data(), extra, channel)));
-             return true;
-         }},
-        {"ObjComSendMessage",
-         [](Request& r) {
-             std::string object = r.args.Text(), message = r.args.Text();
-             long channel = r.args.Integer("CHANNEL");
-             if (!r.Done())
-                 return false;
-             r.host.Result(r.name, Number(r.host.e_.ObjComSendMessage(object.c_str(),
-                                                                      message.c_str(), channel)));
-             return true;
-         }},
-        {"ObjComGetConfiguration",
-         [](Request& r) {
-             std::string object = r.args.Text();
-             int kind = r.args.Integer32("KIND"), index = r.args.Integer32("INDEX");
-             long size = r.args.Integer("SIZE");
-             if (!r.Done())
-                 return false;
-             if (size < 0 || size > 65536) {
-                 r.error = "size out of range";
-                 return false;
-             }
-             std::vector<char> out(static_cast<size_t>(size) + 1, '\0');
-             int result = r.host.e_.ObjComGetConfiguration(object.c_str(), kind, index, out.data(),
-                                                           static_cast<int>(size));
-             r.host.Result(r.name,
-                           Number(result) + (out[0] ? " " + journal::Escape(out.data()) : ""));
-             return true;
-         }},
-        {"ObjComStart", kOnObject},
-        {"ObjComStop", kOnObject},
-        {"ObjComGetState", kOnObject},
-        {"ObjComGetCpterrech",
-         [](Request& r) {
-             std::string object = r.args.Text();
-             if (!r.Done())
-                 return false;
-             int notFound = 0;
-             long result = r.host.e_.ObjComGetCpterrech(object.data(), notFound);
-             r.host.Result(r.name, Number(result) + " " + Number(notFound));
-             return true;
-         }},
-        {"ObjComGetStateMoxline",
-         [](Request& r) {
-             if (!r.Done())
-                 return false;
-             r.host.Result(r.name, Number(r.host.e_.ObjComGetStateMoxline()));
-             return true;
-         }},
-        {"ObjFrameReadAfterWrite",
-         [](Request& r) {
-             std::string object = r.args.Text();
-             int value = r.args.Integer32("VALUE");
-             if (!r.Done())
-                 return false;
-             r.host.Result(r.name, Number(r.host.e_.ObjFrameReadAfterWrite(object.c_str(), value)));
-             return true;
-         }},
-        {"ObjFrameScanMdf",
-         [](Request& r) {
-             std::string object = r.args.Text();
-             double seconds = r.args.Real();
-             if (!r.Done())
-                 return false;
-             r.host.Result(r.name, Number(r.host.e_.ObjFrameScanMdf(object.data(), seconds)));
-             return true;
-         }},
-        {"ObjFrameTranslateName", kTranslateName},
-        {"ObjComTranslateName", kTranslateName},
-        {"vekGetObjComType",
-         [](Request& r) {
-             std::string object = r.args.Text();
-             if (!r.Done())
-                 return false;
-             r.CheckFullName(object);
-             r.host.Result(r.name, Number(r.host.e_.vekGetObjComType(object.c_str())));
-             return true;
-         }},
-        {"NotifyToChangeMoxlineMode", kSetMode},
-        {"vekSetMoxlineMode", kSetMode},
-        {"vekSetMoxlineModeNotifyCallback",
-         [](Request& r) {
-             std::string which = r.args.Text();
-             if (!r.Done() || (which != "host" && which != "none")) {
-                 r.error = "vekSetMoxlineModeNotifyCallback takes host or none";
-                 return false;
-             }
-             r.host.e_.vekSetMoxlineModeNotifyCallback(which == "host" ? RecordModeRequest
-                                                                       : nullptr);
-             return true;
-         }},
-        {"vekImportNewConfiguration",
-         [](Request& r) {
-             std::string path = r.args.Text();
-             if (!r.Done())
-                 return false;
-             r.host.Result(r.name,
-                           Number(r.host.e_.vekImportNewConfiguration(Path(r.base, path).c_str())));
-             return true;
-         }},
-        {"vekApplyNewConfiguration",
-         [](Request& r) {
-             if (!r.Done())
-                 return false;
-             r.host.Result(r.name, Number(r.host.e_.vekApplyNewConfiguration()));
-             return true;
-         }},
-        {"vekGetFrameDataType", kOnFrame},
-        {"vekGetFrameDataSize", kOnFrame},
-        {"vekGetNbFrameFormat",
-         [](Request& r) {
-             if (!r.Done())
-                 return false;
-             r.host.Result(r.name, Number(r.host.e_.vekGetNbFrameFormat()));
-             return true;
-         }},
-        {"vekUpdateFlowTuning", kProjectStep},
-        {"vekStartProject", kProjectStep},
-        {"vekStopProject", kProjectStep},
-        {"vekConfigureEQT",
-         [](Request& r) {
-             std::string how = r.args.More() ? r.args.Text() : "";
-             if (!r.Done() || (how != "" && how != "hwnd")) {
-                 r.error = "wrong arguments for " + r.name;
-                 return false;
-             }
-             r.host.ConfigureEqt(how == "hwnd");
-             return true;
-         }},
-    };
-
     const std::string& name = w[0];
-    for (const Row& row : kCalls)
+    for (const CallRow& row : kCalls)
         if (name == row.name) {
-            Request request{*this, CallArgs(w), name, base, error};
+            CallRequest request{*this, CallArgs(w), name, base, error};
             return row.run(request);
         }
     error = "unknown call or action " + name;

@@ -66,6 +66,9 @@ public:
     bool Act(qxuiu::testing::User& user, const UserAction& action);
 
 private:
+    // What the handlers of the export calls are given (host.cpp).
+    friend struct CallRequest;
+
     struct Attributes {
         std::string all;
         std::vector<std::string> single;

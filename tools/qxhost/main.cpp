@@ -310,6 +310,141 @@ void StartWithHugePages(char** argv, const std::string& project) {
 #endif
 }
 
+// The product's settings and the message table, as the run is given them.
+// False, said on standard error, when one of them cannot be given.
+bool GiveSettingsAndMessages(const Options& o) {
+    // Suffixes of the two analog system variables of each element.
+    kernel::testing::SetGblStr(43, "Etat");
+    kernel::testing::SetGblStr(44, "EtatComp");
+    for (const auto& [id, value] : o.settings) {
+        if (!kernel::testing::SetGblStr(id, value)) {
+            std::fprintf(stderr, "qxhost: setting %d too long\n", id);
+            return false;
+        }
+        if (auto number = qxhost::ParseInt(value))
+            kernel::testing::SetGblInt(id, *number);
+    }
+    int badLine = 0;
+    if (!qxuiu::testing::LoadMessages(o.messages, &badLine)) {
+        if (badLine > 0)
+            std::fprintf(stderr, "qxhost: %s:%d: not a message line (NUMBER TEXT)\n",
+                         o.messages.c_str(), badLine);
+        else
+            std::fprintf(stderr, "qxhost: cannot read the message table %s\n", o.messages.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A script file's text, and the folder its relative paths start from (the
+// script's own). False, said, when the file cannot be read.
+bool ReadScript(const std::string& path, std::string& script, std::string& base) {
+    if (!plat::ReadWholeFile(path, script)) {
+        std::fprintf(stderr, "qxhost: cannot read the script %s\n", path.c_str());
+        return false;
+    }
+    base = Directory(path);
+    return true;
+}
+
+// Without --project the run works on a copy of the example's COMM.DAT (and
+// without --second-copy, on a second-copy folder of its own), so that
+// every run starts from the same files. The copy's path goes to standard
+// error, and the journal names the files in it from "<copy>". A run that
+// exits 0 leaves the copy for the user to look at; any other way out,
+// a signal included, removes it. With --project alone only the second
+// copy is temporary, and the message says just that. `copy` is the
+// temporary folder, empty when there is none. False, said, when the
+// folder or the copy cannot be made.
+bool MakeTemporaryFolders(Options& o, const std::string& example,
+                          std::optional<tools::TempFolder>& temporary, std::string& copy) {
+    if (!o.project.empty() && !o.secondCopy.empty())
+        return true;
+    copy = temporary.emplace("qxhost").Path();
+    if (copy.empty()) {
+        std::fprintf(stderr, "qxhost: cannot make a temporary folder: %s\n", std::strerror(errno));
+        return false;
+    }
+    const bool projectCopy = o.project.empty();
+    if (projectCopy) {
+        o.project = copy + "/project";
+        mkdir(o.project.c_str(), 0700);
+        const std::string commDat = example + "/COMM.DAT";
+        if (plat::FileExists(commDat) && !plat::CopyFile(commDat, o.project + "/COMM.DAT", true)) {
+            std::fprintf(stderr, "qxhost: cannot copy %s\n", commDat.c_str());
+            return false;
+        }
+    }
+    if (o.secondCopy.empty()) {
+        o.secondCopy = copy + "/second";
+        mkdir(o.secondCopy.c_str(), 0700);
+    }
+    if (projectCopy)
+        std::fprintf(stderr, "qxhost: working on a copy in %s\n", copy.c_str());
+    else
+        std::fprintf(stderr, "qxhost: the second copy goes to a temporary folder %s\n",
+                     o.secondCopy.c_str());
+    return true;
+}
+
+// The product's directories. False, said, when one is too long.
+bool GiveDirectories(const Options& o) {
+    for (auto [id, path] :
+         {std::pair{kDirProject, o.project}, std::pair{kDirDefinitions, o.definitions},
+          std::pair{kDirSecondCopy, o.secondCopy}}) {
+        if (!kernel::testing::SetDir(id, path)) {
+            std::fprintf(stderr, "qxhost: directory too long: %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Starts the library and its project. False, said and with the host stopped
+// again, when the library cannot use the project folder.
+bool StartHost(qxhost::Host& host, const Options& o) {
+    if (host.Start())
+        return true;
+    if (host.ProjectInUse())
+        std::fprintf(stderr, "qxhost: the project folder %s is in use by another host\n",
+                     o.project.c_str());
+    else
+        std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
+                     o.project.c_str());
+    host.Stop();
+    return false;
+}
+
+// Runs standard input's lines, each as it comes, so that a user can type at
+// a terminal. A person there is told what to type first and gets a prompt
+// for each line; `help` lists the calls and the dialog commands.
+void RunInput(qxhost::Host& host, qxhost::Terminal* terminal, const std::string& base) {
+    if (terminal)
+        terminal->Print("Type a call a line: vekConfigureEQT opens the editor, help lists "
+                        "the calls, Ctrl-D ends.\n");
+    std::string line;
+    for (int number = 1;; ++number) {
+        if (terminal)
+            terminal->Print("qxhost> ");
+        if (!std::getline(std::cin, line))
+            break;
+        if (terminal && IsHelp(line)) {
+            terminal->Print(kScriptHelp + 1);
+            continue;
+        }
+        host.RunLine(line, number, base);
+    }
+    if (terminal)
+        terminal->Print("\n");
+}
+
+void RunScript(qxhost::Host& host, const std::string& script, const std::string& base) {
+    std::istringstream lines(script);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+        host.RunLine(line, number, base);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -338,38 +473,13 @@ int main(int argc, char** argv) {
 
     // All that the run is given is checked before anything is made for it, so
     // that a run that cannot start leaves nothing behind.
-    // Suffixes of the two analog system variables of each element.
-    kernel::testing::SetGblStr(43, "Etat");
-    kernel::testing::SetGblStr(44, "EtatComp");
-    for (const auto& [id, value] : o.settings) {
-        if (!kernel::testing::SetGblStr(id, value)) {
-            std::fprintf(stderr, "qxhost: setting %d too long\n", id);
-            return 1;
-        }
-        if (auto number = qxhost::ParseInt(value))
-            kernel::testing::SetGblInt(id, *number);
-    }
-    int badLine = 0;
-    if (!qxuiu::testing::LoadMessages(o.messages, &badLine)) {
-        if (badLine > 0)
-            std::fprintf(stderr, "qxhost: %s:%d: not a message line (NUMBER TEXT)\n",
-                         o.messages.c_str(), badLine);
-        else
-            std::fprintf(stderr, "qxhost: cannot read the message table %s\n",
-                         o.messages.c_str());
+    if (!GiveSettingsAndMessages(o))
         return 1;
-    }
-
     std::string script;
     std::string base = ".";
     const bool fromInput = o.script.empty() || o.script == "-";
-    if (!fromInput) {
-        if (!plat::ReadWholeFile(o.script, script)) {
-            std::fprintf(stderr, "qxhost: cannot read the script %s\n", o.script.c_str());
-            return 1;
-        }
-        base = Directory(o.script);
-    }
+    if (!fromInput && !ReadScript(o.script, script, base))
+        return 1;
 
     void* library = nullptr;
     qxhost::Exports exports{};
@@ -386,52 +496,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Without --project the run works on a copy of the example's COMM.DAT (and
-    // without --second-copy, on a second-copy folder of its own), so that
-    // every run starts from the same files. The copy's path goes to standard
-    // error, and the journal names the files in it from "<copy>". A run that
-    // exits 0 leaves the copy for the user to look at; any other way out,
-    // a signal included, removes it. With --project alone only the second
-    // copy is temporary, and the message says just that.
     std::optional<tools::TempFolder> temporary;
     std::string copy;
-    if (o.project.empty() || o.secondCopy.empty()) {
-        copy = temporary.emplace("qxhost").Path();
-        if (copy.empty()) {
-            std::fprintf(stderr, "qxhost: cannot make a temporary folder: %s\n",
-                         std::strerror(errno));
-            return 1;
-        }
-        const bool projectCopy = o.project.empty();
-        if (projectCopy) {
-            o.project = copy + "/project";
-            mkdir(o.project.c_str(), 0700);
-            const std::string commDat = example + "/COMM.DAT";
-            if (plat::FileExists(commDat) &&
-                !plat::CopyFile(commDat, o.project + "/COMM.DAT", true)) {
-                std::fprintf(stderr, "qxhost: cannot copy %s\n", commDat.c_str());
-                return 1;
-            }
-        }
-        if (o.secondCopy.empty()) {
-            o.secondCopy = copy + "/second";
-            mkdir(o.secondCopy.c_str(), 0700);
-        }
-        if (projectCopy)
-            std::fprintf(stderr, "qxhost: working on a copy in %s\n", copy.c_str());
-        else
-            std::fprintf(stderr, "qxhost: the second copy goes to a temporary folder %s\n",
-                         o.secondCopy.c_str());
-    }
-
-    for (auto [id, path] :
-         {std::pair{kDirProject, o.project}, std::pair{kDirDefinitions, o.definitions},
-          std::pair{kDirSecondCopy, o.secondCopy}}) {
-        if (!kernel::testing::SetDir(id, path)) {
-            std::fprintf(stderr, "qxhost: directory too long: %s\n", path.c_str());
-            return 1;
-        }
-    }
+    if (!MakeTemporaryFolders(o, example, temporary, copy) || !GiveDirectories(o))
+        return 1;
 
     qxhost::Host host(exports, stdout, stderr);
     if (!copy.empty())
@@ -440,16 +508,8 @@ int main(int argc, char** argv) {
     const bool decoded = o.text == Options::Text::Decoded ||
                          (o.text == Options::Text::Terminal && isatty(STDOUT_FILENO) == 1);
     host.SetDecoded(decoded);
-    if (!host.Start()) {
-        if (host.ProjectInUse())
-            std::fprintf(stderr, "qxhost: the project folder %s is in use by another host\n",
-                         o.project.c_str());
-        else
-            std::fprintf(stderr, "qxhost: the library cannot use the project folder %s\n",
-                         o.project.c_str());
-        host.Stop();
+    if (!StartHost(host, o))
         return 1;
-    }
     // A refused project is said at once; the script still runs (it may make
     // a new project over it), and the run exits 1.
     if (host.ProjectRefused())
@@ -457,38 +517,17 @@ int main(int argc, char** argv) {
                      (o.project + "/COMM.DAT").c_str());
     // A script typed at a terminal leaves the editor's dialogs to the person
     // there; a script file leaves them to its blocks unless asked otherwise.
+    // The terminal answers until the host has stopped.
     std::optional<qxhost::Terminal> terminal;
     if (o.interactive || (fromInput && isatty(STDIN_FILENO)))
         terminal.emplace(std::cin, stdout, decoded,
                          [&host](qxuiu::testing::User& user, const qxhost::UserAction& action) {
                              return host.Act(user, action);
                          });
-    std::string line;
-    if (fromInput) {
-        // Each line runs as it comes, so that a user can type at a terminal.
-        // A person there is told what to type first and gets a prompt for
-        // each line; `help` lists the calls and the dialog commands.
-        if (terminal)
-            terminal->Print("Type a call a line: vekConfigureEQT opens the editor, help lists "
-                            "the calls, Ctrl-D ends.\n");
-        for (int number = 1;; ++number) {
-            if (terminal)
-                terminal->Print("qxhost> ");
-            if (!std::getline(std::cin, line))
-                break;
-            if (terminal && IsHelp(line)) {
-                terminal->Print(kScriptHelp + 1);
-                continue;
-            }
-            host.RunLine(line, number, base);
-        }
-        if (terminal)
-            terminal->Print("\n");
-    } else {
-        std::istringstream lines(script);
-        for (int number = 1; std::getline(lines, line); ++number)
-            host.RunLine(line, number, base);
-    }
+    if (fromInput)
+        RunInput(host, terminal ? &*terminal : nullptr, base);
+    else
+        RunScript(host, script, base);
     host.Stop();
     int status = host.Skipped() || host.ProjectRefused() ? 1 : host.UserFault() ? 3 : 0;
     if (!tools::CloseOutput("qxhost"))

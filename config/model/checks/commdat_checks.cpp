@@ -10,9 +10,10 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "config/model/commdat_codec/commdat_fields.h"
+#include "config/model/commdat_codec/decimal.h"
 #include "host/zeqxc/zeqxc.h"
 #include "platform/base/codepage.h"
-#include "config/model/commdat_codec/commdat_fields.h"
 
 namespace {
 
@@ -99,30 +100,22 @@ const Layout kFrame{{5, 20},
 bool ColumnNumber(const LineColumns& line, int column, long long& value, bool& garbled) {
     char text[32];
     line.PS(column, sizeof(text) - 1, text);
-    const char* p = text;
-    if (*p == '+' || *p == '-')
-        ++p;
-    if (*p < '0' || *p > '9')
+    // The widest range a column holds is 32 bits: a magnitude past it is held
+    // at one above, outside every range whatever its sign.
+    constexpr int64_t kBeyondEveryRange = kU32 + 1;
+    const Decimal d = ReadDecimal(text, kBeyondEveryRange);
+    if (!d.digits)
         return false;
-    // The digits as strtoll reads them, a value beyond 64 bits or a column
-    // cut to the buffer taken as far outside any range.
-    const bool negative = text[0] == '-';
-    long long v = 0;
-    bool beyond = false;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        const int digit = *p - '0';
-        beyond = beyond || __builtin_mul_overflow(v, 10, &v) ||
-                 __builtin_add_overflow(v, negative ? -digit : digit, &v);
-    }
-    const char* end = p;
+    const char* end = text + d.length;
     while (*end == ' ')
         ++end;
     garbled = *end != '\0';
+    value = d.Value();
     // A garbled column is refused whatever its value: only a clean one's
-    // length tells whether it was cut to the buffer.
-    if (beyond || (!garbled && static_cast<size_t>(end - text) >= sizeof(text) - 1))
-        v = negative ? INT64_MIN : INT64_MAX;
-    value = v;
+    // length tells whether it was cut to the buffer, and a cut one is taken
+    // as outside any range.
+    if (!garbled && static_cast<size_t>(end - text) >= sizeof(text) - 1)
+        value = d.negative ? -kBeyondEveryRange : kBeyondEveryRange;
     return true;
 }
 

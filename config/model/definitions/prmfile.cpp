@@ -1,14 +1,15 @@
 // The parameter file CONFLYN.PRM: its lines and their parsers.
 //
 // Each parser reads its rest the way the file's formats say (a comma before
-// each field), with its own scanner: numbers are read with overflow
-// detection, and a number that does not fit counts as missing.
+// each field), with its own scanner: its decimals are read by the codec's
+// decimal reader, and a number that does not fit counts as missing.
 #include <cctype>
 #include <climits>
 #include <cstring>
 #include <string>
 #include <strings.h>
 
+#include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/context.h"
 #include "config/model/definitions/definitions.h"
 #include "host/qxkrnl/kernel.h"
@@ -35,31 +36,19 @@ public:
         return true;
     }
     // A signed decimal (leading blanks skipped); false when missing or when
-    // it does not fit 32 bits.
+    // it does not fit 32 bits. The digits are passed over in either case.
     bool Int(int32_t& out) {
         overflowed_ = false;
         SkipBlanks();
-        const char* s = p_;
-        bool negative = false;
-        if (*s == '+' || *s == '-')
-            negative = *s++ == '-';
-        if (!std::isdigit(static_cast<unsigned char>(*s)))
+        // A magnitude past 32 bits is held at 2^32, which fits neither sign.
+        const Decimal d = ReadDecimal(p_, int64_t{1} << 32);
+        if (!d.digits)
             return false;
-        int64_t value = 0;
-        bool overflow = false;
-        while (std::isdigit(static_cast<unsigned char>(*s))) {
-            if (!overflow) {
-                value = value * 10 + (*s - '0');
-                if (value > static_cast<int64_t>(INT32_MAX) + (negative ? 1 : 0))
-                    overflow = true;
-            }
-            ++s;
-        }
-        p_ = s;
-        overflowed_ = overflow;
-        if (overflow)
+        p_ += d.length;
+        overflowed_ = d.magnitude > static_cast<int64_t>(INT32_MAX) + (d.negative ? 1 : 0);
+        if (overflowed_)
             return false;
-        out = static_cast<int32_t>(negative ? -value : value);
+        out = static_cast<int32_t>(d.Value());
         return true;
     }
     bool Unsigned16(uint16_t& out) {

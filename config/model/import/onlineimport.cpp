@@ -253,7 +253,7 @@ Outcome Import(CMoxlineConfigurationAccess& access, const CString& message, Kept
         RecordOwnError("Import en ligne : COMM.DAT sans ligne BOARD", project.c_str());
         return Outcome::Refused;
     }
-    if (access.mode != 2) {
+    if (access.mode != kConfigWriteAccess) {
         RecordOwnError("Import en ligne : configuration partag\xE9"
                        "e non verrouill\xE9"
                        "e",

@@ -144,7 +144,7 @@ int ReloadProject() {
         // The loader only sets elements: without this reset an element removed
         // from the file would linger in the shared configuration.
         CMoxlineConfigurationAccess access(kConfigWriteAccess);
-        if (access.mode == 2)
+        if (access.mode == kConfigWriteAccess)
             access.Reset();
         else
             RecordOwnError("Configuration partag\xE9"
@@ -159,7 +159,7 @@ void vekStaticInit() {
     CreateSharedConfiguration(nullptr);
     {
         CMoxlineConfigurationAccess access(kConfigWriteAccess);
-        if (access.mode == 2)
+        if (access.mode == kConfigWriteAccess)
             access.LoadConfLyn();
         else
             RecordOwnError("Configuration partag\xE9"

@@ -137,7 +137,7 @@ int16_t LineCount(size_t count) {
 // Hands one line to the shared configuration under its own writer access.
 template <class Set> void HandOver(Set set) {
     CMoxlineConfigurationAccess access(kConfigWriteAccess);
-    if (access.mode == 2)
+    if (access.mode == kConfigWriteAccess)
         set(access);
 }
 

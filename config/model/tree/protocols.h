@@ -35,9 +35,6 @@ namespace protocols {
 inline constexpr ProtocolGroup kTwoBoards = {215, 224};
 // Networks whose specific word is a turnaround time, written as a time.
 inline constexpr ProtocolGroup kTurnaround = {22, 24, 208};
-// Frames whose level-2 column is the one word niv2_5: the turnaround
-// networks and protocol 5.
-inline constexpr ProtocolGroup kFrameWordFive = {5, 22, 24, 208};
 // Every level carries a text parameter.
 inline constexpr ProtocolGroup kTextParam = {10, 13};
 // Networks with a text parameter.
@@ -69,8 +66,6 @@ inline constexpr ProtocolGroup kWordPaths = {279, 292};
 inline constexpr ProtocolGroup kPhoneNumber = {278, 286};
 // Equipment whose level-2 column is a host text and its connection words.
 inline constexpr ProtocolGroup kHostConnection = {296, 306};
-// Frames of one word, niv2_1.
-inline constexpr ProtocolGroup kFrameOneWord = {220, 275};
 // Frames of points: type, offset and direction.
 inline constexpr ProtocolGroup kPointFrames = {283, 285, 286};
 

@@ -162,7 +162,7 @@ bool WriteCommDat(BaseLinkList& root) {
     // One writer access from the reset to the last line: other threads see
     // the shared configuration before the reset or after the whole tree.
     CMoxlineConfigurationAccess access(kConfigWriteAccess);
-    bool shared = access.mode == 2;
+    bool shared = access.mode == kConfigWriteAccess;
     if (shared)
         access.Reset();
     LineWriter out(c);

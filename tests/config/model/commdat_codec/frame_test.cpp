@@ -149,6 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(4, b.frame.niv2_4);
                       EXPECT_EQ(a.frame.niv2_5, b.frame.niv2_5);
                   }},
+        FrameCase{"WordFive22", 22, 0, Niv2,
+                  [](const FrameSet&, const FrameSet& b, int32_t) {
+                      EXPECT_EQ(0, b.frame.niv2_1);
+                      EXPECT_EQ(5, b.frame.niv2_5);
+                      EXPECT_EQ(0, b.frame.specifiq);
+                  }},
+        FrameCase{"One220", 220, 0, Niv2,
+                  [](const FrameSet&, const FrameSet& b, int32_t) {
+                      EXPECT_EQ(1, b.frame.niv2_1);
+                      EXPECT_EQ(0, b.frame.niv2_2);
+                  }},
         FrameCase{"One275", 275, 0, Niv2,
                   [](const FrameSet&, const FrameSet& b, int32_t) {
                       EXPECT_EQ(1, b.frame.niv2_1);

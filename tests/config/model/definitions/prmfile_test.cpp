@@ -232,6 +232,55 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const ::testing::TestParamInfo<PrmCase>& info) { return std::string(info.param.name); });
 
+// The numbers of a line as its scanner reads them: a card line's third
+// number, taken or refused with the whole line.
+struct PrmNumberCase {
+    const char* name;
+    std::string number;
+    bool taken;
+    int32_t value; // when taken
+};
+
+void PrintTo(const PrmNumberCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "number", c.number, "taken", c.taken, "value", c.value);
+}
+
+class PrmNumberTest : public DefinitionsFixture,
+                      public ::testing::WithParamInterface<PrmNumberCase> {};
+
+TEST_P(PrmNumberTest, IsTakenWithinThirtyTwoBits) {
+    const PrmNumberCase& c = GetParam();
+    *context->prmOptions = Fresh();
+    const std::string text = "XE,1,2," + c.number + "\n";
+    ReadParameterText(text.data(), text.size());
+    const PrmOptions& o = *context->prmOptions;
+    if (c.taken) {
+        EXPECT_TRUE(Boxes().empty());
+        ASSERT_EQ(1, o.cardListCount);
+        EXPECT_EQ(static_cast<int16_t>(c.value), o.cardParam3[0]);
+    } else {
+        EXPECT_EQ(std::vector<std::string>{Err(10022)}, Boxes());
+        EXPECT_EQ(0, o.cardListCount);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, PrmNumberTest,
+    ::testing::Values(PrmNumberCase{"LargestInt", "2147483647", true, 2147483647},
+                      PrmNumberCase{"OneAboveTheLargestInt", "2147483648", false, 0},
+                      PrmNumberCase{"SmallestInt", "-2147483648", true, INT32_MIN},
+                      PrmNumberCase{"OneBelowTheSmallestInt", "-2147483649", false, 0},
+                      PrmNumberCase{"TwoToTheThirtyTwo", "4294967296", false, 0},
+                      PrmNumberCase{"MinusTwoToTheThirtyTwo", "-4294967296", false, 0},
+                      PrmNumberCase{"FarPast64Bits", "-99999999999999999999999", false, 0},
+                      PrmNumberCase{"PlusSign", "+7", true, 7},
+                      PrmNumberCase{"LeadingBlanks", " \t 7", true, 7},
+                      PrmNumberCase{"DigitsThenLetters", "7x", true, 7},
+                      PrmNumberCase{"SignAlone", "-", false, 0},
+                      PrmNumberCase{"SignThenBlank", "+ 7", false, 0},
+                      PrmNumberCase{"Empty", "", false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DefinitionsFixture, ReopenResetsCardsAndLimitsButKeepsTheFilter) {
     OpenDefinitions("[card]\ndefCode = 1\n");
     WriteFile("CONFLYN.PRM", "XE,1,0,0\nXP,O,N,7\nXT,1,0,0,0,3,99\nXS,O:0,O:0,O:0,O:0,O:0,O:0,"
