@@ -334,6 +334,14 @@ bool CheckOemBytes(const char* oemLine, std::string& fault) {
     fault.clear();
     if (oemLine == nullptr)
         return true;
+    // ASCII bytes are the same in both code pages: a line without a byte
+    // above 0x7F (nearly every line) has nothing to refuse, and only a line
+    // with one is walked column by column.
+    const char* high = oemLine;
+    while (*high != '\0' && static_cast<unsigned char>(*high) < 0x80)
+        ++high;
+    if (*high == '\0')
+        return true;
     // Columns are split as ScanColumns splits them: a column that opens with
     // a quote runs to the next quote, commas within it included.
     int column = 0;
