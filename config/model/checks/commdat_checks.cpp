@@ -91,36 +91,86 @@ const Layout kFrame{{5, 20},
                      {25, kI32Low, kI32High}},
                     {14}};
 
-// The number a column holds, as the field reader reads it (an optional sign,
-// then digits); false when it holds no number, which reads as 0. A column
-// whose digits are followed by anything but blanks is `garbled`: the reader
-// would take the digits and drop the rest, so that the line would mean other
-// than it says.
-bool ColumnNumber(const LineColumns& line, int column, long long& value, bool& garbled) {
-    char text[32];
-    line.PS(column, sizeof(text) - 1, text);
-    const char* p = text;
-    if (*p == '+' || *p == '-')
-        ++p;
-    if (*p < '0' || *p > '9')
+bool IsLineEnd(char c) {
+    return c == '\0' || c == '\r' || c == '\n';
+}
+
+// The columns of a line as the field reader splits them, found in one pass
+// so that the checks read each column in place rather than through a call
+// of the reader a column: a column that opens with a double quote runs to
+// its closing quote (or the line's end) and comes without its quotes,
+// anything between that quote and the next comma skipped; the others run to
+// the next comma. Columns past the line's end, or past the ones kept, read
+// as empty, as a missing column reads.
+class SplitLine {
+public:
+    explicit SplitLine(const char* line) {
+        const char* p = line;
+        while (count_ < kKept) {
+            const char* begin = p;
+            const char* end = nullptr;
+            if (*p == '"') {
+                begin = p + 1;
+                end = begin;
+                while (!IsLineEnd(*end) && *end != '"')
+                    ++end;
+                p = end;
+                if (*p == '"')
+                    for (++p; !IsLineEnd(*p) && *p != ','; ++p) {
+                    }
+            } else {
+                while (!IsLineEnd(*p) && *p != ',')
+                    ++p;
+                end = p;
+            }
+            columns_[count_++] = std::string_view(begin, static_cast<size_t>(end - begin));
+            if (*p != ',')
+                break;
+            ++p;
+        }
+    }
+    std::string_view operator[](int n) const {
+        return n >= 0 && n < count_ ? columns_[n] : std::string_view();
+    }
+
+private:
+    // More than the highest column a layout checks.
+    static constexpr int kKept = 32;
+    std::string_view columns_[kKept];
+    int count_ = 0;
+};
+
+// The number a column holds, as the field reader's copy of it into 31
+// characters reads (an optional sign, then digits); false when it holds no
+// number, which reads as 0. A column whose digits are followed by anything
+// but blanks is `garbled`: the reader would take the digits and drop the
+// rest, so that the line would mean other than it says.
+bool ColumnNumber(std::string_view column, long long& value, bool& garbled) {
+    constexpr size_t kCopied = 31;
+    const std::string_view text = column.substr(0, kCopied);
+    size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    if (!digit(at))
         return false;
     // The digits as strtoll reads them, a value beyond 64 bits or a column
-    // cut to the buffer taken as far outside any range.
+    // cut to the copy taken as far outside any range.
     const bool negative = text[0] == '-';
     long long v = 0;
     bool beyond = false;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        const int digit = *p - '0';
+    for (; digit(at); ++at) {
+        const int d = text[at] - '0';
         beyond = beyond || __builtin_mul_overflow(v, 10, &v) ||
-                 __builtin_add_overflow(v, negative ? -digit : digit, &v);
+                 __builtin_add_overflow(v, negative ? -d : d, &v);
     }
-    const char* end = p;
-    while (*end == ' ')
+    size_t end = at;
+    while (end < text.size() && text[end] == ' ')
         ++end;
-    garbled = *end != '\0';
+    garbled = end != text.size();
     // A garbled column is refused whatever its value: only a clean one's
-    // length tells whether it was cut to the buffer.
-    if (beyond || (!garbled && static_cast<size_t>(end - text) >= sizeof(text) - 1))
+    // length tells whether it was cut to the copy.
+    if (beyond || (!garbled && end >= kCopied))
         v = negative ? INT64_MIN : INT64_MAX;
     value = v;
     return true;
@@ -149,10 +199,6 @@ int CommentColumn(LineKind kind) {
     default:
         return -1;
     }
-}
-
-bool IsLineEnd(char c) {
-    return c == '\0' || c == '\r' || c == '\n';
 }
 
 // Splits the line into columns as the field reader does and counts them.
@@ -202,16 +248,15 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
 
 // Column 15 of a NETWORK line holds the routing word as a number, but for
 // protocol 218, where it names one of the card's addresses.
-bool CheckNetworkRouting(const LineColumns& line, std::string& fault) {
+bool CheckNetworkRouting(const LineColumns& line, const SplitLine& columns,
+                         std::string& fault) {
     if (line.I(4) == 218)
         return true;
-    char text[32];
-    line.PS(15, sizeof(text) - 1, text);
-    if (text[0] == '\0')
+    if (columns[15].empty())
         return true; // read as 0, as a missing column
     long long value = 0;
     bool garbled = false;
-    if (!ColumnNumber(line, 15, value, garbled)) {
+    if (!ColumnNumber(columns[15], value, garbled)) {
         fault = "colonne 15 : pas un nombre";
         return false;
     }
@@ -226,10 +271,13 @@ bool CheckNetworkRouting(const LineColumns& line, std::string& fault) {
     return true;
 }
 
-bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fault) {
+bool CheckLayout(const SplitLine& line, const Layout& layout, std::string& fault) {
     if (layout.name.width > 0) {
+        // As the field reader's copy of it into 63 characters reads.
         char name[64];
-        line.PS(layout.name.column, sizeof(name) - 1, name);
+        const std::string_view column = line[layout.name.column].substr(0, sizeof(name) - 1);
+        column.copy(name, column.size());
+        name[column.size()] = '\0';
         if (name[0] == '\0') {
             fault = "nom absent";
             return false;
@@ -251,7 +299,7 @@ bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fau
     for (const NumberColumn& n : layout.numbers) {
         long long value = 0;
         bool garbled = false;
-        if (!ColumnNumber(line, n.column, value, garbled))
+        if (!ColumnNumber(line[n.column], value, garbled))
             continue;
         if (garbled) {
             fault = Garbled(n.column);
@@ -267,7 +315,7 @@ bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fau
         for (int k = 0; k < 3; ++k) {
             long long value = 0;
             bool garbled = false;
-            if (!ColumnNumber(line, first + k, value, garbled))
+            if (!ColumnNumber(line[first + k], value, garbled))
                 continue;
             if (garbled) {
                 fault = Garbled(first + k);
@@ -305,16 +353,17 @@ bool CheckColumns(const char* line, LineKind kind, int& columns, std::string& fa
     if (line == nullptr || CommentColumn(kind) < 0)
         return true;
     // The layout first, so that a name's own fault is the one told.
+    const SplitLine columnsRead(line);
     const LineColumns split(line);
     const Layout& layout = kind == LineKind::Board     ? kBoard
                            : kind == LineKind::Network ? kNetwork
                            : kind == LineKind::Eqt     ? kEqt
                                                        : kFrame;
-    if (!CheckLayout(split, layout, fault) || !ScanColumns(line, kind, columns, fault))
+    if (!CheckLayout(columnsRead, layout, fault) || !ScanColumns(line, kind, columns, fault))
         return false;
     switch (kind) {
     case LineKind::Network:
-        return CheckNetworkRouting(split, fault);
+        return CheckNetworkRouting(split, columnsRead, fault);
     case LineKind::Frame:
         // Double words and floats take two words an item: the frame's word
         // count is a 16-bit field.
