@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/commdat/project.h"
+#include "bench/load.h"
 #include "bench/process.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "platform/base/file.h"
@@ -185,44 +186,82 @@ void HandBackTouchedPages(size_t bytes) {
     munmap(block, bytes);
 }
 
-// qxhost and the lean floor as processes in turns, both in huge pages and
-// each started on pages just handed back (HandBackTouchedPages), the figure
-// being the median of each pair's qxhost time over its floor time. The
+// qxhost (`runQxhost`) and a yardstick (`runYardstick`) as processes in
+// turns, which of the two goes first changing from pair to pair, the figure
+// being the median of each pair's qxhost wall time over its yardstick's. The
 // machine's speed drifts over seconds (a whole case of three runs can fall
 // into a slow stretch), and a pair's two runs share that stretch, so that
 // the ratio holds where the two cases' figures, taken apart, do not. The
-// wall times of each are given as medians beside it.
-void BM_QxhostOverLeanFloor(benchmark::State& state) {
-    Project project(static_cast<int>(state.range(0)));
+// wall times of each are given as medians beside it (`qxhost_ms` and
+// `<yardstick>_ms`), the ratio as `qxhost_over_<yardstick>`, and the load
+// beside them.
+template <class RunQxhost, class RunYardstick>
+void InPairs(benchmark::State& state, const char* yardstick, RunQxhost runQxhost,
+             RunYardstick runYardstick) {
+    benchload::Beside load(state);
     using Clock = std::chrono::steady_clock;
     auto timed = [](auto&& run) {
         const Clock::time_point start = Clock::now();
         const bool ok = run();
         return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
     };
-    std::vector<double> qxhost, floor, ratios;
-    const size_t warm = 256u << 20;
+    std::vector<double> qxhost, other, ratios;
+    size_t pair = 0;
     for (auto _ : state) {
-        HandBackTouchedPages(warm);
-        const double q = timed([&] { return project.Run("empty.txt"); });
-        HandBackTouchedPages(warm);
-        const double f = timed([&] {
-            return Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()},
-                         nullptr, nullptr, kHugePages);
-        });
-        if (q < 0 || f <= 0) {
-            state.SkipWithError("qxhost or commdat_lean_floor failed");
+        double q = 0, y = 0;
+        if (pair++ % 2 == 0) {
+            q = timed(runQxhost);
+            y = timed(runYardstick);
+        } else {
+            y = timed(runYardstick);
+            q = timed(runQxhost);
+        }
+        if (q < 0 || y <= 0) {
+            state.SkipWithError((std::string("qxhost or the ") + yardstick + " failed").c_str());
             break;
         }
         state.SetIterationTime(q);
         qxhost.push_back(q);
-        floor.push_back(f);
-        ratios.push_back(q / f);
+        other.push_back(y);
+        ratios.push_back(q / y);
     }
     state.counters["frames"] = static_cast<double>(state.range(0));
     state.counters["qxhost_ms"] = Median(qxhost) * 1e3;
-    state.counters["floor_ms"] = Median(floor) * 1e3;
-    state.counters["qxhost_over_floor"] = Median(ratios);
+    state.counters[std::string(yardstick) + "_ms"] = Median(other) * 1e3;
+    state.counters[std::string("qxhost_over_") + yardstick] = Median(ratios);
+}
+
+// qxhost and the lean floor in pairs (InPairs), both in huge pages and each
+// started on pages just handed back (HandBackTouchedPages).
+void BM_QxhostOverLeanFloor(benchmark::State& state) {
+    Project project(static_cast<int>(state.range(0)));
+    const size_t warm = 256u << 20;
+    InPairs(
+        state, "floor",
+        [&] {
+            HandBackTouchedPages(warm);
+            return project.Run("empty.txt");
+        },
+        [&] {
+            HandBackTouchedPages(warm);
+            return Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()},
+                         nullptr, nullptr, kHugePages);
+        });
+}
+
+// qxhost and the python peer in pairs (InPairs), each run as a user runs it:
+// qxhost as it is, the peer by the interpreter itself (Python), nothing
+// touched before either.
+void BM_QxhostOverPythonPeer(benchmark::State& state) {
+    const std::string python = Python();
+    if (python.empty()) {
+        state.SkipWithError("no python3");
+        return;
+    }
+    Project project(static_cast<int>(state.range(0)));
+    InPairs(
+        state, "python", [&] { return project.Run("empty.txt"); },
+        [&] { return Spawn({python, QX_BENCH_PEER, project.CommDat()}); });
 }
 
 // The python peer as a process.
@@ -313,6 +352,11 @@ BENCHMARK(BM_QxhostOverLeanFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(9);
+BENCHMARK(BM_QxhostOverPythonPeer)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
 BENCHMARK(BM_QxhostScriptLine)
     ->Arg(100)
     ->Arg(100000)
