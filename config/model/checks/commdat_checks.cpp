@@ -95,6 +95,27 @@ bool IsLineEnd(char c) {
     return c == '\0' || c == '\r' || c == '\n';
 }
 
+// What ends a run of a column's text, one look-up a byte: bit 1 ends an
+// unquoted column (a comma or the line's end), bit 2 a quoted one (a double
+// quote or the line's end).
+struct ColumnStops {
+    unsigned char bits[256] = {};
+    constexpr ColumnStops() {
+        for (unsigned char end : {'\0', '\r', '\n'})
+            bits[end] = 3;
+        bits[static_cast<unsigned char>(',')] = 1;
+        bits[static_cast<unsigned char>('"')] = 2;
+    }
+};
+constexpr ColumnStops kStops;
+
+// The first byte from `p` on that ends a run of kind `stop`.
+const char* RunTo(const char* p, unsigned char stop) {
+    while ((kStops.bits[static_cast<unsigned char>(*p)] & stop) == 0)
+        ++p;
+    return p;
+}
+
 // The columns of a line as the field reader splits them, found in one pass
 // so that the checks read each column in place rather than through a call
 // of the reader a column: a column that opens with a double quote runs to
@@ -111,16 +132,10 @@ public:
             const char* end = nullptr;
             if (*p == '"') {
                 begin = p + 1;
-                end = begin;
-                while (!IsLineEnd(*end) && *end != '"')
-                    ++end;
-                p = end;
-                if (*p == '"')
-                    for (++p; !IsLineEnd(*p) && *p != ','; ++p) {
-                    }
+                end = RunTo(begin, 2);
+                p = *end == '"' ? RunTo(end + 1, 1) : end;
             } else {
-                while (!IsLineEnd(*p) && *p != ',')
-                    ++p;
+                p = RunTo(p, 1);
                 end = p;
             }
             columns_[count_++] = std::string_view(begin, static_cast<size_t>(end - begin));
@@ -216,9 +231,7 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
         const char* end = nullptr;
         if (*p == '"') {
             begin = p + 1;
-            end = begin;
-            while (!IsLineEnd(*end) && *end != '"')
-                ++end;
+            end = RunTo(begin, 2);
             p = end;
             if (*p == '"') {
                 ++p;
@@ -228,8 +241,7 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
                 }
             }
         } else {
-            while (!IsLineEnd(*p) && *p != ',')
-                ++p;
+            p = RunTo(p, 1);
             end = p;
         }
         const std::string_view text(begin, static_cast<size_t>(end - begin));
