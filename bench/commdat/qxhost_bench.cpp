@@ -7,17 +7,15 @@
 //   every row kept and a dict of the full names), skipped without python3;
 // - in process, a read that splits the file into lines and each line at its
 //   commas, discarding the columns.
-// qxhost and the lean floor also run in pairs, the figure being the median of
-// each pair's ratio (BM_QxhostOverLeanFloor).
+// qxhost runs in pairs with the lean floor and with the python peer, the
+// figure being the median of each pair's ratio (BM_QxhostOverLeanFloor,
+// BM_QxhostOverPythonPeer), the machine's load beside it.
 // The start-and-stop figure includes the process start, the library's load,
 // the project's start and stop and the printing of the journal; the script
 // line figure is the processor time of a 400,000-line script less that of an
 // empty one, per line, the lines naming the project's frames in a scattered
 // order. `peak_bytes_per_frame` is the process's peak resident
 // size (its code and libraries included) over the project's frames.
-// qxhost runs its heap in transparent huge pages unless GLIBC_TUNABLES says
-// otherwise (tools/qxhost/main.cpp): `SmallPages` runs it without, and the
-// lean floor runs both ways, so that the two compare page for page.
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
@@ -46,11 +44,10 @@ using benchprocess::Median;
 
 // Runs `args` as benchprocess::Spawn does, with the figures it can give.
 bool Spawn(std::vector<std::string> args, double* peakBytes = nullptr,
-           double* cpuSeconds = nullptr, const char* tunables = nullptr) {
+           double* cpuSeconds = nullptr) {
     benchprocess::Options options;
     options.peakBytes = peakBytes;
     options.cpuSeconds = cpuSeconds;
-    options.tunables = tunables;
     return benchprocess::Spawn(std::move(args), options);
 }
 
@@ -86,12 +83,11 @@ public:
 
     // Runs qxhost on the project with `script`; false when it did not exit 0.
     // `peakBytes` and `cpuSeconds` as for Spawn.
-    bool Run(const char* script, double* peakBytes = nullptr, double* cpuSeconds = nullptr,
-             const char* tunables = nullptr) const {
+    bool Run(const char* script, double* peakBytes = nullptr, double* cpuSeconds = nullptr) const {
         return Spawn({plat::ExecutableFolder() + "/qxhost", "--project", dir_.Path(),
                       "--definitions", dir_.Path(), "--second-copy", second_.Path(),
                       dir_.File(script)},
-                     peakBytes, cpuSeconds, tunables);
+                     peakBytes, cpuSeconds);
     }
 
     static constexpr int kScriptLines = 400000;
@@ -101,16 +97,12 @@ private:
     plat::testing::TempDir second_;
 };
 
-// The allocator's setting in each process: qxhost's own (its heap in huge
-// pages), and none (4 KiB pages); the floor in either.
-constexpr const char* kHugePages = "glibc.malloc.hugetlb=1";
-
-void QxhostStartStop(benchmark::State& state, const char* tunables) {
+void BM_QxhostStartStop(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state) {
         double bytes = 0;
-        if (!project.Run("empty.txt", &bytes, nullptr, tunables))
+        if (!project.Run("empty.txt", &bytes))
             state.SkipWithError("qxhost failed");
         peak = std::max(peak, bytes);
     }
@@ -118,35 +110,18 @@ void QxhostStartStop(benchmark::State& state, const char* tunables) {
     state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
 }
 
-void BM_QxhostStartStop(benchmark::State& state) {
-    QxhostStartStop(state, nullptr);
-}
-
-void BM_QxhostStartStopSmallPages(benchmark::State& state) {
-    QxhostStartStop(state, "");
-}
-
 // The lean floor as a process.
-void LeanFloorProcess(benchmark::State& state, const char* tunables) {
+void BM_LeanFloorProcess(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state) {
         double bytes = 0;
-        if (!Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()}, &bytes,
-                   nullptr, tunables))
+        if (!Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()}, &bytes))
             state.SkipWithError("commdat_lean_floor failed");
         peak = std::max(peak, bytes);
     }
     state.counters["frames"] = static_cast<double>(state.range(0));
     state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
-}
-
-void BM_LeanFloorProcess(benchmark::State& state) {
-    LeanFloorProcess(state, "");
-}
-
-void BM_LeanFloorProcessHugePages(benchmark::State& state) {
-    LeanFloorProcess(state, kHugePages);
 }
 
 // The interpreter that `python3` in PATH runs (a launcher's shim resolved, so
@@ -231,8 +206,8 @@ void InPairs(benchmark::State& state, const char* yardstick, RunQxhost runQxhost
     state.counters[std::string("qxhost_over_") + yardstick] = Median(ratios);
 }
 
-// qxhost and the lean floor in pairs (InPairs), both in huge pages and each
-// started on pages just handed back (HandBackTouchedPages).
+// qxhost and the lean floor in pairs (InPairs), each started on pages just
+// handed back (HandBackTouchedPages).
 void BM_QxhostOverLeanFloor(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
     const size_t warm = 256u << 20;
@@ -244,8 +219,7 @@ void BM_QxhostOverLeanFloor(benchmark::State& state) {
         },
         [&] {
             HandBackTouchedPages(warm);
-            return Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()},
-                         nullptr, nullptr, kHugePages);
+            return Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()});
         });
 }
 
@@ -341,9 +315,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_QxhostStartStop)->Apply(Sizes);
-BENCHMARK(BM_QxhostStartStopSmallPages)->Apply(Sizes);
 BENCHMARK(BM_LeanFloorProcess)->Apply(Sizes);
-BENCHMARK(BM_LeanFloorProcessHugePages)->Apply(Sizes);
 BENCHMARK(BM_PythonPeer)->Apply(Sizes);
 BENCHMARK(BM_ReadSplitDiscardColumns)->Apply(Sizes);
 BENCHMARK(BM_QxhostOverLeanFloor)
