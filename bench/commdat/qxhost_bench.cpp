@@ -162,7 +162,8 @@ void HandBackTouchedPages(size_t bytes) {
 }
 
 // qxhost (`runQxhost`) and a yardstick (`runYardstick`) as processes in
-// turns, which of the two goes first changing from pair to pair, the figure
+// turns, `before()` untimed before each run, which of the two goes first
+// changing from pair to pair, the figure
 // being the median of each pair's qxhost wall time over its yardstick's. The
 // machine's speed drifts over seconds (a whole case of three runs can fall
 // into a slow stretch), and a pair's two runs share that stretch, so that
@@ -170,12 +171,13 @@ void HandBackTouchedPages(size_t bytes) {
 // wall times of each are given as medians beside it (`qxhost_ms` and
 // `<yardstick>_ms`), the ratio as `qxhost_over_<yardstick>`, and the load
 // beside them.
-template <class RunQxhost, class RunYardstick>
-void InPairs(benchmark::State& state, const char* yardstick, RunQxhost runQxhost,
+template <class Before, class RunQxhost, class RunYardstick>
+void InPairs(benchmark::State& state, const char* yardstick, Before before, RunQxhost runQxhost,
              RunYardstick runYardstick) {
     benchload::Beside load(state);
     using Clock = std::chrono::steady_clock;
-    auto timed = [](auto&& run) {
+    auto timed = [&before](auto&& run) {
+        before();
         const Clock::time_point start = Clock::now();
         const bool ok = run();
         return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
@@ -210,15 +212,10 @@ void InPairs(benchmark::State& state, const char* yardstick, RunQxhost runQxhost
 // handed back (HandBackTouchedPages).
 void BM_QxhostOverLeanFloor(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
-    const size_t warm = 256u << 20;
     InPairs(
-        state, "floor",
+        state, "floor", [] { HandBackTouchedPages(256u << 20); },
+        [&] { return project.Run("empty.txt"); },
         [&] {
-            HandBackTouchedPages(warm);
-            return project.Run("empty.txt");
-        },
-        [&] {
-            HandBackTouchedPages(warm);
             return Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()});
         });
 }
@@ -234,7 +231,7 @@ void BM_QxhostOverPythonPeer(benchmark::State& state) {
     }
     Project project(static_cast<int>(state.range(0)));
     InPairs(
-        state, "python", [&] { return project.Run("empty.txt"); },
+        state, "python", [] {}, [&] { return project.Run("empty.txt"); },
         [&] { return Spawn({python, QX_BENCH_PEER, project.CommDat()}); });
 }
 
