@@ -205,6 +205,7 @@ private:
 // the records on, or, with `busThread`, by a thread of their own meanwhile,
 // as the communication library's network side does.
 void Dispatch(benchmark::State& state, bool traced, bool busThread) {
+    benchload::Beside load(state);
     if (!plant && !startFailed) {
         plant = std::make_unique<Plant>();
         if (!plant->Start()) {
@@ -357,6 +358,7 @@ uint16_t InterfaceOf(const std::string (&gateways)[kInterfaces], const std::stri
 // time it is asked to, watching for the next batch a while before it sleeps
 // as the bus-thread cases' bus does (Bus).
 void BM_RingToPush(benchmark::State& state) {
+    benchload::Beside load(state);
     Ring ring;
     RingHost host;
     com::VARIANT values[256];
@@ -536,11 +538,59 @@ void BM_BusThreadOverRing(benchmark::State& state) {
     state.counters["plugin_over_ring"] = Median(ratios);
 }
 
+// A case where the host thread plays the bus itself (traces on when range(0)
+// is 1, batches of range(1)) as a pair of processes (OneAndAll): the figure
+// is the median of each pair's all-processor time over its one-processor
+// time (`unpinned_over_one_core`), the hand-over's overhead as a share of
+// the work; both times an event are given beside it, with the load.
+void BM_HostThreadUnpinnedOverOneCore(benchmark::State& state) {
+    benchload::Beside load(state);
+    const std::vector<int> processors = benchprocess::AllowedProcessors();
+    if (processors.size() < 2) {
+        state.SkipWithError("needs two processors or more");
+        return;
+    }
+    const bool traced = state.range(0) != 0;
+    const auto batch = static_cast<double>(state.range(1));
+    const std::string name =
+        std::string(traced ? "BM_GroupDataToPushValue" : "BM_GroupDataToPushValueTraceOff") + "/" +
+        std::to_string(state.range(1)) + "/real_time";
+    plat::testing::TempDir dir;
+    const std::string out = dir.File("case.json");
+    std::vector<double> one, all, ratios;
+    size_t pair = 0;
+    for (auto _ : state) {
+        double alone = 0, unpinned = 0;
+        const bool ok = OneAndAll(name, processors[pair % processors.size()], pair % 2 == 0, out,
+                                  batch, alone, unpinned);
+        ++pair;
+        if (!ok) {
+            state.SkipWithError("a run of the case failed");
+            break;
+        }
+        state.SetIterationTime(unpinned * 1e-9);
+        one.push_back(alone);
+        all.push_back(unpinned);
+        ratios.push_back(unpinned / alone);
+    }
+    state.counters["one_core_ns"] = benchprocess::Median(one);
+    state.counters["unpinned_ns"] = benchprocess::Median(all);
+    state.counters["unpinned_over_one_core"] = benchprocess::Median(ratios);
+}
+
 BENCHMARK(BM_GroupDataToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_GroupDataToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_BusThreadToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_BusThreadToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_RingToPush)->Arg(1000)->Arg(10000)->UseRealTime();
+BENCHMARK(BM_HostThreadUnpinnedOverOneCore)
+    ->ArgNames({"traces", "batch"})
+    ->Args({1, 1000})
+    ->Args({1, 10000})
+    ->Args({0, 1000})
+    ->Args({0, 10000})
+    ->UseManualTime()
+    ->Iterations(8);
 BENCHMARK(BM_BusThreadOverRing)
     ->ArgNames({"traces", "batch"})
     ->Args({1, 1000})
