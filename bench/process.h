@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,6 @@ struct Options {
     double* peakBytes = nullptr;
     // Receives its processor time (user and system).
     double* cpuSeconds = nullptr;
-    // The child's GLIBC_TUNABLES ("" for none of its own), or null to leave
-    // this process's as they are.
-    const char* tunables = nullptr;
     // The one processor the child may run on, or -1 for every processor the
     // calling thread may run on.
     int processor = -1;
@@ -56,16 +52,6 @@ inline bool Spawn(std::vector<std::string> args, const Options& options = {}) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> environment;
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (options.tunables == nullptr || std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0)
-            environment.emplace_back(*e);
-    if (options.tunables != nullptr)
-        environment.push_back(std::string("GLIBC_TUNABLES=") + options.tunables);
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
     // The child keeps the affinity of the thread that starts it: this one is
     // narrowed to the processor while it does, and given its own back after.
     cpu_set_t own;
@@ -81,7 +67,7 @@ inline bool Spawn(std::vector<std::string> args, const Options& options = {}) {
         }
     }
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     if (narrowed)
         sched_setaffinity(0, sizeof(own), &own);
     posix_spawn_file_actions_destroy(&actions);

@@ -27,6 +27,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,8 @@
 #include "bench/commdat/lean_floor.h"
 #include "bench/commdat/project.h"
 #include "bench/commdat/shares.h"
+#include "bench/load.h"
+#include "bench/process.h"
 #include "config/model/writer/commdat_writer.h"
 #include "config/model/context/context.h"
 #include "config/model/lifecycle/lifecycle.h"
@@ -267,6 +270,68 @@ void BM_LeanFloor(benchmark::State& state) {
     PerFrame(state, frames);
 }
 
+// vekStartProject and the lean floor's load of the same file in turns, in
+// this process, which of the two goes first changing from turn to turn (the
+// project stopped untimed after each start). The figure is the median of
+// each turn's start time over its floor time (`start_over_floor`); both
+// times are given as medians beside it (`start_ms`, `floor_ms`), with the
+// load. A turn's two loads fall into the same stretch of the machine's speed.
+void BM_StartProjectOverLeanFloor(benchmark::State& state) {
+    benchload::Beside load(state);
+    const int frames = static_cast<int>(state.range(0));
+    Bench bench(frames);
+    const std::string path = bench.CommDat();
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
+    int loaded = 0;
+    auto start = [&] {
+        const Clock::time_point t = Clock::now();
+        vekStartProject();
+        const double s = seconds(t);
+        loaded = bench.Frames();
+        vekStopProject();
+        return s;
+    };
+    auto floor = [&] {
+        const Clock::time_point t = Clock::now();
+        double s = 0;
+        {
+            leanfloor::Project project;
+            if (!leanfloor::Load(path.c_str(), project))
+                state.SkipWithError("no COMM.DAT");
+            benchmark::DoNotOptimize(project.index.Size());
+            s = seconds(t);
+        }
+        return s;
+    };
+    start(); // one start and stop, and one floor load, untimed
+    floor();
+    std::vector<double> starts, floors, ratios;
+    size_t turn = 0;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        if (turn++ % 2 == 0) {
+            a = start();
+            b = floor();
+        } else {
+            b = floor();
+            a = start();
+        }
+        state.SetIterationTime(a);
+        starts.push_back(a);
+        floors.push_back(b);
+        ratios.push_back(a / b);
+    }
+    if (loaded != frames)
+        state.SkipWithError("the project did not load whole");
+    state.counters["frames"] = frames;
+    state.counters["start_ms"] = benchprocess::Median(starts) * 1e3;
+    state.counters["floor_ms"] = benchprocess::Median(floors) * 1e3;
+    state.counters["start_over_floor"] = benchprocess::Median(ratios);
+}
+
 // The old floor: the file read line by line and each line split at its
 // commas, the columns discarded with the line.
 void BM_ReadSplitDiscardColumns(benchmark::State& state) {
@@ -325,6 +390,11 @@ BENCHMARK(BM_StartProjectShares)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReloadProject)->Apply(Sizes);
 BENCHMARK(BM_LeanFloor)->Apply(Sizes);
+BENCHMARK(BM_StartProjectOverLeanFloor)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
 BENCHMARK(BM_ReadSplitDiscardColumns)->Apply(Sizes);
 BENCHMARK(BM_SaveCommDat)->Apply(Sizes);
 BENCHMARK(BM_StartProject)->Apply(Million);

@@ -1,16 +1,21 @@
 #pragma once
 // The lean load of a COMM.DAT, the floor the project loader is measured by:
-// what any loader of the file must do and nothing more. It keeps the file's
-// bytes, every column of every line as an offset into them, one small element
-// a line (its kind, its columns, its parent and its full name "NET.EQT.FRAME"
-// in one arena) and an open-addressing index of the full names.
+// what any loader of the file must do and nothing more. It maps the file
+// (its bytes are the page cache's, never copied), keeps every column of every
+// line as an offset into them, one small element a line (its kind, its
+// columns, its parent and its full name "NET.EQT.FRAME" in one arena) and an
+// open-addressing index of the full names.
 //
 // It reads BOARD, NETWORK, EQT and FRAME lines (the network, equipment and
 // frame numbers in columns 2 to 4, the names after them); any other line keeps
 // its columns and has no name. A column in double quotes runs to its closing
 // quote, commas included.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -116,9 +121,48 @@ private:
     size_t used_ = 0;
 };
 
+// The file mapped read-only, unmapped with its owner.
+class Mapping {
+public:
+    Mapping() = default;
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping() { Reset(); }
+    // False when the file cannot be opened, read or mapped.
+    bool Map(const char* path) {
+        Reset();
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st {};
+        bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < (1l << 32) - 1;
+        if (ok && st.st_size > 0) {
+            void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            ok = at != MAP_FAILED;
+            if (ok) {
+                data_ = static_cast<const char*>(at);
+                size_ = static_cast<size_t>(st.st_size);
+            }
+        }
+        close(fd);
+        return ok;
+    }
+    const char* Data() const { return data_ != nullptr ? data_ : ""; }
+    size_t Size() const { return size_; }
+
+private:
+    void Reset() {
+        if (data_ != nullptr)
+            munmap(const_cast<char*>(data_), size_);
+        data_ = nullptr;
+        size_ = 0;
+    }
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 struct Project {
-    std::unique_ptr<char[]> bytes;
-    size_t size = 0;
+    Mapping file;
     // Each line's column starts, then the offset one past its last column's
     // end: column i of a line runs from starts[i] to starts[i + 1] - 1 (its
     // comma), the last one to the line's end offset.
@@ -132,27 +176,9 @@ struct Project {
             return {};
         const uint32_t* at = starts.data() + e.firstColumn + i;
         uint32_t end = i + 1 == e.columnCount ? at[1] : at[1] - 1;
-        return std::string_view(bytes.get() + at[0], end - at[0]);
+        return std::string_view(file.Data() + at[0], end - at[0]);
     }
 };
-
-// The whole file into `p.bytes`; false when it cannot be read.
-inline bool ReadFile(const char* path, Project& p) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr)
-        return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(f) : -1;
-    ok = size >= 0 && size < (1l << 32) - 1 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        p.size = static_cast<size_t>(size);
-        p.bytes.reset(new char[p.size + 1]);
-        ok = std::fread(p.bytes.get(), 1, p.size, f) == p.size;
-        p.bytes[p.size] = '\0';
-    }
-    std::fclose(f);
-    return ok;
-}
 
 inline long Number(std::string_view s) {
     long n = 0;
@@ -166,10 +192,10 @@ inline long Number(std::string_view s) {
 
 // Loads `path` into `p`; false when it cannot be read.
 inline bool Load(const char* path, Project& p) {
-    if (!ReadFile(path, p))
+    if (!p.file.Map(path))
         return false;
-    const char* data = p.bytes.get();
-    const size_t size = p.size;
+    const char* data = p.file.Data();
+    const size_t size = p.file.Size();
     // The commas and line ends bound the columns and lines, so that nothing
     // grows as the file is read.
     size_t commas = 0, ends = 0;

@@ -7,17 +7,15 @@
 //   every row kept and a dict of the full names), skipped without python3;
 // - in process, a read that splits the file into lines and each line at its
 //   commas, discarding the columns.
-// qxhost and the lean floor also run in pairs, the figure being the median of
-// each pair's ratio (BM_QxhostOverLeanFloor).
+// qxhost runs in pairs with the lean floor and with the python peer, the
+// figure being the median of each pair's ratio (BM_QxhostOverLeanFloor,
+// BM_QxhostOverPythonPeer), the machine's load beside it.
 // The start-and-stop figure includes the process start, the library's load,
 // the project's start and stop and the printing of the journal; the script
 // line figure is the processor time of a 400,000-line script less that of an
 // empty one, per line, the lines naming the project's frames in a scattered
 // order. `peak_bytes_per_frame` is the process's peak resident
 // size (its code and libraries included) over the project's frames.
-// qxhost runs its heap in transparent huge pages unless GLIBC_TUNABLES says
-// otherwise (tools/qxhost/main.cpp): `SmallPages` runs it without, and the
-// lean floor runs both ways, so that the two compare page for page.
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
@@ -30,6 +28,7 @@
 #include <vector>
 
 #include "bench/commdat/project.h"
+#include "bench/load.h"
 #include "bench/process.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "platform/base/file.h"
@@ -45,11 +44,10 @@ using benchprocess::Median;
 
 // Runs `args` as benchprocess::Spawn does, with the figures it can give.
 bool Spawn(std::vector<std::string> args, double* peakBytes = nullptr,
-           double* cpuSeconds = nullptr, const char* tunables = nullptr) {
+           double* cpuSeconds = nullptr) {
     benchprocess::Options options;
     options.peakBytes = peakBytes;
     options.cpuSeconds = cpuSeconds;
-    options.tunables = tunables;
     return benchprocess::Spawn(std::move(args), options);
 }
 
@@ -85,12 +83,11 @@ public:
 
     // Runs qxhost on the project with `script`; false when it did not exit 0.
     // `peakBytes` and `cpuSeconds` as for Spawn.
-    bool Run(const char* script, double* peakBytes = nullptr, double* cpuSeconds = nullptr,
-             const char* tunables = nullptr) const {
+    bool Run(const char* script, double* peakBytes = nullptr, double* cpuSeconds = nullptr) const {
         return Spawn({plat::ExecutableFolder() + "/qxhost", "--project", dir_.Path(),
                       "--definitions", dir_.Path(), "--second-copy", second_.Path(),
                       dir_.File(script)},
-                     peakBytes, cpuSeconds, tunables);
+                     peakBytes, cpuSeconds);
     }
 
     static constexpr int kScriptLines = 400000;
@@ -100,16 +97,12 @@ private:
     plat::testing::TempDir second_;
 };
 
-// The allocator's setting in each process: qxhost's own (its heap in huge
-// pages), and none (4 KiB pages); the floor in either.
-constexpr const char* kHugePages = "glibc.malloc.hugetlb=1";
-
-void QxhostStartStop(benchmark::State& state, const char* tunables) {
+void BM_QxhostStartStop(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state) {
         double bytes = 0;
-        if (!project.Run("empty.txt", &bytes, nullptr, tunables))
+        if (!project.Run("empty.txt", &bytes))
             state.SkipWithError("qxhost failed");
         peak = std::max(peak, bytes);
     }
@@ -117,35 +110,18 @@ void QxhostStartStop(benchmark::State& state, const char* tunables) {
     state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
 }
 
-void BM_QxhostStartStop(benchmark::State& state) {
-    QxhostStartStop(state, nullptr);
-}
-
-void BM_QxhostStartStopSmallPages(benchmark::State& state) {
-    QxhostStartStop(state, "");
-}
-
 // The lean floor as a process.
-void LeanFloorProcess(benchmark::State& state, const char* tunables) {
+void BM_LeanFloorProcess(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state) {
         double bytes = 0;
-        if (!Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()}, &bytes,
-                   nullptr, tunables))
+        if (!Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()}, &bytes))
             state.SkipWithError("commdat_lean_floor failed");
         peak = std::max(peak, bytes);
     }
     state.counters["frames"] = static_cast<double>(state.range(0));
     state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
-}
-
-void BM_LeanFloorProcess(benchmark::State& state) {
-    LeanFloorProcess(state, "");
-}
-
-void BM_LeanFloorProcessHugePages(benchmark::State& state) {
-    LeanFloorProcess(state, kHugePages);
 }
 
 // The interpreter that `python3` in PATH runs (a launcher's shim resolved, so
@@ -185,44 +161,78 @@ void HandBackTouchedPages(size_t bytes) {
     munmap(block, bytes);
 }
 
-// qxhost and the lean floor as processes in turns, both in huge pages and
-// each started on pages just handed back (HandBackTouchedPages), the figure
-// being the median of each pair's qxhost time over its floor time. The
+// qxhost (`runQxhost`) and a yardstick (`runYardstick`) as processes in
+// turns, `before()` untimed before each run, which of the two goes first
+// changing from pair to pair, the figure
+// being the median of each pair's qxhost wall time over its yardstick's. The
 // machine's speed drifts over seconds (a whole case of three runs can fall
 // into a slow stretch), and a pair's two runs share that stretch, so that
 // the ratio holds where the two cases' figures, taken apart, do not. The
-// wall times of each are given as medians beside it.
-void BM_QxhostOverLeanFloor(benchmark::State& state) {
-    Project project(static_cast<int>(state.range(0)));
+// wall times of each are given as medians beside it (`qxhost_ms` and
+// `<yardstick>_ms`), the ratio as `qxhost_over_<yardstick>`, and the load
+// beside them.
+template <class Before, class RunQxhost, class RunYardstick>
+void InPairs(benchmark::State& state, const char* yardstick, Before before, RunQxhost runQxhost,
+             RunYardstick runYardstick) {
+    benchload::Beside load(state);
     using Clock = std::chrono::steady_clock;
-    auto timed = [](auto&& run) {
+    auto timed = [&before](auto&& run) {
+        before();
         const Clock::time_point start = Clock::now();
         const bool ok = run();
         return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
     };
-    std::vector<double> qxhost, floor, ratios;
-    const size_t warm = 256u << 20;
+    std::vector<double> qxhost, other, ratios;
+    size_t pair = 0;
     for (auto _ : state) {
-        HandBackTouchedPages(warm);
-        const double q = timed([&] { return project.Run("empty.txt"); });
-        HandBackTouchedPages(warm);
-        const double f = timed([&] {
-            return Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()},
-                         nullptr, nullptr, kHugePages);
-        });
-        if (q < 0 || f <= 0) {
-            state.SkipWithError("qxhost or commdat_lean_floor failed");
+        double q = 0, y = 0;
+        if (pair++ % 2 == 0) {
+            q = timed(runQxhost);
+            y = timed(runYardstick);
+        } else {
+            y = timed(runYardstick);
+            q = timed(runQxhost);
+        }
+        if (q < 0 || y <= 0) {
+            state.SkipWithError((std::string("qxhost or the ") + yardstick + " failed").c_str());
             break;
         }
         state.SetIterationTime(q);
         qxhost.push_back(q);
-        floor.push_back(f);
-        ratios.push_back(q / f);
+        other.push_back(y);
+        ratios.push_back(q / y);
     }
     state.counters["frames"] = static_cast<double>(state.range(0));
     state.counters["qxhost_ms"] = Median(qxhost) * 1e3;
-    state.counters["floor_ms"] = Median(floor) * 1e3;
-    state.counters["qxhost_over_floor"] = Median(ratios);
+    state.counters[std::string(yardstick) + "_ms"] = Median(other) * 1e3;
+    state.counters[std::string("qxhost_over_") + yardstick] = Median(ratios);
+}
+
+// qxhost and the lean floor in pairs (InPairs), each started on pages just
+// handed back (HandBackTouchedPages).
+void BM_QxhostOverLeanFloor(benchmark::State& state) {
+    Project project(static_cast<int>(state.range(0)));
+    InPairs(
+        state, "floor", [] { HandBackTouchedPages(256u << 20); },
+        [&] { return project.Run("empty.txt"); },
+        [&] {
+            return Spawn({plat::ExecutableFolder() + "/commdat_lean_floor", project.CommDat()});
+        });
+}
+
+// qxhost and the python peer in pairs (InPairs), each run as a user runs it:
+// qxhost as it is, the peer by the interpreter itself (Python), nothing
+// touched before either.
+void BM_QxhostOverPythonPeer(benchmark::State& state) {
+    const std::string python = Python();
+    if (python.empty()) {
+        state.SkipWithError("no python3");
+        return;
+    }
+    Project project(static_cast<int>(state.range(0)));
+    InPairs(
+        state, "python", [] {}, [&] { return project.Run("empty.txt"); },
+        [&] { return Spawn({python, QX_BENCH_PEER, project.CommDat()}); });
 }
 
 // The python peer as a process.
@@ -302,9 +312,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_QxhostStartStop)->Apply(Sizes);
-BENCHMARK(BM_QxhostStartStopSmallPages)->Apply(Sizes);
 BENCHMARK(BM_LeanFloorProcess)->Apply(Sizes);
-BENCHMARK(BM_LeanFloorProcessHugePages)->Apply(Sizes);
 BENCHMARK(BM_PythonPeer)->Apply(Sizes);
 BENCHMARK(BM_ReadSplitDiscardColumns)->Apply(Sizes);
 BENCHMARK(BM_QxhostOverLeanFloor)
@@ -313,6 +321,11 @@ BENCHMARK(BM_QxhostOverLeanFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(9);
+BENCHMARK(BM_QxhostOverPythonPeer)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
 BENCHMARK(BM_QxhostScriptLine)
     ->Arg(100)
     ->Arg(100000)

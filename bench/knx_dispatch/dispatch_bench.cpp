@@ -5,9 +5,13 @@
 // instead of logging them; the trace mask is on, or off in the TraceOff cases.
 // The host thread queues the events on the bus itself, or in the BusThread
 // cases a thread of their own does, while the host thread hands records on.
-// The bus-thread cases also run as processes of their own in pairs, one on a
-// single processor and one on every processor this one may use, the figure
-// being the median of each pair's speed-up (BM_BusThreadUnpinnedOverOneCore).
+// The yardstick of the bus-thread cases is an ideal hand-over of the same
+// shape in the same program (BM_RingToPush): a thread of its own puts each
+// batch's values on a lock-free ring, the host thread takes them off and
+// hands each to its variable. The bus-thread cases and the ring run as
+// processes of their own, one on a single processor and one on every
+// processor this one may use, and the figure is the plug-in's speed-up from
+// the one to the other over the ring's (BM_BusThreadOverRing).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -23,9 +27,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "bench/load.h"
 #include "bench/process.h"
 #include "host/falcon/testing.h"
 #include "host/mgrhost/testing.h"
@@ -199,6 +205,7 @@ private:
 // the records on, or, with `busThread`, by a thread of their own meanwhile,
 // as the communication library's network side does.
 void Dispatch(benchmark::State& state, bool traced, bool busThread) {
+    benchload::Beside load(state);
     if (!plant && !startFailed) {
         plant = std::make_unique<Plant>();
         if (!plant->Start()) {
@@ -249,6 +256,179 @@ void BM_BusThreadToPushValueTraceOff(benchmark::State& state) {
     Dispatch(state, false, true);
 }
 
+// The ideal hand-over the bus-thread cases are measured by: the same batches
+// of the same values for the same 10,000 variables over 4 interfaces, with
+// nothing between the two threads but a ring of one writer and one reader
+// (each side's index on a cache line of its own). The bus's side finds the
+// interface by its gateway and copies the value onto the ring; the host's
+// side finds the variable by its key ("If1#12", as the plug-in keys them)
+// and copies the value to it. No lock, no trace, no wake-up but the batch's
+// own: what two threads of this machine gain on that shape of work at best.
+class Ring {
+public:
+    struct Event {
+        uint16_t interface = 0;
+        uint16_t address = 0;
+        com::VARIANT value;
+    };
+    Ring() : events_(kSize) {
+        for (Event& e : events_)
+            com::VariantInit(&e.value);
+    }
+    ~Ring() {
+        for (Event& e : events_)
+            com::VariantClear(&e.value);
+    }
+    // The writer's side: waits while the ring is full.
+    void Put(uint16_t interface, uint16_t address, const com::VARIANT& value) {
+        const size_t at = write_.load(std::memory_order_relaxed);
+        while (at - read_.load(std::memory_order_acquire) == kSize)
+            Pause();
+        Event& e = events_[at & (kSize - 1)];
+        e.interface = interface;
+        e.address = address;
+        com::VariantCopy(&e.value, &value);
+        write_.store(at + 1, std::memory_order_release);
+    }
+    // The reader's side: hands the next event to `take`, waiting while the
+    // ring is empty.
+    template <class Handle> void Take(Handle take) {
+        const size_t at = read_.load(std::memory_order_relaxed);
+        while (write_.load(std::memory_order_acquire) == at)
+            Pause();
+        take(events_[at & (kSize - 1)]);
+        read_.store(at + 1, std::memory_order_release);
+    }
+
+private:
+    // Larger than a batch, so that the writer never waits within one.
+    static constexpr size_t kSize = 16384;
+    static void Pause() {
+        if (plat::OneProcessor()) {
+            std::this_thread::yield();
+            return;
+        }
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    std::vector<Event> events_;
+    alignas(64) std::atomic<size_t> write_{0};
+    alignas(64) std::atomic<size_t> read_{0};
+};
+
+// The host's side of the ring: the variables by key, each holding the last
+// value it was given.
+struct RingHost {
+    std::unordered_map<std::string, com::VARIANT> variables;
+    std::string key;
+    size_t pushes = 0;
+    RingHost() {
+        for (int v = 0; v < kVariables; ++v) {
+            Key(v % kInterfaces, v / kInterfaces + 1);
+            com::VariantInit(&variables[key]);
+        }
+    }
+    ~RingHost() {
+        for (auto& [name, value] : variables)
+            com::VariantClear(&value);
+    }
+    void Key(int interface, int address) {
+        key = "If" + std::to_string(interface + 1) + "#" + std::to_string(address);
+    }
+    void Push(Ring::Event& e) {
+        Key(e.interface, e.address);
+        auto found = variables.find(key);
+        if (found != variables.end()) {
+            com::VariantCopy(&found->second, &e.value);
+            ++pushes;
+        }
+    }
+};
+
+// The bus's side: the interface of a gateway, as the simulation finds it.
+uint16_t InterfaceOf(const std::string (&gateways)[kInterfaces], const std::string& gateway) {
+    for (int i = 0; i < kInterfaces; ++i)
+        if (gateways[i] == gateway)
+            return static_cast<uint16_t>(i);
+    return 0;
+}
+
+// The ring's bus: a thread of its own that puts a batch on the ring each
+// time it is asked to, watching for the next batch a while before it sleeps
+// as the bus-thread cases' bus does (Bus).
+void BM_RingToPush(benchmark::State& state) {
+    benchload::Beside load(state);
+    Ring ring;
+    RingHost host;
+    com::VARIANT values[256];
+    for (int octet = 0; octet < 256; ++octet) {
+        const uint8_t byte = static_cast<uint8_t>(octet);
+        com::VariantInit(&values[octet]);
+        com::VariantSetOctets(&values[octet], &byte, 1);
+    }
+    std::string gateways[kInterfaces];
+    for (int i = 0; i < kInterfaces; ++i)
+        gateways[i] = Gateway(i);
+    const int batch = static_cast<int>(state.range(0));
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<int> asked{0};
+    std::atomic<bool> stop{false};
+    std::thread bus([&] {
+        int next = 0;
+        for (;;) {
+            int n = 0;
+            if (!plat::OneProcessor()) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+                for (int turn = 1; n == 0 && !stop.load(std::memory_order_relaxed); ++turn) {
+                    if (asked.load(std::memory_order_relaxed) != 0)
+                        n = asked.exchange(0, std::memory_order_acquire);
+                    if (turn % 64 == 0 && std::chrono::steady_clock::now() > until)
+                        break;
+                }
+            }
+            if (n == 0) {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] {
+                    return stop.load(std::memory_order_relaxed) ||
+                           asked.load(std::memory_order_relaxed) != 0;
+                });
+                n = asked.exchange(0, std::memory_order_acquire);
+            }
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            for (int e = 0; e < n; ++e, ++next) {
+                const int v = next % kVariables;
+                ring.Put(InterfaceOf(gateways, gateways[v % kInterfaces]),
+                         static_cast<uint16_t>(v / kInterfaces + 1), values[next & 255]);
+            }
+        }
+    });
+    int64_t events = 0;
+    for (auto _ : state) {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            asked.store(batch, std::memory_order_release);
+        }
+        changed.notify_all();
+        for (int e = 0; e < batch; ++e)
+            ring.Take([&](Ring::Event& event) { host.Push(event); });
+        events += batch;
+    }
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        stop.store(true, std::memory_order_relaxed);
+    }
+    changed.notify_all();
+    bus.join();
+    for (com::VARIANT& value : values)
+        com::VariantClear(&value);
+    if (host.pushes != static_cast<size_t>(events))
+        state.SkipWithError("a value found no variable");
+    state.SetItemsProcessed(events);
+}
+
 // This program's own path, for a case run in a process of its own.
 std::string ThisProgram() {
     char path[4096];
@@ -278,14 +458,36 @@ double CaseInProcess(const std::string& name, int processor, const std::string& 
     return std::strtod(text.c_str() + time + field.size(), nullptr);
 }
 
-// A bus-thread case (traces on when range(0) is 1, batches of range(1)) run
-// in pairs of processes of its own in turns: one on a single processor,
-// each pair on the next of those this thread may use, and one on all of
-// them. The processors of a machine need not run at one speed, nor keep it
-// for long, and a pair's two runs share the stretch they fall into. The
-// figure is the median of each pair's one-processor time over its
-// all-processor time; both times an event are given as medians beside it.
-void BM_BusThreadUnpinnedOverOneCore(benchmark::State& state) {
+// A case's time an event on one processor and on all, run in pairs of
+// processes of its own in turns: one on a single processor, each pair on the
+// next of those this thread may use, and one on all of them, which of the
+// two first changing from pair to pair. The processors of a machine need not
+// run at one speed, nor keep it for long, and a pair's two runs share the
+// stretch they fall into. False when a run failed.
+bool OneAndAll(const std::string& name, int processor, bool oneFirst, const std::string& out,
+               double batch, double& one, double& all) {
+    if (oneFirst) {
+        one = CaseInProcess(name, processor, out);
+        all = CaseInProcess(name, -1, out);
+    } else {
+        all = CaseInProcess(name, -1, out);
+        one = CaseInProcess(name, processor, out);
+    }
+    one /= batch;
+    all /= batch;
+    return one > 0 && all > 0;
+}
+
+// A bus-thread case (traces on when range(0) is 1, batches of range(1))
+// against the ring of the same batches (BM_RingToPush), each as a pair of
+// processes (OneAndAll), the plug-in's pair and the ring's in turns. The
+// figure is the median of each round's plug-in speed-up (one-processor time
+// over all-processor time) over the ring's (`plugin_over_ring`); the two
+// speed-ups' medians (`plugin_speedup`, `ring_speedup`) and the times an
+// event (`plugin_one_ns`, `plugin_all_ns`, `ring_one_ns`, `ring_all_ns`) are
+// given beside it, with the load.
+void BM_BusThreadOverRing(benchmark::State& state) {
+    benchload::Beside load(state);
     const std::vector<int> processors = benchprocess::AllowedProcessors();
     if (processors.size() < 2) {
         state.SkipWithError("needs two processors or more");
@@ -293,44 +495,103 @@ void BM_BusThreadUnpinnedOverOneCore(benchmark::State& state) {
     }
     const bool traced = state.range(0) != 0;
     const auto batch = static_cast<double>(state.range(1));
-    const std::string name = std::string(traced ? "BM_BusThreadToPushValue"
-                                                : "BM_BusThreadToPushValueTraceOff") +
-                             "/" + std::to_string(state.range(1)) + "/real_time";
+    const std::string size = "/" + std::to_string(state.range(1)) + "/real_time";
+    const std::string plugin =
+        std::string(traced ? "BM_BusThreadToPushValue" : "BM_BusThreadToPushValueTraceOff") + size;
+    const std::string ring = "BM_RingToPush" + size;
     plat::testing::TempDir dir;
     const std::string out = dir.File("case.json");
-    std::vector<double> one, all, speedUps;
-    size_t pair = 0;
+    std::vector<double> pluginOne, pluginAll, ringOne, ringAll, pluginUp, ringUp, ratios;
+    size_t round = 0;
     for (auto _ : state) {
-        const int processor = processors[pair % processors.size()];
-        double alone = 0, unpinned = 0;
-        // Which of the two runs first changes from pair to pair.
-        if (pair % 2 == 0) {
-            alone = CaseInProcess(name, processor, out);
-            unpinned = CaseInProcess(name, -1, out);
-        } else {
-            unpinned = CaseInProcess(name, -1, out);
-            alone = CaseInProcess(name, processor, out);
-        }
-        ++pair;
-        if (alone <= 0 || unpinned <= 0) {
+        const int processor = processors[round % processors.size()];
+        const bool oneFirst = round % 2 == 0;
+        double p1 = 0, pAll = 0, r1 = 0, rAll = 0;
+        bool ok = false;
+        if ((round / 2) % 2 == 0)
+            ok = OneAndAll(plugin, processor, oneFirst, out, batch, p1, pAll) &&
+                 OneAndAll(ring, processor, oneFirst, out, batch, r1, rAll);
+        else
+            ok = OneAndAll(ring, processor, oneFirst, out, batch, r1, rAll) &&
+                 OneAndAll(plugin, processor, oneFirst, out, batch, p1, pAll);
+        ++round;
+        if (!ok) {
             state.SkipWithError("a run of the case failed");
             break;
         }
-        state.SetIterationTime(unpinned / batch * 1e-9);
-        one.push_back(alone / batch);
-        all.push_back(unpinned / batch);
-        speedUps.push_back(alone / unpinned);
+        state.SetIterationTime(pAll * 1e-9);
+        pluginOne.push_back(p1);
+        pluginAll.push_back(pAll);
+        ringOne.push_back(r1);
+        ringAll.push_back(rAll);
+        pluginUp.push_back(p1 / pAll);
+        ringUp.push_back(r1 / rAll);
+        ratios.push_back((p1 / pAll) / (r1 / rAll));
+    }
+    using benchprocess::Median;
+    state.counters["plugin_one_ns"] = Median(pluginOne);
+    state.counters["plugin_all_ns"] = Median(pluginAll);
+    state.counters["ring_one_ns"] = Median(ringOne);
+    state.counters["ring_all_ns"] = Median(ringAll);
+    state.counters["plugin_speedup"] = Median(pluginUp);
+    state.counters["ring_speedup"] = Median(ringUp);
+    state.counters["plugin_over_ring"] = Median(ratios);
+}
+
+// A case where the host thread plays the bus itself (traces on when range(0)
+// is 1, batches of range(1)) as a pair of processes (OneAndAll): the figure
+// is the median of each pair's all-processor time over its one-processor
+// time (`unpinned_over_one_core`), the hand-over's overhead as a share of
+// the work; both times an event are given beside it, with the load.
+void BM_HostThreadUnpinnedOverOneCore(benchmark::State& state) {
+    benchload::Beside load(state);
+    const std::vector<int> processors = benchprocess::AllowedProcessors();
+    if (processors.size() < 2) {
+        state.SkipWithError("needs two processors or more");
+        return;
+    }
+    const bool traced = state.range(0) != 0;
+    const auto batch = static_cast<double>(state.range(1));
+    const std::string name =
+        std::string(traced ? "BM_GroupDataToPushValue" : "BM_GroupDataToPushValueTraceOff") + "/" +
+        std::to_string(state.range(1)) + "/real_time";
+    plat::testing::TempDir dir;
+    const std::string out = dir.File("case.json");
+    std::vector<double> one, all, ratios;
+    size_t pair = 0;
+    for (auto _ : state) {
+        double alone = 0, unpinned = 0;
+        const bool ok = OneAndAll(name, processors[pair % processors.size()], pair % 2 == 0, out,
+                                  batch, alone, unpinned);
+        ++pair;
+        if (!ok) {
+            state.SkipWithError("a run of the case failed");
+            break;
+        }
+        state.SetIterationTime(unpinned * 1e-9);
+        one.push_back(alone);
+        all.push_back(unpinned);
+        ratios.push_back(unpinned / alone);
     }
     state.counters["one_core_ns"] = benchprocess::Median(one);
     state.counters["unpinned_ns"] = benchprocess::Median(all);
-    state.counters["unpinned_speedup"] = benchprocess::Median(speedUps);
+    state.counters["unpinned_over_one_core"] = benchprocess::Median(ratios);
 }
 
 BENCHMARK(BM_GroupDataToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_GroupDataToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_BusThreadToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_BusThreadToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
-BENCHMARK(BM_BusThreadUnpinnedOverOneCore)
+BENCHMARK(BM_RingToPush)->Arg(1000)->Arg(10000)->UseRealTime();
+BENCHMARK(BM_HostThreadUnpinnedOverOneCore)
+    ->ArgNames({"traces", "batch"})
+    ->Args({1, 1000})
+    ->Args({1, 10000})
+    ->Args({0, 1000})
+    ->Args({0, 10000})
+    ->UseManualTime()
+    ->Iterations(8);
+BENCHMARK(BM_BusThreadOverRing)
     ->ArgNames({"traces", "batch"})
     ->Args({1, 1000})
     ->Args({1, 10000})

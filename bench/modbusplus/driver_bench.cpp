@@ -12,11 +12,13 @@
 // every 1,024 iterations, untimed). Beside them, the cost of the text a
 // traced busy context sends: one snprintf of each of its lines, as the manager
 // keeps it (the driver's head, the debug mark, the text and the closing blank).
+// Each case reports the machine's load beside its time (bench/load.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "bench/load.h"
 #include "host/mx32/testing.h"
 #include "host/netlib/testing.h"
 
@@ -102,6 +104,7 @@ void ParkAll(Network& n, int busy) {
 }
 
 void BM_TickWithBusyContexts(benchmark::State& state) {
+    benchload::Beside load(state);
     int busy = static_cast<int>(state.range(0));
     Network n(busy);
     ParkAll(n, busy);
@@ -119,6 +122,7 @@ BENCHMARK(BM_TickWithBusyContexts)->ArgsProduct({{1, 4, 16}, {0, 1}});
 
 // The card calls of one tick alone: one receive per busy context.
 void BM_TickCardCallsAlone(benchmark::State& state) {
+    benchload::Beside load(state);
     int busy = static_cast<int>(state.range(0));
     Network n(busy);
     ParkAll(n, busy);
@@ -145,6 +149,7 @@ BENCHMARK(BM_TickCardCallsAlone)->Arg(1)->Arg(4)->Arg(16);
 // receive's outcome (arg 3: every line that the context sends), each by one
 // snprintf into a line of the manager's room.
 void BM_TraceLineSnprintf(benchmark::State& state) {
+    benchload::Beside load(state);
     const int lines = static_cast<int>(state.range(0));
     volatile int eqt = 10, retcode = 5, despag = 100, anoap = 3;
     char line[1024];
@@ -177,6 +182,7 @@ void ModelStation(int i) {
 
 // A blocking read: block in, message out, answer in, values in the frame.
 void BM_ReadEndToEnd(benchmark::State& state) {
+    benchload::Beside load(state);
     Network n(static_cast<int>(state.range(0)));
     ModelStation(0);
     bloc_appli b = n.Read(0, true);
@@ -191,6 +197,7 @@ void BM_ReadEndToEnd(benchmark::State& state) {
 BENCHMARK(BM_ReadEndToEnd)->ArgsProduct({{1, 64}, {0, 1}});
 
 void BM_ReadCardCallsAlone(benchmark::State& state) {
+    benchload::Beside load(state);
     Network n(1);
     ModelStation(0);
     Record r = n.tables.Eqt(n.eqts[0]);

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/load.h"
 #include "platform/base/testing.h"
 
 namespace {
@@ -224,6 +225,7 @@ private:
 };
 
 void BM_TraceThroughput(benchmark::State& state) {
+    benchload::Beside load(state);
     const int clientCount = static_cast<int>(state.range(0));
     plat::testing::TempDir temp;
 

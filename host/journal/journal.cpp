@@ -7,6 +7,10 @@
 #include <iterator>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/journal/testing.h"
 #include "platform/base/format.h"
 
@@ -70,17 +74,43 @@ inline bool EightPlain(const char* p, bool quoted) {
     return bad == 0;
 }
 
+// The end of the run of bytes from `p` on that stand for themselves: sixteen
+// bytes a test where the processor compares them at once (most of an event's
+// text is such a run), then eight, then one.
+inline const char* PlainRun(const char* p, const char* end, bool quoted) {
+#if defined(__SSE2__)
+    // Compared as signed bytes, the printable ones (0x20 to 0x7E) are those
+    // above 0x1F and below 0x7F: the bytes from 0x80 on are negative.
+    const __m128i below = _mm_set1_epi8(0x1F);
+    const __m128i above = _mm_set1_epi8(0x7F);
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i quote = _mm_set1_epi8(quoted ? '"' : '\\');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+        const __m128i escaped = _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, quote));
+        const unsigned others =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(escaped, printable))) ^ 0xFFFFu;
+        if (others != 0)
+            return p + __builtin_ctz(others);
+        p += 16;
+    }
+#endif
+    while (end - p >= 8 && EightPlain(p, quoted))
+        p += 8;
+    const bool* plain = kPlain.plain[quoted ? 1 : 0];
+    while (p < end && plain[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
+
 void AppendEscapedText(std::string& out, std::string_view text, bool quoted) {
     static const char kHex[] = "0123456789ABCDEF";
-    const bool* plain = kPlain.plain[quoted ? 1 : 0];
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         const char* run = p;
-        while (end - p >= 8 && EightPlain(p, quoted))
-            p += 8;
-        while (p < end && plain[static_cast<unsigned char>(*p)])
-            ++p;
+        p = PlainRun(p, end, quoted);
         out.append(run, static_cast<size_t>(p - run));
         if (p == end)
             break;

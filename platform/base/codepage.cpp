@@ -120,9 +120,9 @@ unsigned char AnsiToOemChar(unsigned char c) {
 void OemToAnsiInPlace(char* text) {
     if (!text)
         return;
-    const auto& table = GetTables().oemToAnsi;
-    for (; *text; ++text)
-        *text = static_cast<char>(table[static_cast<unsigned char>(*text)]);
+    // The length is found first so that the ASCII runs of the text (most of a
+    // project file's line) go eight bytes at a time.
+    Convert(GetTables().oemToAnsi, text, text, std::strlen(text));
 }
 
 void AnsiToOemInPlace(char* text) {

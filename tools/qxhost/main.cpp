@@ -272,44 +272,6 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QXHOST_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QXHOST_OWN_ALLOCATOR 1
-#endif
-#endif
-
-// A large project's start takes some hundred megabytes in small blocks, and
-// in 4 KiB pages the first touch of each page costs about as much as the load
-// itself. The C library's allocator takes its heap in transparent huge pages
-// when its hugetlb setting says so, a setting it reads only as the process
-// starts: for a project whose COMM.DAT holds some ten thousand frames or
-// more, and without a GLIBC_TUNABLES of the user's, the program starts itself
-// again once with that setting (the same pid, arguments and descriptors),
-// before it has done anything else. A smaller project would pay more for the
-// second start than it gains. Under a sanitizer the allocator is the
-// sanitizer's, and the setting would change nothing.
-constexpr off_t kHugePagesFrom = 1 << 20; // bytes of COMM.DAT
-
-void StartWithHugePages(char** argv, const std::string& project) {
-#ifndef QXHOST_OWN_ALLOCATOR
-    if (project.empty() || std::getenv("GLIBC_TUNABLES") != nullptr)
-        return;
-    struct stat commDat {};
-    if (stat((project + "/COMM.DAT").c_str(), &commDat) != 0 || commDat.st_size < kHugePagesFrom)
-        return;
-    if (setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1) != 0)
-        return;
-    execv("/proc/self/exe", argv);
-    // Started as it was: the setting goes.
-    unsetenv("GLIBC_TUNABLES");
-#else
-    (void)argv;
-    (void)project;
-#endif
-}
-
 // The product's settings and the message table, as the run is given them.
 // False, said on standard error, when one of them cannot be given.
 bool GiveSettingsAndMessages(const Options& o) {
@@ -462,7 +424,6 @@ int main(int argc, char** argv) {
         std::printf("%s%s%s%s", kUsageLine, kHelp, kScriptHelp, kExitHelp);
         return 0;
     }
-    StartWithHugePages(argv, o.project);
 
     const std::string bin = plat::ExecutableFolder();
     const std::string example = bin + "/example";

@@ -92,29 +92,93 @@ const Layout kFrame{{5, 20},
                      {25, kI32Low, kI32High}},
                     {14}};
 
-// The number a column holds, as the field reader reads it (an optional sign,
-// then digits); false when it holds no number, which reads as 0. A column
-// whose digits are followed by anything but blanks is `garbled`: the reader
-// would take the digits and drop the rest, so that the line would mean other
-// than it says.
-bool ColumnNumber(const LineColumns& line, int column, long long& value, bool& garbled) {
-    char text[32];
-    line.PS(column, sizeof(text) - 1, text);
+bool IsLineEnd(char c) {
+    return c == '\0' || c == '\r' || c == '\n';
+}
+
+// What ends a run of a column's text, one look-up a byte: bit 1 ends an
+// unquoted column (a comma or the line's end), bit 2 a quoted one (a double
+// quote or the line's end).
+struct ColumnStops {
+    unsigned char bits[256] = {};
+    constexpr ColumnStops() {
+        for (unsigned char end : {'\0', '\r', '\n'})
+            bits[end] = 3;
+        bits[static_cast<unsigned char>(',')] = 1;
+        bits[static_cast<unsigned char>('"')] = 2;
+    }
+};
+constexpr ColumnStops kStops;
+
+// The first byte from `p` on that ends a run of kind `stop`.
+const char* RunTo(const char* p, unsigned char stop) {
+    while ((kStops.bits[static_cast<unsigned char>(*p)] & stop) == 0)
+        ++p;
+    return p;
+}
+
+// The columns of a line as the field reader splits them, found in one pass
+// so that the checks read each column in place rather than through a call
+// of the reader a column: a column that opens with a double quote runs to
+// its closing quote (or the line's end) and comes without its quotes,
+// anything between that quote and the next comma skipped; the others run to
+// the next comma. Columns past the line's end, or past the ones kept, read
+// as empty, as a missing column reads.
+class SplitLine {
+public:
+    explicit SplitLine(const char* line) {
+        const char* p = line;
+        while (count_ < kKept) {
+            const char* begin = p;
+            const char* end = nullptr;
+            if (*p == '"') {
+                begin = p + 1;
+                end = RunTo(begin, 2);
+                p = *end == '"' ? RunTo(end + 1, 1) : end;
+            } else {
+                p = RunTo(p, 1);
+                end = p;
+            }
+            columns_[count_++] = std::string_view(begin, static_cast<size_t>(end - begin));
+            if (*p != ',')
+                break;
+            ++p;
+        }
+    }
+    std::string_view operator[](int n) const {
+        return n >= 0 && n < count_ ? columns_[n] : std::string_view();
+    }
+
+private:
+    // More than the highest column a layout checks.
+    static constexpr int kKept = 32;
+    std::string_view columns_[kKept];
+    int count_ = 0;
+};
+
+// The number a column holds, as the field reader's copy of it into 31
+// characters reads (an optional sign, then digits); false when it holds no
+// number, which reads as 0. A column whose digits are followed by anything
+// but blanks is `garbled`: the reader would take the digits and drop the
+// rest, so that the line would mean other than it says.
+bool ColumnNumber(std::string_view column, long long& value, bool& garbled) {
+    constexpr size_t kCopied = 31;
+    const std::string_view text = column.substr(0, kCopied);
     // The widest range a column holds is 32 bits: a magnitude past it is held
     // at one above, outside every range whatever its sign.
     constexpr int64_t kBeyondEveryRange = kU32 + 1;
-    const Decimal d = ReadDecimal(text, kBeyondEveryRange);
+    const Decimal d = ReadDecimal(text.data(), text.size(), kBeyondEveryRange);
     if (!d.digits)
         return false;
-    const char* end = text + d.length;
-    while (*end == ' ')
+    size_t end = d.length;
+    while (end < text.size() && text[end] == ' ')
         ++end;
-    garbled = *end != '\0';
+    garbled = end != text.size();
     value = d.Value();
     // A garbled column is refused whatever its value: only a clean one's
-    // length tells whether it was cut to the buffer, and a cut one is taken
-    // as outside any range.
-    if (!garbled && static_cast<size_t>(end - text) >= sizeof(text) - 1)
+    // length tells whether it was cut to the copy, and a cut one is taken as
+    // outside any range.
+    if (!garbled && end >= kCopied)
         value = d.negative ? -kBeyondEveryRange : kBeyondEveryRange;
     return true;
 }
@@ -144,10 +208,6 @@ int CommentColumn(LineKind kind) {
     }
 }
 
-bool IsLineEnd(char c) {
-    return c == '\0' || c == '\r' || c == '\n';
-}
-
 // Splits the line into columns as the field reader does and counts them.
 // False, with `fault`, at the first column that the writer would not write
 // back as it reads: a quoted column with anything between its closing quote
@@ -163,9 +223,7 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
         const char* end = nullptr;
         if (*p == '"') {
             begin = p + 1;
-            end = begin;
-            while (!IsLineEnd(*end) && *end != '"')
-                ++end;
+            end = RunTo(begin, 2);
             p = end;
             if (*p == '"') {
                 ++p;
@@ -175,8 +233,7 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
                 }
             }
         } else {
-            while (!IsLineEnd(*p) && *p != ',')
-                ++p;
+            p = RunTo(p, 1);
             end = p;
         }
         const std::string_view text(begin, static_cast<size_t>(end - begin));
@@ -195,16 +252,15 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
 
 // Column 15 of a NETWORK line holds the routing word as a number, but for
 // protocol 218, where it names one of the card's addresses.
-bool CheckNetworkRouting(const LineColumns& line, std::string& fault) {
+bool CheckNetworkRouting(const LineColumns& line, const SplitLine& columns,
+                         std::string& fault) {
     if (line.I(4) == 218)
         return true;
-    char text[32];
-    line.PS(15, sizeof(text) - 1, text);
-    if (text[0] == '\0')
+    if (columns[15].empty())
         return true; // read as 0, as a missing column
     long long value = 0;
     bool garbled = false;
-    if (!ColumnNumber(line, 15, value, garbled)) {
+    if (!ColumnNumber(columns[15], value, garbled)) {
         fault = "colonne 15 : pas un nombre";
         return false;
     }
@@ -219,10 +275,13 @@ bool CheckNetworkRouting(const LineColumns& line, std::string& fault) {
     return true;
 }
 
-bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fault) {
+bool CheckLayout(const SplitLine& line, const Layout& layout, std::string& fault) {
     if (layout.name.width > 0) {
+        // As the field reader's copy of it into 63 characters reads.
         char name[64];
-        line.PS(layout.name.column, sizeof(name) - 1, name);
+        const std::string_view column = line[layout.name.column].substr(0, sizeof(name) - 1);
+        column.copy(name, column.size());
+        name[column.size()] = '\0';
         if (name[0] == '\0') {
             fault = "nom absent";
             return false;
@@ -244,7 +303,7 @@ bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fau
     for (const NumberColumn& n : layout.numbers) {
         long long value = 0;
         bool garbled = false;
-        if (!ColumnNumber(line, n.column, value, garbled))
+        if (!ColumnNumber(line[n.column], value, garbled))
             continue;
         if (garbled) {
             fault = Garbled(n.column);
@@ -260,7 +319,7 @@ bool CheckLayout(const LineColumns& line, const Layout& layout, std::string& fau
         for (int k = 0; k < 3; ++k) {
             long long value = 0;
             bool garbled = false;
-            if (!ColumnNumber(line, first + k, value, garbled))
+            if (!ColumnNumber(line[first + k], value, garbled))
                 continue;
             if (garbled) {
                 fault = Garbled(first + k);
@@ -298,16 +357,17 @@ bool CheckColumns(const char* line, LineKind kind, int& columns, std::string& fa
     if (line == nullptr || CommentColumn(kind) < 0)
         return true;
     // The layout first, so that a name's own fault is the one told.
+    const SplitLine columnsRead(line);
     const LineColumns split(line);
     const Layout& layout = kind == LineKind::Board     ? kBoard
                            : kind == LineKind::Network ? kNetwork
                            : kind == LineKind::Eqt     ? kEqt
                                                        : kFrame;
-    if (!CheckLayout(split, layout, fault) || !ScanColumns(line, kind, columns, fault))
+    if (!CheckLayout(columnsRead, layout, fault) || !ScanColumns(line, kind, columns, fault))
         return false;
     switch (kind) {
     case LineKind::Network:
-        return CheckNetworkRouting(split, fault);
+        return CheckNetworkRouting(split, columnsRead, fault);
     case LineKind::Frame:
         // Double words and floats take two words an item: the frame's word
         // count is a 16-bit field.
@@ -326,6 +386,14 @@ bool CheckColumns(const char* line, LineKind kind, int& columns, std::string& fa
 bool CheckOemBytes(const char* oemLine, std::string& fault) {
     fault.clear();
     if (oemLine == nullptr)
+        return true;
+    // ASCII bytes are the same in both code pages: a line without a byte
+    // above 0x7F (nearly every line) has nothing to refuse, and only a line
+    // with one is walked column by column.
+    const char* high = oemLine;
+    while (*high != '\0' && static_cast<unsigned char>(*high) < 0x80)
+        ++high;
+    if (*high == '\0')
         return true;
     // Columns are split as ScanColumns splits them: a column that opens with
     // a quote runs to the next quote, commas within it included.
