@@ -157,8 +157,8 @@ private:
 };
 
 // The number a column holds, as the field reader's copy of it into 31
-// characters reads (an optional sign, then digits); false when it holds no
-// number, which reads as 0. A column whose digits are followed by anything
+// characters reads (blanks skipped, an optional sign, then digits); false
+// when it holds no number, which reads as 0. A column whose digits are followed by anything
 // but blanks is `garbled`: the reader would take the digits and drop the
 // rest, so that the line would mean other than it says.
 bool ColumnNumber(std::string_view column, long long& value, bool& garbled) {
@@ -167,10 +167,16 @@ bool ColumnNumber(std::string_view column, long long& value, bool& garbled) {
     // The widest range a column holds is 32 bits: a magnitude past it is held
     // at one above, outside every range whatever its sign.
     constexpr int64_t kBeyondEveryRange = kU32 + 1;
-    const Decimal d = ReadDecimal(text.data(), text.size(), kBeyondEveryRange);
+    // The field reader skips the blanks that lead a number: a check that did
+    // not would take " 70000" for no number, and the load would wrap it.
+    size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    const Decimal d =
+        ReadDecimal(text.data() + start, text.size() - start, kBeyondEveryRange);
     if (!d.digits)
         return false;
-    size_t end = d.length;
+    size_t end = start + d.length;
     while (end < text.size() && text[end] == ' ')
         ++end;
     garbled = end != text.size();

@@ -63,6 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"SignThenBlank", LineKind::Eqt, EqtLine("- 7", "1"), ""},
         NumberCase{"Empty", LineKind::Eqt, EqtLine("", ""), ""},
         NumberCase{"TrailingBlanks", LineKind::Eqt, EqtLine("7   ", "1 "), ""},
+        // Leading blanks are skipped, as the field reader skips them: the
+        // number after them is checked.
+        NumberCase{"LeadingBlanks", LineKind::Eqt, EqtLine("  7", "\t65535"), ""},
+        NumberCase{"LeadingBlankThenAboveTheWord", LineKind::Eqt, EqtLine("0", " 70000"),
+                   "colonne 5 hors limites"},
+        NumberCase{"LeadingTabThenAboveTheInt", LineKind::Eqt, EqtLine("\t2147483648", "1"),
+                   "colonne 3 hors limites"},
+        NumberCase{"LeadingBlankThenGarbled", LineKind::Eqt, EqtLine(" 7x", "1"),
+                   "colonne 3 : caract\xE8res apr\xE8s le nombre"},
         NumberCase{"SignTwice", LineKind::Eqt, EqtLine("--7", "1"), ""},
         NumberCase{"DigitsThenASign", LineKind::Eqt, EqtLine("7-", "1"),
                    "colonne 3 : caract\xE8res apr\xE8s le nombre"},
