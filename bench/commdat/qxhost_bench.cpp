@@ -145,6 +145,14 @@ std::string Python() {
     return path;
 }
 
+// Python(), the case skipped without one.
+std::string PythonOrSkip(benchmark::State& state) {
+    const std::string python = Python();
+    if (python.empty())
+        state.SkipWithError("no python3");
+    return python;
+}
+
 // Touches `bytes` of fresh memory and hands them back. Under a hypervisor
 // that takes back the memory a guest has left free for a few seconds, a
 // process's first touch of such a page costs some twenty times the touch of
@@ -224,11 +232,9 @@ void BM_QxhostOverLeanFloor(benchmark::State& state) {
 // qxhost as it is, the peer by the interpreter itself (Python), nothing
 // touched before either.
 void BM_QxhostOverPythonPeer(benchmark::State& state) {
-    const std::string python = Python();
-    if (python.empty()) {
-        state.SkipWithError("no python3");
+    const std::string python = PythonOrSkip(state);
+    if (python.empty())
         return;
-    }
     Project project(static_cast<int>(state.range(0)));
     InPairs(
         state, "python", [] {}, [&] { return project.Run("empty.txt"); },
@@ -237,11 +243,9 @@ void BM_QxhostOverPythonPeer(benchmark::State& state) {
 
 // The python peer as a process.
 void BM_PythonPeer(benchmark::State& state) {
-    const std::string python = Python();
-    if (python.empty()) {
-        state.SkipWithError("no python3");
+    const std::string python = PythonOrSkip(state);
+    if (python.empty())
         return;
-    }
     Project project(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state) {
