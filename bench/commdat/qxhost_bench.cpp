@@ -1,10 +1,11 @@
 // The configuration host (qxhost, run as a process with its output to
 // /dev/null) on generated projects (bench/commdat/project.h), beside floors
 // and a peer on the same COMM.DAT:
-// - the lean floor as a process (commdat_lean_floor: the bytes, every column,
-//   an element a line with its full name, an index of the names);
+// - the lean floor as a process (commdat_lean_floor: the file mapped, every
+//   column, an element a line with its full name, an index of the names);
 // - the python peer as a process (commdat_peer.py: the standard csv module,
-//   every row kept and a dict of the full names), skipped without python3;
+//   every row kept and a dict of the full names), run by the interpreter
+//   itself, skipped without python3;
 // - in process, a read that splits the file into lines and each line at its
 //   commas, discarding the columns.
 // qxhost runs in pairs with the lean floor and with the python peer, the
