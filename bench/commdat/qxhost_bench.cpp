@@ -1,10 +1,11 @@
 // The configuration host (qxhost, run as a process with its output to
 // /dev/null) on generated projects (bench/commdat/project.h), beside floors
 // and a peer on the same COMM.DAT:
-// - the lean floor as a process (commdat_lean_floor: the bytes, every column,
-//   an element a line with its full name, an index of the names);
+// - the lean floor as a process (commdat_lean_floor: the file mapped, every
+//   column, an element a line with its full name, an index of the names);
 // - the python peer as a process (commdat_peer.py: the standard csv module,
-//   every row kept and a dict of the full names), skipped without python3;
+//   every row kept and a dict of the full names), run by the interpreter
+//   itself, skipped without python3;
 // - in process, a read that splits the file into lines and each line at its
 //   commas, discarding the columns.
 // qxhost runs in pairs with the lean floor and with the python peer, the
@@ -145,6 +146,14 @@ std::string Python() {
     return path;
 }
 
+// Python(), the case skipped without one.
+std::string PythonOrSkip(benchmark::State& state) {
+    const std::string python = Python();
+    if (python.empty())
+        state.SkipWithError("no python3");
+    return python;
+}
+
 // Touches `bytes` of fresh memory and hands them back. Under a hypervisor
 // that takes back the memory a guest has left free for a few seconds, a
 // process's first touch of such a page costs some twenty times the touch of
@@ -224,11 +233,9 @@ void BM_QxhostOverLeanFloor(benchmark::State& state) {
 // qxhost as it is, the peer by the interpreter itself (Python), nothing
 // touched before either.
 void BM_QxhostOverPythonPeer(benchmark::State& state) {
-    const std::string python = Python();
-    if (python.empty()) {
-        state.SkipWithError("no python3");
+    const std::string python = PythonOrSkip(state);
+    if (python.empty())
         return;
-    }
     Project project(static_cast<int>(state.range(0)));
     InPairs(
         state, "python", [] {}, [&] { return project.Run("empty.txt"); },
@@ -237,11 +244,9 @@ void BM_QxhostOverPythonPeer(benchmark::State& state) {
 
 // The python peer as a process.
 void BM_PythonPeer(benchmark::State& state) {
-    const std::string python = Python();
-    if (python.empty()) {
-        state.SkipWithError("no python3");
+    const std::string python = PythonOrSkip(state);
+    if (python.empty())
         return;
-    }
     Project project(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state) {

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -130,7 +131,8 @@ void DeliverUntil(Plant& p, size_t target) {
 }
 
 // A thread of its own that plays the bus: it queues a batch each time it is
-// asked to, while the host thread hands the records on. Between batches it
+// asked to (`queue(batch, next)`, `next` the running count of events it
+// queued), while the host thread hands the records on. Between batches it
 // watches for the next one a while before it sleeps, as a network side busy
 // receiving would: waking a sleeping thread on another processor costs tens
 // of microseconds here, the benchmark's own hand-over and not the plug-in's,
@@ -138,7 +140,8 @@ void DeliverUntil(Plant& p, size_t target) {
 // processor it sleeps at once, so that the host thread has the processor.
 class Bus {
 public:
-    explicit Bus(Plant& p) : plant_(p), thread_([this] { Run(); }) {}
+    using Queue = std::function<void(int batch, int& next)>;
+    explicit Bus(Queue queue) : queue_(std::move(queue)), thread_([this] { Run(); }) {}
     ~Bus() {
         {
             std::lock_guard<std::mutex> guard(mutex_);
@@ -188,10 +191,10 @@ private:
             }
             if (stop_.load(std::memory_order_relaxed))
                 return;
-            InjectBatch(plant_, batch, next);
+            queue_(batch, next);
         }
     }
-    Plant& plant_;
+    Queue queue_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::atomic<int> batch_{0};
@@ -219,7 +222,9 @@ void Dispatch(benchmark::State& state, bool traced, bool busThread) {
     }
     plant->host.SetTraceMask(traced ? 0xFFFFFFFFu : 0u);
     const int batch = static_cast<int>(state.range(0));
-    std::unique_ptr<Bus> bus = busThread ? std::make_unique<Bus>(*plant) : nullptr;
+    std::unique_ptr<Bus> bus =
+        busThread ? std::make_unique<Bus>([](int n, int& next) { InjectBatch(*plant, n, next); })
+                  : nullptr;
     int64_t events = 0;
     int next = 0;
     for (auto _ : state) {
@@ -354,9 +359,8 @@ uint16_t InterfaceOf(const std::string (&gateways)[kInterfaces], const std::stri
     return 0;
 }
 
-// The ring's bus: a thread of its own that puts a batch on the ring each
-// time it is asked to, watching for the next batch a while before it sleeps
-// as the bus-thread cases' bus does (Bus).
+// The ring's bus: the bus-thread cases' thread (Bus), putting each batch on
+// the ring.
 void BM_RingToPush(benchmark::State& state) {
     benchload::Beside load(state);
     Ring ring;
@@ -371,57 +375,20 @@ void BM_RingToPush(benchmark::State& state) {
     for (int i = 0; i < kInterfaces; ++i)
         gateways[i] = Gateway(i);
     const int batch = static_cast<int>(state.range(0));
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::atomic<int> asked{0};
-    std::atomic<bool> stop{false};
-    std::thread bus([&] {
-        int next = 0;
-        for (;;) {
-            int n = 0;
-            if (!plat::OneProcessor()) {
-                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
-                for (int turn = 1; n == 0 && !stop.load(std::memory_order_relaxed); ++turn) {
-                    if (asked.load(std::memory_order_relaxed) != 0)
-                        n = asked.exchange(0, std::memory_order_acquire);
-                    if (turn % 64 == 0 && std::chrono::steady_clock::now() > until)
-                        break;
-                }
-            }
-            if (n == 0) {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] {
-                    return stop.load(std::memory_order_relaxed) ||
-                           asked.load(std::memory_order_relaxed) != 0;
-                });
-                n = asked.exchange(0, std::memory_order_acquire);
-            }
-            if (stop.load(std::memory_order_relaxed))
-                return;
-            for (int e = 0; e < n; ++e, ++next) {
-                const int v = next % kVariables;
-                ring.Put(InterfaceOf(gateways, gateways[v % kInterfaces]),
-                         static_cast<uint16_t>(v / kInterfaces + 1), values[next & 255]);
-            }
+    Bus bus([&](int n, int& next) {
+        for (int e = 0; e < n; ++e, ++next) {
+            const int v = next % kVariables;
+            ring.Put(InterfaceOf(gateways, gateways[v % kInterfaces]),
+                     static_cast<uint16_t>(v / kInterfaces + 1), values[next & 255]);
         }
     });
     int64_t events = 0;
     for (auto _ : state) {
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            asked.store(batch, std::memory_order_release);
-        }
-        changed.notify_all();
+        bus.Inject(batch);
         for (int e = 0; e < batch; ++e)
             ring.Take([&](Ring::Event& event) { host.Push(event); });
         events += batch;
     }
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        stop.store(true, std::memory_order_relaxed);
-    }
-    changed.notify_all();
-    bus.join();
     for (com::VARIANT& value : values)
         com::VariantClear(&value);
     if (host.pushes != static_cast<size_t>(events))
@@ -478,6 +445,42 @@ bool OneAndAll(const std::string& name, int processor, bool oneFirst, const std:
     return one > 0 && all > 0;
 }
 
+// What the paired cases share: the processors this thread may use (two or
+// more, else the case is skipped), the cases of the batch size range(1), and
+// the file each child writes its figures to.
+class Paired {
+public:
+    explicit Paired(benchmark::State& state)
+        : state_(state), processors_(benchprocess::AllowedProcessors()),
+          batch_(static_cast<double>(state.range(1))),
+          size_("/" + std::to_string(state.range(1)) + "/real_time"),
+          out_(dir_.File("case.json")) {
+        if (processors_.size() < 2)
+            state.SkipWithError("needs two processors or more");
+    }
+    bool Usable() const { return processors_.size() >= 2; }
+    // The case `name` of this batch size.
+    std::string Case(const std::string& name) const { return name + size_; }
+    // A pair of runs of `name` (OneAndAll) on the processor of round `round`;
+    // the case is skipped when a run failed.
+    bool OneAndAll(const std::string& name, size_t round, bool oneFirst, double& one,
+                   double& all) const {
+        if (::OneAndAll(name, processors_[round % processors_.size()], oneFirst, out_, batch_, one,
+                        all))
+            return true;
+        state_.SkipWithError("a run of the case failed");
+        return false;
+    }
+
+private:
+    benchmark::State& state_;
+    std::vector<int> processors_;
+    double batch_;
+    std::string size_;
+    plat::testing::TempDir dir_;
+    std::string out_;
+};
+
 // A bus-thread case (traces on when range(0) is 1, batches of range(1))
 // against the ring of the same batches (BM_RingToPush), each as a pair of
 // processes (OneAndAll), the plug-in's pair and the ring's in turns. The
@@ -488,37 +491,27 @@ bool OneAndAll(const std::string& name, int processor, bool oneFirst, const std:
 // given beside it, with the load.
 void BM_BusThreadOverRing(benchmark::State& state) {
     benchload::Beside load(state);
-    const std::vector<int> processors = benchprocess::AllowedProcessors();
-    if (processors.size() < 2) {
-        state.SkipWithError("needs two processors or more");
+    const Paired paired(state);
+    if (!paired.Usable())
         return;
-    }
-    const bool traced = state.range(0) != 0;
-    const auto batch = static_cast<double>(state.range(1));
-    const std::string size = "/" + std::to_string(state.range(1)) + "/real_time";
-    const std::string plugin =
-        std::string(traced ? "BM_BusThreadToPushValue" : "BM_BusThreadToPushValueTraceOff") + size;
-    const std::string ring = "BM_RingToPush" + size;
-    plat::testing::TempDir dir;
-    const std::string out = dir.File("case.json");
+    const std::string plugin = paired.Case(
+        state.range(0) != 0 ? "BM_BusThreadToPushValue" : "BM_BusThreadToPushValueTraceOff");
+    const std::string ring = paired.Case("BM_RingToPush");
     std::vector<double> pluginOne, pluginAll, ringOne, ringAll, pluginUp, ringUp, ratios;
     size_t round = 0;
     for (auto _ : state) {
-        const int processor = processors[round % processors.size()];
         const bool oneFirst = round % 2 == 0;
         double p1 = 0, pAll = 0, r1 = 0, rAll = 0;
         bool ok = false;
         if ((round / 2) % 2 == 0)
-            ok = OneAndAll(plugin, processor, oneFirst, out, batch, p1, pAll) &&
-                 OneAndAll(ring, processor, oneFirst, out, batch, r1, rAll);
+            ok = paired.OneAndAll(plugin, round, oneFirst, p1, pAll) &&
+                 paired.OneAndAll(ring, round, oneFirst, r1, rAll);
         else
-            ok = OneAndAll(ring, processor, oneFirst, out, batch, r1, rAll) &&
-                 OneAndAll(plugin, processor, oneFirst, out, batch, p1, pAll);
+            ok = paired.OneAndAll(ring, round, oneFirst, r1, rAll) &&
+                 paired.OneAndAll(plugin, round, oneFirst, p1, pAll);
         ++round;
-        if (!ok) {
-            state.SkipWithError("a run of the case failed");
+        if (!ok)
             break;
-        }
         state.SetIterationTime(pAll * 1e-9);
         pluginOne.push_back(p1);
         pluginAll.push_back(pAll);
@@ -545,29 +538,18 @@ void BM_BusThreadOverRing(benchmark::State& state) {
 // the work; both times an event are given beside it, with the load.
 void BM_HostThreadUnpinnedOverOneCore(benchmark::State& state) {
     benchload::Beside load(state);
-    const std::vector<int> processors = benchprocess::AllowedProcessors();
-    if (processors.size() < 2) {
-        state.SkipWithError("needs two processors or more");
+    const Paired paired(state);
+    if (!paired.Usable())
         return;
-    }
-    const bool traced = state.range(0) != 0;
-    const auto batch = static_cast<double>(state.range(1));
-    const std::string name =
-        std::string(traced ? "BM_GroupDataToPushValue" : "BM_GroupDataToPushValueTraceOff") + "/" +
-        std::to_string(state.range(1)) + "/real_time";
-    plat::testing::TempDir dir;
-    const std::string out = dir.File("case.json");
+    const std::string name = paired.Case(
+        state.range(0) != 0 ? "BM_GroupDataToPushValue" : "BM_GroupDataToPushValueTraceOff");
     std::vector<double> one, all, ratios;
     size_t pair = 0;
     for (auto _ : state) {
         double alone = 0, unpinned = 0;
-        const bool ok = OneAndAll(name, processors[pair % processors.size()], pair % 2 == 0, out,
-                                  batch, alone, unpinned);
-        ++pair;
-        if (!ok) {
-            state.SkipWithError("a run of the case failed");
+        if (!paired.OneAndAll(name, pair, pair % 2 == 0, alone, unpinned))
             break;
-        }
+        ++pair;
         state.SetIterationTime(unpinned * 1e-9);
         one.push_back(alone);
         all.push_back(unpinned);
@@ -583,22 +565,18 @@ BENCHMARK(BM_GroupDataToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime()
 BENCHMARK(BM_BusThreadToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_BusThreadToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_RingToPush)->Arg(1000)->Arg(10000)->UseRealTime();
-BENCHMARK(BM_HostThreadUnpinnedOverOneCore)
-    ->ArgNames({"traces", "batch"})
-    ->Args({1, 1000})
-    ->Args({1, 10000})
-    ->Args({0, 1000})
-    ->Args({0, 10000})
-    ->UseManualTime()
-    ->Iterations(8);
-BENCHMARK(BM_BusThreadOverRing)
-    ->ArgNames({"traces", "batch"})
-    ->Args({1, 1000})
-    ->Args({1, 10000})
-    ->Args({0, 1000})
-    ->Args({0, 10000})
-    ->UseManualTime()
-    ->Iterations(8);
+// The paired cases: traces on and off, batches of 1,000 and 10,000, eight
+// rounds each.
+void PairedCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"traces", "batch"});
+    for (int traced : {1, 0})
+        for (int batch : {1000, 10000})
+            b->Args({traced, batch});
+    b->UseManualTime()->Iterations(8);
+}
+
+BENCHMARK(BM_HostThreadUnpinnedOverOneCore)->Apply(PairedCases);
+BENCHMARK(BM_BusThreadOverRing)->Apply(PairedCases);
 
 } // namespace
 

@@ -227,7 +227,8 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
         const int column = columns++;
         const char* begin = p;
         const char* end = nullptr;
-        if (*p == '"') {
+        const bool quoted = *p == '"';
+        if (quoted) {
             begin = p + 1;
             end = RunTo(begin, 2);
             p = end;
@@ -242,12 +243,15 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
             p = RunTo(p, 1);
             end = p;
         }
+        // A column without quotes ends at its first comma and a quoted one at
+        // its first quote: only the one can hold a comma, only the other a
+        // quote.
         const std::string_view text(begin, static_cast<size_t>(end - begin));
-        if (column != comment && text.find(',') != std::string_view::npos) {
+        if (quoted && column != comment && text.find(',') != std::string_view::npos) {
             fault = FormatText("virgule dans la colonne %d", column);
             return false;
         }
-        if (column == comment && text.find('"') != std::string_view::npos) {
+        if (!quoted && column == comment && text.find('"') != std::string_view::npos) {
             fault = FormatText("guillemet dans la colonne %d", column);
             return false;
         }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 #include "config/model/tree/names.h"
@@ -308,12 +309,17 @@ private:
     bool TextInBlock() const { return text == reinterpret_cast<const char*>(this + 1); }
 };
 
-// Runs `f` on each child of `parent` that is a T, in list order.
+// Runs `f` on each child of `parent` that is a T, in list order. A child of
+// exactly that type (nearly every one) is told by its type alone, without the
+// cast's walk through the classes' bases.
 template <class T, class F> void EachChild(Earbre& parent, F&& f) {
     BaseLinkList& list = parent.GetChildren();
-    for (EltList* e = list.GetFirst(); e; e = list.GetNext(e))
-        if (auto* node = dynamic_cast<T*>(e))
+    for (EltList* e = list.GetFirst(); e; e = list.GetNext(e)) {
+        if (typeid(*e) == typeid(T))
+            f(*static_cast<T*>(e));
+        else if (auto* node = dynamic_cast<T*>(e))
             f(*node);
+    }
 }
 
 // The context's tree: 4 levels, 20-character names. Destruction deletes every
