@@ -1,14 +1,14 @@
 #include "config/model/checks/commdat_checks.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/commdat_codec/decimal.h"
@@ -75,8 +75,8 @@ const Layout kEqt{{4, 12},
                    {26, 0, kU16}},
                   {8, 11}};
 // The data type (column 6) is one of the five the frames know (bits, bytes,
-// words, double words, floats). The link number (column 20) is kept below 32768: the load's running link
-// number is a signed 16-bit count.
+// words, double words, floats). The link number (column 20) is kept below 32768: the load's running
+// link number is a signed 16-bit count.
 const Layout kFrame{{5, 20},
                     {{2, kI32Low, kI32High},
                      {3, kI32Low, kI32High},
@@ -117,6 +117,30 @@ const char* RunTo(const char* p, unsigned char stop) {
     return p;
 }
 
+// One column from `p`, its first byte, as the field reader splits it: a
+// column that opens with a double quote runs to its closing quote (or the
+// line's end) and its text comes without the quotes; the others run to the
+// next comma or the line's end.
+struct ColumnRun {
+    const char* begin; // the text
+    const char* end;
+    bool quoted;
+    // Just past the text: past the closing quote of a quoted column.
+    const char* after;
+    // Where the column ends: the comma after it or the line's end, anything
+    // between a closing quote and that comma taken in.
+    const char* Next() const { return quoted ? RunTo(after, 1) : after; }
+};
+
+ColumnRun ReadColumnRun(const char* p) {
+    if (*p != '"') {
+        const char* end = RunTo(p, 1);
+        return {p, end, false, end};
+    }
+    const char* end = RunTo(p + 1, 2);
+    return {p + 1, end, true, *end == '"' ? end + 1 : end};
+}
+
 // The columns of a line as the field reader splits them, found in one pass
 // so that the checks read each column in place rather than through a call
 // of the reader a column: a column that opens with a double quote runs to
@@ -129,17 +153,10 @@ public:
     explicit SplitLine(const char* line) {
         const char* p = line;
         while (count_ < kKept) {
-            const char* begin = p;
-            const char* end = nullptr;
-            if (*p == '"') {
-                begin = p + 1;
-                end = RunTo(begin, 2);
-                p = *end == '"' ? RunTo(end + 1, 1) : end;
-            } else {
-                p = RunTo(p, 1);
-                end = p;
-            }
-            columns_[count_++] = std::string_view(begin, static_cast<size_t>(end - begin));
+            const ColumnRun run = ReadColumnRun(p);
+            columns_[count_++] =
+                std::string_view(run.begin, static_cast<size_t>(run.end - run.begin));
+            p = run.Next();
             if (*p != ',')
                 break;
             ++p;
@@ -172,8 +189,7 @@ bool ColumnNumber(std::string_view column, long long& value, bool& garbled) {
     size_t start = 0;
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
         ++start;
-    const Decimal d =
-        ReadDecimal(text.data() + start, text.size() - start, kBeyondEveryRange);
+    const Decimal d = ReadDecimal(text.data() + start, text.size() - start, kBeyondEveryRange);
     if (!d.digits)
         return false;
     size_t end = start + d.length;
@@ -225,33 +241,21 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
     columns = 0;
     for (const char* p = line;; ++p) {
         const int column = columns++;
-        const char* begin = p;
-        const char* end = nullptr;
-        const bool quoted = *p == '"';
-        if (quoted) {
-            begin = p + 1;
-            end = RunTo(begin, 2);
-            p = end;
-            if (*p == '"') {
-                ++p;
-                if (!IsLineEnd(*p) && *p != ',') {
-                    fault = FormatText("guillemet dans la colonne %d", column);
-                    return false;
-                }
-            }
-        } else {
-            p = RunTo(p, 1);
-            end = p;
+        const ColumnRun run = ReadColumnRun(p);
+        p = run.after;
+        if (run.quoted && run.after != run.end && !IsLineEnd(*p) && *p != ',') {
+            fault = FormatText("guillemet dans la colonne %d", column);
+            return false;
         }
         // A column without quotes ends at its first comma and a quoted one at
         // its first quote: only the one can hold a comma, only the other a
         // quote.
-        const std::string_view text(begin, static_cast<size_t>(end - begin));
-        if (quoted && column != comment && text.find(',') != std::string_view::npos) {
+        const std::string_view text(run.begin, static_cast<size_t>(run.end - run.begin));
+        if (run.quoted && column != comment && text.find(',') != std::string_view::npos) {
             fault = FormatText("virgule dans la colonne %d", column);
             return false;
         }
-        if (!quoted && column == comment && text.find('"') != std::string_view::npos) {
+        if (!run.quoted && column == comment && text.find('"') != std::string_view::npos) {
             fault = FormatText("guillemet dans la colonne %d", column);
             return false;
         }
@@ -262,8 +266,7 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
 
 // Column 15 of a NETWORK line holds the routing word as a number, but for
 // protocol 218, where it names one of the card's addresses.
-bool CheckNetworkRouting(const LineColumns& line, const SplitLine& columns,
-                         std::string& fault) {
+bool CheckNetworkRouting(const LineColumns& line, const SplitLine& columns, std::string& fault) {
     if (line.I(4) == 218)
         return true;
     if (columns[15].empty())
@@ -406,27 +409,23 @@ bool CheckOemBytes(const char* oemLine, std::string& fault) {
     if (*high == '\0')
         return true;
     // Columns are split as ScanColumns splits them: a column that opens with
-    // a quote runs to the next quote, commas within it included.
-    int column = 0;
-    bool atColumnStart = true;
-    bool quoted = false;
-    for (const char* p = oemLine; !IsLineEnd(*p); ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (!plat::OemCharHasAnsi(c)) {
-            fault = FormatText("octet 0x%02X sans caract\xE8"
-                               "re ANSI dans la colonne %d",
-                               c, column);
-            return false;
+    // a quote runs to the next quote, commas within it included. Every byte
+    // of a column is looked at, quotes and what follows a closing one too.
+    for (int column = 0;; ++column) {
+        const char* const next = ReadColumnRun(oemLine).Next();
+        for (const char* p = oemLine; p != next; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (!plat::OemCharHasAnsi(c)) {
+                fault = FormatText("octet 0x%02X sans caract\xE8"
+                                   "re ANSI dans la colonne %d",
+                                   c, column);
+                return false;
+            }
         }
-        if (c == '"' && (atColumnStart || quoted))
-            quoted = atColumnStart;
-        atColumnStart = false;
-        if (c == ',' && !quoted) {
-            ++column;
-            atColumnStart = true;
-        }
+        if (*next != ',')
+            return true;
+        oemLine = next + 1;
     }
-    return true;
 }
 
 bool CheckAnsiKeptInOem(const char* line, std::string& fault) {
