@@ -53,6 +53,10 @@ constexpr Bound Range(formkit::Field<R> field, int32_t low, int32_t high,
                       int message = kMsgAddressByte) {
     return {.field = field, .low = low, .high = high, .message = message, .policy = Policy::E};
 }
+// An IP address's first octet, from 1.
+constexpr Bound FirstOctet(formkit::Field<R> field) {
+    return Range(field, 1, kByte, kMsgAddressByteFrom1);
+}
 // A port: any 16-bit value.
 constexpr Bound Port(formkit::Field<R> field) {
     return Range(field, 0, kWord, kMsgPortRange);
@@ -70,12 +74,12 @@ const Row kRoutes[] = {
     {.field = &R::noport, .word = &E::eqtFlags, .def = 801, .message = kMsgPortRange},
 };
 const Bound kRoutesBounds[] = {
-    Range(&R::routage1, 1, kByte),
-    Range(&R::routage2, 0, kByte),
-    Range(&R::routage3, 0, kByte),
-    Range(&R::routage4, 0, kByte),
+    Range(&R::routage1, 1, kByte, kMsgFirstRouteFrom1),
+    Range(&R::routage2, 0, kByte, kMsgRouteTo255),
+    Range(&R::routage3, 0, kByte, kMsgRouteTo255),
+    Range(&R::routage4, 0, kByte, kMsgRouteTo255),
     Range(&R::adresse, 0, kByte),
-    Range(&R::routage5, 0, kByte),
+    Range(&R::routage5, 0, kByte, kMsgRouteTo255),
     Port(&R::noport),
 };
 
@@ -94,7 +98,7 @@ const Row kSlotRack[] = {
 // The IP address from its first octet 1, then the address; the last octet
 // and the port close the list.
 const Bound kSlotRackBounds[] = {
-    Range(&R::tcpip_1, 1, kByte), Range(&R::tcpip_2, 0, kByte), Range(&R::tcpip_3, 0, kByte),
+    FirstOctet(&R::tcpip_1), Range(&R::tcpip_2, 0, kByte), Range(&R::tcpip_3, 0, kByte),
     Range(&R::adresse, 0, kByte), Range(&R::tcpip_4, 0, kByte), Port(&R::noport),
 };
 
@@ -128,7 +132,7 @@ const Row kWriteFlag[] = {
     {.field = &R::wReconnectPeriod, .word = &E::extraFlags, .def = 10},
 };
 const Bound kWriteFlagBounds[] = {
-    Range(&R::tcpip_1, 1, kByte), Range(&R::tcpip_2, 0, kByte), Range(&R::tcpip_3, 0, kByte),
+    FirstOctet(&R::tcpip_1), Range(&R::tcpip_2, 0, kByte), Range(&R::tcpip_3, 0, kByte),
     Range(&R::adresse, 0, kByte), Range(&R::tcpip_4, 0, kByte), Port(&R::noport),
 };
 
@@ -190,10 +194,16 @@ const Row kRoutedIp[] = {
 // The address twice: above 255 before the port and the routes, 255 after them.
 // The fourth octet is held to a byte as the other three are.
 const Bound kRoutedIpBounds[] = {
-    Range(&R::tcpip_1, 1, kByte), Range(&R::tcpip_2, 0, kByte), Range(&R::tcpip_3, 0, kByte),
-    Range(&R::adresse, 0, kByte), Range(&R::tcpip_4, 0, kByte), Range(&R::noport, 1, 35565),
-    Range(&R::routage1, 0, 127),  Range(&R::routage2, 0, 254),  Range(&R::routage3, 0, 127),
-    Range(&R::adresse, 0, 254),
+    FirstOctet(&R::tcpip_1),
+    Range(&R::tcpip_2, 0, kByte),
+    Range(&R::tcpip_3, 0, kByte),
+    Range(&R::adresse, 0, kByte),
+    Range(&R::tcpip_4, 0, kByte),
+    Range(&R::noport, 1, 35565, kMsgPortTo35565),
+    Range(&R::routage1, 0, 127, kMsgRouteTo127),
+    Range(&R::routage2, 0, 254, kMsgRouteTo254),
+    Range(&R::routage3, 0, 127, kMsgRouteTo127),
+    Range(&R::adresse, 0, 254, kMsgAddressTo254),
 };
 
 // The four bytes that no two real equipment of a network may share.

@@ -493,13 +493,22 @@ void FEQT9::CreateBox(CWnd* parent) {
 void FEQT9::LoadFromNode() {
     wideChannel_ = false;
     FEQT_KIT::LoadFromNode();
-    const Eeqt* eqt = CurrentEquipment();
-    if (eqt == nullptr)
-        return;
-    loadedChannel_ = eqt->adresse;
-    wideChannel_ = eqt->adresse > 0xFF;
+    if (const Eeqt* eqt = CurrentEquipment())
+        TakeChannel(*eqt);
+}
+
+void FEQT9::TakeChannel(const Eeqt& eqt) {
+    loadedChannel_ = eqt.adresse;
+    wideChannel_ = eqt.adresse > 0xFF;
     SetField(loadedText_, record.voie_dau);
-    plat::FormatTo(wholeText_, sizeof wholeText_, "%x", static_cast<unsigned>(eqt->adresse));
+    plat::FormatTo(wholeText_, sizeof wholeText_, "%x", static_cast<unsigned>(eqt.adresse));
+}
+
+int FEQT9::ExtraRecordsChanged() {
+    // The edit of a wide channel shows more than the record holds: a typed
+    // channel that is its cut leaves the record as loaded, and is a change
+    // all the same.
+    return editMode == 1 && wideChannel_ && !WideChannelKept() ? 1 : 0;
 }
 
 bool FEQT9::WideChannelShown() const {
@@ -523,8 +532,13 @@ int64_t FEQT9::Channel() const {
 void FEQT9::StoreToNode() {
     const bool kept = WideChannelKept();
     FEQT_KIT::StoreToNode();
-    if (Eeqt* eqt = CurrentEquipment(); eqt != nullptr && kept)
+    Eeqt* eqt = CurrentEquipment();
+    if (eqt == nullptr)
+        return;
+    if (kept)
         eqt->adresse = loadedChannel_;
+    // What is stored is what the edit now stands for.
+    TakeChannel(*eqt);
 }
 
 void FEQT9::EnableControls() {

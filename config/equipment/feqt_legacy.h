@@ -86,8 +86,11 @@ public:
     int CheckAddressUnique() override;
     void LoadFromNode() override;
     void StoreToNode() override;
+    int ExtraRecordsChanged() override;
 
 private:
+    // Takes the stored channel as the one the edit shows.
+    void TakeChannel(const Eeqt& eqt);
     // A stored channel above 0xFF does not fit the two-character edit: it is
     // shown whole and stored unchanged while the user leaves the edit alone;
     // a typed channel is checked against the edit's range. Left alone means

@@ -50,7 +50,11 @@ constexpr EqtVariant kVariant{.addressField = &EqtRecord::slave_adr};
 const eqtkit::Descriptor kDescriptor{.variant = kVariant, .map = kMap};
 
 constexpr BoundsRow ByteRange(int32_t EqtRecord::*field, int32_t low) {
-    return {.field = field, .low = low, .high = kByteMax, .message = kMsgAddressByte, .policy = Policy::E};
+    return {.field = field,
+            .low = low,
+            .high = kByteMax,
+            .message = low == 1 ? kMsgAddressByteFrom1 : kMsgAddressByte,
+            .policy = Policy::E};
 }
 const BoundsRow kBytes[] = {ByteRange(&EqtRecord::adresse, 1), ByteRange(&EqtRecord::tcpip_2, 0),
                             ByteRange(&EqtRecord::tcpip_3, 0), ByteRange(&EqtRecord::tcpip_4, 1)};
@@ -141,6 +145,10 @@ bool FEQT16::DigitsOnly(const char* text) {
         if (*p < '0' || *p > '9')
             return false;
     return true;
+}
+
+bool FEQT16::HostName(const char* text) {
+    return text[0] != '\0' && !DigitsOnly(text);
 }
 
 void FEQT16::CreateBox(CWnd* parent) {
@@ -271,7 +279,9 @@ void FEQT16::EnableControls() {
     FEQT_REDUNDANT::EnableControls();
     if (dialog != nullptr && GetGblInt(kSettingParamButton) == 0)
         dialog->PBhide(kParamButton);
-    if (record.adresse != 0)
+    // Only an address given by a host name hides the bytes: a text of digits
+    // is the first byte, shown and corrected like any other.
+    if (record.adresse != 0 || !HostName(record.szAdresse))
         ShowIpFields();
     else if (editMode == 1)
         HideIpFields();
@@ -307,7 +317,10 @@ int FEQT16::CheckProtocolFields() {
 }
 
 int FEQT16::CheckAddressRange() {
-    if ((record.adresse != 0 || record.szAdresse[0] == '\0') && CheckBounds(kBytes) != 1)
+    // A first byte of 0 stands for an address given by a host name, whose
+    // bytes are not checked; over a text of digits it is a typed byte, held
+    // to the range like the others.
+    if ((record.adresse != 0 || !HostName(record.szAdresse)) && CheckBounds(kBytes) != 1)
         return 0;
     const Eres* net = CurrentNetwork();
     const EqtFacts facts = net != nullptr ? DecodeEqtFacts(net->protRecord) : EqtFacts{};
@@ -399,7 +412,7 @@ void FEQT16::PrepareRedundancyBox() {
     EqtRedRecord& r = redRecord;
     CopyMainConnection();
     for (const int32_t* byte : {&r.wM1E1_TCP1, &r.wM1E1_TCP2, &r.wM1E1_TCP3, &r.wM1E1_TCP4}) {
-        if (record.adresse != 0)
+        if (record.adresse != 0 || !HostName(record.szAdresse))
             EnableRedEdit(byte, false);
         else if (modify)
             ShowRedEdit(byte, false);
@@ -408,7 +421,7 @@ void FEQT16::PrepareRedundancyBox() {
     EnableRedEdit(&r.wM1E1_SLV_ADDRESS, false);
     for (int p = 1; p <= Config().pathCount; ++p) {
         if (modify && RedundancyResetPending == 0 && Number(p, redundancy::kTcp1) == 0 &&
-            Host(p)[0] != '\0') {
+            HostName(Host(p))) {
             // Addressed by its text: neither edited nor switched off here.
             for (PathField f : kByteFields)
                 ShowRedEdit(&Number(p, f), false);

@@ -36,6 +36,9 @@ public:
     // text is).
     static int32_t ReadNumber(const char* text);
     static bool DigitsOnly(const char* text);
+    // Whether `text` names a host: not empty and not digits alone. Such an
+    // address has no bytes to show or check.
+    static bool HostName(const char* text);
     // Whether the store keeps `text` as the address whose first byte is
     // `first`: a host name while the byte is 0, a number while it reads so.
     static bool TextKept(const char* text, int32_t first);

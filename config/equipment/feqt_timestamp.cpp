@@ -159,6 +159,11 @@ int FEQT30::CheckAddressRange() {
 }
 
 int FEQT30::CheckPassword() {
+    // A password the file holds is the device's: what the loader took is
+    // stored back as it stands, and only a typed one is held to the rule.
+    if (editMode == 1 &&
+        std::strncmp(record.szPassword, backupRecord.szPassword, sizeof record.szPassword) == 0)
+        return 1;
     const size_t n = strnlen(record.szPassword, sizeof record.szPassword - 1);
     for (size_t i = 0; i < n; ++i) {
         if (PasswordChar(static_cast<unsigned char>(record.szPassword[i])))

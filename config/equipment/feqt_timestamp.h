@@ -16,7 +16,7 @@ constexpr eqtkit::BoundsRow IpByteRange(int32_t EqtRecord::*field, int32_t low =
     return {.field = field,
             .low = low,
             .high = 255,
-            .message = kMsgAddressByte,
+            .message = low == 1 ? kMsgAddressByteFrom1 : kMsgAddressByte,
             .policy = formkit::Policy::E};
 }
 
@@ -74,7 +74,8 @@ public:
     int CheckAddressRange() override;
     // 1 when every character of the password is printable, not a blank and
     // not one of the column's separators (',', '#', '"'); else the library's
-    // text, the password emptied and focused, and 0. An empty one passes.
+    // text, the password emptied and focused, and 0. An empty one passes, and
+    // so does the password of a modified equipment as it was loaded.
     int CheckPassword();
 };
 

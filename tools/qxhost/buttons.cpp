@@ -5,6 +5,8 @@
 
 #include "config/views/dialogs.h"
 #include "config/views/route.h"
+#include "host/qxuiu/box.h"
+#include "host/qxuiu/testing.h"
 
 namespace qxhost {
 
@@ -64,6 +66,19 @@ std::string ButtonOperation(const std::string& shortName, int templateNumber, in
     static const std::map<Key, std::string> operations = Operations();
     auto it = operations.find({shortName, templateNumber, id});
     return it == operations.end() ? std::string() : it->second;
+}
+
+int ButtonDoing(const BOX& box, const std::string& operation) {
+    int found = -1;
+    for (const qxuiu::testing::ControlView& v : qxuiu::testing::Controls(box)) {
+        if (v.kind != "button" ||
+            ButtonOperation(box.ShortName(), box.Resource().number, v.id) != operation)
+            continue;
+        if (found >= 0)
+            return -1;
+        found = v.id;
+    }
+    return found;
 }
 
 } // namespace qxhost

@@ -16,6 +16,7 @@
 #include "host/qxuiu/testing.h"
 #include "host/zeqxc/zeqxc.h"
 #include "platform/base/file.h"
+#include "tools/qxhost/buttons.h"
 #include "tools/qxhost/output.h"
 #include "tools/qxhost/script.h"
 
@@ -464,7 +465,11 @@ bool Host::Act(qxuiu::testing::User& u, const UserAction& a) {
         done = u.choose(a.id);
         break;
     case Kind::Press:
-        done = u.press(control);
+        // A name is first the operation the dump shows beside a button.
+        if (const int id = a.name.empty() ? -1 : ButtonDoing(u.Box(), a.name); id >= 0)
+            done = u.press(id);
+        else
+            done = u.press(control);
         break;
     case Kind::Activate:
         done = u.activate(control);

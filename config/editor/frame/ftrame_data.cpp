@@ -226,10 +226,14 @@ void FTRAME12::StoreToNode() {
     Etrame* frame = CurrentFrame();
     if (frame == nullptr || CurrentNetwork() == nullptr || zoneTypeRecord == nullptr)
         return;
-    CString mnemonic(record.mnemonic, strnlen(record.mnemonic, sizeof record.mnemonic - 1));
+    frame->trameText = StoredMnemonic(record.mnemonic, sizeof record.mnemonic);
+}
+
+CString FTRAME12::StoredMnemonic(const char* field, size_t size) {
+    CString mnemonic(field, strnlen(field, size - 1));
     mnemonic.TrimRight();
     mnemonic.MakeUpper();
-    frame->trameText = mnemonic;
+    return mnemonic;
 }
 
 void FTRAME9::CreateBox(CWnd* parent) {

@@ -5,9 +5,11 @@
 // offers the time-stamp mark and what it stores for it. One implementation
 // works over a form's rows; each form class is a named subclass that picks its
 // rows (by its class name) and its dialog.
+#include <cstddef>
 #include <cstdint>
 
 #include "config/editor/frame/fbase_trame.h"
+#include "platform/base/cstring.h"
 
 class Eeqt;
 class Etrame;
@@ -125,8 +127,11 @@ public:
     FTRAME12() : FrameDataForm("FTRAME12") {}
     void CreateBox(CWnd* parent) override;
     void LoadFromNode() override;
-    // The mnemonic goes back trimmed on the right and in upper case.
+    // The mnemonic goes back as StoredMnemonic makes it.
     void StoreToNode() override;
+    // The mnemonic field's text as the frame keeps it: trimmed on the right
+    // and in upper case. Each character stays at its place in the field.
+    static CString StoredMnemonic(const char* field, size_t size);
 };
 
 // Protocols 283, 285 and 286: a point type, offset and direction, B304G.

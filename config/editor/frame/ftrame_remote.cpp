@@ -267,7 +267,7 @@ bool IsChannelZone(uint16_t protocol, uint16_t code) {
 }
 
 // The kinds of protocol 221 and the one fixed off equipment type 3.
-constexpr int kKinds221 = 6;
+constexpr int kKinds221 = kFrameKindCount;
 constexpr int kFixedKind221 = 5;
 // The trace mask of the frame store.
 constexpr uint32_t kTraceFrameStore = 256;

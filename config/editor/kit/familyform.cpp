@@ -250,6 +250,22 @@ void FamilyForm::TakeBackups() {
     form_.levelParamsBackup = form_.levelParams;
 }
 
+bool FamilyForm::NameChanged(const char* name) const {
+    const Ecom* current = form_.editMode == 0 ? nullptr : CurrentElement();
+    return current == nullptr || std::strcmp(current->eaName.c_str(), name) != 0;
+}
+
+int FamilyForm::BlankNameRefusal(const char* name) {
+    const size_t length = std::strlen(name);
+    if (length == 0)
+        return 0; // no name: the family's validation names what is missing
+    if (std::strspn(name, " ") == length)
+        return kMsgNameRefused;
+    if (name[0] == ' ' || name[length - 1] == ' ')
+        return kMsgNameBlankEnds;
+    return 0;
+}
+
 void FamilyForm::Refuse(int message) {
     ShowMessageId(message, comContext ? comContext->interactive : 0, form_.dialog);
 }
@@ -311,9 +327,15 @@ void FamilyForm::Apply() {
                           : static_cast<int>(sizeof name) - 1;
     TakeElementName(typed, limit, name);
     // The separators and control characters are refused on the text as typed,
-    // before quotes are replaced; setting 16 adds the strict pattern.
-    if (!IsElementNameAllowed(name, limit, GetGblInt(kSettingStrictNames) != 0)) {
-        Refuse(kMsgNameRefused);
+    // before quotes are replaced; setting 16 adds the strict pattern. A typed
+    // name may not be blanks only, nor start or end with one.
+    int refusal = 0;
+    if (!IsElementNameAllowed(name, limit, GetGblInt(kSettingStrictNames) != 0))
+        refusal = kMsgNameRefused;
+    else if (NameChanged(name))
+        refusal = BlankNameRefusal(name);
+    if (refusal != 0) {
+        Refuse(refusal);
         if (ComboBox* combo = NameCombo())
             combo->SetFocus();
         return;

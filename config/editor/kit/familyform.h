@@ -124,6 +124,15 @@ public:
     // Takes the backups of the record and the level parameters.
     void TakeBackups();
 
+    // Whether the typed `name` is new or differs from the current element's:
+    // a name the file holds is kept as it stands.
+    bool NameChanged(const char* name) const;
+    // The refusal of a typed name for its blanks: 10270 for one made of
+    // blanks only, 93400 for one that starts or ends with a blank (it would
+    // stand beside the same name without them, and reach the manager so);
+    // else 0.
+    static int BlankNameRefusal(const char* name);
+
 private:
     void ApplyNew();
     void ApplyModify();

@@ -71,6 +71,17 @@ bool RefuseLostCharacter(int fieldLabel, const char* text, int interactive, CWnd
     return true;
 }
 
+bool RefuseLostCharacterAsStored(int fieldLabel, const char* typed, const char* stored,
+                                 int interactive, CWnd* window) {
+    const char* lost = stored != nullptr ? plat::FindAnsiCharLostInOem(stored) : nullptr;
+    if (lost == nullptr)
+        return false;
+    const size_t at = static_cast<size_t>(lost - stored);
+    const bool typedThere = typed != nullptr && strnlen(typed, at + 1) > at;
+    ShowLostCharacter(fieldLabel, typedThere ? typed[at] : *lost, interactive, window);
+    return true;
+}
+
 int RefuseEditLosingCharacter(BOX& box, int interactive) {
     for (int i = 0; BLOCED* edit = box.ED(i); ++i) {
         if (edit->type != kTypeText || edit->field == nullptr || edit->size == 0)

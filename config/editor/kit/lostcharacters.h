@@ -19,6 +19,12 @@ void ShowLostCharacter(int fieldLabel, char character, int interactive, CWnd* wi
 // code page lacks.
 bool RefuseLostCharacter(int fieldLabel, const char* text, int interactive, CWnd* window);
 
+// The same for a text that is stored changed (`stored`, each character at
+// the place of the one `typed` it was made from, as upper-casing leaves
+// them): the refusal names the typed character.
+bool RefuseLostCharacterAsStored(int fieldLabel, const char* typed, const char* stored,
+                                 int interactive, CWnd* window);
+
 // When a text edit of `box` holds such a character in its bound field, the
 // first one is refused with its label and, when interactive, takes the focus:
 // its index among the edits; else -1.

@@ -74,6 +74,17 @@
     X(kMsgFieldMnemonic, 93108)                                                                    \
     X(kMsgFieldAddress, 93109)                                                                     \
     X(kMsgFieldParameter, 93110)                                                                   \
+    /* Forms that store what they show (block 93400-93499). */                                    \
+    /* A typed name of an element that starts or ends with a blank. */                             \
+    X(kMsgNameBlankEnds, 93400)                                                                    \
+    /* The ranges that the host's address-byte text (0 to 255) does not state. */                  \
+    X(kMsgAddressByteFrom1, 93401)                                                                 \
+    X(kMsgPortTo35565, 93402)                                                                      \
+    X(kMsgRouteTo127, 93403)                                                                       \
+    X(kMsgRouteTo254, 93404)                                                                       \
+    X(kMsgAddressTo254, 93405)                                                                     \
+    X(kMsgFirstRouteFrom1, 93406)                                                                  \
+    X(kMsgRouteTo255, 93407)                                                                       \
     /* Bridge-station and typed-parameter equipment forms (block 92200-92299). */                  \
     /* A ',', '#', '"', CR or LF in a typed parameter, a sub-field of its COMM.DAT column. */      \
     X(kMsgParamSeparatorRefused, 92200)

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <strings.h>
+#include <system_error>
 
 #include "config/editor/kit/levelparams.h"
 #include "config/editor/kit/projectmessages.h"
@@ -266,14 +267,30 @@ std::string ValidateQuestion() {
     return text;
 }
 
-// The problem box of a validation whose write failed: its cause and file.
+// A path as a box shows it: one '/' between its parts and none at its end,
+// so that it never reads as the box's line break ("//").
+std::string CleanPath(const std::string& path) {
+    std::string clean;
+    for (char c : path)
+        if (c != '/' || clean.empty() || clean.back() != '/')
+            clean += c;
+    if (clean.size() > 1 && clean.back() == '/')
+        clean.pop_back();
+    return clean;
+}
+
+// The problem box of a validation whose write failed: its cause with the
+// system's reason, and its file.
 void ShowSaveFailure(CWnd* window) {
     char title[kMesBoxSize];
     char format[kMesBoxSize];
-    char text[kTextWithPath + kMesBoxSize];
+    char text[kTextWithPath + 2 * kMesBoxSize];
     const SaveFailure& failure = LastSaveFailure();
+    std::string cause = failure.cause;
+    if (failure.error != 0)
+        cause += " (" + std::error_code(failure.error, std::generic_category()).message() + ")";
     FormatMessage(text, sizeof text, MesBox(kMsgSaveFailed, format),
-                  {failure.cause.c_str(), failure.file.c_str()});
+                  {cause.c_str(), CleanPath(failure.file).c_str()});
     boitepb(MesBox(kMsgSaveFailedTitle, title), text, window);
 }
 

@@ -205,7 +205,7 @@ void FADR3::SetCodingTexts() {
             HidePeriodFields();
         dialog->CBhide(stamp);
     }
-    if (record->idtype >= 0 && record->idtype < 6) {
+    if (record->idtype >= 0 && record->idtype < kFrameKindCount) {
         char name[kMesBoxSize];
         MesBox(kFirstKindMessage + 2 * record->idtype, name);
         char unit[kMesBoxSize + 1];

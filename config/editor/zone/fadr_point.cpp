@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/editor/frame/ftrame_data.h"
 #include "config/editor/kit/levelparams.h"
 #include "config/editor/kit/lostcharacters.h"
 #include "config/editor/kit/projectmessages.h"
@@ -45,18 +46,20 @@ void FADR12::ShowOwnFields() {
 int FADR12::CheckExtraFields() {
     if (record == nullptr)
         return 0;
-    const std::string_view text(record->mnemonic,
-                                strnlen(record->mnemonic, sizeof record->mnemonic));
-    const std::string mnemonic(text);
+    // Checked as the frame will keep it, upper-cased: a character the file's
+    // code page holds may have an upper case it lacks (0xFF, whose upper
+    // case is 0x9F). A refusal names the character as it was typed.
+    const CString stored = FTRAME12::StoredMnemonic(record->mnemonic, sizeof record->mnemonic);
+    const std::string_view text(stored.c_str(), static_cast<size_t>(stored.GetLength()));
     if (text.find_first_of(kMnemonicRefused) != std::string_view::npos ||
-        HasControlCharacter(mnemonic.c_str())) {
+        HasControlCharacter(stored.c_str())) {
         ShowMessageId(kMsgMnemonicRefused, InteractiveFlag(), MessageWindow());
         ShowAndFocus(record->mnemonic);
         return 0;
     }
     // A character the project file's code page lacks would be saved as '?'.
-    if (RefuseLostCharacter(kMsgFieldMnemonic, mnemonic.c_str(), InteractiveFlag(),
-                            MessageWindow())) {
+    if (RefuseLostCharacterAsStored(kMsgFieldMnemonic, record->mnemonic, stored.c_str(),
+                                    InteractiveFlag(), MessageWindow())) {
         ShowAndFocus(record->mnemonic);
         return 0;
     }

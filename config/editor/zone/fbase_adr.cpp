@@ -676,7 +676,7 @@ void FBASE_ADR::SetCodingTexts() {
     if (radixText != nullptr)
         radixText->SetText(
             MesBox(zone.radix == 1 ? kMsgRadixDecimal : kMsgRadixHexadecimal, text));
-    if (record->idtype >= 0 && record->idtype < 6) {
+    if (record->idtype >= 0 && record->idtype < kFrameKindCount) {
         const bool stamp = std::strstr(zone.prefix, "Stamp") != nullptr ||
                            std::strstr(zone.prefix, "Exchange") != nullptr ||
                            std::strstr(zone.prefix, "S7_CEI") != nullptr;

@@ -112,8 +112,8 @@
     X(kMsgStationEqtAbove, 10258)                                                                  \
     X(kMsgStationAddressUsed, 10260)                                                               \
     X(kMsgStationAddress, 10264)                                                                   \
-    /* An address byte out of range. The IPv4 bytes of FEQT22, FEQT25 and FEQT30: each kept in */  \
-    /* an element word, from `low` (0 or 1) to 255, refused with 10272 and emptied. */             \
+    /* An address byte out of 0 to 255. The IPv4 bytes of FEQT22, FEQT25 and FEQT30: each kept */  \
+    /* in an element word, refused and emptied (a byte from 1 has a project text of its own). */   \
     X(kMsgAddressByte, 10272)                                                                      \
     X(kMsgFolderEmpty, 10306)                                                                      \
     X(kMsgFolderMissing, 10308)                                                                    \
@@ -277,3 +277,24 @@ QX_HOST_MESSAGES(QX_HOST_MESSAGE_CONSTANT)
 #define QX_HOST_MESSAGE_NUMBER(name, number) number,
 inline constexpr int kHostMessages[] = {QX_HOST_MESSAGES(QX_HOST_MESSAGE_NUMBER)};
 #undef QX_HOST_MESSAGE_NUMBER
+
+// The series: texts fetched as the first number + 2 x n, n from 0 to
+// count - 1. Every number of every series is one the library may show.
+struct HostMessageSeries {
+    int first;
+    int count;
+};
+// The frame kinds: five, and a sixth on protocol 221's frames.
+inline constexpr int kFrameKindCount = 6;
+// The card names, for the card ids 1 to 30.
+inline constexpr int kCardNameSeriesCount = 30;
+inline constexpr HostMessageSeries kHostMessageSeries[] = {
+    {kMsgKindBit, kFrameKindCount},
+    {kMsgCardNameBase, kCardNameSeriesCount},
+    // Read, write, read and write (MesText10000).
+    {kMsgAccessRead, 3},
+    // No parity, even, odd (MesText10080).
+    {kMsgParityNone, 3},
+    // A zone's direction 1 to 3 in the zone list.
+    {kMsgDirectionRead, 3},
+};

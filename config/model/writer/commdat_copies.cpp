@@ -34,8 +34,8 @@ bool StepRuns(CopyStep step) {
     return true;
 }
 
-void Failed(const std::string& copy) {
-    SaveFailed("COMM.DAT : remplacement impossible", copy);
+void Failed(const std::string& copy, int error) {
+    SaveFailed("COMM.DAT : remplacement impossible", copy, error);
 }
 
 bool Exists(const std::string& path) {
@@ -325,35 +325,39 @@ bool CopiesReplacement::Write(const std::string& secondText, const std::string& 
 
 bool CopiesReplacement::PutInPlace() {
     failed_.clear();
-    auto fail = [&](const std::string& copy) {
+    // `error`: the system's error number of the call that failed, taken
+    // before the clean-up calls.
+    auto fail = [&](const std::string& copy, int error) {
         failed_ = copy;
         RemoveTemps();
-        Failed(failed_);
+        Failed(failed_, error);
         return false;
     };
     bool secondNarrowed = !secondTemp_.empty() && chmod(secondTemp_.c_str(), 0600) == 0;
     if (!secondNarrowed || projectTemp_.empty() || chmod(projectTemp_.c_str(), 0600) != 0)
-        return fail(secondNarrowed ? project_ : second_);
+        return fail(secondNarrowed ? project_ : second_, errno);
     // A second name of the old second copy, to put it back with.
     const bool hadSecond = plat::FileExists(second_);
     const std::string kept = hadSecond ? LinkUnique(second_, kCopyKeptMark) : "";
     if (hadSecond && kept.empty())
-        return fail(second_);
+        return fail(second_, errno);
     SaveRecord record{"replace", second_, secondTemp_, kept, project_, projectTemp_};
     if (!WriteRecord(record_, record)) {
+        const int error = errno;
         if (!kept.empty())
             unlink(kept.c_str());
-        return fail(project_);
+        return fail(project_, error);
     }
     const bool secondPut = Rename(CopyStep::kRenameSecond, secondTemp_, second_);
     if (!secondPut || !Rename(CopyStep::kRenameProject, projectTemp_, project_)) {
+        const int error = errno;
         // Said first, so that a start after a kill here undoes it too.
         record.state = "undo";
         WriteRecord(record_, record);
         Undo(record);
         secondTemp_.clear();
         projectTemp_.clear();
-        return fail(secondPut ? project_ : second_);
+        return fail(secondPut ? project_ : second_, error);
     }
     secondTemp_.clear();
     projectTemp_.clear();

@@ -1,5 +1,6 @@
 #include "config/model/writer/commdat_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -110,11 +111,11 @@ const SaveFailure& LastSaveFailure() {
     return Failure();
 }
 
-void SaveFailed(const std::string& cause, const std::string& file) {
+void SaveFailed(const std::string& cause, const std::string& file, int error) {
     RecordOwnError(cause.c_str(), file.c_str());
     // The first failure of a save is its cause; what follows comes of it.
     if (Failure().cause.empty())
-        Failure() = SaveFailure{cause, file};
+        Failure() = SaveFailure{cause, file, error};
 }
 
 void RenumberTree() {
@@ -238,7 +239,7 @@ bool SaveCommDat() {
         }
         if (!plat::FileExists(project) || plat::RemoveFile(project))
             return true;
-        SaveFailed("COMM.DAT : suppression impossible", project);
+        SaveFailed("COMM.DAT : suppression impossible", project, errno);
         return false;
     }
     // What the load refused is in no line written: the file as it was
@@ -264,6 +265,7 @@ bool SaveCommDat() {
         c.commCopyFile = c.commFile != nullptr ? OpenOwnerOnly(copies.ProjectTemp()) : nullptr;
     }
     if (c.commFile == nullptr || c.commCopyFile == nullptr) {
+        const int error = errno;
         // Nothing written, and the shared configuration is not reset.
         const std::string failed = !copies.FailedCopy().empty() ? copies.FailedCopy()
                                    : c.commFile == nullptr      ? second
@@ -271,19 +273,21 @@ bool SaveCommDat() {
         CloseFile(c.commFile);
         SaveFailed("COMM.DAT : cr\xE9"
                    "ation impossible",
-                   failed);
+                   failed, error);
         return false;
     }
     bool formed = WriteCommDat(root);
     // A stream's error flag tells which copy failed to take its lines.
     bool secondOk = c.commFile->Flush() && std::ferror(c.commFile->Handle()) == 0;
+    const int secondError = errno;
     bool projectOk = c.commCopyFile->Flush() && std::ferror(c.commCopyFile->Handle()) == 0;
+    const int writeError = secondOk ? errno : secondError;
     CloseFile(c.commFile);
     CloseFile(c.commCopyFile);
     if (!formed || !secondOk || !projectOk) {
         SaveFailed("COMM.DAT : \xE9"
                    "criture impossible",
-                   secondOk ? project : second);
+                   secondOk ? project : second, formed ? writeError : 0);
         return false;
     }
     if (!copies.PutInPlace())

@@ -81,8 +81,8 @@ DialogDecl BuildB301() {
     b.Button("", Role::None, &ChangeCard)
         .Button("", Role::Apply, &ValidateChanges, kDefaultButton)
         .Button("", Role::Cancel, &CancelChanges)
-        .Button("", Role::None, &ChangeMode, 0, 1)
-        .Button("", Role::None, &ChangeMode, 0, 0)
+        .Button("", Role::None, &ChangeModeTo1, 0, 1)
+        .Button("", Role::None, &ChangeModeTo0, 0, 0)
         .Button("", Role::None, &ImportConfiguration);
     return b.Done();
 }

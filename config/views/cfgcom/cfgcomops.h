@@ -58,7 +58,10 @@ inline constexpr Route ShowNetworkStatusWord{"ShowNetworkStatusWord", &RunShowNe
 inline constexpr Route ShowEqtStatusWord{"ShowEqtStatusWord", &RunShowEqtStatusWord};
 inline constexpr Route ShowFrameStatusWord{"ShowFrameStatusWord", &RunShowFrameStatusWord};
 inline constexpr Route ChangeCard = Call<&ICfgComViewOps::ChangeCard>("ChangeCard");
-inline constexpr Route ChangeMode{"ChangeMode", &RunChangeMode};
+// The two mode buttons run one operation with their own mode, each under a
+// name of its own, so that a person tells them apart at the terminal.
+inline constexpr Route ChangeModeTo1{"ChangeModeTo1", &RunChangeMode};
+inline constexpr Route ChangeModeTo0{"ChangeModeTo0", &RunChangeMode};
 inline constexpr Route ImportConfiguration =
     Call<&ICfgComViewOps::ImportConfiguration>("ImportConfiguration");
 

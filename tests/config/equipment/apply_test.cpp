@@ -196,8 +196,31 @@ TEST_P(RefusedNames, GiveTheNameMessageAndCreateNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Equipment, RefusedNames,
     ::testing::Values(NameCase{"Comma", "A,B", 10270}, NameCase{"Dot", "A.B", 10270},
-                      NameCase{"Quote", "A\"B", 10270}, NameCase{"Hash", "A#B", 10270}),
+                      NameCase{"Quote", "A\"B", 10270}, NameCase{"Hash", "A#B", 10270},
+                      // A name of blanks is no name; one with blanks at an end
+                      // would stand beside the same name without them.
+                      NameCase{"ThreeBlanks", "   ", 10270}, NameCase{"OneBlank", " ", 10270},
+                      NameCase{"TrailingBlanks", "AUTO1  ", 93400},
+                      NameCase{"LeadingBlank", " auto1", 93400},
+                      NameCase{"BlanksAroundADot", " A.B ", 10270}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+// A name the file holds is the element's, blanks and all: an apply that
+// changes only the comment keeps it; retyped without its blanks it is
+// another element's name, not found.
+TEST_F(ApplyTest, ANameWithBlanksThatTheFileHoldsIsKeptThroughAnApply) {
+    AddNetwork("N1", "Blank");
+    Eeqt* e1 = AddEqt(" E1 ", 3);
+    Open(1, [](User& u) {
+        EXPECT_EQ(" E1 ", u.text("idnomuser"));
+        EXPECT_TRUE(u.type("Eqt_Comment", "revu"));
+        EXPECT_TRUE(u.press(kApply));
+        EXPECT_TRUE(u.press(kClose));
+    });
+    EXPECT_EQ(Lines{}, Errors());
+    EXPECT_STREQ(" E1 ", e1->eaName.c_str());
+    EXPECT_STREQ("revu", e1->comment);
+}
 
 TEST_F(ApplyTest, TheConfirmationTakesTheNameAsTextNeverAsAFormat) {
     kernel::testing::SetGblInt(16, 0);

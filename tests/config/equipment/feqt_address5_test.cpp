@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     Equipment, Feqt25Check,
     ::testing::Values(
         CheckCase{"Accepted", &EqtRecord::slave_adr, 254, 1, {}, nullptr},
-        CheckCase{"FirstByte0", &EqtRecord::adresse, 0, 0, {"M10272"}, &EqtRecord::adresse},
+        CheckCase{"FirstByte0", &EqtRecord::adresse, 0, 0, {"M93401"}, &EqtRecord::adresse},
         CheckCase{"ThirdByte256", &EqtRecord::tcpip_3, 256, 0, {"M10272"}, &EqtRecord::tcpip_3},
         CheckCase{"Port70000", &EqtRecord::noport, 70000, 0, {"M10700"}, nullptr},
         CheckCase{"SlaveAddress0", &EqtRecord::slave_adr, 0, 0, {"M10134"},

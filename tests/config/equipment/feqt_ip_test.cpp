@@ -293,6 +293,8 @@ TEST_P(BoundsList, RefuseTheFirstFailingFieldWithItsMessage) {
 }
 
 const Lines kByteRefused = {"M10272"};
+// A first octet from 1: a text of its own states the range.
+const Lines kFirstByteRefused = {"M93401"};
 const Lines kPortRefused = {"M10700"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,16 +312,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "adresse"},
         BoundsCase{
             "Feqt29AddressOutsideTheNetworkRange", kSecondConnection, {{"adresse", "255"}}, {}, ""},
-        BoundsCase{"Feqt32Routage1Zero", kRoutes, {{"routage1", "0"}}, kByteRefused, "routage1"},
+        BoundsCase{"Feqt32Routage1Zero", kRoutes, {{"routage1", "0"}}, {"M93406"}, "routage1"},
         BoundsCase{"Feqt32Routage2Zero", kRoutes, {{"routage2", "0"}}, {}, ""},
         BoundsCase{"Feqt32FirstFailureStops",
                    kRoutes,
                    {{"routage5", "256"}, {"routage3", "256"}},
-                   kByteRefused,
+                   {"M93407"},
                    "routage3"},
         BoundsCase{"Feqt32Port65535", kRoutes, {{"noport", "65535"}}, {}, ""},
         BoundsCase{"Feqt32Port70000", kRoutes, {{"noport", "70000"}}, kPortRefused, "noport"},
-        BoundsCase{"Feqt33Tcpip1Zero", kSlotRack, {{"tcpip_1", "0"}}, kByteRefused, "tcpip_1"},
+        BoundsCase{"Feqt33Tcpip1Zero", kSlotRack, {{"tcpip_1", "0"}}, kFirstByteRefused,
+                   "tcpip_1"},
         BoundsCase{"Feqt33Tcpip4Of999", kSlotRack, {{"tcpip_4", "999"}}, kByteRefused, "tcpip_4"},
         BoundsCase{"Feqt33Port70000", kSlotRack, {{"noport", "70000"}}, kPortRefused, "noport"},
         BoundsCase{"Feqt33ReconnectAboveAWord",
@@ -329,7 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "wReconnectPeriod"},
         BoundsCase{"Feqt34Tcpip1Zero", kUniqueIp, {{"tcpip_1", "0"}}, {}, ""},
         BoundsCase{"Feqt34Tcpip4Of256", kUniqueIp, {{"tcpip_4", "256"}}, kByteRefused, "tcpip_4"},
-        BoundsCase{"Feqt35Tcpip1Zero", kWriteFlag, {{"tcpip_1", "0"}}, kByteRefused, "tcpip_1"},
+        BoundsCase{"Feqt35Tcpip1Zero", kWriteFlag, {{"tcpip_1", "0"}}, kFirstByteRefused,
+                   "tcpip_1"},
         BoundsCase{"Feqt35Tcpip4Of999", kWriteFlag, {{"tcpip_4", "999"}}, kByteRefused, "tcpip_4"},
         BoundsCase{"Feqt35Port70000", kWriteFlag, {{"noport", "70000"}}, kPortRefused, "noport"},
         BoundsCase{"Feqt37Tcpip4Of999", kRoutedIp, {{"tcpip_4", "999"}}, kByteRefused, "tcpip_4"},
@@ -342,21 +346,25 @@ INSTANTIATE_TEST_SUITE_P(
                    kByteRefused,
                    "tcpip_4"},
         BoundsCase{"Feqt37Port35565", kRoutedIp, {{"noport", "35565"}}, {}, ""},
-        BoundsCase{"Feqt37Port35566", kRoutedIp, {{"noport", "35566"}}, kByteRefused, "noport"},
+        BoundsCase{"Feqt37Port35566", kRoutedIp, {{"noport", "35566"}}, {"M93402"}, "noport"},
         BoundsCase{"Feqt37Address255AfterThePort",
                    kRoutedIp,
                    {{"adresse", "255"}, {"noport", "35566"}},
-                   kByteRefused,
+                   {"M93402"},
                    "noport"},
         BoundsCase{"Feqt37Address256BeforeThePort",
                    kRoutedIp,
                    {{"adresse", "256"}, {"noport", "35566"}},
                    kByteRefused,
                    "adresse"},
-        BoundsCase{"Feqt37Address255", kRoutedIp, {{"adresse", "255"}}, kByteRefused, "adresse"},
+        BoundsCase{"Feqt37Address255", kRoutedIp, {{"adresse", "255"}}, {"M93405"}, "adresse"},
         BoundsCase{"Feqt37Routage2Of254", kRoutedIp, {{"routage2", "254"}}, {}, ""},
-        BoundsCase{
-            "Feqt37Routage1Of128", kRoutedIp, {{"routage1", "128"}}, kByteRefused, "routage1"}),
+        BoundsCase{"Feqt37Routage2Of255", kRoutedIp, {{"routage2", "255"}}, {"M93404"},
+                   "routage2"},
+        BoundsCase{"Feqt37Routage1Of128", kRoutedIp, {{"routage1", "128"}}, {"M93403"}, "routage1"},
+        BoundsCase{"Feqt37Routage3Of128", kRoutedIp, {{"routage3", "128"}}, {"M93403"}, "routage3"},
+        BoundsCase{"Feqt37Tcpip1Zero", kRoutedIp, {{"tcpip_1", "0"}}, kFirstByteRefused,
+                   "tcpip_1"}),
     [](const ::testing::TestParamInfo<BoundsCase>& info) { return info.param.name; });
 
 // --- the virtual shortcut and the 16-bit cut ---

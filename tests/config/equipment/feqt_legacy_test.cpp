@@ -647,8 +647,9 @@ TEST_P(Feqt9KeptChannel, ComparesWithWhatTheEditShowed) {
     Eeqt* e1 = AddEqt("E1", c.stored);
     e1->niv1_1 = 0x0BEF;
     OpenOn("303A", 1, [&](User& u) {
-        if (c.typed != nullptr)
+        if (c.typed != nullptr) {
             EXPECT_TRUE(u.type("voie_dau", c.typed));
+        }
         EXPECT_TRUE(u.type("Eqt_Comment", "revu"));
         EXPECT_TRUE(u.press(kApplyA));
         EXPECT_TRUE(u.press(kCloseA));
@@ -666,6 +667,66 @@ INSTANTIATE_TEST_SUITE_P(
                       Feqt9KeptCase{"NarrowLeftAlone", 0x1A, nullptr, 0x1A},
                       Feqt9KeptCase{"NarrowRetyped", 0x1A, "1a", 0x1A}),
     [](const ::testing::TestParamInfo<Feqt9KeptCase>& info) { return info.param.name; });
+
+// A channel typed with nothing else changed: the edit showed the whole
+// stored channel, so a typed text that differs from it is a change even when
+// the record's two characters read the same, and the apply stores it.
+struct Feqt9TypedAloneCase {
+    const char* name;
+    uint16_t stored;
+    const char* typed;
+    uint16_t kept;
+};
+
+void PrintTo(const Feqt9TypedAloneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Feqt9TypedAlone : public LegacyForm,
+                        public ::testing::WithParamInterface<Feqt9TypedAloneCase> {};
+
+TEST_P(Feqt9TypedAlone, IsAChangeThatTheApplyStores) {
+    const Feqt9TypedAloneCase& c = GetParam();
+    Network(kHexProtocol);
+    Eeqt* e1 = AddEqt("E1", c.stored);
+    e1->niv1_1 = 0x0BEF;
+    OpenOn("303A", 1, [&](User& u) {
+        EXPECT_TRUE(u.type("voie_dau", c.typed));
+        EXPECT_TRUE(u.press(kApplyA));
+        const Lines confirmed =
+            c.kept != c.stored ? Lines{"ok \"M7066\" \"Equipement E1 modifie\""} : Lines{};
+        EXPECT_EQ(confirmed, Boxes());
+        // Nothing is left to lose: the close asks nothing.
+        EXPECT_TRUE(u.press(kCloseA));
+    });
+    EXPECT_EQ(c.kept, e1->adresse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, Feqt9TypedAlone,
+    ::testing::Values(Feqt9TypedAloneCase{"WideTypedAsItsCut", 0x1FF, "1f", 0x1F},
+                      Feqt9TypedAloneCase{"OtherWideTypedAsItsCut", 0x2AB, "2a", 0x2A},
+                      Feqt9TypedAloneCase{"WideTypedAsItsFirstDigit", 0x1FF, "1", 0x1},
+                      Feqt9TypedAloneCase{"WideReplaced", 0x1FF, "7f", 0x7F},
+                      Feqt9TypedAloneCase{"NarrowRetyped", 0x1A, "1a", 0x1A}),
+    [](const ::testing::TestParamInfo<Feqt9TypedAloneCase>& info) { return info.param.name; });
+
+// Closing over such a typed channel asks before losing it.
+TEST_F(LegacyForm, Feqt9AsksBeforeClosingOverAChannelTypedAsTheCutOfAWideOne) {
+    Network(kHexProtocol);
+    Eeqt* e1 = AddEqt("E1", 0x1FF);
+    e1->niv1_1 = 0x0BEF;
+    OpenOn("303A", 1, [&](User& u) {
+        EXPECT_TRUE(u.type("voie_dau", "1f"));
+        qxuiu::testing::QueueAnswers({false});
+        EXPECT_TRUE(u.press(kCloseA));
+        EXPECT_EQ(Lines{"okno \"M7124\" \"M7146//M7126\" no"}, Boxes());
+        EXPECT_TRUE(u.Box().Running());
+        qxuiu::testing::QueueAnswers({true});
+        EXPECT_TRUE(u.press(kCloseA));
+    });
+    EXPECT_EQ(0x1FF, e1->adresse);
+}
 
 TEST_F(LegacyForm, Feqt9TypeCode2PresetsTheChannelAndTheNameAndLeavesThemOnlyForA0) {
     Network(kHexProtocol);

@@ -404,8 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
     Feqt16, Feqt16Check,
     ::testing::Values(
         CheckCase{"Valid", &EqtRecord::tcpip_2, 0, 0, {}, nullptr},
-        CheckCase{"FirstByte0", &EqtRecord::adresse, 0, 0, {"M10272"}, &EqtRecord::adresse},
-        CheckCase{"FourthByte0", &EqtRecord::tcpip_4, 0, 0, {"M10272"}, &EqtRecord::tcpip_4},
+        CheckCase{"FirstByte0", &EqtRecord::adresse, 0, 0, {"M93401"}, &EqtRecord::adresse},
+        CheckCase{"FourthByte0", &EqtRecord::tcpip_4, 0, 0, {"M93401"}, &EqtRecord::tcpip_4},
         CheckCase{"ThirdByte256", &EqtRecord::tcpip_3, 256, 0, {"M10272"}, &EqtRecord::tcpip_3},
         CheckCase{"SlaveOutsideTheNetwork", &EqtRecord::slave_adr, 255, 0, {"M10134"},
                   &EqtRecord::slave_adr},
@@ -454,6 +454,59 @@ TEST_F(RedundantFormTest, ADigitTextWithALeadingZeroStaysAndANewByteRewritesIt) 
     });
     EXPECT_STREQ("11", e1->eqtText7.c_str());
 }
+
+// A first byte of 0 stands for an address given by a host name. Over an
+// address text of digits it is a typed byte: refused as in new mode, so that
+// no apply stores an address whose bytes the form then hides. A text of
+// digits, "0" among them, shows its bytes on reopening; a host name hides
+// them.
+struct ZeroFirstByteCase {
+    const char* name;
+    const char* stored;  // the address text as loaded
+    const char* typed;   // typed into the first byte, or null (a comment-only apply)
+    Lines errors;        // what the apply shows
+    const char* kept;    // the address text after the apply
+    bool bytesShown;     // the four byte edits, on reopening
+};
+
+void PrintTo(const ZeroFirstByteCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "stored", c.stored, "errors", c.errors);
+}
+
+class ZeroFirstByte : public RedundantFormTest,
+                      public ::testing::WithParamInterface<ZeroFirstByteCase> {};
+
+TEST_P(ZeroFirstByte, IsTakenOnlyForAHostNameAndTheBytesStayCorrectable) {
+    const ZeroFirstByteCase& c = GetParam();
+    Eeqt* e1 = Stored();
+    e1->eqtText7 = c.stored;
+    ModifyOn([&](User& u) {
+        if (c.typed != nullptr) {
+            EXPECT_TRUE(u.type("adresse", c.typed));
+        } else {
+            EXPECT_TRUE(u.type("Eqt_Comment", "revu"));
+        }
+        EXPECT_TRUE(u.press(k303I.apply));
+        EXPECT_EQ(c.errors, Errors());
+        // A refused byte leaves an edit that differs from what was loaded.
+        if (!c.errors.empty())
+            qxuiu::testing::QueueAnswers({true});
+    });
+    EXPECT_STREQ(c.kept, e1->eqtText7.c_str());
+    ModifyOn([&](User& u) {
+        for (const char* byte : {"adresse", "tcpip_2", "tcpip_3", "tcpip_4"})
+            EXPECT_EQ(c.bytesShown, u.visible(byte)) << byte;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feqt16, ZeroFirstByte,
+    ::testing::Values(
+        ZeroFirstByteCase{"ZeroOverDigits", "192", "0", {"M93401"}, "192", true},
+        ZeroFirstByteCase{"ZeroOverDigitsWithALeadingZero", "010", "0", {"M93401"}, "010", true},
+        ZeroFirstByteCase{"AStoredZeroIsABytesText", "0", "20", {}, "20", true},
+        ZeroFirstByteCase{"AHostNameStaysExempt", "plc-north", nullptr, {}, "plc-north", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A host text that starts with digits is a host name all the same: an apply
 // that changes only the comment stores it as it was, for the address and for

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 255 lies outside the network's 1 to 254: the address is a byte only.
         CheckCase{"Address255", &EqtRecord::adresse, 255, 1, {}, nullptr},
-        CheckCase{"FirstByte0", &EqtRecord::tcpip_1, 0, 0, {"M10272"}, &EqtRecord::tcpip_1},
+        CheckCase{"FirstByte0", &EqtRecord::tcpip_1, 0, 0, {"M93401"}, &EqtRecord::tcpip_1},
         CheckCase{"ThirdByte256", &EqtRecord::tcpip_3, 256, 0, {"M10272"}, &EqtRecord::tcpip_3},
         CheckCase{"Address256", &EqtRecord::adresse, 256, 0, {"M10272"}, &EqtRecord::adresse},
         CheckCase{"AddressAboveWord", &EqtRecord::adresse, 65537, 0, {"M10272"}, nullptr},
@@ -201,6 +201,58 @@ INSTANTIATE_TEST_SUITE_P(
                       PasswordCase{"Control", "ab\tcd", false},
                       PasswordCase{"Delete", "ab\x7F", false}),
     [](const ::testing::TestParamInfo<PasswordCase>& info) { return info.param.name; });
+
+// A stored password is the device's, whatever the rule for a typed one says:
+// an apply that leaves it alone stores it as it was; one that is typed is
+// held to the rule.
+struct StoredPasswordCase {
+    const char* name;
+    const char* stored;
+    const char* typed; // null: the password left alone, the comment changed
+    bool accepted;
+    const char* kept; // the element's password after the apply
+};
+
+void PrintTo(const StoredPasswordCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "stored", c.stored, "accepted", c.accepted);
+}
+
+class Feqt30StoredPassword : public IpFormTest,
+                             public ::testing::WithParamInterface<StoredPasswordCase> {};
+
+TEST_P(Feqt30StoredPassword, IsCheckedOnlyWhenTyped) {
+    const StoredPasswordCase& c = GetParam();
+    Network(kProtocol300);
+    e1 = AddEqt("E1", 3);
+    e1->niv2_1 = 10, e1->niv2_4 = 3;
+    e1->eqtText2 = c.stored;
+    OpenOn(k303V, 1, [&](User& u) {
+        EXPECT_TRUE(u.type("Eqt_Comment", "revu"));
+        if (c.typed != nullptr) {
+            EXPECT_TRUE(u.type("szPassword", c.typed));
+        }
+        EXPECT_TRUE(u.press(k303V.apply));
+        EXPECT_EQ(c.accepted ? Lines{} : Lines{kPasswordRefused}, Errors());
+        if (!c.accepted)
+            qxuiu::testing::QueueAnswers({true});
+        EXPECT_TRUE(u.press(k303V.close));
+    });
+    EXPECT_STREQ(c.accepted ? "revu" : "", e1->comment);
+    EXPECT_STREQ(c.kept, e1->eqtText2.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equipment, Feqt30StoredPassword,
+    ::testing::Values(
+        StoredPasswordCase{"StoredHashLeftAlone", "ab#cd", nullptr, true, "ab#cd"},
+        StoredPasswordCase{"StoredBlankLeftAlone", "ab cd", nullptr, true, "ab cd"},
+        StoredPasswordCase{"LongStoredHashLeftAlone", "ab#cdefgh#ij", nullptr, true,
+                           "ab#cdefgh#ij"},
+        StoredPasswordCase{"StoredHashRetyped", "ab#cd", "ab#cd", true, "ab#cd"},
+        StoredPasswordCase{"StoredHashReplacedByAValidOne", "ab#cd", "good1", true, "good1"},
+        StoredPasswordCase{"TypedHashOverAValidOne", "good1", "xy#z", false, "good1"},
+        StoredPasswordCase{"TypedBlankOverAStoredHash", "ab#cd", "ab cd", false, "ab#cd"}),
+    [](const ::testing::TestParamInfo<StoredPasswordCase>& info) { return info.param.name; });
 
 // The password field holds 8 characters and its terminator: a longer stored
 // text loads as its first 8, and neither the load nor the check writes past
@@ -380,10 +432,12 @@ TEST_P(Feqt30KeptPassword, ThroughAnApplyOfB303V) {
     e1->eqtText2 = c.stored;
     OpenOn(k303V, 1, [&](User& u) {
         EXPECT_EQ(std::string(c.stored).substr(0, 8), Form()->record.szPassword);
-        if (c.typed != nullptr)
+        if (c.typed != nullptr) {
             EXPECT_TRUE(u.type("szPassword", c.typed));
-        if (c.comment != nullptr)
+        }
+        if (c.comment != nullptr) {
             EXPECT_TRUE(u.type("Eqt_Comment", c.comment));
+        }
         EXPECT_TRUE(u.press(k303V.apply));
         EXPECT_TRUE(u.press(k303V.close));
     });

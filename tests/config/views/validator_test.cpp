@@ -58,6 +58,28 @@ INSTANTIATE_TEST_SUITE_P(Views, DeclaredDialogs, ::testing::ValuesIn(AllDialogs(
                              return info.param->className;
                          });
 
+// What a push button does names it at the terminal (its role, else its first
+// slot's operation): no two buttons of a dialog do the same, so that a name
+// presses one button.
+TEST_P(DeclaredDialogs, NameEachPushButtonApartByWhatItDoes) {
+    const DialogDecl& decl = *GetParam();
+    std::vector<std::string> operations;
+    for (const ControlDecl& c : decl.controls) {
+        if (c.kind != CtlKind::PushButton)
+            continue;
+        std::string operation;
+        if (c.role != Role::None)
+            operation = "role " + std::to_string(static_cast<int>(c.role));
+        else if (c.slots[0].route != nullptr)
+            operation = c.slots[0].route->name;
+        if (operation.empty())
+            continue;
+        for (const std::string& earlier : operations)
+            EXPECT_NE(earlier, operation) << "button " << c.id;
+        operations.push_back(operation);
+    }
+}
+
 TEST(DeclaredDialogs, PlaceTheRadioButtonsAndTheSerialCallbacksOfTheNetworkDialog) {
     const DialogDecl& decl = DeclB302();
     std::vector<int> radioIds;

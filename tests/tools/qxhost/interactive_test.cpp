@@ -254,6 +254,52 @@ TEST_F(InteractiveTest, APersonCreatesANetworkAnEquipmentAndAFrameAndValidates) 
     EXPECT_EQ(std::string::npos, session.Output().find("\nuser ")) << session.Output();
 }
 
+// A push button is pressed by the name the dump shows beside it as well as
+// by its id; the main window's two mode buttons show names of their own.
+TEST_F(InteractiveTest, APersonPressesButtonsByTheNamesTheDumpShows) {
+    ASSERT_TRUE(session.Start(ProjectArgs()));
+    session.Type("vekConfigureEQT");
+    const std::string window = session.Await("301> ");
+    EXPECT_NE(std::string::npos, window.find("  136 button ChangeModeTo1 ")) << window;
+    EXPECT_NE(std::string::npos, window.find("  137 button ChangeModeTo0 ")) << window;
+    session.Type("press NoSuchOperation");
+    session.Await("press NoSuchOperation on dialog 301 refused: no such control");
+    session.Await("301> ");
+    session.Type("open idres 0");
+    session.Await("301A> ");
+    session.Type("pick idprot JBUS");
+    session.Await("301A> ");
+    session.Type("enter");
+    session.Await("302> ");
+    // The apply by its name: the form's refusal, then a network created.
+    session.Type("press apply");
+    const std::string refused = session.Await("press Enter ");
+    EXPECT_NE(std::string::npos, refused.find("\"Nom de r\xC3\xA9seau absent\"")) << refused;
+    session.Type("");
+    session.Await("302> ");
+    session.Type("type idnomres LIGNE2");
+    session.Await("302> ");
+    session.Type("press apply");
+    const std::string created = session.Await("press Enter ");
+    EXPECT_NE(std::string::npos, created.find("R\xC3\xA9seau LIGNE2 cr\xC3\xA9\xC3\xA9")) << created;
+    session.Type("");
+    session.Await("302> ");
+    session.Type("press close");
+    session.Await("box modal 302 ");
+    session.Await("301> ");
+    session.Type("press ChangeModeTo1");
+    session.Await("301> ");
+    // The cancel by its name: the changes are not kept.
+    session.Type("press cancel");
+    session.Await("yes or no? ");
+    session.Type("yes");
+    session.Await("box modal 301 0");
+    session.EndInput();
+    EXPECT_EQ(0, session.Wait()) << session.Output();
+    EXPECT_EQ(std::string::npos, session.Output().find("refused: the name")) << session.Output();
+    EXPECT_EQ(std::string::npos, session.Output().find("\nuser ")) << session.Output();
+}
+
 // After an action only the controls that changed are shown again.
 TEST_F(InteractiveTest, AnActionShowsTheControlsItChanged) {
     ASSERT_TRUE(session.Start(ProjectArgs()));

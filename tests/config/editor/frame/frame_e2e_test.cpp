@@ -245,6 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"M90300"}},
         Refusal{"NameWithAComma", [](User& u) { EXPECT_TRUE(u.type("idnomuser", "TR,1")); },
                 {"M10270"}},
+        Refusal{"NameOfBlanks", [](User& u) { EXPECT_TRUE(u.type("idnomuser", "  ")); },
+                {"M10270"}},
+        Refusal{"NameWithATrailingBlank",
+                [](User& u) { EXPECT_TRUE(u.type("idnomuser", "TR1 ")); }, {"M93400"}},
+        Refusal{"NameWithALeadingBlank",
+                [](User& u) { EXPECT_TRUE(u.type("idnomuser", " TR1")); }, {"M93400"}},
         Refusal{"SpecAttWithAComma",
                 [](User& u) {
                     // Hidden on this protocol: set as the blank protocols' users type it.

@@ -71,6 +71,46 @@ TEST_F(NetworkEndToEnd, ANewNetworkIsDeclaredWithItsSystemVariablesAndConfirmed)
     EXPECT_EQ(1, net->hasStateVar);
 }
 
+// A new network's name of blanks, or with a blank at an end, is refused and
+// nothing reaches the manager.
+struct BlankNameCase {
+    const char* name;
+    const char* typed;
+    const char* refusal;
+};
+
+void PrintTo(const BlankNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BlankNetworkName : public NetworkEndToEnd,
+                         public ::testing::WithParamInterface<BlankNameCase> {};
+
+TEST_P(BlankNetworkName, IsRefusedAndNothingIsCreated) {
+    const BlankNameCase& c = GetParam();
+    MakeEnvironment(kSerialCard);
+    AddNetwork("NET1", "JBUS", 9);
+    ChooseProtocol("JBUS");
+    qxuiu::testing::expect("302", [&](User& u) {
+        EXPECT_TRUE(u.type("idnomres", c.typed));
+        EXPECT_TRUE(u.press(kApply));
+        EXPECT_EQ((Lines{std::string("pb \"M7060\" \"") + c.refusal + "\""}), Shown());
+        EXPECT_TRUE(u.focused("idnomres"));
+        u.Box().EndDlg(0);
+    });
+    journal::testing::Clear();
+    OpenLevelForm(1, &parent, 0, ProtocolKey());
+    EXPECT_EQ(Lines{}, Channel("manager"));
+    EXPECT_EQ(1, env->GetChildren().GetNb());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, BlankNetworkName,
+    ::testing::Values(BlankNameCase{"ThreeBlanks", "   ", "M10270"},
+                      BlankNameCase{"TrailingBlanksBesideTheName", "NET1  ", "M93400"},
+                      BlankNameCase{"LeadingBlank", " net2", "M93400"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NetworkEndToEnd, AModifyWithoutAChangeSendsAndShowsNothing) {
     MakeEnvironment(kSerialCard);
     SelectNetwork(AddNetwork("NET1", "JBUS", 9));

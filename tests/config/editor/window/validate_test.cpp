@@ -187,8 +187,9 @@ TEST_F(ValidateTest, AKeptFileAlreadyThereIsLeftAndTheNextNumberTaken) {
     EXPECT_EQ(text, Read(Kept(1)));
 }
 
-// A validation whose write fails: a box names the cause and the file, the
-// manager is told nothing and the configuration stays modified.
+// A validation whose write fails: a box names the cause with the system's
+// reason, and the file as a clean path, the manager is told nothing and the
+// configuration stays modified.
 enum class Obstacle { kStep, kUnreadableLine, kSecondFolderInUse };
 
 struct FailureCase {
@@ -197,6 +198,7 @@ struct FailureCase {
     CopyStep step;     // the step that fails, for kStep
     const char* cause; // what the box says before the file, as the journal escapes it
     bool secondCopy;   // the box names the second copy (or its folder), else the project copy
+    int error = 0;     // the step's system error, for kStep
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -215,7 +217,7 @@ TEST_P(FailedValidationTest, ShowsABoxAndKeepsTheConfigurationModified) {
     plat::FolderLock otherHost;
     switch (c.obstacle) {
     case Obstacle::kStep:
-        failure.emplace(c.step, ENOSPC);
+        failure.emplace(c.step, c.error);
         break;
     case Obstacle::kUnreadableLine: {
         auto* eqt = Element<Eeqt>("1.JBUS1.AUTO1");
@@ -226,7 +228,8 @@ TEST_P(FailedValidationTest, ShowsABoxAndKeepsTheConfigurationModified) {
     }
     case Obstacle::kSecondFolderInUse:
         ASSERT_EQ(plat::FolderLock::Result::kLocked, otherHost.TryLock(second.Path()));
-        file = second.Path() + "/";
+        // The folder, without the '/' that would run into the box's "//".
+        file = second.Path();
         break;
     }
     Open([&](User& u) {
@@ -251,14 +254,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"SecondCopyCannotBeCreated", Obstacle::kStep, CopyStep::kCreateSecondTemp,
                     "COMM.DAT : cr\\xE9"
-                    "ation impossible",
-                    true},
+                    "ation impossible (No space left on device)",
+                    true, ENOSPC},
         FailureCase{"ProjectCopyCannotBeCreated", Obstacle::kStep, CopyStep::kCreateProjectTemp,
                     "COMM.DAT : cr\\xE9"
-                    "ation impossible",
-                    false},
+                    "ation impossible (Permission denied)",
+                    false, EACCES},
         FailureCase{"ProjectCopyCannotBeReplaced", Obstacle::kStep, CopyStep::kRenameProject,
-                    "COMM.DAT : remplacement impossible", false},
+                    "COMM.DAT : remplacement impossible (No space left on device)", false,
+                    ENOSPC},
+        FailureCase{"SecondCopyCannotBeReplaced", Obstacle::kStep, CopyStep::kRenameSecond,
+                    "COMM.DAT : remplacement impossible (Read-only file system)", true, EROFS},
         FailureCase{"ALineThatDoesNotReadBack", Obstacle::kUnreadableLine,
                     CopyStep::kCreateSecondTemp,
                     "COMM.DAT : ligne non relisible (28 colonnes au lieu de 27)", false},

@@ -131,6 +131,59 @@ TEST_F(ZoneFormsIITest, AMnemonicHoldingACharacterTheFileCannotHoldIsRefused) {
     }
 }
 
+// The mnemonic is checked as the frame keeps it, upper-cased: a character
+// the file's code page holds whose upper case it lacks is refused, and the
+// refusal names the character as it was typed.
+struct UpperCaseCase {
+    const char* name;
+    const char* typed;
+    int refused; // the typed character named, or 0 when accepted
+};
+
+void PrintTo(const UpperCaseCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "typed", c.typed, "refused", c.refused);
+}
+
+class MnemonicUpperCase : public ZoneFormsIITest,
+                          public ::testing::WithParamInterface<UpperCaseCase> {};
+
+TEST_P(MnemonicUpperCase, IsCheckedAsStoredAndNamesTheTypedCharacter) {
+    const UpperCaseCase& c = GetParam();
+    qxtest::SetLostCharacterMessages();
+    UseProtocol(284);
+    Lines boxes;
+    const ZoneRun run = Run("305H", [&](User& u) {
+        ASSERT_TRUE(PickZone(u, "M"));
+        EXPECT_TRUE(u.type("mnemonic", c.typed));
+        EXPECT_TRUE(u.press(kOkH));
+        boxes = qxuiu::testing::TakeShownBoxes();
+        if (c.refused != 0) {
+            EXPECT_TRUE(u.focused("mnemonic"));
+            EXPECT_TRUE(u.press(kCancelH));
+        }
+    });
+    if (c.refused == 0) {
+        EXPECT_EQ(Lines{}, boxes);
+        EXPECT_STREQ(c.typed, run.after.mnemonic);
+        return;
+    }
+    ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+    const std::string refusal =
+        qxtest::LostCharacterText(kMsgFieldMnemonic, static_cast<unsigned char>(c.refused));
+    EXPECT_NE(std::string::npos, boxes[0].find(refusal)) << boxes[0];
+    EXPECT_EQ(0, std::memcmp(&run.before, &run.after, sizeof run.before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, MnemonicUpperCase,
+    ::testing::Values(UpperCaseCase{"YDiaeresisLast", "M\xFF", 0xFF},
+                      UpperCaseCase{"YDiaeresisInside", "a\xFF" "b", 0xFF},
+                      UpperCaseCase{"YDiaeresisBeforeBlanks", "\xFF  ", 0xFF},
+                      UpperCaseCase{"ScaronLostAsTyped", "\x9A" "a", 0x9A},
+                      UpperCaseCase{"EAcuteKeepsItsUpperCase", "m\xE9", 0},
+                      UpperCaseCase{"ThornKeepsItsUpperCase", "\xFE" "a", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ZoneFormsIITest, AnAcceptedMnemonicComesBackFromTheFrameLineWithEveryColumn) {
     UseProtocol(284);
     Etrame* frame = StoredFrame("305H", [](User& u) {

@@ -4,7 +4,8 @@
 // library fills.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -23,24 +24,6 @@ const std::string kExample = QX_EXAMPLE_PROJECT;
 std::string Text(int number) {
     char buffer[kMesBoxSize];
     return MesBox(number, buffer);
-}
-
-// The card ids of the example's definition file that have a name: the host
-// text 12000 + 2 (id - 1) for an id from 1 to 30.
-std::vector<int> ExampleCardIds() {
-    std::ifstream in(kExample + "/conflyn.txt");
-    EXPECT_TRUE(in.is_open());
-    std::vector<int> ids;
-    std::string line;
-    bool inCard = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '[')
-            inCard = line.rfind("[card ", 0) == 0;
-        else if (inCard && line.rfind("defCode = ", 0) == 0 &&
-                 std::stoi(line.substr(10)) < kCardNameCount)
-            ids.push_back(std::stoi(line.substr(10)));
-    }
-    return ids;
 }
 
 // The conversions of a text, in order, %% left out.
@@ -72,12 +55,28 @@ TEST_F(HostMessagesTest, EveryNumberTheLibraryShowsHasAText) {
         EXPECT_LT(number, kProjectMessages[0]) << number << " lies in the project's blocks";
         EXPECT_NE("M" + std::to_string(number), Text(number)) << number << " has no text";
     }
-    const std::vector<int> cards = ExampleCardIds();
-    ASSERT_FALSE(cards.empty());
-    for (int id : cards)
-        EXPECT_NE("M" + std::to_string(kMsgCardNameBase + 2 * (id - 1)),
-                  Text(kMsgCardNameBase + 2 * (id - 1)))
-            << "card " << id << " has no name";
+}
+
+// A series is shown by number: every number of it, whatever project the
+// library works on, has its text.
+TEST_F(HostMessagesTest, EveryNumberOfEverySeriesHasAText) {
+    // The card names' series covers every card id the context names.
+    static_assert(kCardNameSeriesCount == kCardNameCount - 1);
+    std::set<int> seen;
+    for (const HostMessageSeries& series : kHostMessageSeries) {
+        EXPECT_EQ(1u, std::count(std::begin(kHostMessages), std::end(kHostMessages), series.first))
+            << series.first << " does not name its series";
+        for (int n = 0; n < series.count; ++n) {
+            const int number = series.first + 2 * n;
+            EXPECT_TRUE(seen.insert(number).second) << number << " is in two series";
+            EXPECT_LT(number, kProjectMessages[0]) << number << " lies in the project's blocks";
+            EXPECT_NE("M" + std::to_string(number), Text(number))
+                << number << " (" << series.first << " + 2 x " << n << ") has no text";
+        }
+    }
+    // The two series the forms show most: six frame kinds, thirty cards.
+    for (int number : {7046, 7056, 12000, 12006, 12058})
+        EXPECT_EQ(1u, seen.count(number)) << number;
 }
 
 TEST_F(HostMessagesTest, TextsUsedAsFormatsKeepTheirConversions) {
