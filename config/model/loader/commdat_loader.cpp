@@ -126,6 +126,19 @@ struct LoadState {
     // between them is set aside, whatever the reason.
     int textLines = 0;
     int builtLines = 0;
+    std::vector<bool> built; // per kept line: it built an element (counted once)
+
+    // Counts the kept line `index` as built, once however many elements it
+    // builds (a network number two networks share builds their equipment
+    // twice).
+    void MarkBuilt(size_t index) {
+        if (built.size() < lines.size())
+            built.resize(lines.size(), false);
+        if (index < built.size() && !built[index]) {
+            built[index] = true;
+            ++builtLines;
+        }
+    }
 
     void Clear() { *this = LoadState(); }
     const char* Text(size_t index) const { return lines[index].chaine->text; }
@@ -675,7 +688,7 @@ void LoadEnvironment() {
         return;
     }
     sel.netList = &env->GetChildren();
-    ++s.builtLines;
+    s.MarkBuilt(s.boards.front());
     // The host's live operations name objects without their environment and
     // the library puts "1." in front: an environment named otherwise loads,
     // but no live operation finds its objects. The host learns it here.
@@ -723,7 +736,7 @@ void LoadNetworks() {
             continue;
         }
         env->eaNameNext = net->eaName;
-        ++s.builtLines;
+        s.MarkBuilt(index);
         HandOver([&](CMoxlineConfigurationAccess& a) { a.SetNetwork(s.lines[index].AsRead()); });
     }
 }
@@ -824,7 +837,7 @@ void LoadEquipments() {
                 continue;
             }
             net->eaNameNext = eqt->eaName;
-            ++s.builtLines;
+            s.MarkBuilt(index);
             byNumber.emplace(eqt->number, eqt); // the first of a number is the one found
             HandOver(
                 [&](CMoxlineConfigurationAccess& a) { a.SetEquipment(s.lines[index].AsRead()); });
@@ -910,7 +923,7 @@ void LoadFrames() {
                 c.lastLienNumber = static_cast<int16_t>(
                     std::max<int>(c.lastLienNumber - 1, static_cast<int>(lienNumber)));
             lastBuilt = frame;
-            ++s.builtLines;
+            s.MarkBuilt(index);
             HandOver([&](CMoxlineConfigurationAccess& a) { a.SetFrame(s.lines[index].AsRead()); });
         }
     });

@@ -361,7 +361,8 @@ bool CopiesReplacement::PutInPlace() {
         return fail(project_);
     const std::string secondFolder = FolderOf(second_);
     if (hadSecond && (link(second_.c_str(), kept.c_str()) != 0 || !plat::SyncFolder(secondFolder))) {
-        unlink(kept.c_str());
+        if (SameFile(kept, second_))
+            unlink(kept.c_str());
         return fail(second_);
     }
     // The second copy first, each folder synced after its rename, so that
