@@ -61,4 +61,11 @@ private:
     std::string path_;
 };
 
+// The steps of durable.h, told to an observer before each runs: a file or a
+// folder synced (`path`), or a rename of `path` over `to`. Null (the
+// default) tells nothing.
+enum class DurableStep { kSyncFile, kSyncFolder, kRename };
+using DurableObserver = void (*)(DurableStep step, const std::string& path, const std::string& to);
+QX_EXPORT void SetDurableObserver(DurableObserver observer);
+
 } // namespace plat::testing

@@ -11,6 +11,7 @@
 #include "config/model/commdat_codec/commdat_network.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
+#include "config/model/tree/protocols.h"
 #include "config/model/declarations/declarations.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/definitions/defrecords.h"
@@ -43,17 +44,6 @@ namespace {
 
 // The kernel setting that shows the level-parameter button.
 constexpr int kSettingParamButton = 14;
-
-// Protocols whose networks have no built-in line of their own.
-bool TurnsBuiltInLineOff(uint16_t code) {
-    static constexpr uint16_t codes[] = {10,  26,  215, 218, 219, 220, 224, 226, 257, 258,
-                                         262, 263, 264, 278, 279, 282, 284, 288, 289, 292,
-                                         293, 296, 298, 299, 302, 303, 307, 308, 309};
-    for (uint16_t c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
 
 void WordText(char (&text)[9], uint16_t value) {
     plat::FormatTo(text, sizeof text, "%u", static_cast<unsigned>(value));
@@ -479,8 +469,15 @@ int FBASE_RES::ShortValidate(int nameMessage, int interactive) {
 }
 
 void FBASE_RES::TurnBuiltInLineOff(Eres& net) {
-    net.par_niv2 = net.protocol == 11 ? 0 : 1;
-    net.netOptions[0] = net.protocol == 11 ? 1 : 0;
+    if (net.protocol == 11) {
+        net.par_niv2 = 0;
+        net.netOptions[0] = 1;
+    } else if (protocols::kNetworkLevel2.Has(net.protocol)) {
+        net.par_niv2 = 1;
+        net.netOptions[0] = 0;
+    }
+    // Any other protocol's line stays as it is: the reader would take a
+    // cleared option 0 for 1, so that each save would flip it.
 }
 
 void FBASE_RES::ClearNetworkType(Eres& net) {
@@ -558,7 +555,8 @@ void FBASE_RES::StoreLevelParams() {
     ParseInto(levelParams.routage, net->routage);
     ParseInto(levelParams.paraspe, net->paraspe);
     ParseInto(levelParams.specifiq, net->specifiq);
-    if (net->par_niv2 == 1)
+    // Option 0 is cleared only where the reader keeps it cleared.
+    if (net->par_niv2 == 1 && protocols::kNetworkLevel2.Has(net->protocol))
         net->netOptions[0] = 0;
     // The level-2 words: an empty text stores 0.
     const char* texts[] = {levelParams.niv2_1, levelParams.niv2_2, levelParams.niv2_3,
@@ -590,10 +588,8 @@ void FBASE_RES::StoreToNode() {
     if (net == nullptr || comContext == nullptr)
         return;
     StoreTypeAndHead(*net);
-    if (TurnsBuiltInLineOff(net->protocol)) {
-        net->par_niv2 = 1;
-        net->netOptions[0] = 0;
-    }
+    if (net->protocol != 11)
+        TurnBuiltInLineOff(*net);
     // Only a dialog that edits the turnaround time stores it; the others keep
     // the specifiq of the level parameters.
     if (StoresTurnaround())

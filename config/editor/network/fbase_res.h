@@ -130,8 +130,10 @@ protected:
     // The short validation: the name (refused with `nameMessage`), the form's
     // settings, then the time-out; 1 when valid.
     int ShortValidate(int nameMessage, int interactive);
-    // Turns the built-in line off (level-2 parameter 1, option 0 cleared),
-    // except for protocol 11, whose line stays on.
+    // Turns the built-in line off (level-2 parameter 1, option 0 cleared)
+    // for the protocols whose networks have none (protocols::kNetworkLevel2,
+    // the reader's list); protocol 11's line stays on (0 and 1), and any
+    // other protocol's is left as it is.
     static void TurnBuiltInLineOff(Eres& net);
     // Clears the network type: its name, class and serial indexes.
     static void ClearNetworkType(Eres& net);

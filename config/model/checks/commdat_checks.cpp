@@ -173,12 +173,20 @@ private:
     int count_ = 0;
 };
 
-// The number a column holds, as the field reader's copy of it into 31
-// characters reads (blanks skipped, an optional sign, then digits); false
-// when it holds no number, which reads as 0. A column whose digits are followed by anything
-// but blanks is `garbled`: the reader would take the digits and drop the
-// rest, so that the line would mean other than it says.
-bool ColumnNumber(std::string_view column, long long& value, bool& garbled) {
+// What a number column holds, as the field reader's copy of it into 31
+// characters reads it (blanks skipped, an optional sign, then digits).
+enum class ColumnRead {
+    kEmpty,     // nothing but blanks: read as 0, as a missing column
+    kNumber,    // a number, `value`
+    kGarbled,   // digits followed by anything but blanks
+    kNotNumber, // characters but no digit (letters, a lone sign)
+};
+
+// The column's number. A garbled column, or one that holds characters but no
+// digit, is refused: the reader would take the digits and drop the rest, or
+// read 0, so that the line would mean other than it says and be written back
+// changed.
+ColumnRead ColumnNumber(std::string_view column, long long& value) {
     constexpr size_t kCopied = 31;
     const std::string_view text = column.substr(0, kCopied);
     // The widest range a column holds is 32 bits: a magnitude past it is held
@@ -191,18 +199,18 @@ bool ColumnNumber(std::string_view column, long long& value, bool& garbled) {
         ++start;
     const Decimal d = ReadDecimal(text.data() + start, text.size() - start, kBeyondEveryRange);
     if (!d.digits)
-        return false;
+        return start == text.size() ? ColumnRead::kEmpty : ColumnRead::kNotNumber;
     size_t end = start + d.length;
     while (end < text.size() && text[end] == ' ')
         ++end;
-    garbled = end != text.size();
+    if (end != text.size())
+        return ColumnRead::kGarbled;
     value = d.Value();
-    // A garbled column is refused whatever its value: only a clean one's
-    // length tells whether it was cut to the copy, and a cut one is taken as
-    // outside any range.
-    if (!garbled && end >= kCopied)
+    // Only a clean column's length tells whether it was cut to the copy: a
+    // cut one is taken as outside any range.
+    if (end >= kCopied)
         value = d.negative ? -kBeyondEveryRange : kBeyondEveryRange;
-    return true;
+    return ColumnRead::kNumber;
 }
 
 std::string OutOfRange(int column) {
@@ -211,6 +219,35 @@ std::string OutOfRange(int column) {
 
 std::string Garbled(int column) {
     return FormatText("colonne %d : caract\xE8res apr\xE8s le nombre", column);
+}
+
+std::string NotNumber(int column) {
+    return FormatText("colonne %d : pas un nombre", column);
+}
+
+// Whether the number column `column` holds nothing, or a number within
+// [low, high]; otherwise false with `fault`. `value` is the number (0 when
+// empty).
+bool CheckNumberColumn(std::string_view text, int column, long long low, long long high,
+                       long long& value, std::string& fault) {
+    value = 0;
+    switch (ColumnNumber(text, value)) {
+    case ColumnRead::kEmpty:
+        return true;
+    case ColumnRead::kGarbled:
+        fault = Garbled(column);
+        return false;
+    case ColumnRead::kNotNumber:
+        fault = NotNumber(column);
+        return false;
+    case ColumnRead::kNumber:
+        break;
+    }
+    if (value < low || value > high) {
+        fault = OutOfRange(column);
+        return false;
+    }
+    return true;
 }
 
 // The comment column of each kind: the last of the level attributes, the one
@@ -269,23 +306,8 @@ bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fau
 bool CheckNetworkRouting(const LineColumns& line, const SplitLine& columns, std::string& fault) {
     if (line.I(4) == 218)
         return true;
-    if (columns[15].empty())
-        return true; // read as 0, as a missing column
     long long value = 0;
-    bool garbled = false;
-    if (!ColumnNumber(columns[15], value, garbled)) {
-        fault = "colonne 15 : pas un nombre";
-        return false;
-    }
-    if (garbled) {
-        fault = Garbled(15);
-        return false;
-    }
-    if (value < 0 || value > kU16) {
-        fault = OutOfRange(15);
-        return false;
-    }
-    return true;
+    return CheckNumberColumn(columns[15], 15, 0, kU16, value, fault);
 }
 
 bool CheckLayout(const SplitLine& line, const Layout& layout, std::string& fault) {
@@ -315,33 +337,15 @@ bool CheckLayout(const SplitLine& line, const Layout& layout, std::string& fault
     }
     for (const NumberColumn& n : layout.numbers) {
         long long value = 0;
-        bool garbled = false;
-        if (!ColumnNumber(line[n.column], value, garbled))
-            continue;
-        if (garbled) {
-            fault = Garbled(n.column);
+        if (!CheckNumberColumn(line[n.column], n.column, n.low, n.high, value, fault))
             return false;
-        }
-        if (value < n.low || value > n.high) {
-            fault = OutOfRange(n.column);
-            return false;
-        }
     }
     for (int first : layout.times) {
         long long ms = 0;
         for (int k = 0; k < 3; ++k) {
             long long value = 0;
-            bool garbled = false;
-            if (!ColumnNumber(line[first + k], value, garbled))
-                continue;
-            if (garbled) {
-                fault = Garbled(first + k);
+            if (!CheckNumberColumn(line[first + k], first + k, 0, kU16, value, fault))
                 return false;
-            }
-            if (value < 0 || value > kU16) {
-                fault = OutOfRange(first + k);
-                return false;
-            }
             ms += value * (k == 0 ? 60000 : k == 1 ? 1000 : 1);
         }
         if (ms / 50 > kU16) { // more ticks of 50 ms than the field holds
@@ -470,6 +474,21 @@ CommDatFileFault ReadCommDatFile(const std::string& path, std::string& content) 
     return plat::ReadRegularFile(path, kMaxCommDatBytes, content);
 }
 
+const char* LineBytesFault(std::string_view line) {
+    if (line.find('\0') != std::string_view::npos)
+        return kNulInLine;
+    if (line.find('\r') != std::string_view::npos)
+        return kStrayCrInLine;
+    if (line.starts_with(kUtf8Mark))
+        return kUtf8MarkBeforeLine;
+    return nullptr;
+}
+
+bool CommDatCopyIsLink(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool ReadsBackAsWritten(const char* line, LineKind kind, std::string& fault) {
     fault.clear();
     int expected = 0;
@@ -493,12 +512,12 @@ bool ReadsBackAsWritten(const char* line, LineKind kind, std::string& fault) {
         fault = "CR ou LF dans une colonne";
         return false;
     }
+    // The count first: a ',' inside a text shifts every column after it, and
+    // the shift is the fault to tell, not what it moved into a number column.
     int columns = 0;
-    if (!CheckColumns(line, kind, columns, fault))
-        return false;
-    if (columns != expected) {
+    if (ScanColumns(line, kind, columns, fault) && columns != expected) {
         fault = FormatText("%d colonnes au lieu de %d", columns, expected);
         return false;
     }
-    return true;
+    return CheckColumns(line, kind, columns, fault);
 }

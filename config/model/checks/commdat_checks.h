@@ -3,6 +3,7 @@
 // its element's name and the numbers of the columns that the tree holds in
 // fields of a fixed width.
 #include <string>
+#include <string_view>
 
 #include "config/model/commdat_codec/commdat_lines.h"
 #include "platform/base/file.h"
@@ -22,6 +23,18 @@
 // in any column but the comment, a '"' in the comment. Lines of other kinds
 // pass.
 bool CheckCommDatLine(const char* line, LineKind kind, std::string& fault);
+
+// The byte-order mark an editor puts before UTF-8 text.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+// Why a line is refused for a byte that no column holds: a NUL byte, a CR
+// that no LF follows (it would end the line early at the next load), a UTF-8
+// mark before its keyword (but the file's first line's).
+constexpr const char* kNulInLine = "octet nul dans la ligne";
+constexpr const char* kStrayCrInLine = "CR sans LF dans la ligne";
+constexpr const char* kUtf8MarkBeforeLine = "marque UTF-8 en t\xEAte de ligne";
+// The first of those faults in a line without its line end (the online
+// import's lines): null when there is none.
+const char* LineBytesFault(std::string_view line);
 
 // True when every byte of `oemLine`, a line as the file holds it, has an ANSI
 // character. Otherwise false, with `fault` naming the first other byte and its
@@ -56,6 +69,9 @@ CommDatFileFault CheckCommDatFile(const std::string& path);
 // Reads the whole file within kMaxCommDatBytes (plat::ReadRegularFile). kNone
 // when read.
 CommDatFileFault ReadCommDatFile(const std::string& path, std::string& content);
+// Whether the copy at `path` is a symbolic link: a copy of COMM.DAT is never
+// one (a save would replace the link, not its target).
+bool CommDatCopyIsLink(const std::string& path);
 
 // The writer's last check of a line it formed (ended by CR LF): true when the
 // loader would read it back as the element's own columns. Otherwise false,

@@ -168,13 +168,18 @@ bool ReadLines(const CString& message, std::vector<ImportLine>& lines) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         start = end;
+        // A NUL byte would cut the line where it stands, a CR would end it
+        // early at the next load, and a UTF-8 mark would hide its keyword:
+        // refused as the loader refuses them, never applied in part or
+        // skipped unseen.
+        const char* bytesFault = LineBytesFault(line);
         ImportLine imported{Operation::None, plat::AnsiToOem(line)};
         LineKind kind = LineKind::Other;
-        imported.operation = Classify(imported.text, kind);
-        if (imported.operation == Operation::None)
+        imported.operation = bytesFault != nullptr ? Operation::None : Classify(imported.text, kind);
+        if (imported.operation == Operation::None && bytesFault == nullptr)
             continue;
-        std::string fault;
-        if (!CheckAnsiKeptInOem(line.c_str(), fault) ||
+        std::string fault = bytesFault != nullptr ? bytesFault : "";
+        if (bytesFault != nullptr || !CheckAnsiKeptInOem(line.c_str(), fault) ||
             !CheckCommDatLine(imported.text.c_str(), kind, fault) ||
             (kind == LineKind::Network && !KeepsNetworkIdentity(imported.text.c_str(), fault)) ||
             !owners.Take(imported.text.c_str(), kind, fault)) {

@@ -1,7 +1,11 @@
 #include "config/model/lifecycle/lifecycle.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "config/model/checks/commdat_checks.h"
 #include "config/model/loader/commdat_loader.h"
@@ -27,6 +31,57 @@ void ReportProjectFolder() {
     qxGetDir(kDirProject, folder, 0);
     RecordOwnError("Dossier du projet absent ou en lecture seule", folder);
     Trace(kCommDatTraceMask, "Dossier du projet absent ou en lecture seule : %s", folder);
+}
+
+// What stands at WORK.DAT's name as the project opens.
+enum class WorkFile { kReady, kFolderFault, kNotRegular };
+
+// Creates WORK.DAT empty, or empties the regular file there, without
+// following a link (a link to COMM.DAT or to a file outside the project
+// would be truncated) and without blocking (a FIFO would hold the start for
+// ever). Anything there but a regular file of one name (a link, a FIFO, a
+// device, a folder, a second name of another file) is left untouched.
+WorkFile PrepareWorkFile(const char* path) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == ELOOP || errno == ENXIO || errno == EISDIR || errno == ENODEV ||
+                       errno == ETXTBSY || errno == EOPNOTSUPP
+                   ? WorkFile::kNotRegular
+                   : WorkFile::kFolderFault;
+    struct stat st {};
+    WorkFile result = WorkFile::kFolderFault;
+    if (fstat(fd, &st) == 0)
+        result = !S_ISREG(st.st_mode) || st.st_nlink != 1 ? WorkFile::kNotRegular
+                 : ftruncate(fd, 0) == 0                 ? WorkFile::kReady
+                                                         : WorkFile::kFolderFault;
+    close(fd);
+    return result;
+}
+
+// The project is not started: the host learns it from its error log, naming
+// the file, and the trace says it too.
+void ReportNotLoaded(const std::string& why, const char* path) {
+    const std::string text = std::string("COMM.DAT : projet non charg\xE9 (") + why + ")";
+    RecordOwnError(text.c_str(), path);
+    Trace(kCommDatTraceMask, "%s : %s", text.c_str(), path);
+}
+
+// WORK.DAT made ready, named for the stop to remove. False, with an entry
+// naming it, when what stands there is no regular file: the project is not
+// started then.
+bool PrepareWorkFileOf(ComContext& c) {
+    switch (PrepareWorkFile(c.paths[kPathWorkDat])) {
+    case WorkFile::kReady:
+        std::snprintf(c.workDatCreated, sizeof c.workDatCreated, "%s", c.paths[kPathWorkDat]);
+        return true;
+    case WorkFile::kFolderFault:
+        ReportProjectFolder();
+        return true;
+    case WorkFile::kNotRegular:
+        break;
+    }
+    ReportNotLoaded("WORK.DAT n'est pas un fichier ordinaire", c.paths[kPathWorkDat]);
+    return false;
 }
 
 template <class T> T* As(EltList* e) {
@@ -55,20 +110,21 @@ void OpenProject() {
 void LoadProjectFile() {
     ComContext& c = *comContext;
     LastLoadRefusals() = LoadRefusals();
-    c.workFile = aifopen(c.paths[kPathWorkDat], "wb");
-    if (c.workFile == nullptr)
-        ReportProjectFolder();
-    else
-        std::snprintf(c.workDatCreated, sizeof c.workDatCreated, "%s", c.paths[kPathWorkDat]);
-    CloseProjectFile(c.workFile);
+    if (!PrepareWorkFileOf(c)) {
+        c.projectClosed = true;
+        return;
+    }
+    // A project copy that is a symbolic link is not read: no save could
+    // replace it (the link would become a file and its target stay old).
+    if (CommDatCopyIsLink(c.paths[kPathCommDat])) {
+        ReportNotLoaded("lien symbolique", c.paths[kPathCommDat]);
+        return;
+    }
     // Only a regular file within the bound is read: a link to a device or a
     // FIFO would hold the start for ever.
     CommDatFileFault fault = CheckCommDatFile(c.paths[kPathCommDat]);
     if (fault != CommDatFileFault::kNone && fault != CommDatFileFault::kMissing) {
-        std::string text =
-            std::string("COMM.DAT : projet non charg\xE9 (") + CommDatFileFaultText(fault) + ")";
-        RecordOwnError(text.c_str(), c.paths[kPathCommDat]);
-        Trace(kCommDatTraceMask, "%s : %s", text.c_str(), c.paths[kPathCommDat]);
+        ReportNotLoaded(CommDatFileFaultText(fault), c.paths[kPathCommDat]);
         return;
     }
     c.commFile = aifopen(c.paths[kPathCommDat], "rb");
@@ -168,6 +224,8 @@ void vekStaticInit() {
         access.Unlock();
     }
     comContext = new ComContext;
+    // Nothing is loaded yet: nothing set aside to keep.
+    LastLoadRefusals() = LoadRefusals();
     if (comContext->cfgcom != nullptr)
         comContext->cfgcom->envList = &comContext->arbre->arbre.GetRoot();
 }
@@ -194,10 +252,24 @@ void vekStartProject() {
         return;
     }
     comContext->projectClosed = false;
+    // Before anything of the project is written or read: what stands at
+    // WORK.DAT's name refuses the start unless it is a regular file.
+    SetDataFilePaths();
+    if (!PrepareWorkFileOf(*comContext)) {
+        ClearConfiguration();
+        comContext->projectClosed = true;
+        UnlockProjectFolder();
+        return;
+    }
     // A save killed on the way is finished or undone before the project is
     // read, so that what loads is one save's, in both copies.
     RecoverInterruptedSave();
     ReloadProject();
+    if (comContext->projectClosed) {
+        ClearConfiguration();
+        UnlockProjectFolder();
+        return;
+    }
     DeclareNetworks();
     DeclareFrames();
     CMoxlineConfigurationAccess::InvokeEqtCfg(0, 0, "VALIDCFGCOM\r\n");

@@ -120,6 +120,25 @@ struct LoadState {
     bool anyText = false;      // a line holds more than its line end
     int refused = 0;           // lines refused, each with an entry up to kRefusalEntries
     size_t pastMaximum = 0;    // lines refused because their list was full
+    // The lines a save must write again, and those it will: every line that
+    // holds text but the writer's own VERSION line, and one for each element
+    // built (the environment, a network, an equipment, a frame). What lies
+    // between them is set aside, whatever the reason.
+    int textLines = 0;
+    int builtLines = 0;
+    std::vector<bool> built; // per kept line: it built an element (counted once)
+
+    // Counts the kept line `index` as built, once however many elements it
+    // builds (a network number two networks share builds their equipment
+    // twice).
+    void MarkBuilt(size_t index) {
+        if (built.size() < lines.size())
+            built.resize(lines.size(), false);
+        if (index < built.size() && !built[index]) {
+            built[index] = true;
+            ++builtLines;
+        }
+    }
 
     void Clear() { *this = LoadState(); }
     const char* Text(size_t index) const { return lines[index].chaine->text; }
@@ -255,8 +274,18 @@ constexpr int kRefusalEntries = 100;
 bool CountRefusal() {
     LoadState& s = State();
     ++s.refused;
-    ++LastLoadRefusals().lines;
     return s.refused <= kRefusalEntries;
+}
+
+// Whether a line read is one a save must write again: it holds more than its
+// line end, and it is not the VERSION line the writer puts in the second copy.
+bool MustBeWrittenAgain(const std::string& line) {
+    const size_t end = line.find_last_not_of("\r\n");
+    if (end == std::string::npos)
+        return false;
+    const std::string_view version(kVersionLine);
+    return std::string_view(line).substr(0, end + 1) !=
+           version.substr(0, version.find_last_not_of("\r\n") + 1);
 }
 
 // An error-log entry for a line of the file that is not loaded; the rest of
@@ -403,8 +432,6 @@ void EachNetworkWithLines(const std::unordered_map<int32_t, std::vector<size_t>>
 
 namespace {
 
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-
 bool StartsWithUtf8Mark(const std::string& line) {
     return line.compare(0, sizeof(kUtf8Mark) - 1, kUtf8Mark) == 0;
 }
@@ -421,6 +448,7 @@ void ReadLinesFrom(LineSource& source) {
         ++number;
         if (read.tooLong) {
             s.anyText = true;
+            ++s.textLines;
             if (CountRefusal())
                 RecordOwnError(FormatText("COMM.DAT : ligne %d trop longue ignor\xE9"
                                           "e",
@@ -435,7 +463,8 @@ void ReadLinesFrom(LineSource& source) {
         if (StartsWithUtf8Mark(line)) {
             if (number != 1) {
                 s.anyText = true;
-                RefuseLine(number, "marque UTF-8 en t\xEAte de ligne");
+                ++s.textLines;
+                RefuseLine(number, kUtf8MarkBeforeLine);
                 continue;
             }
             line.erase(0, sizeof(kUtf8Mark) - 1);
@@ -445,6 +474,8 @@ void ReadLinesFrom(LineSource& source) {
         }
         if (!s.anyText && line.find_first_not_of("\r\n") != std::string::npos)
             s.anyText = true;
+        if (MustBeWrittenAgain(line) || read.nul)
+            ++s.textLines;
         ansi.assign(line);
         ASCIItoANSI(ansi.data());
         LineKind kind = ClassifyLine(ansi.c_str());
@@ -453,9 +484,9 @@ void ReadLinesFrom(LineSource& source) {
             continue;
         std::string fault;
         if (read.nul)
-            fault = "octet nul dans la ligne";
+            fault = kNulInLine;
         else if (read.strayCr)
-            fault = "CR sans LF dans la ligne";
+            fault = kStrayCrInLine;
         else
             CheckOemBytes(line.c_str(), fault);
         if (!fault.empty() || !CheckCommDatLine(ansi.c_str(), kind, fault)) {
@@ -470,7 +501,6 @@ void ReadLinesFrom(LineSource& source) {
             // with the count of such lines at the end of the load.
             delete chaine;
             ++s.pastMaximum;
-            ++LastLoadRefusals().lines;
             continue;
         }
         size_t index = s.lines.size();
@@ -518,6 +548,19 @@ void ReportProjectRefused(const char* reason) {
     Trace(kCommDatTraceMask, "COMM.DAT : projet non charg\xE9 (%s) : %s", reason, path);
 }
 
+// What the load set aside, for the next save to keep: every line that holds
+// text and built no element, whatever the reason (refused, skipped with a box
+// or without a word, a second BOARD line, the children of a line set aside).
+// A file whose lines built nothing is refused whole: a save would write none
+// of it.
+void CountSetAside() {
+    const LoadState& s = State();
+    LoadRefusals& refusals = LastLoadRefusals();
+    refusals.lines = std::max(0, s.textLines - s.builtLines);
+    if (s.textLines > 0 && s.builtLines == 0)
+        refusals.project = true;
+}
+
 void LoadFrom(LineSource& source) {
     LoadState& s = State();
     s.Clear();
@@ -533,11 +576,13 @@ void LoadFrom(LineSource& source) {
         ReportProjectRefused(s.boardRefused ? "ligne BOARD refus\xE9"
                                               "e"
                                             : "aucune ligne BOARD");
+        CountSetAside();
         s.Clear();
         return;
     }
     if (s.boards.empty() || s.networks.empty()) {
         ReportRefusalCounts();
+        CountSetAside();
         s.Clear();
         return;
     }
@@ -551,6 +596,7 @@ void LoadFrom(LineSource& source) {
     }
     ReportRefusalCounts();
     CheckAddressOverlap(0, nullptr);
+    CountSetAside();
     s.Clear();
 }
 
@@ -571,7 +617,7 @@ bool CheckCommDatText(const std::string& text, int& number, std::string& fault) 
         }
         if (StartsWithUtf8Mark(line)) {
             if (number != 1) {
-                fault = "marque UTF-8 en t\xEAte de ligne";
+                fault = kUtf8MarkBeforeLine;
                 return false;
             }
             line.erase(0, sizeof(kUtf8Mark) - 1); // skipped by the load as well
@@ -582,9 +628,9 @@ bool CheckCommDatText(const std::string& text, int& number, std::string& fault) 
         if (ListOf(kind) == nullptr)
             continue;
         if (read.nul)
-            fault = "octet nul dans la ligne";
+            fault = kNulInLine;
         else if (read.strayCr)
-            fault = "CR sans LF dans la ligne";
+            fault = kStrayCrInLine;
         else
             CheckOemBytes(line.c_str(), fault);
         if (!fault.empty() || !CheckCommDatLine(ansi.c_str(), kind, fault))
@@ -642,6 +688,7 @@ void LoadEnvironment() {
         return;
     }
     sel.netList = &env->GetChildren();
+    s.MarkBuilt(s.boards.front());
     // The host's live operations name objects without their environment and
     // the library puts "1." in front: an environment named otherwise loads,
     // but no live operation finds its objects. The host learns it here.
@@ -689,6 +736,7 @@ void LoadNetworks() {
             continue;
         }
         env->eaNameNext = net->eaName;
+        s.MarkBuilt(index);
         HandOver([&](CMoxlineConfigurationAccess& a) { a.SetNetwork(s.lines[index].AsRead()); });
     }
 }
@@ -789,6 +837,7 @@ void LoadEquipments() {
                 continue;
             }
             net->eaNameNext = eqt->eaName;
+            s.MarkBuilt(index);
             byNumber.emplace(eqt->number, eqt); // the first of a number is the one found
             HandOver(
                 [&](CMoxlineConfigurationAccess& a) { a.SetEquipment(s.lines[index].AsRead()); });
@@ -874,6 +923,7 @@ void LoadFrames() {
                 c.lastLienNumber = static_cast<int16_t>(
                     std::max<int>(c.lastLienNumber - 1, static_cast<int>(lienNumber)));
             lastBuilt = frame;
+            s.MarkBuilt(index);
             HandOver([&](CMoxlineConfigurationAccess& a) { a.SetFrame(s.lines[index].AsRead()); });
         }
     });

@@ -13,10 +13,12 @@
 // Trace mask of the COMM.DAT lines read and written.
 constexpr uint32_t kCommDatTraceMask = 0x40000000;
 
-// What the last load of COMM.DAT did not take: the lines it refused, each
-// counted once, and whether it refused the whole project. The next save
-// keeps the file as it was loaded before it replaces it. Cleared when a load
-// begins, and by a save that succeeded.
+// What the last load of COMM.DAT set aside: the lines that hold text and
+// built no element (refused, skipped, or under a line set aside), each
+// counted once, and whether the file built nothing at all (refused whole,
+// or no environment or network built). The first replacement of the copies
+// after it keeps the file as it was loaded (KeepLoadedFileIfDue). Cleared
+// when a load begins, and by a save that succeeded.
 struct LoadRefusals {
     int32_t lines = 0;
     bool project = false;
@@ -52,7 +54,8 @@ bool CheckCommDatText(const std::string& text, int& number, std::string& fault);
 // with an error-log entry, up to the hundredth (one entry at the load's end
 // counts the others); a UTF-8 mark at the file's start is skipped with one.
 // A line past its list's maximum count is refused, one entry at the load's
-// end counting them all. LastLoadRefusals counts every refusal.
+// end counting them all. The load's end tells LastLoadRefusals every line
+// set aside.
 void ReadCommDatLines();
 // The environment of the first BOARD line and its card record.
 void LoadEnvironment();

@@ -41,11 +41,15 @@ inline constexpr ProtocolGroup kTextParam = {10, 13};
 inline constexpr ProtocolGroup kNetworkTextParam = {10, 13, 240, 302};
 // Networks whose specific word is written as a plain number.
 inline constexpr ProtocolGroup kNumericNetworkSpecifiq = {25, 215, 218, 224};
-// Networks that take a level-2 parameter.
+// Networks that take a level-2 parameter and have no built-in line of their
+// own: the reader sets their level-2 parameter and takes a stored option 0 of
+// 0 as it stands (another protocol's 0 reads as 1), and the forms turn their
+// built-in line off (level-2 parameter 1, option 0 cleared) for these only.
+// One list for both, so that what a form stores is what the next load reads.
 inline constexpr ProtocolGroup kNetworkLevel2 = {
-    16,  25,  26,  100, 203, 206, 211, 215, 218, 219, 220, 221, 222, 223, 224, 226, 231,
-    240, 247, 251, 253, 257, 258, 262, 263, 264, 265, 278, 279, 282, 284, 286, 288, 289,
-    290, 292, 293, 296, 298, 300, 301, 302, 303, 304, 305, 306, 307, 308, 309};
+    10,  16,  25,  26,  100, 203, 206, 211, 215, 218, 219, 220, 221, 222, 223, 224, 226,
+    231, 240, 247, 251, 253, 257, 258, 262, 263, 264, 265, 278, 279, 282, 284, 286, 288,
+    289, 290, 292, 293, 296, 298, 299, 300, 301, 302, 303, 304, 305, 306, 307, 308, 309};
 // Networks that use none of the serial fields, the protocol's name and class
 // included.
 inline constexpr ProtocolGroup kNoSerialLine = {11,  26,  100, 203, 206, 211, 215, 219,

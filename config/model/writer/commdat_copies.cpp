@@ -11,12 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "config/model/checks/commdat_checks.h"
 #include "config/model/context/context.h"
 #include "config/model/context/sharedops.h"
 #include "config/model/definitions/definitions.h"
 #include "config/model/definitions/projectlock.h"
 #include "config/model/writer/commdat_writer.h"
+#include "config/model/writer/refused_copy.h"
 #include "host/qxkrnl/kernel.h"
+#include "platform/base/durable.h"
 #include "platform/base/file.h"
 
 namespace {
@@ -73,26 +76,8 @@ std::string CreateUnique(const std::string& target, const char* mark, CopyStep s
     return name;
 }
 
-// A second name of `target`, beside it and unique, or empty.
-std::string LinkUnique(const std::string& target, const char* mark) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string name = target + mark + "XXXXXX";
-        int fd = mkstemp(name.data());
-        if (fd < 0)
-            return "";
-        close(fd);
-        // The name is free again only for as long as the link takes.
-        unlink(name.c_str());
-        if (link(target.c_str(), name.c_str()) == 0)
-            return name;
-        if (errno != EEXIST)
-            return "";
-    }
-    return "";
-}
-
 bool Rename(CopyStep step, const std::string& from, const std::string& to) {
-    return StepRuns(step) && std::rename(from.c_str(), to.c_str()) == 0;
+    return StepRuns(step) && plat::RenameFile(from, to);
 }
 
 // Whether `name` is `base` followed by six unique characters, alone or with
@@ -196,7 +181,7 @@ bool Undo(const SaveRecord& r) {
             if (SameFile(r.kept, r.second))
                 ok = unlink(r.kept.c_str()) == 0;
             else if (Exists(r.kept))
-                ok = std::rename(r.kept.c_str(), r.second.c_str()) == 0;
+                ok = plat::RenameFile(r.kept, r.second);
         } else if (!Exists(r.secondTemp)) {
             // No second copy before the save: the one it put in place goes.
             ok = unlink(r.second.c_str()) == 0 || errno == ENOENT;
@@ -213,7 +198,7 @@ bool Finish(const SaveRecord& r) {
     for (auto [temp, copy] :
          {std::pair(&r.secondTemp, &r.second), std::pair(&r.projectTemp, &r.project)})
         if (Exists(*temp))
-            ok = std::rename(temp->c_str(), copy->c_str()) == 0 && ok;
+            ok = plat::RenameFile(*temp, *copy) && ok;
     if (ok && !r.kept.empty())
         unlink(r.kept.c_str());
     return ok;
@@ -233,6 +218,13 @@ void RemoveStaleTemps(const std::string& project) {
 }
 
 } // namespace
+
+bool RefuseLinkedCopy(const std::string& copy) {
+    if (!CommDatCopyIsLink(copy))
+        return false;
+    SaveFailed("COMM.DAT : lien symbolique refus\xE9", copy);
+    return true;
+}
 
 void SetCopyStepHook(CopyStepHook hook) {
     copyStepHook = hook;
@@ -267,6 +259,19 @@ void CopiesReplacement::RemoveTemps() {
 bool CopiesReplacement::Begin() {
     RemoveTemps();
     failed_.clear();
+    // A copy that is a link would be replaced by a file and its target left
+    // old; the folder locked would not be the one written.
+    for (const std::string* copy : {&second_, &project_})
+        if (RefuseLinkedCopy(*copy)) {
+            failed_ = *copy;
+            return false;
+        }
+    // What the last load set aside is in no line this replacement writes:
+    // the file as it was loaded is kept first, or nothing is replaced.
+    if (!KeepLoadedFileIfDue(project_)) {
+        failed_ = project_;
+        return false;
+    }
     // A second copy's folder that several projects share is written by one
     // save at a time; one that is the project's own folder is held already.
     const std::string folder = FolderOf(second_);
@@ -336,19 +341,39 @@ bool CopiesReplacement::PutInPlace() {
     bool secondNarrowed = !secondTemp_.empty() && chmod(secondTemp_.c_str(), 0600) == 0;
     if (!secondNarrowed || projectTemp_.empty() || chmod(projectTemp_.c_str(), 0600) != 0)
         return fail(secondNarrowed ? project_ : second_, errno);
-    // A second name of the old second copy, to put it back with.
-    const bool hadSecond = plat::FileExists(second_);
-    const std::string kept = hadSecond ? LinkUnique(second_, kCopyKeptMark) : "";
-    if (hadSecond && kept.empty())
+    // The temporaries' data on the disk before any name takes them: a power
+    // cut after a rename then leaves the new copy whole, never an empty one.
+    if (!plat::SyncFile(secondTemp_))
         return fail(second_, errno);
+    if (!plat::SyncFile(projectTemp_))
+        return fail(project_, errno);
+    // A second name of the old second copy, to put it back with. It takes
+    // the save's unique characters and is named by the record before it is
+    // made, so that a save killed at any moment leaves nothing in the second
+    // copy's folder that the record does not name. The folder is locked: no
+    // other save makes a name there meanwhile.
+    const bool hadSecond = plat::FileExists(second_);
+    const std::string kept =
+        hadSecond ? second_ + kCopyKeptMark + secondTemp_.substr(secondTemp_.size() - kUniqueLength)
+                  : "";
+    if (hadSecond && Exists(kept))
+        return fail(second_, EEXIST);
     SaveRecord record{"replace", second_, secondTemp_, kept, project_, projectTemp_};
-    if (!WriteRecord(record_, record)) {
+    if (!WriteRecord(record_, record) || !plat::SyncFolder(FolderOf(project_)))
+        return fail(project_, errno);
+    const std::string secondFolder = FolderOf(second_);
+    if (hadSecond && (link(second_.c_str(), kept.c_str()) != 0 || !plat::SyncFolder(secondFolder))) {
         const int error = errno;
-        if (!kept.empty())
+        if (SameFile(kept, second_))
             unlink(kept.c_str());
-        return fail(project_, error);
+        return fail(second_, error);
     }
+    // The second copy first, each folder synced after its rename, so that
+    // what the disk holds after a power cut is old copies, or a new second
+    // copy that the record's recovery completes, or new copies.
     const bool secondPut = Rename(CopyStep::kRenameSecond, secondTemp_, second_);
+    if (secondPut)
+        plat::SyncFolder(secondFolder);
     if (!secondPut || !Rename(CopyStep::kRenameProject, projectTemp_, project_)) {
         const int error = errno;
         // Said first, so that a start after a kill here undoes it too.
@@ -359,10 +384,14 @@ bool CopiesReplacement::PutInPlace() {
         projectTemp_.clear();
         return fail(secondPut ? project_ : second_, error);
     }
+    plat::SyncFolder(FolderOf(project_));
     secondTemp_.clear();
     projectTemp_.clear();
-    if (!kept.empty())
+    if (!kept.empty()) {
+        // Gone for good before the record that names it.
         unlink(kept.c_str());
+        plat::SyncFolder(secondFolder);
+    }
     RemoveTemps();
     return true;
 }
@@ -406,6 +435,9 @@ void RecoverInterruptedSave() {
                        project.c_str());
         return;
     }
+    // What was put back or finished is on the disk before the record goes.
+    plat::SyncFolder(secondFolder);
+    plat::SyncFolder(FolderOf(project));
     unlink(path.c_str());
     RemoveStaleTemps(project);
     RecordOwnError(undo ? "COMM.DAT : sauvegarde interrompue annul\xE9"

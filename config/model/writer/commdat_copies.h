@@ -35,11 +35,14 @@ public:
     CopiesReplacement(const CopiesReplacement&) = delete;
     CopiesReplacement& operator=(const CopiesReplacement&) = delete;
 
-    // Locks the second copy's folder, the way the started project holds its
+    // Refuses a copy that is a symbolic link (RefuseLinkedCopy), keeps the
+    // project copy when the last load set lines aside (KeepLoadedFileIfDue),
+    // locks the second copy's folder, the way the started project holds its
     // own, for as long as the replacement lives, then creates both
-    // temporaries, empty. False when the folder is in use by another host
-    // (with an error-log entry naming it) or a temporary cannot be created
-    // (FailedCopy names its copy); none is left then.
+    // temporaries, empty. False when a copy is a link, the loaded file cannot
+    // be kept, the folder is in use by another host (each with an error-log
+    // entry naming it) or a temporary cannot be created (FailedCopy names its
+    // copy); none is left then.
     bool Begin();
     const std::string& SecondTemp() const { return secondTemp_; }
     const std::string& ProjectTemp() const { return projectTemp_; }
@@ -49,8 +52,10 @@ public:
     // Puts the two written temporaries in place of the two copies, both or
     // neither: when the second rename fails, the second copy is put back as
     // it was, from a second name it keeps until the end. The temporaries are
-    // narrowed to owner read and write first, and are gone afterwards in
-    // every case. False on failure, with an error-log entry naming the copy
+    // narrowed to owner read and write and synced to the disk first, and
+    // each folder is synced after its rename, so that a power cut leaves the
+    // old copies or the new ones whole; they are gone afterwards in every
+    // case. False on failure, with an error-log entry naming the copy
     // that could not be replaced.
     bool PutInPlace();
     // The copy whose temporary could not be created, written or put in place.
@@ -66,6 +71,10 @@ private:
     bool recorded_ = false;
     plat::FolderLock secondLock_;
 };
+
+// Whether `copy` is a symbolic link, which no write path replaces: true with
+// the save's failure recorded (an error-log entry naming the link).
+bool RefuseLinkedCopy(const std::string& copy);
 
 // At the start of a project whose folder is locked: a save that was killed
 // on the way, as its record tells, is finished when the second copy was

@@ -230,7 +230,9 @@ bool SaveCommDat() {
     if (env == nullptr) {
         // An empty tree removes the project copy; the second copy stays. A
         // copy that holds text is never removed: it may be all that is left
-        // of a project that the load refused.
+        // of a project that the load refused. A link is left as it is.
+        if (RefuseLinkedCopy(project))
+            return false;
         if (HoldsText(project)) {
             RecordOwnError("COMM.DAT : copie conserv\xE9"
                            "e (configuration vide)",
@@ -242,13 +244,6 @@ bool SaveCommDat() {
         SaveFailed("COMM.DAT : suppression impossible", project, errno);
         return false;
     }
-    // What the load refused is in no line written: the file as it was
-    // loaded is kept beside the copy first, or nothing is replaced.
-    std::string kept;
-    if (RefusedCopyDue() && !KeepRefusedCopy(project, kept)) {
-        SaveFailed("COMM.DAT : fichier charg\xE9 impossible \xE0 conserver", project);
-        return false;
-    }
     CloseFile(c.commFile);
     RenumberTree();
     std::string second = CommDatPathIn(kDirSecondCopy);
@@ -258,7 +253,9 @@ bool SaveCommDat() {
         return false;
     }
     // Each copy is written to a temporary of its own, which its replacement
-    // removes on every way out but the one that puts both in place.
+    // removes on every way out but the one that puts both in place. What the
+    // load set aside is in no line written: the replacement keeps the file
+    // as it was loaded first.
     CopiesReplacement copies(second, project);
     if (copies.Begin()) {
         c.commFile = OpenOwnerOnly(copies.SecondTemp());

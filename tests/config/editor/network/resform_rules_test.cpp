@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/model/commdat_codec/commdat_network.h"
 #include "config/model/tree/names.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/network/fixture.h"
@@ -477,7 +478,51 @@ TEST_P(ShortFormStore, TurnsTheBuiltInLineOffButForProtocolEleven) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, ShortFormStore,
                          ::testing::Values(BuiltInLine{11, 0, 1}, BuiltInLine{263, 1, 0},
-                                           BuiltInLine{26, 1, 0}),
+                                           BuiltInLine{26, 1, 0}, BuiltInLine{299, 1, 0}),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return qxtest::CaseName(c.protocol, c.parNiv2, c.firstOption);
+                         });
+
+// What the form stores in option 0 (column 25) is what the next load reads,
+// save after save: the form turns the built-in line off only where the
+// reader keeps it off, and a network loaded with its line on keeps it.
+class OptionRoundTrip : public ResFormRules, public ::testing::WithParamInterface<BuiltInLine> {};
+
+TEST_P(OptionRoundTrip, TheStoredOptionReadsBackOverThreeSaves) {
+    const BuiltInLine& c = GetParam();
+    Eres* net = AddNetwork("NET1", "JBUS", kRS232);
+    // Loaded from a file whose option 0 is 1.
+    const std::string loaded = "NETWORK,0,0,NET1," + std::to_string(c.protocol) +
+                               ",,0,0,NO,0,0,0,1,0,1,0,0,,,0#0#0#0#0,,,0,0,\"\",1,0,3,,,1";
+    net->protocol = c.protocol;
+    ParseNetworkLine(loaded.c_str(), *net);
+    for (int save = 1; save <= 3; ++save) {
+        SelectNetwork(net);
+        FRES2& form = Fres2();
+        form.editMode = 1;
+        form.InitRecord();
+        form.StoreToNode();
+        EXPECT_EQ(c.parNiv2, net->par_niv2) << "save " << save;
+        EXPECT_EQ(c.firstOption, net->netOptions[0]) << "save " << save;
+        char line[1024];
+        ASSERT_TRUE(FormatNetworkLine(*net, 1, line, sizeof line));
+        Eres read;
+        ReadNetworkIdentity(line, read);
+        ParseNetworkLine(line, read);
+        EXPECT_EQ(net->netOptions[0], read.netOptions[0]) << "save " << save << ": " << line;
+        // The next save starts from what the load read.
+        net->par_niv2 = read.par_niv2;
+        net->netOptions[0] = read.netOptions[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, OptionRoundTrip,
+                         ::testing::Values(BuiltInLine{299, 1, 0}, BuiltInLine{10, 1, 0},
+                                           BuiltInLine{263, 1, 0}, BuiltInLine{11, 0, 1},
+                                           // The short form on cards 5 and 7 takes any
+                                           // protocol: a line on stays on.
+                                           BuiltInLine{210, 0, 1}),
                          [](const auto& info) {
                              const auto& c = info.param;
                              return qxtest::CaseName(c.protocol, c.parNiv2, c.firstOption);

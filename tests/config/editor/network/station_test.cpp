@@ -365,7 +365,11 @@ TEST_P(TurnaroundTimes, AreNoTimeOut) {
     EXPECT_EQ(c.ticks, net->specifiq);
     EXPECT_EQ(c.ticks, LineRoundTrip(*net).specifiq);
     EXPECT_EQ(0, net->idvitesse + net->idbitdon + net->idbitstop + net->idparite);
-    EXPECT_EQ(1, net->par_niv2);
+    // Protocol 22 has a built-in line as the reader reads it: the form leaves
+    // it on, so that what it stores is what the next load reads.
+    EXPECT_EQ(0, net->par_niv2);
+    EXPECT_EQ(1u, net->netOptions[0]);
+    EXPECT_EQ(net->netOptions[0], LineRoundTrip(*net).netOptions[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, TurnaroundTimes,

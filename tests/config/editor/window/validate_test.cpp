@@ -152,8 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
     Loads, RefusedLoadTest,
     ::testing::Values(
         RefusedCase{"NameWithAHash", Replaced(kExample, ",COMPTEURS,", ",COMP#TEURS,"), 1},
+        // A refused network takes its equipment and frames with it: 4 lines.
         RefusedCase{"QuotedNameHoldingAQuote", Replaced(kExample, ",MODBUS1,", ",\"MOD\"BUS1\","),
-                    1},
+                    4},
         RefusedCase{
             "TwoRefusedLines",
             Replaced(Replaced(kExample, ",ETATS,", ",ET.ATS,"), ",OCTETS,", ",\"OCT,ETS\","), 2},
@@ -164,7 +165,21 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         RefusedCase{"Utf8MarkBeforeALine",
                     Replaced(kExample, "NETWORK,0,1,MODBUS1", "\xEF\xBB\xBFNETWORK,0,1,MODBUS1"),
-                    1},
+                    4},
+        // Lines that build nothing without a refusal, and the children of a
+        // line set aside, count as well.
+        RefusedCase{"AProtocolTheCardLacks",
+                    Replaced(kExample, "NETWORK,0,2,TCP1,263,", "NETWORK,0,2,TCP1,999,"), 4},
+        RefusedCase{"LettersInTheProtocolColumn",
+                    Replaced(kExample, "NETWORK,0,2,TCP1,263,", "NETWORK,0,2,TCP1,TCP,"), 4},
+        RefusedCase{"AnEquipmentOfNoNetwork",
+                    Replaced(kExample, "EQT,0,2,3,SUPERV,", "EQT,0,7,3,SUPERV,"), 3},
+        RefusedCase{"ARefusedEquipmentWithItsFrames", Replaced(kExample, ",AUTO1,", ",AU.TO1,"),
+                    4},
+        RefusedCase{"ASecondBoardLine", kExample + "BOARD,0,2,40,0,0,0,0,,,0,0,\"\"\r\n", 1},
+        RefusedCase{"CardCodeZero", Replaced(kExample, "BOARD,0,1,40,", "BOARD,0,1,0,"), 0},
+        RefusedCase{"ACardTheDefinitionsLack",
+                    Replaced(kExample, "BOARD,0,1,40,", "BOARD,0,1,77,"), 0},
         RefusedCase{"CrOnlyLineEnds", CrOnly(kExample), 0},
         RefusedCase{"NoBoardLine", kExample.substr(kExample.find("\r\n") + 2), 0}),
     [](const auto& info) { return std::string(info.param.name); });

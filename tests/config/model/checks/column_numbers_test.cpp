@@ -58,10 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"NegativeWord", LineKind::Eqt, EqtLine("0", "-1"), "colonne 5 hors limites"},
         NumberCase{"OneAboveTheWord", LineKind::Eqt, EqtLine("0", "65536"),
                    "colonne 5 hors limites"},
-        // No digit after the sign, or no text at all: no number, read as 0.
-        NumberCase{"SignAlone", LineKind::Eqt, EqtLine("-", "+"), ""},
-        NumberCase{"SignThenBlank", LineKind::Eqt, EqtLine("- 7", "1"), ""},
+        // Characters but no digit after the sign: the reader would take 0
+        // and the line be written back changed. No text at all (or blanks
+        // only) reads as 0, as a missing column.
+        NumberCase{"SignAlone", LineKind::Eqt, EqtLine("-", "+"), "colonne 3 : pas un nombre"},
+        NumberCase{"SignThenBlank", LineKind::Eqt, EqtLine("- 7", "1"),
+                   "colonne 3 : pas un nombre"},
+        NumberCase{"Letters", LineKind::Eqt, EqtLine("0", "JBUS"), "colonne 5 : pas un nombre"},
         NumberCase{"Empty", LineKind::Eqt, EqtLine("", ""), ""},
+        NumberCase{"BlanksOnly", LineKind::Eqt, EqtLine("  ", "\t"), ""},
         NumberCase{"TrailingBlanks", LineKind::Eqt, EqtLine("7   ", "1 "), ""},
         // Leading blanks are skipped, as the field reader skips them: the
         // number after them is checked.
@@ -72,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "colonne 3 hors limites"},
         NumberCase{"LeadingBlankThenGarbled", LineKind::Eqt, EqtLine(" 7x", "1"),
                    "colonne 3 : caract\xE8res apr\xE8s le nombre"},
-        NumberCase{"SignTwice", LineKind::Eqt, EqtLine("--7", "1"), ""},
+        NumberCase{"SignTwice", LineKind::Eqt, EqtLine("--7", "1"), "colonne 3 : pas un nombre"},
         NumberCase{"DigitsThenASign", LineKind::Eqt, EqtLine("7-", "1"),
                    "colonne 3 : caract\xE8res apr\xE8s le nombre"},
         // Thirty characters are read whole; thirty-one may be cut, and are

@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 // error-log entry naming the line, and nothing changes.
 struct RefusedCase {
     const char* name;
-    const char* line;
+    std::string line;
     const char* fault;
 };
 
@@ -235,9 +235,9 @@ class OnlineImportRefusalTest : public OnlineImportTest,
 
 TEST_P(OnlineImportRefusalTest, RefusedLineAppliesNothing) {
     Message message;
-    message.text = (std::string("MX_ONLINE_IMPORT\r\nNETWORK,0,1,GOOD\r\n") + GetParam().line +
-                    "\r\nNETWORK,0,2,AFTER\r\n")
-                       .c_str();
+    // The message as it comes, NUL bytes included.
+    message.text = CString(std::string("MX_ONLINE_IMPORT\r\nNETWORK,0,1,GOOD\r\n") +
+                           GetParam().line + "\r\nNETWORK,0,2,AFTER\r\n");
     EXPECT_EQ(1, DoVEKCommand(&message));
     EXPECT_STREQ("ERROR", message.answer.c_str());
     EXPECT_EQ(Lines{}, Journal("shrdcfg"));
@@ -272,7 +272,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"EquipmentOfAnUnknownNetwork", "EQT,0,5,1,EQ1", "seau 5 inconnu"},
                       RefusedCase{"FrameOfAnUnknownNetwork", "FRAME,0,5,1,1,FA", "seau 5 inconnu"},
                       RefusedCase{"FrameOfAnUnknownEquipment", "FRAME,0,1,7,1,FA",
-                                  "quipement 7 du r"}),
+                                  "quipement 7 du r"},
+                      // Never cut at the byte, nor skipped unseen.
+                      RefusedCase{"NulByteInside", std::string("NETWORK,0,3,NET3\0,211", 21),
+                                  "octet nul dans la ligne"},
+                      RefusedCase{"NulByteBeforeTheKeyword", std::string("\0EQT,0,1,1,EQ1", 15),
+                                  "octet nul dans la ligne"},
+                      RefusedCase{"Utf8MarkBeforeTheKeyword", "\xEF\xBB\xBFNETWORK,0,3,NET3",
+                                  "marque UTF-8"},
+                      RefusedCase{"CrInside", "NETWORK,0,3,NET3\r,211", "CR sans LF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name holding a character the editor refuses, at each level that an

@@ -421,8 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProjectFileCase{"BlankLinesOnly", "\r\n\r\n", {}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A project COMM.DAT that is no regular file is not read: a link to an
-// endless device, a FIFO without a writer. The start comes back with an entry.
+// A project COMM.DAT that is no regular file is not read: a link (here to
+// an endless device; no save could replace a link's target), a FIFO without
+// a writer. The start comes back with an entry.
 TEST_F(ProjectFixture, ACommDatThatIsNoRegularFileIsNotRead) {
     const std::string path = dir.File("COMM.DAT");
     for (const char* kind : {"zero", "fifo"}) {
@@ -436,7 +437,9 @@ TEST_F(ProjectFixture, ACommDatThatIsNoRegularFileIsNotRead) {
         vekStartProject();
         Lines errors = Channel("errlog");
         ASSERT_EQ(1u, errors.size()) << ::testing::PrintToString(errors);
-        EXPECT_NE(std::string::npos, errors[0].find("pas un fichier ordinaire")) << errors[0];
+        const char* why =
+            std::string(kind) == "zero" ? "lien symbolique" : "pas un fichier ordinaire";
+        EXPECT_NE(std::string::npos, errors[0].find(why)) << errors[0];
         EXPECT_EQ(0, Tree().GetRoot().GetNb());
     }
     plat::RemoveFile(path);

@@ -209,7 +209,7 @@ TEST_P(RefusalCountTest, EntriesStopAtTheHundredthAndOneCountsTheRest) {
 INSTANTIATE_TEST_SUITE_P(Counts, RefusalCountTest, ::testing::Values(1, 100, 101, 150));
 
 // The lines of a kind past the most that its list holds are refused, with one
-// entry that counts them, and count as refused.
+// entry that counts them, and are set aside.
 TEST_F(LoaderTest, LinesPastAListsMaximumAreRefusedWithOneEntry) {
     std::string text = OneEquipment({});
     // Equipment of a network that is not there: read into their list, never
@@ -225,7 +225,9 @@ TEST_F(LoaderTest, LinesPastAListsMaximumAreRefusedWithOneEntry) {
     Lines errlog = Channel("errlog");
     ASSERT_EQ(1u, errlog.size()) << ::testing::PrintToString(errlog);
     EXPECT_NE(std::string::npos, errlog[0].find("10 lignes refus")) << errlog[0];
-    EXPECT_EQ(10, LastLoadRefusals().lines);
+    // Every line of the missing network's equipment is set aside: those past
+    // the maximum as refused, the others as built under no network.
+    EXPECT_EQ(static_cast<int>(kMaxListCount) + 9, LastLoadRefusals().lines);
 }
 
 struct SizeCase {
