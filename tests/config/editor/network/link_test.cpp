@@ -722,8 +722,9 @@ TEST_F(PasswordForm, ACharacterTheFileCannotHoldIsRefusedInEveryText) {
                 Fill(u, typed);
                 EXPECT_TRUE(u.press(f.dialog->apply));
                 boxes = Boxes();
-                if (!inName)
+                if (!inName) {
                     EXPECT_TRUE(u.focused(f.control));
+                }
                 qxuiu::testing::QueueAnswers({true});
                 EXPECT_TRUE(u.press(f.dialog->close));
                 if (qxuiu::testing::PendingAnswers() != 0)

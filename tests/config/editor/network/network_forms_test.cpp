@@ -210,8 +210,9 @@ TEST_P(BoardTimeout, TakesNoTicksButRefusesMillisecondsOffTheGrid) {
     const TimeoutApplied r = ApplyTimeout(f, c);
     EXPECT_EQ(c.message[0] == '\0' ? Lines{} : Lines{c.message}, r.errors);
     EXPECT_EQ(c.message[0] == '\0', r.stored);
-    if (c.message[0] != '\0')
+    if (c.message[0] != '\0') {
         EXPECT_TRUE(r.focused);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
