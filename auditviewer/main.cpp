@@ -126,8 +126,9 @@ void SetMask(const std::string& arguments) {
             mxaudit::kLastMaskCommand);
         return;
     }
-    command.mask->store(static_cast<uint32_t>(value), std::memory_order_relaxed);
-    plat::mfc::WriteProfileInt(command.section, command.key, static_cast<int>(value));
+    std::string why;
+    if (!mxaudit::SetAndSaveMask(command, static_cast<uint32_t>(value), why))
+        Say("mask %lu is set for this run only: %s", id, why.c_str());
 }
 
 struct CommandWord {
@@ -316,7 +317,18 @@ int main(int argc, char** argv) {
     // did not do all it was asked.
     for (const mxaudit::LostLog& log : mxaudit::TakeLostLogs()) {
         Say("the %s log %s could not be written (%s): %s lines were not logged", log.kind.c_str(),
-            log.path.c_str(), std::strerror(log.error), log.kind.c_str());
+            log.path.c_str(), log.cause.c_str(), log.kind.c_str());
+        status = 1;
+    }
+    // A mask that the settings file did not take is gone with this run.
+    if (std::string unsaved = mxaudit::TakeUnsavedSettings(); !unsaved.empty()) {
+        Say("the settings file %s could not be written: the masks set were not saved",
+            unsaved.c_str());
+        status = 1;
+    }
+    // A log folder the viewer could not lock got no line at all.
+    if (std::string off = mxaudit::LogsOff(); !off.empty()) {
+        Say("%s: no trace or audit line was logged", off.c_str());
         status = 1;
     }
     // Then each output gets what it takes at once, no more.
