@@ -261,10 +261,9 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-    // The pipe options fail only for a last option that lacks its value.
-    std::string last = argc > 1 ? argv[argc - 1] : "";
-    if (!plat::pipe::ParsePipeOptions(argc, argv))
-        return BadCommandLine("bad argument '" + last + "' (it needs a value)");
+    std::string problem;
+    if (!plat::pipe::ParsePipeOptions(argc, argv, &problem))
+        return BadCommandLine(problem);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-echo") == 0)
             echo = false;

@@ -74,7 +74,12 @@ void SetPipeGroupOption(const std::string& group) {
     groupOption = group;
 }
 
-bool ParsePipeOptions(int& argc, char** argv) {
+bool ParsePipeOptions(int& argc, char** argv, std::string* problem) {
+    auto bad = [&](const std::string& arg, const char* why) {
+        if (problem)
+            *problem = "bad argument '" + arg + "' (" + why + ")";
+        return false;
+    };
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -90,9 +95,13 @@ bool ParsePipeOptions(int& argc, char** argv) {
             value = arg.substr(eq + 1);
         } else {
             if (i + 1 >= argc)
-                return false;
+                return bad(arg, "it needs a value");
             value = argv[++i];
         }
+        // An empty value (an unset variable in a script) would mean the default
+        // folder or group: another viewer's.
+        if (value.empty())
+            return bad(arg, "its value is empty");
         if (isDir)
             SetPipeDirOption(value);
         else

@@ -38,8 +38,10 @@ constexpr int kMaxInstances = 100;
 QX_EXPORT void SetPipeDirOption(const std::string& dir);
 QX_EXPORT void SetPipeGroupOption(const std::string& group);
 // Takes --pipe-dir DIR and --pipe-group NAME (also --opt=value) out of argv, keeping
-// the other arguments in order. Returns false when an option lacks its value.
-QX_EXPORT bool ParsePipeOptions(int& argc, char** argv);
+// the other arguments in order. Returns false when an option lacks its value or
+// its value is empty; `problem` then says which, for a person ("bad argument
+// '--pipe-dir' (its value is empty)").
+QX_EXPORT bool ParsePipeOptions(int& argc, char** argv, std::string* problem = nullptr);
 
 // The pipe directory: the --pipe-dir option, MOXLINE_PIPE_DIR, $XDG_RUNTIME_DIR/moxline,
 // else moxline-<uid> under the temporary directory.
