@@ -23,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -666,6 +667,20 @@ std::string LoggedText(int client, int line) {
     return TraceText(client, line).substr(6);
 }
 
+// What the viewer prints of that line.
+std::string ShownText(int client, int line) {
+    return "client " + std::to_string(client) + " line " + std::to_string(line);
+}
+
+// Reads the viewer's output until each of `lines` has shown; false after the guard,
+// with those that did not show left in `lines`.
+bool AwaitShown(Viewer& viewer, std::set<std::string>& lines) {
+    std::string line;
+    while (!lines.empty() && viewer.Out().Next(line))
+        lines.erase(line);
+    return lines.empty();
+}
+
 // `count` clients named SENDER0, SENDER1, ...; as many as could connect.
 std::vector<std::unique_ptr<RawClient>> Senders(const std::string& socketPath, int count) {
     std::vector<std::unique_ptr<RawClient>> clients;
@@ -748,7 +763,14 @@ TEST_P(StopMidFlood, KeepsEveryLineThatTheSendingClientsWereToldWasTaken) {
     constexpr int kClients = 20;
     auto clients = Senders(pipeDir_ + "/MXTRACE", kClients);
     ASSERT_EQ(clients.size(), static_cast<size_t>(kClients));
-    std::vector<int> taken(kClients, 0);
+    // Each client is being served when the flood begins: its first line is shown.
+    std::set<std::string> first;
+    for (int c = 0; c < kClients; ++c) {
+        ASSERT_TRUE(clients[c]->Send(TraceText(c, 0)));
+        first.insert(ShownText(c, 0));
+    }
+    ASSERT_TRUE(AwaitShown(*viewer, first));
+    std::vector<int> taken(kClients, 1);
     std::atomic<int> sending{0};
     std::vector<std::thread> senders;
     for (int c = 0; c < kClients; ++c)
@@ -759,7 +781,7 @@ TEST_P(StopMidFlood, KeepsEveryLineThatTheSendingClientsWereToldWasTaken) {
                     break;
                 if (!clients[c]->Send(TraceText(c, taken[c])))
                     break;
-                if (++taken[c] == 200)
+                if (++taken[c] == 201)
                     ++sending;
             }
         });
@@ -797,7 +819,7 @@ class ClosingClients : public ProgramTest, public ::testing::WithParamInterface<
 
 TEST_P(ClosingClients, HaveEveryLineTheySentLogged) {
     const ClosingCase& c = GetParam();
-    auto viewer = Start({"--no-echo"});
+    auto viewer = Start();
     ASSERT_TRUE(viewer->AwaitServing());
     if (c.writeBackUnread) {
         Mxtrace("audit ADD_BRD 1");
@@ -817,6 +839,12 @@ TEST_P(ClosingClients, HaveEveryLineTheySentLogged) {
             ASSERT_TRUE(sender.AwaitWriteBack()) << client;
         }
     } // each closes here, with whatever the viewer wrote back unread
+    // The stop comes once each client's last line is shown, so that only the
+    // connection's end, not the stop, decides what is read.
+    std::set<std::string> last;
+    for (int client = 0; client < c.clients; ++client)
+        last.insert(ShownText(client, c.lines - 1));
+    EXPECT_TRUE(AwaitShown(*viewer, last)) << last.size() << " clients lack their last line";
     viewer->Signal(SIGTERM);
     EXPECT_EQ(viewer->Wait(), 0);
     EXPECT_EQ(LinesPerClient(Etc("MxAudit.TRC"), c.clients), std::vector<int>(c.clients, c.lines));
