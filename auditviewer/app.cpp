@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "auditviewer/mask_dialog.h"
 #include "auditviewer/masks.h"
 #include "auditviewer/tracemessage.h"
+#include "platform/base/file.h"
 #include "platform/base/format.h"
 #include "platform/mfc/msgbox.h"
 #include "platform/mfc/profile.h"
@@ -187,19 +189,36 @@ bool CMxAuditApp::InitInstance() {
     plat::mfc::SetApplicationTitle(kApplicationTitle);
     plat::mfc::SetRegistryKey("Moxline32", "MxAudit");
     // One viewer per log folder, checked before any file is touched. A folder
-    // where no lock file can be made holds no logs either: the lists report that.
+    // where the lock cannot be taken is one the viewer does not log into: another
+    // viewer may be writing there, unlocked as well.
     std::string folder = LogFolder();
     std::string holder;
     std::string pipePath = plat::pipe::ResolvePipeDir() + "/MXTRACE";
     char about[1200];
     plat::FormatTo(about, sizeof about, "pid %ld, serving %s", static_cast<long>(::getpid()),
                    pipePath.c_str());
-    if (logFolder_.Take(folder, about, holder) == LogFolderLock::Result::Busy) {
+    SetLogsOff("");
+    switch (logFolder_.Take(folder, about, holder)) {
+    case LogFolderLock::Result::Held:
+        break;
+    case LogFolderLock::Result::Busy: {
         char text[1400];
         plat::FormatTo(text, sizeof text, "the log folder %s is held by another viewer (%s)",
                        FullPath(folder).c_str(), holder.c_str());
         plat::mfc::MessageBox(text, "MxAudit", plat::mfc::MB_OK | plat::mfc::MB_ICONERROR);
         return false;
+    }
+    case LogFolderLock::Result::Unavailable: {
+        char reason[1400];
+        plat::FormatTo(reason, sizeof reason, "the log folder %s cannot be locked (%s)",
+                       FullPath(folder).c_str(), std::strerror(logFolder_.Error()));
+        SetLogsOff(reason);
+        char text[1500];
+        plat::FormatTo(text, sizeof text, "%s: %sno trace or audit line will be logged", reason,
+                       plat::IsDirectory(folder) ? "another viewer may be logging there, so " : "");
+        plat::mfc::MessageBox(text, "MxAudit", plat::mfc::MB_OK | plat::mfc::MB_ICONWARNING);
+        break;
+    }
     }
     LoadMasks();
     // The pipe is checked before the views rotate any log: a second viewer started

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <utility>
 
+#include "auditviewer/log_rotation.h"
 #include "auditviewer/masks.h"
 #include "auditviewer/tracemessage.h"
 #include "auditviewer/viewer.h"
@@ -27,6 +28,7 @@ namespace {
 
 std::mutex folderMutex;
 std::string logFolder = "../ETC";
+std::string logsOff; // under folderMutex
 std::atomic<bool> writeThrough{true};
 std::function<void(const char*)> traceEcho; // under the viewer lock
 
@@ -47,6 +49,16 @@ void SetLogFolder(const std::string& folder) {
 std::string LogFolder() {
     std::lock_guard lock(folderMutex);
     return logFolder;
+}
+
+void SetLogsOff(const std::string& reason) {
+    std::lock_guard lock(folderMutex);
+    logsOff = reason;
+}
+
+std::string LogsOff() {
+    std::lock_guard lock(folderMutex);
+    return logsOff;
 }
 
 void SetLogWriteThrough(bool on) {
@@ -123,27 +135,50 @@ std::string CLoggedListBox::OlderLog(int n) const {
     return LogFolder() + (kind_ == Kind::Trace ? "/MXAUDIT.TR" : "/MXAUDIT.AU") + std::to_string(n);
 }
 
+std::string CLoggedListBox::Named(const std::string& log) const {
+    return FullPath(LogFolder()) + log.substr(log.rfind('/'));
+}
+
+void CLoggedListBox::NotLogged(const std::string& what, int error, const std::string& cause) {
+    createError_ = error;
+    createCause_ = cause;
+    char text[2 * PATH_MAX + 200];
+    plat::FormatTo(text, sizeof text, "the %s log %s %s (%s): %s lines will not be logged",
+                   KindName(), Named(CurrentLog()).c_str(), what.c_str(), cause.c_str(),
+                   KindName());
+    plat::mfc::MessageBox(text, "MxAudit", plat::mfc::MB_OK | plat::mfc::MB_ICONWARNING);
+}
+
 void CLoggedListBox::RotateLogs() {
     writer_.reset(); // writes what waits and closes the current log
-    for (int n = 3; n >= 0; --n) {
-        std::string from = n == 0 ? CurrentLog() : OlderLog(n);
-        if (plat::FileExists(from))
-            plat::CopyFile(from, OlderLog(n + 1), true); // a failed copy: on with the next
+    createError_ = 0;
+    createCause_.clear();
+    if (!LogsOff().empty())
+        return; // the folder may be another viewer's: nothing in it is touched
+    std::vector<std::string> names{Named(CurrentLog())};
+    for (int n = 1; n <= 4; ++n)
+        names.push_back(Named(OlderLog(n)));
+    RotationOutcome rotated = RotateLogFiles(names);
+    for (const std::string& name : rotated.skipped) {
+        char text[PATH_MAX + 80];
+        plat::FormatTo(text, sizeof text, "%s is not a regular file: it is not rotated",
+                       name.c_str());
+        plat::mfc::MessageBox(text, "MxAudit", plat::mfc::MB_OK | plat::mfc::MB_ICONWARNING);
+    }
+    if (!rotated.moved) {
+        // What it holds is in no older copy: it is neither truncated nor added to.
+        NotLogged("is kept as it was", rotated.error, rotated.problem);
+        return;
     }
     int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
     if (kind_ == Kind::Trace)
         flags |= WriteFlags();
     int fd = ::open(CurrentLog().c_str(), flags, 0644);
-    createError_ = fd < 0 ? errno : 0;
     if (fd < 0) {
+        int error = errno;
         if (kind_ == Kind::Trace)
             ShowSystemError();
-        char text[PATH_MAX + 160];
-        plat::FormatTo(text, sizeof text,
-                       "the %s log %s cannot be created (%s): %s lines will not be logged",
-                       KindName(), FullPath(CurrentLog()).c_str(), std::strerror(createError_),
-                       KindName());
-        plat::mfc::MessageBox(text, "MxAudit", plat::mfc::MB_OK | plat::mfc::MB_ICONWARNING);
+        NotLogged("cannot be created", error, std::strerror(error));
     } else {
         ::close(fd);
     }
@@ -153,19 +188,32 @@ void CLoggedListBox::RotateLogs() {
 }
 
 CLoggedListBox::~CLoggedListBox() {
-    if (!writer_)
-        return;
-    writer_->Close();
-    int error = 0;
-    // The trace log is created again at a write: only one never made is lost.
-    bool lost = writer_->Lost(error) || (createError_ != 0 && !writer_->Opened());
+    int error = createError_;
+    std::string cause = createCause_;
+    bool lost = false;
+    if (writer_) {
+        writer_->Close();
+        int written = 0;
+        // The trace log is created again at a write: only one never made is lost.
+        if (writer_->Lost(written)) {
+            lost = true;
+            error = written;
+            cause = std::strerror(written);
+        } else {
+            lost = createError_ != 0 && !writer_->Opened();
+        }
+    } else {
+        lost = createError_ != 0; // kept as it was: no line went to it
+    }
     if (!lost)
         return;
     std::lock_guard lock(lostMutex);
-    lostLogs.push_back({KindName(), FullPath(CurrentLog()), error ? error : createError_});
+    lostLogs.push_back({KindName(), Named(CurrentLog()), error, cause});
 }
 
 void CLoggedListBox::WriteToLog(const char* text, size_t length) {
+    if (!writer_)
+        return; // this run logs nothing into it
     // Converted piecewise through the OEM buffer, so that a text of any length fits.
     while (length > 0) {
         size_t chunk = length < sizeof oemBuffer ? length : sizeof oemBuffer;
@@ -183,7 +231,8 @@ void CLoggedListBox::FlushLog() {
 }
 
 void CLoggedListBox::AwaitLogWritten() {
-    writer_->AwaitWritten();
+    if (writer_)
+        writer_->AwaitWritten();
 }
 
 int CLoggedListBox::BufferAndShow(char* text) {

@@ -17,6 +17,11 @@ namespace mxaudit {
 // The folder of the log files, "../ETC" relative to the working folder unless set.
 void SetLogFolder(const std::string& folder);
 std::string LogFolder();
+// Logging off for the whole run, with the reason for a person (the log folder
+// cannot be locked): the lists then touch no log at all. Empty turns it on.
+void SetLogsOff(const std::string& reason);
+// The reason given to SetLogsOff; empty while logging is on.
+std::string LogsOff();
 // Log writes are written through to the disk (O_DSYNC). On unless turned off; taken
 // by the lists built afterwards.
 void SetLogWriteThrough(bool on);
@@ -39,6 +44,7 @@ struct LostLog {
     std::string kind; // "trace" or "audit"
     std::string path; // absolute
     int error = 0;    // the cause (errno) of the last failure
+    std::string cause; // that cause for a person
 };
 // The logs of the lists destroyed so far that lost lines; taken once.
 std::vector<LostLog> TakeLostLogs();
@@ -62,7 +68,9 @@ public:
     // Blocks until everything handed to the writer is in the file.
     void AwaitLogWritten();
     // Keeps four older logs and begins an empty current log. A current log that
-    // cannot be created is named in a message: its lines will not be logged.
+    // cannot be rotated (it is not a regular file, or a log cannot be moved on) is
+    // kept as it was, and one that cannot be created is named in a message: its
+    // lines will not be logged. With logging off, no log is touched.
     void RotateLogs();
 
 protected:
@@ -85,7 +93,13 @@ private:
     void WriteToLog(const char* text, size_t length);
     const char* KindName() const { return kind_ == Kind::Trace ? "trace" : "audit"; }
     Kind kind_;
-    int createError_ = 0; // the current log could not be created at the rotation
+    // A log by the full path of its folder, for messages; the name itself is not
+    // resolved: a link there is the log, written through.
+    std::string Named(const std::string& log) const;
+    // Says that the current log will take no line, and why; keeps the cause.
+    void NotLogged(const std::string& what, int error, const std::string& cause);
+    int createError_ = 0; // the current log could not be rotated or created
+    std::string createCause_;
     std::unique_ptr<LogWriter> writer_;
 };
 

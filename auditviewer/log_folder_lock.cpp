@@ -11,12 +11,16 @@ namespace mxaudit {
 LogFolderLock::Result LogFolderLock::Take(const std::string& folder, const std::string& about,
                                           std::string& holder) {
     Release();
+    error_ = 0;
     std::string path = folder + "/" + kLogLockName;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = errno;
         return Result::Unavailable;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
+        error_ = error;
         holder.clear();
         char buffer[512];
         ssize_t got = ::pread(fd, buffer, sizeof buffer - 1, 0);

@@ -14,7 +14,8 @@ public:
     enum class Result {
         Held,        // ours until Release
         Busy,        // another viewer holds it: `holder` says who
-        Unavailable, // no lock file can be made there (no folder, no rights)
+        Unavailable, // no lock file can be made or locked there (no folder, no rights):
+                     // another viewer may be logging there unlocked
     };
     LogFolderLock() = default;
     ~LogFolderLock() { Release(); }
@@ -27,9 +28,12 @@ public:
     Result Take(const std::string& folder, const std::string& about, std::string& holder);
     void Release();
     bool Held() const { return fd_ >= 0; }
+    // Why the last Take gave Unavailable (errno).
+    int Error() const { return error_; }
 
 private:
     int fd_ = -1;
+    int error_ = 0;
 };
 
 } // namespace mxaudit

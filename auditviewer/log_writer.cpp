@@ -13,6 +13,8 @@ namespace {
 // Past this many waiting bytes, Append waits for the writer.
 constexpr size_t kMaxWaiting = 4 << 20;
 
+} // namespace
+
 bool WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
         ssize_t written = ::write(fd, data, length);
@@ -26,8 +28,6 @@ bool WriteAll(int fd, const char* data, size_t length) {
     }
     return true;
 }
-
-} // namespace
 
 LogWriter::LogWriter(std::string path, bool create, bool writeThrough)
     : path_(std::move(path)), create_(create), writeThrough_(writeThrough) {

@@ -11,6 +11,10 @@
 
 namespace mxaudit {
 
+// Writes the `length` bytes whole, going on after a short or interrupted write;
+// false (errno set) when a write fails.
+bool WriteAll(int fd, const char* data, size_t length);
+
 class LogWriter {
 public:
     // `create`: a file that is missing at a write is created again (else the text

@@ -126,8 +126,9 @@ void SetMask(const std::string& arguments) {
             mxaudit::kLastMaskCommand);
         return;
     }
-    command.mask->store(static_cast<uint32_t>(value), std::memory_order_relaxed);
-    plat::mfc::WriteProfileInt(command.section, command.key, static_cast<int>(value));
+    std::string why;
+    if (!mxaudit::SetAndSaveMask(command, static_cast<uint32_t>(value), why))
+        Say("mask %lu is set for this run only: %s", id, why.c_str());
 }
 
 struct CommandWord {
@@ -260,10 +261,9 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-    // The pipe options fail only for a last option that lacks its value.
-    std::string last = argc > 1 ? argv[argc - 1] : "";
-    if (!plat::pipe::ParsePipeOptions(argc, argv))
-        return BadCommandLine("bad argument '" + last + "' (it needs a value)");
+    std::string problem;
+    if (!plat::pipe::ParsePipeOptions(argc, argv, &problem))
+        return BadCommandLine(problem);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-echo") == 0)
             echo = false;
@@ -316,7 +316,18 @@ int main(int argc, char** argv) {
     // did not do all it was asked.
     for (const mxaudit::LostLog& log : mxaudit::TakeLostLogs()) {
         Say("the %s log %s could not be written (%s): %s lines were not logged", log.kind.c_str(),
-            log.path.c_str(), std::strerror(log.error), log.kind.c_str());
+            log.path.c_str(), log.cause.c_str(), log.kind.c_str());
+        status = 1;
+    }
+    // A mask that the settings file did not take is gone with this run.
+    if (std::string unsaved = mxaudit::TakeUnsavedSettings(); !unsaved.empty()) {
+        Say("the settings file %s could not be written: the masks set were not saved",
+            unsaved.c_str());
+        status = 1;
+    }
+    // A log folder the viewer could not lock got no line at all.
+    if (std::string off = mxaudit::LogsOff(); !off.empty()) {
+        Say("%s: no trace or audit line was logged", off.c_str());
         status = 1;
     }
     // Then each output gets what it takes at once, no more.

@@ -1,7 +1,10 @@
 #include "auditviewer/masks.h"
 
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
+#include "platform/base/file.h"
 #include "platform/mfc/profile.h"
 
 namespace mxaudit {
@@ -61,7 +64,30 @@ void LoadOne(std::atomic<uint32_t>& mask, const char* section, const char* key) 
     mask.store(value, std::memory_order_relaxed);
 }
 
+std::mutex unsavedMutex;
+std::string unsavedSettings;
+
 } // namespace
+
+bool SetAndSaveMask(const MaskCommand& command, uint32_t value, std::string& why) {
+    command.mask->store(value, std::memory_order_relaxed);
+    const std::string path = plat::mfc::ProfilePath();
+    // A folder in the settings file's place would take no entry: it is told as
+    // such rather than as a failed write.
+    const bool folder = plat::IsDirectory(path);
+    if (!folder &&
+        plat::mfc::WriteProfileInt(command.section, command.key, static_cast<int>(value)))
+        return true;
+    why = "the settings file " + path + (folder ? " is a folder" : " cannot be written");
+    std::lock_guard lock(unsavedMutex);
+    unsavedSettings = path;
+    return false;
+}
+
+std::string TakeUnsavedSettings() {
+    std::lock_guard lock(unsavedMutex);
+    return std::exchange(unsavedSettings, {});
+}
 
 TraceMasks::TraceMasks() {
     for (auto& m : process)

@@ -4,6 +4,7 @@
 // thread, read by the pipe threads: each is one atomic word.
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace mxaudit {
 
@@ -35,6 +36,15 @@ constexpr int kLastMaskCommand = 32806;
 // The mask, profile entry and bit-name set of a command id; false outside
 // 32774 to 32806.
 bool FindMaskCommand(int commandId, MaskCommand& command);
+
+// Sets a mask to `value` and saves it in the settings file. False, with `why` for
+// a person, when the file cannot take it (it is a folder, or cannot be written):
+// the mask then holds the value for this run only, and the file is kept for
+// TakeUnsavedSettings.
+bool SetAndSaveMask(const MaskCommand& command, uint32_t value, std::string& why);
+// The settings file that a mask could not be saved to since the last call; empty
+// when every mask set was saved.
+std::string TakeUnsavedSettings();
 
 // Reads the 33 masks from the profile (default -1), writing -1 to every entry that
 // held it, so that all exist after the first start.

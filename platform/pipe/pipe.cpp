@@ -39,6 +39,29 @@ int MapError(int error) {
     return (error == ECONNRESET || error == EPIPE) ? kBrokenPipe : error;
 }
 
+// Every message received carries its sender's credentials (SO_PASSCRED), an empty
+// one too, while the end of the stream carries none: that tells the two apart,
+// whatever is still queued and whether the peer has closed. The room is for the
+// credentials alone, so that no descriptor a peer sends is ever taken in.
+constexpr size_t kControlRoom = CMSG_SPACE(sizeof(ucred));
+
+void PassCredentials(int fd) {
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+}
+
+// A receive that gave 0 bytes and no control message found the end of the stream.
+bool EndOfStream(const msghdr& msg, size_t length) {
+    return length == 0 && msg.msg_controllen == 0;
+}
+
+// A peer that closed with our write-back unread makes the next receive report a
+// reset, once; the messages it had sent before stay queued behind it and are read
+// to the end like those of a hang-up.
+bool RetryReceive(int error) {
+    return error == EINTR || error == ECONNRESET;
+}
+
 } // namespace
 
 void SetPipeDirOption(const std::string& dir) {
@@ -51,7 +74,12 @@ void SetPipeGroupOption(const std::string& group) {
     groupOption = group;
 }
 
-bool ParsePipeOptions(int& argc, char** argv) {
+bool ParsePipeOptions(int& argc, char** argv, std::string* problem) {
+    auto bad = [&](const std::string& arg, const char* why) {
+        if (problem)
+            *problem = "bad argument '" + arg + "' (" + why + ")";
+        return false;
+    };
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -67,9 +95,13 @@ bool ParsePipeOptions(int& argc, char** argv) {
             value = arg.substr(eq + 1);
         } else {
             if (i + 1 >= argc)
-                return false;
+                return bad(arg, "it needs a value");
             value = argv[++i];
         }
+        // An empty value (an unset variable in a script) would mean the default
+        // folder or group: another viewer's.
+        if (value.empty())
+            return bad(arg, "its value is empty");
         if (isDir)
             SetPipeDirOption(value);
         else
@@ -145,16 +177,11 @@ int PipeEnd::ReadQueued(char* buffer, size_t capacity, size_t& length) {
     return error == EWOULDBLOCK ? EAGAIN : error;
 }
 
-int PipeEnd::JudgeMessage(int msgFlags, size_t length) {
-    if (msgFlags & MSG_TRUNC)
+int PipeEnd::JudgeMessage(const msghdr& msg, size_t length, bool keepCut) {
+    if (EndOfStream(msg, length))
+        return kBrokenPipe; // nothing is queued any more
+    if ((msg.msg_flags & MSG_TRUNC) && !keepCut)
         return kDropMessage; // longer than a message may be
-    if (length == 0) {
-        // A zero-length message and a hang-up both read 0 bytes; a hang-up also
-        // shows as the peer's end of writing.
-        pollfd p{fd_, POLLRDHUP, 0};
-        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
-            return kBrokenPipe;
-    }
     return NextReadFailure();
 }
 
@@ -162,20 +189,22 @@ int PipeEnd::ReceiveMessage(char* buffer, size_t capacity, size_t& length, int f
                             bool keepCut) {
     length = 0;
     buffer[0] = '\0';
+    alignas(cmsghdr) char control[kControlRoom];
     for (;;) {
         iovec io{buffer, capacity};
         msghdr msg{};
         msg.msg_iov = &io;
         msg.msg_iovlen = 1;
-        ssize_t got = ::recvmsg(fd_, &msg, flags);
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        ssize_t got = ::recvmsg(fd_, &msg, flags | MSG_CMSG_CLOEXEC);
         if (got < 0) {
-            if (errno == EINTR)
+            if (RetryReceive(errno))
                 continue;
             return MapError(errno);
         }
         // Cut, a message is what was received of it.
-        const int judged =
-            JudgeMessage(keepCut ? msg.msg_flags & ~MSG_TRUNC : msg.msg_flags, static_cast<size_t>(got));
+        const int judged = JudgeMessage(msg, static_cast<size_t>(got), keepCut);
         if (judged == kDropMessage)
             continue;
         if (judged != 0)
@@ -196,26 +225,30 @@ int PipeEnd::ReadMany(char* buffers, size_t stride, size_t capacity, size_t* len
         count = kMost;
     mmsghdr headers[kMost];
     iovec io[kMost];
+    alignas(cmsghdr) char control[kMost][kControlRoom];
     for (;;) {
         for (int i = 0; i < count; ++i) {
             io[i] = iovec{buffers + static_cast<size_t>(i) * stride, capacity};
             headers[i] = mmsghdr{};
             headers[i].msg_hdr.msg_iov = &io[i];
             headers[i].msg_hdr.msg_iovlen = 1;
+            headers[i].msg_hdr.msg_control = control[i];
+            headers[i].msg_hdr.msg_controllen = sizeof control[i];
         }
         // Blocks for the first message only; a failure after some messages shows
-        // at the next call.
-        int received = ::recvmmsg(fd_, headers, static_cast<unsigned>(count), MSG_WAITFORONE,
-                                  nullptr);
+        // at the next call. At the end of the stream the rest of the entries each
+        // read as an end (0 bytes, no credentials).
+        int received = ::recvmmsg(fd_, headers, static_cast<unsigned>(count),
+                                  MSG_WAITFORONE | MSG_CMSG_CLOEXEC, nullptr);
         if (received < 0) {
-            if (errno == EINTR)
+            if (RetryReceive(errno))
                 continue;
             return MapError(errno);
         }
         // The messages are kept in place, closing the gaps of the dropped ones.
         for (int i = 0; i < received; ++i) {
             const size_t length = headers[i].msg_len;
-            const int judged = JudgeMessage(headers[i].msg_hdr.msg_flags, length);
+            const int judged = JudgeMessage(headers[i].msg_hdr, length, false);
             if (judged == kDropMessage)
                 continue;
             if (judged != 0)
@@ -264,6 +297,7 @@ std::unique_ptr<PipeClient> PipeClient::Connect(const std::string& pipeName, int
         ::close(fd);
         return nullptr;
     }
+    PassCredentials(fd);
     error = 0;
     return std::unique_ptr<PipeClient>(new PipeClient(fd));
 }
@@ -533,6 +567,7 @@ bool PipeServer::PeerAllowed(int fd) const {
 }
 
 void PipeServer::Queue(int fd) {
+    PassCredentials(fd); // also for what the client queued before this
     if (!waiting_.empty()) {
         PipeInstance* instance = waiting_.front();
         waiting_.pop_front();

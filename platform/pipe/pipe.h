@@ -10,6 +10,7 @@
 // listens again as soon as a slot frees. Peers are checked by their credentials:
 // only our own uid, root and, when a group is configured, that group's members are
 // served. A lock file beside the socket keeps the name to one live server.
+#include <sys/socket.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -37,8 +38,10 @@ constexpr int kMaxInstances = 100;
 QX_EXPORT void SetPipeDirOption(const std::string& dir);
 QX_EXPORT void SetPipeGroupOption(const std::string& group);
 // Takes --pipe-dir DIR and --pipe-group NAME (also --opt=value) out of argv, keeping
-// the other arguments in order. Returns false when an option lacks its value.
-QX_EXPORT bool ParsePipeOptions(int& argc, char** argv);
+// the other arguments in order. Returns false when an option lacks its value or
+// its value is empty; `problem` then says which, for a person ("bad argument
+// '--pipe-dir' (its value is empty)").
+QX_EXPORT bool ParsePipeOptions(int& argc, char** argv, std::string* problem = nullptr);
 
 // The pipe directory: the --pipe-dir option, MOXLINE_PIPE_DIR, $XDG_RUNTIME_DIR/moxline,
 // else moxline-<uid> under the temporary directory.
@@ -63,8 +66,9 @@ public:
     // Reads the next message of at most `capacity` bytes into `buffer` and stores its
     // length in `length`. `buffer` must have room for capacity + 1 bytes: the message
     // is always terminated. A longer message is dropped and the next one is read.
-    // Returns 0 (a zero-length message gives length 0), kBrokenPipe when the peer
-    // has gone, or another errno.
+    // Returns 0 (a zero-length message gives length 0), kBrokenPipe once the peer
+    // has gone or can send no more and every message it had sent has been read
+    // (a hang-up or a reset alike), or another errno.
     int Read(char* buffer, size_t capacity, size_t& length);
     // The same, but a longer message is kept, cut to `capacity` bytes.
     int ReadCut(char* buffer, size_t capacity, size_t& length);
@@ -89,11 +93,12 @@ protected:
 private:
     int ReceiveMessage(char* buffer, size_t capacity, size_t& length, int flags,
                        bool keepCut = false);
-    // What one received message means: kDropMessage for an overlong one (the
-    // connection goes on), kBrokenPipe for a hang-up, a failure injected for
-    // tests, or 0 when it is kept.
+    // What one receive means: kBrokenPipe for the end of the stream (the peer
+    // has gone, or can send no more, and nothing is queued), kDropMessage for an
+    // overlong message unless `keepCut` (the connection goes on), a failure
+    // injected for tests, or 0 when the message is kept (an empty one too).
     static constexpr int kDropMessage = -1;
-    int JudgeMessage(int msgFlags, size_t length);
+    int JudgeMessage(const msghdr& msg, size_t length, bool keepCut);
 };
 
 // The client side: connects by pipe name, in the resolved directory.

@@ -165,10 +165,9 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-    // The pipe options fail only for a last option that lacks its value.
-    std::string last = argc > 1 ? argv[argc - 1] : "";
-    if (!plat::pipe::ParsePipeOptions(argc, argv))
-        return BadCommandLine("bad argument '" + last + "' (it needs a value)");
+    std::string problem;
+    if (!plat::pipe::ParsePipeOptions(argc, argv, &problem))
+        return BadCommandLine(problem);
     std::string name = "mxtrace";
     std::vector<std::string> messages;
     for (int i = 1; i < argc; ++i) {
@@ -203,6 +202,9 @@ int main(int argc, char** argv) {
                     return BadFile(value + ":" + std::to_string(lineNumber) + ": " + reason);
                 messages.push_back(message);
             }
+            // A folder opens, then fails its first read: it is no file of messages.
+            if (file.bad())
+                return BadFile("cannot read " + value + ": " + std::strerror(errno ? errno : EIO));
             continue;
         }
         if (arg.size() > 1 && arg[0] == '-')

@@ -33,6 +33,7 @@ protected:
     }
     void TearDown() override {
         SetLogFolder("");
+        SetLogsOff("");
         ::unsetenv("MXAUDIT_PROFILE");
         SetAllMasks(0xFFFFFFFF);
     }

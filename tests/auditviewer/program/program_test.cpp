@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -22,11 +23,13 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "auditviewer/log_folder_lock.h"
 #include "auditviewer/pipe_server.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
@@ -39,6 +42,8 @@ namespace {
 
 // How long a read waits before the test gives up (a guard, not a timing).
 constexpr int kGuardMs = 30000;
+// The user a viewer runs as where the test runs as root, for which modes count.
+constexpr uid_t kNobody = 65534;
 
 // Lines of one output of the child, read as they come.
 class LineReader {
@@ -92,7 +97,8 @@ class Viewer {
 public:
     Viewer(const std::string& workDir, const std::string& pipeDir, const std::string& profile,
            const std::vector<std::string>& options = {},
-           const std::vector<std::pair<std::string, std::string>>& env = {}) {
+           const std::vector<std::pair<std::string, std::string>>& env = {},
+           bool asNobody = false) {
         int in[2], out[2], err[2];
         EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
         EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -104,6 +110,8 @@ public:
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
+            if (asNobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                ::_exit(122);
             if (::chdir(workDir.c_str()) != 0)
                 ::_exit(120);
             ::setenv("MXAUDIT_PROFILE", profile.c_str(), 1);
@@ -200,16 +208,21 @@ public:
             ::close(pidfd);
         }
         int status = 0;
-        EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
+        rusage usage{};
+        EXPECT_EQ(::wait4(pid_, &status, 0, &usage), pid_);
+        peakKb_ = usage.ru_maxrss;
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return status_;
     }
+    // The most memory the viewer held at once, in kB, once it has ended.
+    long PeakKb() const { return peakKb_; }
     LineReader& Out() { return *out_; }
     LineReader& Err() { return *err_; }
 
 private:
     pid_t pid_ = -1;
     int status_ = -1;
+    long peakKb_ = -1;
     int stdin_ = -1, outFd_ = -1, errFd_ = -1;
     std::unique_ptr<LineReader> out_, err_;
 };
@@ -223,7 +236,27 @@ protected:
     std::unique_ptr<Viewer> Start(const std::vector<std::string>& options = {},
                                   const std::vector<std::pair<std::string, std::string>>& env = {}) {
         return std::make_unique<Viewer>(temp_.File("BIN"), pipeDir_, temp_.File("MxAudit.ini"),
-                                        options, env);
+                                        options, env, asNobody_);
+    }
+    // Where the test runs as root, for whom no mode bars a write, the viewers it
+    // starts from here on run as nobody, who is given the layout; false when
+    // nobody could not run the viewer from where it was built.
+    bool RunViewersAsNobodyWhenRoot() {
+        if (::geteuid() != 0)
+            return true;
+        pid_t probe = ::fork();
+        if (probe == 0)
+            ::_exit(::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
+                            ::access(MXAUDIT_PATH, X_OK) == 0
+                        ? 0
+                        : 1);
+        int status = 0;
+        if (::waitpid(probe, &status, 0) != probe || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return false;
+        for (const std::string& path : {temp_.Path(), temp_.File("BIN"), temp_.File("ETC")})
+            EXPECT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+        asNobody_ = true;
+        return true;
     }
     // Runs mxtrace against the viewer; its output (the names written back).
     std::string Mxtrace(const std::string& args) {
@@ -266,6 +299,7 @@ protected:
 
     plat::testing::TempDir temp_;
     std::string pipeDir_ = temp_.File("pipes");
+    bool asNobody_ = false;
 };
 
 TEST_F(ProgramTest, EchoesLogsWritesTheSelectionBackAndStopsCleanly) {
@@ -424,27 +458,199 @@ TEST_F(ProgramTest, ASecondViewerOnAHeldLogFolderExitsOneBeforeItTouchesAFile) {
     EXPECT_EQ(third->Wait(), 0);
 }
 
+// A log folder the viewer may not write, whose logs it may: with no lock file, or
+// with one left writable by an earlier run. The logs it held stay as they were,
+// a second viewer on it writes nothing there either, and each says why at the
+// start and at the stop and exits 1.
+struct ReadOnlyCase {
+    const char* label;
+    bool lockFile;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "lockFile", c.lockFile);
+}
+
+class ReadOnlyLogFolder : public ProgramTest, public ::testing::WithParamInterface<ReadOnlyCase> {
+protected:
+    void TearDown() override { ::chmod(temp_.File("ETC").c_str(), 0700); }
+    void PutWritable(const std::string& name, const std::string& content) {
+        std::string path = temp_.File("ETC/" + name);
+        ASSERT_TRUE(plat::ReplaceWhole(path, content));
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    }
+};
+
+// The lines of `lines` that hold every one of `words`.
+size_t CountHolding(const std::vector<std::string>& lines, std::vector<std::string> words) {
+    size_t count = 0;
+    for (const std::string& line : lines) {
+        bool all = true;
+        for (const std::string& word : words)
+            all = all && line.find(word) != std::string::npos;
+        count += all ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_P(ReadOnlyLogFolder, KeepsTheLogsItHeldAndSaysWhyAtTheStartAndTheStop) {
+    if (!RunViewersAsNobodyWhenRoot())
+        GTEST_SKIP() << "nobody cannot run the viewer where it was built";
+    PutWritable("MxAudit.TRC", "trace before\r\n");
+    PutWritable("MXAUDIT.TR1", "older trace\r\n");
+    PutWritable("MxAudit.AUD", "audit before");
+    if (GetParam().lockFile)
+        PutWritable(kLogLockName, "");
+    ASSERT_EQ(::chmod(temp_.File("ETC").c_str(), 0555), 0);
+    const auto before = EtcFiles();
+    char* real = ::realpath(temp_.File("ETC").c_str(), nullptr);
+    ASSERT_TRUE(real);
+    const std::string etc = real;
+    std::free(real);
+
+    auto first = Start();
+    std::vector<std::string> said;
+    ASSERT_TRUE(first->AwaitServing(&said));
+    Mxtrace("trace 1 1 'not logged' audit ADD_BRD 1");
+    ASSERT_TRUE(first->Out().Until("not logged"));
+
+    // A second viewer in the same working folder, on another pipe folder.
+    auto second = std::make_unique<Viewer>(temp_.File("BIN"), temp_.File("other-pipes"),
+                                           temp_.File("MxAudit.ini"), std::vector<std::string>{},
+                                           std::vector<std::pair<std::string, std::string>>{},
+                                           asNobody_);
+    if (GetParam().lockFile) {
+        EXPECT_FALSE(second->AwaitServing()) << "the first holds the folder";
+    } else {
+        ASSERT_TRUE(second->AwaitServing());
+        second->Command("quit");
+    }
+    EXPECT_EQ(second->Wait(), 1);
+    EXPECT_EQ(EtcFiles(), before);
+
+    first->Command("quit");
+    std::vector<std::string> atStop = first->Err().Rest();
+    EXPECT_EQ(first->Wait(), 1);
+    EXPECT_EQ(EtcFiles(), before) << "the logs it held are unchanged";
+    if (GetParam().lockFile) {
+        // Each log names the file that could not be moved on, and why.
+        for (const char* kind : {"trace", "audit"}) {
+            EXPECT_EQ(CountHolding(said, {std::string("MxAudit: the ") + kind + " log " + etc,
+                                          "is kept as it was", "Permission denied",
+                                          std::string(kind) + " lines will not be logged"}),
+                      1u)
+                << kind;
+            EXPECT_EQ(CountHolding(atStop, {std::string("MxAudit: the ") + kind + " log " + etc,
+                                            std::string(kind) + " lines were not logged"}),
+                      1u)
+                << kind;
+        }
+    } else {
+        const std::string folder =
+            "MxAudit: the log folder " + etc + " cannot be locked (Permission denied): ";
+        EXPECT_EQ(said, (std::vector<std::string>{folder + "another viewer may be logging there, "
+                                                           "so no trace or audit line will be "
+                                                           "logged"}));
+        EXPECT_EQ(atStop, (std::vector<std::string>{folder + "no trace or audit line was logged"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyLogFolder,
+                         ::testing::Values(ReadOnlyCase{"NoLockFile", false},
+                                           ReadOnlyCase{"AWritableLockFile", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ProgramTest, ALogOfSeveralGigabytesIsRotatedWithoutBeingReadIntoMemory) {
+    // Sparse: it takes no room on the disk.
+    constexpr off_t kSize = off_t{3} << 30;
+    const std::string tail = "the last line\r\n";
+    {
+        int fd = ::open(temp_.File("ETC/MxAudit.TRC").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, kSize), 0);
+        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), kSize - static_cast<off_t>(tail.size())),
+                  static_cast<ssize_t>(tail.size()));
+        ::close(fd);
+    }
+    auto viewer = Start({"--no-echo"});
+    ASSERT_TRUE(viewer->AwaitServing());
+    Mxtrace("trace 1 1 'after the rotation'");
+    viewer->Command("quit");
+    EXPECT_EQ(viewer->Wait(), 0);
+    EXPECT_GT(viewer->PeakKb(), 0);
+    EXPECT_LT(viewer->PeakKb(), 100 * 1024) << "kB at the most";
+
+    // The log moved whole to its first older copy; the current one began afresh.
+    struct stat st {};
+    ASSERT_EQ(::stat(temp_.File("ETC/MXAUDIT.TR1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kSize);
+    int fd = ::open(temp_.File("ETC/MXAUDIT.TR1").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string end(tail.size(), '\0');
+    EXPECT_EQ(::pread(fd, end.data(), end.size(), kSize - static_cast<off_t>(tail.size())),
+              static_cast<ssize_t>(tail.size()));
+    ::close(fd);
+    EXPECT_EQ(end, tail);
+    EXPECT_EQ(Etc("MxAudit.TRC"), " 00000001  00000001 after the rotation\r\n");
+}
+
+TEST_F(ProgramTest, AMaskTheSettingsFileCannotTakeIsSaidAtTheCommandAndAtTheStop) {
+    const std::string folder = temp_.File("settings-folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    auto viewer = Start({"--no-echo"}, {{"MXAUDIT_PROFILE", folder}});
+    ASSERT_TRUE(viewer->AwaitServing());
+    viewer->Command("mask 32782 0x10");
+    EXPECT_TRUE(viewer->Err().Until("MxAudit: mask 32782 is set for this run only: the settings "
+                                    "file " +
+                                    folder + " is a folder"));
+    viewer->Command("masks");
+    EXPECT_TRUE(viewer->Out().Until("32782 Process MXINTF 0x00000010")) << "it holds for the run";
+    viewer->Command("quit");
+    std::vector<std::string> atStop = viewer->Err().Rest();
+    EXPECT_EQ(viewer->Wait(), 1);
+    EXPECT_EQ(atStop, (std::vector<std::string>{"MxAudit: the settings file " + folder +
+                                                " could not be written: the masks set were not "
+                                                "saved"}));
+    EXPECT_TRUE(plat::IsDirectory(folder));
+}
+
 // A raw client of the viewer's socket, whose sends give up after a guard instead
 // of hanging the test when the viewer stops reading.
 class RawClient {
 public:
-    RawClient(const std::string& socketPath, const std::string& name) {
-        fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    // `retryRefused`: a connect refused while the viewer serves all its clients
+    // is tried again until a slot frees (within the guard).
+    RawClient(const std::string& socketPath, const std::string& name, bool retryRefused = false) {
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
         timeval guard{kGuardMs / 1000, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
+        for (;;) {
+            fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+            ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+            connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+            if (connected_ || !retryRefused || errno != ECONNREFUSED ||
+                std::chrono::steady_clock::now() > until)
+                break;
+            ::close(fd_);
+            std::this_thread::yield();
+        }
         if (connected_)
             Send(name);
     }
     ~RawClient() { ::close(fd_); }
     bool Connected() const { return connected_; }
     // True when the viewer took the message.
-    bool Send(const std::string& text) {
-        return ::send(fd_, text.c_str(), text.size() + 1, MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(text.size() + 1);
+    bool Send(const std::string& text) { return SendBytes(text.c_str(), text.size() + 1); }
+    // The same for a message of these bytes, without a terminator (an empty one too).
+    bool SendBytes(const char* data, size_t size) {
+        return ::send(fd_, data, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+    }
+    // True once the viewer has written something back, which stays unread.
+    bool AwaitWriteBack() {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, kGuardMs) == 1;
     }
 
 private:
@@ -459,6 +665,20 @@ std::string TraceText(int client, int line) {
 
 std::string LoggedText(int client, int line) {
     return TraceText(client, line).substr(6);
+}
+
+// What the viewer prints of that line.
+std::string ShownText(int client, int line) {
+    return "client " + std::to_string(client) + " line " + std::to_string(line);
+}
+
+// Reads the viewer's output until each of `lines` has shown; false after the guard,
+// with those that did not show left in `lines`.
+bool AwaitShown(Viewer& viewer, std::set<std::string>& lines) {
+    std::string line;
+    while (!lines.empty() && viewer.Out().Next(line))
+        lines.erase(line);
+    return lines.empty();
 }
 
 // `count` clients named SENDER0, SENDER1, ...; as many as could connect.
@@ -523,20 +743,45 @@ TEST_F(ProgramTest, AStandardOutputNobodyReadsHoldsBackNoClientAndNoStop) {
     EXPECT_TRUE(log == expected) << "the busy client's lines, whole and in order";
 }
 
-TEST_F(ProgramTest, AStopKeepsEveryLineThatTheSendingClientsWereToldWasTaken) {
+// A stop in the middle of a flood, with or without an empty message (which the
+// viewer drops) after every few lines.
+struct FloodCase {
+    const char* label;
+    int emptyEvery; // 0: none
+};
+
+void PrintTo(const FloodCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "emptyEvery", c.emptyEvery);
+}
+
+class StopMidFlood : public ProgramTest, public ::testing::WithParamInterface<FloodCase> {};
+
+TEST_P(StopMidFlood, KeepsEveryLineThatTheSendingClientsWereToldWasTaken) {
+    const int emptyEvery = GetParam().emptyEvery;
     auto viewer = Start();
     ASSERT_TRUE(viewer->AwaitServing());
     constexpr int kClients = 20;
     auto clients = Senders(pipeDir_ + "/MXTRACE", kClients);
     ASSERT_EQ(clients.size(), static_cast<size_t>(kClients));
-    std::vector<int> taken(kClients, 0);
+    // Each client is being served when the flood begins: its first line is shown.
+    std::set<std::string> first;
+    for (int c = 0; c < kClients; ++c) {
+        ASSERT_TRUE(clients[c]->Send(TraceText(c, 0)));
+        first.insert(ShownText(c, 0));
+    }
+    ASSERT_TRUE(AwaitShown(*viewer, first));
+    std::vector<int> taken(kClients, 1);
     std::atomic<int> sending{0};
     std::vector<std::thread> senders;
     for (int c = 0; c < kClients; ++c)
         senders.emplace_back([&, c] {
             // Each sends until the viewer refuses: every send before that counts.
-            while (clients[c]->Send(TraceText(c, taken[c]))) {
-                if (++taken[c] == 200)
+            for (;;) {
+                if (emptyEvery > 0 && taken[c] % emptyEvery == 0 && !clients[c]->SendBytes("", 0))
+                    break;
+                if (!clients[c]->Send(TraceText(c, taken[c])))
+                    break;
+                if (++taken[c] == 201)
                     ++sending;
             }
         });
@@ -549,6 +794,67 @@ TEST_F(ProgramTest, AStopKeepsEveryLineThatTheSendingClientsWereToldWasTaken) {
 
     EXPECT_EQ(LinesPerClient(Etc("MxAudit.TRC"), kClients), taken);
 }
+
+INSTANTIATE_TEST_SUITE_P(Floods, StopMidFlood,
+                         ::testing::Values(FloodCase{"LinesOnly", 0},
+                                           FloodCase{"AnEmptyMessageEveryTenLines", 10}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Clients that send their lines and close at once, each as the viewer may find it
+// at its end: with the name the viewer wrote back unread (a node is selected), or
+// with an empty message among its lines.
+struct ClosingCase {
+    const char* label;
+    int clients;
+    int lines;
+    bool writeBackUnread; // a node selected, and each client closes once its name came
+    int emptyAfter;       // an empty message after this many lines; -1 for none
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "label", c.label, "clients", c.clients, "lines", c.lines);
+}
+
+class ClosingClients : public ProgramTest, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingClients, HaveEveryLineTheySentLogged) {
+    const ClosingCase& c = GetParam();
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->AwaitServing());
+    if (c.writeBackUnread) {
+        Mxtrace("audit ADD_BRD 1");
+        viewer->Command("select 1");
+        viewer->Show(); // the selection is made
+    }
+    for (int client = 0; client < c.clients; ++client) {
+        RawClient sender(pipeDir_ + "/MXTRACE", "SENDER" + std::to_string(client), true);
+        ASSERT_TRUE(sender.Connected()) << client << ": " << std::strerror(errno);
+        for (int line = 0; line < c.lines; ++line) {
+            ASSERT_TRUE(sender.Send(TraceText(client, line)));
+            if (line == c.emptyAfter) {
+                ASSERT_TRUE(sender.SendBytes("", 0));
+            }
+        }
+        if (c.writeBackUnread) {
+            ASSERT_TRUE(sender.AwaitWriteBack()) << client;
+        }
+    } // each closes here, with whatever the viewer wrote back unread
+    // The stop comes once each client's last line is shown, so that only the
+    // connection's end, not the stop, decides what is read.
+    std::set<std::string> last;
+    for (int client = 0; client < c.clients; ++client)
+        last.insert(ShownText(client, c.lines - 1));
+    EXPECT_TRUE(AwaitShown(*viewer, last)) << last.size() << " clients lack their last line";
+    viewer->Signal(SIGTERM);
+    EXPECT_EQ(viewer->Wait(), 0);
+    EXPECT_EQ(LinesPerClient(Etc("MxAudit.TRC"), c.clients), std::vector<int>(c.clients, c.lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ClosingClients,
+    ::testing::Values(ClosingCase{"WithTheWriteBackUnread", 50, 200, true, -1},
+                      ClosingCase{"AfterAnEmptyMessage", 200, 21, false, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ProgramTest, AStandardErrorNobodyReadsHoldsBackNoClientAndNoStop) {
     auto viewer = Start();
@@ -736,7 +1042,23 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"Argument",
                         {"extra"},
                         2,
-                        "MxAudit: bad argument 'extra'\nTry 'MxAudit --help'.\n"}),
+                        "MxAudit: bad argument 'extra'\nTry 'MxAudit --help'.\n"},
+        // An empty folder or group (a script's unset variable) is no default.
+        CommandLineCase{"EmptyPipeDirAfterEquals",
+                        {"--pipe-dir="},
+                        2,
+                        "MxAudit: bad argument '--pipe-dir=' (its value is empty)\n"
+                        "Try 'MxAudit --help'.\n"},
+        CommandLineCase{"EmptyPipeDir",
+                        {"--pipe-dir", "", "--no-echo"},
+                        2,
+                        "MxAudit: bad argument '--pipe-dir' (its value is empty)\n"
+                        "Try 'MxAudit --help'.\n"},
+        CommandLineCase{"EmptyPipeGroup",
+                        {"--pipe-group="},
+                        2,
+                        "MxAudit: bad argument '--pipe-group=' (its value is empty)\n"
+                        "Try 'MxAudit --help'.\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ProgramTest, HelpPrintsTheUsageTheOptionsAndTheCommandsAndExitsZero) {

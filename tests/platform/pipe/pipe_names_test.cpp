@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/pipe/pipe.h"
@@ -113,11 +114,40 @@ TEST_F(PipeDirResolution, ParsesAndRemovesThePipeOptions) {
     EXPECT_EQ(ResolvePipeDir(), "/d");
     EXPECT_EQ(ResolvePipeGroup(), "g");
 
-    std::string b1 = "--pipe-dir";
-    char* missing[] = {a0.data(), b1.data(), nullptr};
-    int count = 2;
-    EXPECT_FALSE(ParsePipeOptions(count, missing));
 }
+
+// An option without its value, or with an empty one, is refused and named: an
+// empty folder or group would mean the default one.
+struct BadPipeOption {
+    std::vector<std::string> args;
+    const char* problem;
+};
+
+class RefusedPipeOption : public PipeDirResolution,
+                          public ::testing::WithParamInterface<BadPipeOption> {};
+
+TEST_P(RefusedPipeOption, IsNamedAndSetsNothing) {
+    std::vector<std::string> args{"prog"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(args.size());
+    std::string problem;
+    EXPECT_FALSE(ParsePipeOptions(argc, argv.data(), &problem));
+    EXPECT_EQ(problem, GetParam().problem);
+    EXPECT_NE(ResolvePipeDir().find("moxline"), std::string::npos) << "no folder was set";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedPipeOption,
+    ::testing::Values(
+        BadPipeOption{{"--pipe-dir"}, "bad argument '--pipe-dir' (it needs a value)"},
+        BadPipeOption{{"--pipe-dir="}, "bad argument '--pipe-dir=' (its value is empty)"},
+        BadPipeOption{{"--pipe-dir", "", "keep"}, "bad argument '--pipe-dir' (its value is empty)"},
+        BadPipeOption{{"keep", "--pipe-group="}, "bad argument '--pipe-group=' (its value is empty)"},
+        BadPipeOption{{"--pipe-group", ""}, "bad argument '--pipe-group' (its value is empty)"}));
 
 } // namespace
 } // namespace plat::pipe

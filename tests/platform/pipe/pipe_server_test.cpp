@@ -217,6 +217,86 @@ TEST_F(ConnectedPipeTest, KeepsMessageBoundariesAndTellsAnEmptyMessageFromAHangU
     EXPECT_EQ(instance_->Read(buffer_, 1000, length_), kBrokenPipe);
 }
 
+// How a connection ends behind the messages its client queued: every message
+// queued before the end is read, an empty one too, and only then does the end show.
+enum class PeerEnd { ShutdownSend, Close, CloseWithAWriteBackUnread, ServerDrain };
+
+struct EndCase {
+    const char* label;
+    PeerEnd end;
+    bool many; // read by ReadMany rather than by Read
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ConnectionEnd : public ConnectedPipeTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ConnectionEnd, EndsOnlyAfterEveryQueuedMessageEmptyOnesIncluded) {
+    const std::vector<std::string> sent{"", "one", "", "", "four", ""};
+    for (const std::string& text : sent)
+        ASSERT_EQ(client_->Write(text.data(), text.size()), 0);
+    switch (GetParam().end) {
+    case PeerEnd::ShutdownSend:
+        client_->ShutdownSend();
+        break;
+    case PeerEnd::Close:
+        client_.reset();
+        break;
+    case PeerEnd::CloseWithAWriteBackUnread:
+        // The client's close with this unread makes the next receive a reset.
+        ASSERT_EQ(instance_->Write("name", 5), 0);
+        client_.reset();
+        break;
+    case PeerEnd::ServerDrain:
+        server_.BeginDrain();
+        break;
+    }
+    std::vector<std::string> read;
+    int end = 0;
+    if (GetParam().many) {
+        char buffers[4][1001];
+        size_t lengths[4] = {};
+        int got = 0;
+        do {
+            end = instance_->ReadMany(buffers[0], sizeof buffers[0], 1000, lengths, 4, got);
+            for (int i = 0; i < got; ++i)
+                read.emplace_back(buffers[i], lengths[i]);
+        } while (end == 0);
+    } else {
+        while ((end = instance_->Read(buffer_, 1000, length_)) == 0)
+            read.emplace_back(buffer_, length_);
+    }
+    EXPECT_EQ(end, kBrokenPipe);
+    EXPECT_EQ(read, sent);
+    EXPECT_EQ(instance_->Read(buffer_, 1000, length_), kBrokenPipe) << "the end stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ConnectionEnd,
+    ::testing::Values(EndCase{"ShutdownSendRead", PeerEnd::ShutdownSend, false},
+                      EndCase{"ShutdownSendReadMany", PeerEnd::ShutdownSend, true},
+                      EndCase{"CloseRead", PeerEnd::Close, false},
+                      EndCase{"CloseReadMany", PeerEnd::Close, true},
+                      EndCase{"ResetRead", PeerEnd::CloseWithAWriteBackUnread, false},
+                      EndCase{"ResetReadMany", PeerEnd::CloseWithAWriteBackUnread, true},
+                      EndCase{"DrainRead", PeerEnd::ServerDrain, false},
+                      EndCase{"DrainReadMany", PeerEnd::ServerDrain, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ConnectedPipeTest, AClientReadsTheWriteBacksQueuedBeforeTheServerClosed) {
+    ASSERT_EQ(client_->Write("unread", 6), 0);
+    ASSERT_EQ(instance_->Write("", 0), 0);
+    ASSERT_EQ(instance_->Write("name", 4), 0);
+    instance_.reset(); // closes with the client's message unread: a reset
+    ASSERT_EQ(client_->Read(buffer_, 1000, length_), 0);
+    EXPECT_EQ(length_, 0u);
+    ASSERT_EQ(client_->Read(buffer_, 1000, length_), 0);
+    EXPECT_STREQ(buffer_, "name");
+    EXPECT_EQ(client_->Read(buffer_, 1000, length_), kBrokenPipe);
+}
+
 TEST_F(ConnectedPipeTest, ReadCutKeepsAnOverlongMessageCutWhereReadDropsIt) {
     const std::string big = std::string(1000, 'b') + "tail";
     ASSERT_EQ(client_->Write(big.data(), big.size()), 0);

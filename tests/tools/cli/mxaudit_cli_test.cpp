@@ -82,18 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"BadOption", "--xyz", true, 0, 2, "",
                  "MxAudit: unknown option '--xyz'\nTry 'MxAudit --help'.\n"},
         // Without its log folder it serves all the same, and says at the start and
-        // again at the stop which logs lost their lines.
+        // again at the stop that it logged nothing.
         ExitCase{"NoLogFolder", "", false, 0, 1, "",
-                 "MxAudit: the audit log FOLDER/ETC/MxAudit.AUD cannot be created (No such file "
-                 "or directory): audit lines will not be logged\n"
-                 "GetLastError: No such file or directory\n"
-                 "MxAudit: the trace log FOLDER/ETC/MxAudit.TRC cannot be created (No such file "
-                 "or directory): trace lines will not be logged\n"
+                 "MxAudit: the log folder FOLDER/ETC cannot be locked (No such file or "
+                 "directory): no trace or audit line will be logged\n"
                  "MxAudit: serving FOLDER/pipes/MXTRACE\n"
-                 "MxAudit: the trace log FOLDER/ETC/MxAudit.TRC could not be written (No such "
-                 "file or directory): trace lines were not logged\n"
-                 "MxAudit: the audit log FOLDER/ETC/MxAudit.AUD could not be written (No such "
-                 "file or directory): audit lines were not logged\n"},
+                 "MxAudit: the log folder FOLDER/ETC cannot be locked (No such file or "
+                 "directory): no trace or audit line was logged\n"},
         ExitCase{"UnknownPipeGroup", "--pipe-group no-such-group-here", true, 0, 1, "",
                  "Debug: ProcessNamePipe(): Error: SetSecurityDescriptorDacl() 2; there is no "
                  "group no-such-group-here (the pipe group)\n"},

@@ -115,11 +115,13 @@ TEST_F(MxtraceTest, RefusesBadWordsAndReportsWhenItCannotConnect) {
 }
 
 // The command line, as every program of the suite takes it: one line on stderr
-// naming what is wrong, then the hint, and status 2; nothing is sent.
+// naming what is wrong, then (for a bad command line, status 2) the hint; nothing
+// is sent. DIR stands for a folder.
 struct CommandLineCase {
     const char* label;
     const char* args;
     const char* err;
+    int status = 2;
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
@@ -130,10 +132,16 @@ class MxtraceCommandLine : public MxtraceTest,
                            public ::testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(MxtraceCommandLine, FailsWithOneLineAndTheHint) {
+    auto placed = [&](std::string text) {
+        for (size_t at; (at = text.find("DIR")) != std::string::npos;)
+            text.replace(at, 3, dir_.Dir());
+        return text;
+    };
     // stderr alone: stdout goes nowhere.
-    ToolRun run = RunMxtrace(dir_.Dir(), GetParam().args, "2>&1 >/dev/null");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, std::string(GetParam().err) + "Try 'mxtrace --help'.\n");
+    ToolRun run = RunMxtrace(dir_.Dir(), placed(GetParam().args), "2>&1 >/dev/null");
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_EQ(run.out, placed(GetParam().err) +
+                           (GetParam().status == 2 ? "Try 'mxtrace --help'.\n" : ""));
     EXPECT_TRUE(views_.Traces().empty());
 }
 
@@ -151,7 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "mxtrace: bad argument 'trace': trace needs SOURCE CATEGORY TEXT, the "
                         "words in hex\n"},
         CommandLineCase{"LacksWords", "audit ADD_NET",
-                        "mxtrace: bad argument 'audit' (it lacks its words)\n"}),
+                        "mxtrace: bad argument 'audit' (it lacks its words)\n"},
+        // An empty folder (a script's unset variable) is not the default one.
+        CommandLineCase{"EmptyPipeDirAfterEquals", "--pipe-dir= trace 1 1 t",
+                        "mxtrace: bad argument '--pipe-dir=' (its value is empty)\n"},
+        CommandLineCase{"EmptyPipeDir", "--pipe-dir '' trace 1 1 t",
+                        "mxtrace: bad argument '--pipe-dir' (its value is empty)\n"},
+        // A folder given as the file of messages: named, and nothing sent.
+        CommandLineCase{"FileIsAFolder", "--file 'DIR' trace 1 1 t",
+                        "mxtrace: cannot read DIR: Is a directory\n", 1}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MxtraceTest, HelpPrintsTheUsageAndTheMessagesOnStandardOutput) {
