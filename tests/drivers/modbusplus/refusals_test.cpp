@@ -536,5 +536,80 @@ INSTANTIATE_TEST_SUITE_P(Codes, CardCodeTest,
                                     (std::get<2>(info.param) ? "Blocking" : "Parked");
                          });
 
+// After a parked exchange ended with a card's code, the mark of that code goes with
+// the outcome: an equipment stop and a route switch by parameter text clear both, so
+// that the next request reports what the reset left (status 0, not a failure with a
+// detail of 0); a route switch for want of a listener keeps the outcome, and with it
+// the mark.
+enum class Reset { EquipmentStop, MainToRelief, ReliefToMain, NoListener };
+
+struct MarkCase {
+    const char* name;
+    Reset reset;
+    int32_t code;
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "reset", static_cast<int>(c.reset), "code", c.code);
+}
+
+class CardMarkTest : public RefusalTest, public ::testing::WithParamInterface<MarkCase> {
+protected:
+    bloc_appli Text(const std::string& text) {
+        SetFrameData(q_.frame, 0, Bytes(text.begin(), text.end()));
+        return Run(Request(7, 2, 5, q_.frame, 0, 0, static_cast<uint16_t>(text.size()), true));
+    }
+};
+
+TEST_P(CardMarkTest, GoesWithTheOutcome) {
+    const MarkCase& c = GetParam();
+    // A relief route, so that a route switch closes the path and resets the state.
+    Eqt(q_).SetBytes(eqt::kReliefRoute, {6, 0, 0, 0, 0}).SetU8(eqt::kReliefAdapter, 1);
+    Restart();
+    StationScript error;
+    error.behaviour = Behaviour::Error;
+    error.code = c.code;
+    Script(q_, error);
+    Run(Request(6, 3, 1, q_.frame, 100, 0, 1, false));
+    Tick();
+    ASSERT_EQ(Eqt(q_).U16(eqt::kAspecifiq), static_cast<uint16_t>(c.code));
+    bool kept = false;
+    switch (c.reset) {
+    case Reset::EquipmentStop:
+        EXPECT_EQ(BlockU16(Run(tables_.Block(5, q_.eqt)), bloc::kStatus), 0);
+        break;
+    case Reset::MainToRelief:
+        EXPECT_EQ(BlockU16(Text("MAIN_TO_RELIEF"), bloc::kStatus), 0);
+        break;
+    case Reset::ReliefToMain:
+        EXPECT_EQ(BlockU16(Text("RELIEF_TO_MAIN"), bloc::kStatus), 0);
+        break;
+    case Reset::NoListener:
+        Script(q_, Answering({}, Behaviour::NoListener));
+        EXPECT_EQ(BlockU16(Run(Request(6, 3, 1, q_.frame, 100, 0, 1, true)), bloc::kDetail), 18);
+        kept = true;
+        break;
+    }
+    Script(q_, Answering(WordAnswer(5, {7})));
+    bloc_appli next = Run(Request(6, 3, 1, q_.frame, 100, 0, 1, false));
+    if (kept) {
+        EXPECT_EQ(BlockU16(next, bloc::kStatus), 46);
+        EXPECT_EQ(BlockI16(next, bloc::kDetail), static_cast<int16_t>(c.code));
+    } else {
+        EXPECT_EQ(Eqt(q_).U16(eqt::kAspecifiq), 0);
+        EXPECT_EQ(BlockU16(next, bloc::kStatus), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, CardMarkTest,
+                         ::testing::Values(MarkCase{"equipmentStop", Reset::EquipmentStop, 77},
+                                           MarkCase{"equipmentStopAfter255", Reset::EquipmentStop,
+                                                    255},
+                                           MarkCase{"mainToRelief", Reset::MainToRelief, 77},
+                                           MarkCase{"reliefToMain", Reset::ReliefToMain, 255},
+                                           MarkCase{"noListenerKeepsIt", Reset::NoListener, 77},
+                                           MarkCase{"noListenerKeeps255", Reset::NoListener, 255}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace mbptest
