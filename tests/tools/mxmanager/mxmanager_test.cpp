@@ -159,23 +159,25 @@ TEST(MxManagerRun, ModbusPlusFailuresSayWhatHappened) {
     plat::testing::TempDir dir;
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), "eqt plc 5\n"
                                                          "mbframe regs plc 998 3\n"
+                                                         "mbframe flags plc 0 125 bits\n"
                                                          "holding plc 998 0x11 0x22\n"));
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"
                                                            "eqtstart plc\n"
                                                            "read regs count=2\n"
                                                            "write regs 0x77 0x88 0x99\n"
                                                            "write regs count=0\n"
-                                                           "read regs count=126\n"
+                                                           "write flags count=1969 1\n"
                                                            "read regs count=2\n"));
     Result r = RunModbusPlus(dir);
     ASSERT_EQ(0, r.status) << r.out;
-    // Registers 998 to 1000 run past the station's last: exception 3.
+    // Registers 998 to 1000 run past the station's last: exception 2, as a station
+    // answers a write of registers it does not have.
     EXPECT_NE(std::string::npos,
-              r.out.find("= done 1 status 46 detail 4099 (illegal data value)"))
+              r.out.find("= done 1 status 46 detail 4098 (illegal data address)"))
         << r.out;
     EXPECT_NE(std::string::npos, r.out.find("request of no item refused - type 3 sub 1")) << r.out;
     EXPECT_NE(std::string::npos,
-              r.out.find("request beyond the protocol's limit - type 3 sub 1 count 126"))
+              r.out.find("request beyond the protocol's limit - type 1 sub 1 count 1969"))
         << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("too large for the buffer")) << r.out;
     // The values of the failed write were never the frame's.
