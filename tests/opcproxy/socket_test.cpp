@@ -1,6 +1,8 @@
 // The proxies and stubs over the socket transport, in one process (a server
 // thread) and across two processes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -507,6 +509,84 @@ TEST_F(SocketTest, TheCallAfterATimeOutIsAnsweredOnAFreshConnection) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(recipes->RemoveRecipe(1), RPC_E_DISCONNECTED);
     recipes.Reset();
+}
+
+// The server, in another process, is stopped (SIGSTOP) while 20 client threads call
+// it through proxies of their own. The first calls time out waiting for their
+// replies; the calls after them bind fresh connections while the stopped server's
+// listen queue fills and then has no room: every call ends with RPC_E_TIMEOUT
+// within its time-out and a scheduling slack, the connect included. Another server
+// is refused the stopped one's path without waiting on its queue.
+TEST_F(SocketTest, EveryCallToAStoppedServerEndsWithinItsTimeOut) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // stopped or not, it ends with the test
+        close(ready[0]);
+        GatedRecipes server;
+        RpcServer rpc;
+        if (rpc.Start(socketPath_, &server) != S_OK)
+            _exit(2);
+        char byte = 'R';
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(2);
+        for (;;)
+            pause(); // until killed
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    constexpr int kThreads = 20;
+    constexpr int kCalls = 3;
+    constexpr auto kTimeout = std::chrono::milliseconds(1000);
+    constexpr auto kSlack = std::chrono::milliseconds(500);
+    std::vector<ComPtr<IOPCZERecipeMgt>> proxies(kThreads);
+    for (auto& p : proxies)
+        ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, p.PutVoid()), S_OK);
+    ASSERT_EQ(kill(child, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    SetRpcCallTimeout(static_cast<uint32_t>(kTimeout.count()));
+    std::latch go(kThreads);
+    HRESULT results[kThreads][kCalls] = {};
+    std::chrono::steady_clock::duration took[kThreads][kCalls] = {};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kThreads; ++i) {
+        callers.emplace_back([&, i] {
+            go.arrive_and_wait();
+            for (int k = 0; k < kCalls; ++k) {
+                DWORD handle = 0;
+                auto start = std::chrono::steady_clock::now();
+                results[i][k] = proxies[i]->AddRecipe(0, u"r", &handle);
+                took[i][k] = std::chrono::steady_clock::now() - start;
+            }
+        });
+    }
+    for (auto& t : callers)
+        t.join();
+    // The stopped server, its listen queue full, still holds its path: another server
+    // is refused it at once, without waiting on the queue.
+    GatedRecipes other;
+    RpcServer second;
+    auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(second.Start(socketPath_, &other), RPC_S_DUPLICATE_ENDPOINT);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, kSlack);
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int i = 0; i < kThreads; ++i) {
+        for (int k = 0; k < kCalls; ++k) {
+            EXPECT_EQ(results[i][k], RPC_E_TIMEOUT) << "thread " << i << " call " << k;
+            EXPECT_GE(took[i][k], kTimeout - std::chrono::milliseconds(1))
+                << "thread " << i << " call " << k;
+            EXPECT_LT(took[i][k], kTimeout + kSlack) << "thread " << i << " call " << k;
+        }
+    }
+    SetRpcCallTimeout(30000);
+    proxies.clear();
 }
 
 TEST_F(SocketTest, ALivePathIsRefusedAndOnlyAStaleOneIsTakenOver) {
