@@ -46,6 +46,14 @@ protected:
         SetBlockU16(b, bloc::kOffset, offset);
         return b;
     }
+    // The request of `b` was refused with 35 and `trace`: nothing sent since `sends`
+    // sends, nothing parked.
+    void ExpectRefusedWith35(const bloc_appli& b, size_t sends, const std::string& trace) {
+        EXPECT_EQ(Sends(), sends);
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
+        EXPECT_TRUE(Traced(trace));
+    }
     Equipment q_{}, neighbour_{};
 };
 
@@ -223,14 +231,12 @@ TEST_P(TopOfSpaceTest, EndingPastRegister65535IsRefusedBeforeSending) {
     Restart();
     size_t sends = Sends(), stores = Stores();
     bloc_appli b = Run(Request(command, c.type, c.sub, frame, c.start, c.offset, c.count, false));
-    EXPECT_EQ(Sends() - sends, c.sent ? 1u : 0u);
     EXPECT_EQ(Stores(), stores);
     if (c.sent) {
+        EXPECT_EQ(Sends(), sends + 1);
         EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 1); // parked
     } else {
-        EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
-        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
-        EXPECT_TRUE(Traced("request past register 65535 refused"));
+        ExpectRefusedWith35(b, sends, "request past register 65535 refused");
     }
 }
 
@@ -294,10 +300,7 @@ TEST_P(TopBitTest, IsSentToItsOwnRegisterOrRefused) {
     uint16_t start = static_cast<uint16_t>(kDespag + c.offset);
     bloc_appli b = Run(Request(command, 1, sub, frame, start, c.offset, 1, false));
     if (c.reg < 0) {
-        EXPECT_EQ(Sends(), sends);
-        EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
-        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
-        EXPECT_TRUE(Traced("request past register 65535 refused"));
+        ExpectRefusedWith35(b, sends, "request past register 65535 refused");
         return;
     }
     ASSERT_EQ(Sends(), sends + 1);
@@ -368,11 +371,8 @@ TEST_P(FrameEndTest, PastTheEndIsRefusedBeforeAnythingIsSent) {
         EXPECT_FALSE(Traced("past its frame's end"));
         return;
     }
-    EXPECT_EQ(Sends(), sends);
     EXPECT_EQ(CallsNamed("MxGetRequestData").size() + CallsNamed("MxGetFrameBits").size(), fetches);
-    EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
-    EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
-    EXPECT_TRUE(Traced("request past its frame's end refused"));
+    ExpectRefusedWith35(b, sends, "request past its frame's end refused");
 }
 
 INSTANTIATE_TEST_SUITE_P(
