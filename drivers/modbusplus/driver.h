@@ -319,9 +319,8 @@ inline bool OnRecord(uint16_t segment, uint16_t offset, uint32_t table, uint16_t
 // one past them, in a table the manager grew since, has neither counters nor a mark
 // of a card's code, and is refused too.
 inline uint8_t* EqtRecord(uint16_t offset) {
-    uint16_t count = driverState.tablesKnown
-                         ? mx32::GetU16(driverState.network + mx32::res::kEqtCount)
-                         : 0;
+    uint16_t count =
+        driverState.tablesKnown ? mx32::GetU16(driverState.network + mx32::res::kEqtCount) : 0;
     if (!driverState.tablesKnown ||
         !OnRecord(driverState.eqtSegment, offset, driverState.eqtTable,
                   std::min<uint16_t>(count, kCountedEqt), mx32::eqt::kSize)) {

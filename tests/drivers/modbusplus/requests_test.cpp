@@ -326,7 +326,7 @@ TEST_F(RequestTest, AddressOutsideTheStationGivesItsException) {
 
 TEST_F(RequestTest, EventBlocReadOfFifteenAsksFor121Registers) {
     Eqt(q_).SetU16(eqt::kFlags, 0x40); // past the first read, which sends nothing
-    SetFrameWords(q_, 1 + 8 * 15);      // a bloc of 15 events
+    SetFrameWords(q_, 1 + 8 * 15);     // a bloc of 15 events
     Script(q_, Answering({}, Behaviour::Silent));
     Run(Request(6, 3, 20, 0, 0, 15, false));
     EXPECT_EQ(LastSent(), (Bytes{5, 3, 0, 100, 0, 121}));
