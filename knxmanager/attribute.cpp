@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <optional>
 #include <strings.h>
 
 namespace knx {
@@ -105,20 +106,34 @@ int32_t LeadingNumber(std::string_view text) {
     return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
-uint16_t ParseGroupAddress(std::string_view text) {
+std::optional<uint16_t> ParseGroupAddress(std::string_view text) {
+    // Each level is read as a whole number and must fit its bits: masked, a level
+    // out of range would name another group.
+    auto level = [](std::string_view t, int32_t most) -> std::optional<uint32_t> {
+        const int32_t n = LeadingNumber(t);
+        if (n < 0 || n > most)
+            return std::nullopt;
+        return static_cast<uint32_t>(n);
+    };
     const size_t first = text.find('/');
-    if (first == std::string_view::npos)
-        return Keep16(LeadingNumber(text));
-    const uint32_t a = static_cast<uint32_t>(LeadingNumber(text)) & 31u;
+    if (first == std::string_view::npos) {
+        const auto number = level(text, 65535);
+        return number ? std::optional<uint16_t>(static_cast<uint16_t>(*number)) : std::nullopt;
+    }
+    const auto a = level(text, 31);
     std::string_view rest = text.substr(first + 1);
     const size_t second = rest.find('/');
     if (second == std::string_view::npos) {
-        const uint32_t b = static_cast<uint32_t>(LeadingNumber(rest)) & 2047u;
-        return static_cast<uint16_t>(a * 2048u + b);
+        const auto b = level(rest, 2047);
+        if (!a || !b)
+            return std::nullopt;
+        return static_cast<uint16_t>(*a * 2048u + *b);
     }
-    const uint32_t b = static_cast<uint32_t>(LeadingNumber(rest)) & 7u;
-    const uint32_t c = static_cast<uint32_t>(LeadingNumber(rest.substr(second + 1))) & 255u;
-    return static_cast<uint16_t>(a * 2048u + b * 256u + c);
+    const auto b = level(rest, 7);
+    const auto c = level(rest.substr(second + 1), 255);
+    if (!a || !b || !c)
+        return std::nullopt;
+    return static_cast<uint16_t>(*a * 2048u + *b * 256u + *c);
 }
 
 ParsedAttribute ParseAttributeText(std::string_view text) {
@@ -151,7 +166,14 @@ ParsedAttribute ParseAttributeText(std::string_view text) {
     field2 = Trim(field2, IsSpace);
     out.addressText = std::string(field2);
     out.disable = EqualsNoCase(field2, "Disable");
-    out.groupAddress = out.disable ? 0 : ParseGroupAddress(field2);
+    if (!out.disable) {
+        const std::optional<uint16_t> address = ParseGroupAddress(field2);
+        if (!address) {
+            out.invalidAddress = true;
+            return out;
+        }
+        out.groupAddress = *address;
+    }
     out.interfaceName = std::string(field1);
     out.key = GroupKey(out.interfaceName, out.groupAddress);
 

@@ -5,6 +5,7 @@
 // The parse itself has no side effect; the variable applies the result (its
 // trace, the host limits and the registration with the host).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,14 +50,20 @@ const char* ValueTypeText(int32_t type);
 // The leading decimal number of a text (spaces and a sign allowed before it),
 // 0 if none; a number beyond 32 bits saturates.
 int32_t LeadingNumber(std::string_view text);
-// The group address of an address text: "a", "a/b" or "a/b/c".
-uint16_t ParseGroupAddress(std::string_view text);
+// The group address of an address text: "a" (0 to 65535), "a/b" (a 0 to 31, b 0 to
+// 2047) or "a/b/c" (a 0 to 31, b 0 to 7, c 0 to 255); text after a third "/" is
+// ignored, and an empty or unreadable number reads as 0. None when a number or a
+// level does not fit: kept to its bits it would name another group.
+std::optional<uint16_t> ParseGroupAddress(std::string_view text);
 
 struct ParsedAttribute {
     // The element index was not below the element count: nothing is bound.
     bool invalidIndex = false;
     char countChar = 0; // the characters that the invalid-index trace shows
     char indexChar = 0;
+    // The group address does not fit its levels (`addressText` holds it): nothing
+    // is bound, as for an invalid element index.
+    bool invalidAddress = false;
     std::string interfaceName;
     std::string addressText;
     std::string key;

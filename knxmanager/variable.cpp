@@ -104,6 +104,15 @@ void CVariable::ParseAttribute(const std::string& text) {
         failed = true;
         return;
     }
+    if (p.invalidAddress) {
+        // Masked to its levels, the address would bind another group: a write to it
+        // would switch a device nobody named.
+        Host()->HostTrace(kTraceError, kTraceKind,
+                          "FalconKNX - (@%s) Invalid group address : %s. Variable ignored\n",
+                          name.c_str(), p.addressText.c_str());
+        failed = true;
+        return;
+    }
     interfaceName = p.interfaceName;
     addressText = p.addressText;
     disable = p.disable;

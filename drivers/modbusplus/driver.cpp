@@ -252,6 +252,15 @@ void init_res() {
     uint32_t eqtTable = GetU32(network + res::kEqtTable);
     uint16_t frameCount = GetU16(network + res::kFrameCount);
     uint32_t frameTable = GetU32(network + res::kFrameTable);
+    // A network has at most 256 equipment records: the counters and the marks of
+    // the card's codes are kept for 256, and an equipment past them would have
+    // neither (its card code 255 would read as the driver's own 255).
+    if (eqtCount > kCountedEqt) {
+        Trace(kError, 0, "init_res - network refused: %u equipment records, at most %d", eqtCount,
+              kCountedEqt);
+        Fail(kDetailBadReference);
+        return;
+    }
     // Each table must lie within its 64 KB window: every later reference is an
     // offset in that window.
     if ((eqtCount > 0 && MxAddressToPointer(eqtTable, eqtCount * eqt::kSize) == nullptr) ||

@@ -314,11 +314,16 @@ inline bool OnRecord(uint16_t segment, uint16_t offset, uint32_t table, uint16_t
     uint32_t from = address - table;
     return from % size == 0 && from / size < count;
 }
-// The manager's records by 16-bit offset; null when the reference is refused.
+// The manager's records by 16-bit offset; null when the reference is refused. A
+// network has at most 256 equipment records (one of more is refused at its start):
+// one past them, in a table the manager grew since, has neither counters nor a mark
+// of a card's code, and is refused too.
 inline uint8_t* EqtRecord(uint16_t offset) {
+    uint16_t count =
+        driverState.tablesKnown ? mx32::GetU16(driverState.network + mx32::res::kEqtCount) : 0;
     if (!driverState.tablesKnown ||
         !OnRecord(driverState.eqtSegment, offset, driverState.eqtTable,
-                  mx32::GetU16(driverState.network + mx32::res::kEqtCount), mx32::eqt::kSize)) {
+                  std::min<uint16_t>(count, kCountedEqt), mx32::eqt::kSize)) {
         return nullptr;
     }
     return Resolve(driverState.foundEqt, driverState.eqtSegment, offset, mx32::eqt::kSize);

@@ -159,7 +159,10 @@ void CloseAndReset() {
         }
     }
     FreeContextOf(driverState.eqtOffset);
+    // The outcome is cleared, and with it the mark of a card's code: a mark left
+    // over would make the next request fail with the cleared outcome, 0.
     ResetEqtState(e);
+    MarkCardOutcome(false);
 }
 
 // No listener: the other route is marked for the next request.
@@ -167,10 +170,13 @@ void RouteSwitch() {
     uint8_t* e = driverState.eqt;
     bool relief = ReliefActive(e);
     if (relief || HasRelief(e)) {
+        // The outcome keeps its value, and its mark with it.
         uint16_t aspecifiq = GetU16(e + eqt::kAspecifiq);
+        bool cardOutcome = CardOutcome();
         int ctx = driverState.loopIndex;
         CloseAndReset();
         PutU16(e + eqt::kAspecifiq, aspecifiq);
+        MarkCardOutcome(cardOutcome);
         SetRelief(e, !relief);
         SetEqtFlags(e, EqtFlags(e) | kRouteAnswered);
         driverState.loopIndex = ctx;

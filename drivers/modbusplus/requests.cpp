@@ -341,11 +341,10 @@ int GetFrameRegisters(int32_t first, int32_t registers) {
     uint8_t* d = DefRecord(GetU16(driverState.frame + trame::kDef));
     int32_t frameBits = 0;
     if (d != nullptr) {
-        uint32_t descriptor = GetU32(d + deftrame::kDescriptor);
-        // In a byte frame these bits tell an odd byte count: its last register is
-        // written whole.
-        uint32_t pad = ((descriptor >> 4) & 0x0F) == 1 ? 0 : (descriptor >> 12) & 0x0F;
-        frameBits = GetU16(d + deftrame::kWordCount) * 16 - static_cast<int32_t>(pad);
+        // The last register of a byte frame of an odd byte count is written whole.
+        bool byteFrame = ((GetU32(d + deftrame::kDescriptor) >> 4) & 0x0F) == 1;
+        frameBits = static_cast<int32_t>(byteFrame ? 16u * GetU16(d + deftrame::kWordCount)
+                                                   : DefinedBits(d));
     }
     int32_t bits = std::min<int32_t>(registers * 16, frameBits - first);
     bits = std::clamp<int32_t>(bits, 0, 8 * 256);
@@ -648,6 +647,40 @@ bool RefusedType() {
     return true;
 }
 
+// Refuses a read or write whose items pass the end of its frame's definition: its
+// message would name registers (or coils) that are no part of the frame, and a
+// write would send them values nobody gave. The items are counted in the block's
+// data type from the block's offset. A frame without a definition is a bad
+// reference. Parameter texts and the diagnostic counters carry no items of the
+// frame. True when refused; nothing has been sent or parked.
+bool RefusedPastFrame() {
+    int sub = Sub();
+    if (sub == 5 || sub == 12 || sub == 13) {
+        return false;
+    }
+    const uint8_t* d = DefRecord(GetU16(driverState.frame + trame::kDef));
+    if (d == nullptr) {
+        Trace(kError, -1, "pe_protoc - frame 0x%04X refused: no definition",
+              driverState.frameOffset);
+        Fail(kDetailBadReference);
+        return true;
+    }
+    uint16_t type = B16(driverState.bloc, bloc::kDataType);
+    uint32_t itemBits = ItemBits(type);
+    uint32_t frameBits = DefinedBits(d);
+    if ((static_cast<uint32_t>(Offset()) + static_cast<uint32_t>(Count())) * itemBits <=
+        frameBits) {
+        return false;
+    }
+    Trace(kError, -1,
+          "request past its frame's end refused - type %d sub %d offset %u count %u: the frame "
+          "holds %u",
+          Type(), sub, static_cast<unsigned>(Offset()), static_cast<unsigned>(Count()),
+          static_cast<unsigned>(frameBits / itemBits));
+    EndWith(kCheckCount);
+    return true;
+}
+
 // A request goes on unless it was a diagnostic one or its values would not fit.
 bool Admitted(bool (*diagnostic)()) {
     if (diagnostic()) {
@@ -747,7 +780,7 @@ int StoreReadValues(const uint8_t* answer) {
 void OrdinaryRead();
 
 void cmd_lecture() {
-    if (!TakeCurrent(true, true) || RefusedType()) {
+    if (!TakeCurrent(true, true) || RefusedType() || RefusedPastFrame()) {
         return;
     }
     CountUsage();
@@ -810,7 +843,7 @@ void OrdinaryRead() {
 }
 
 void cmd_ecriture() {
-    if (!TakeCurrent(true, true) || RefusedType()) {
+    if (!TakeCurrent(true, true) || RefusedType() || RefusedPastFrame()) {
         return;
     }
     CountUsage();

@@ -1,5 +1,6 @@
 // Parses any attribute text; the key must always be the interface name and
-// the group address, and an element index must lie below its count.
+// the group address, an element index must lie below its count, and a refused
+// index or group address binds nothing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const knx::ParsedAttribute p = knx::ParseAttributeText(text);
-    if (p.invalidIndex) {
+    if (p.invalidIndex || p.invalidAddress) {
         if (!p.key.empty() || p.type.type != knx::kTypeNone)
             std::abort();
         return 0;

@@ -166,6 +166,50 @@ private:
     std::atomic<bool> recording_{true};
 };
 
+// Where the items of a request lie in its frame, as its block gives them: the data
+// type, the sub-command, the offset in the frame's unit and the item count. Type 0:
+// no request's items, the values are whole words from the offset word on.
+struct Items {
+    uint16_t type = 0;
+    int16_t sub = 0;
+    uint16_t offset = 0;
+    uint16_t count = 0;
+};
+
+Items ItemsOf(const bloc_appli* b) {
+    return {GetU16(b->bytes + bloc::kDataType), GetI16(b->bytes + bloc::kSub),
+            GetU16(b->bytes + bloc::kOffset), GetU16(b->bytes + bloc::kCount)};
+}
+
+// Puts `n` bytes of values into a frame's image at the offset word, kept at least
+// `kept` bytes long. Bits and bytes go where the request's items lie: a bit or byte
+// need not be the first of its word, and the image's bits and bytes beside the
+// request's keep their values. Bits inside registers come as whole registers, and
+// words and double words as they are: those are stored as words.
+void PlaceValues(std::vector<uint8_t>& image, const uint8_t* data, uint32_t n, uint16_t offsetWord,
+                 const Items& items, size_t kept) {
+    size_t at = 2u * offsetWord;
+    bool inRegisters = items.sub == 14 || items.sub == 15;
+    if (items.type == 1 && !inRegisters) {
+        size_t first = 8 * at + items.offset % 16;
+        size_t count = std::min<size_t>(items.count, 8u * n);
+        image.resize(std::max((first + count + 7) / 8, kept), 0);
+        for (size_t i = 0; i < count; ++i) {
+            size_t bit = first + i;
+            uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
+            bool on = (data[i / 8] >> (i % 8)) & 1;
+            image[bit / 8] =
+                static_cast<uint8_t>(on ? image[bit / 8] | mask : image[bit / 8] & ~mask);
+        }
+        return;
+    }
+    if (items.type == 2) {
+        at += items.offset % 2;
+    }
+    image.resize(std::max(at + n, kept), 0);
+    std::copy(data, data + n, image.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 struct State {
     std::mutex mutex;
     CallJournal calls;
@@ -181,10 +225,11 @@ struct State {
     // The manager's image of each frame by its record's offset, from its first byte.
     std::map<uint16_t, std::vector<uint8_t>> frameData;
     // By frame: the read the manager handed over that the driver parked, its values
-    // still to come from its offset word on.
+    // still to come from its offset word on, and where its items lie.
     struct PendingRead {
         uint16_t offsetWord;
         uint32_t bytes;
+        Items items;
     };
     std::map<uint16_t, PendingRead> pendingReads;
     std::string baseDir = "/opt/moxline";
@@ -274,12 +319,19 @@ constexpr uint32_t kDriverBuffer = 256;
 // the other request's size. A tick (command 2) asks for no data: whatever count it
 // carries, the data of a tick is the parked read's or the frame's, and at most the
 // driver's buffer.
-uint32_t FrameValueSize(State& s, const bloc_appli* block, uint16_t frame, uint16_t offsetWord) {
+// `items`, when given, tells where the items of the request that sized the data lie
+// (type 0 when no request's did).
+uint32_t FrameValueSize(State& s, const bloc_appli* block, uint16_t frame, uint16_t offsetWord,
+                        Items* items = nullptr) {
+    Items none;
+    Items& told = items != nullptr ? *items : none;
+    told = Items{};
     bool tick = GetU16(block->bytes + bloc::kCommand) == 2;
     if (tick || GetU16(block->bytes + bloc::kFrame) != frame) {
         auto pending = s.pendingReads.find(frame);
         if (pending != s.pendingReads.end() && pending->second.offsetWord == offsetWord &&
             pending->second.bytes != 0) {
+            told = pending->second.items;
             return std::min(pending->second.bytes, kDriverBuffer);
         }
     }
@@ -290,6 +342,8 @@ uint32_t FrameValueSize(State& s, const bloc_appli* block, uint16_t frame, uint1
     uint32_t n = ValueSize(block);
     if (GetU16(block->bytes + bloc::kFrame) != frame && byFrame != 0) {
         n = byFrame;
+    } else if (n != 0) {
+        told = ItemsOf(block);
     }
     return n != 0 ? n : byFrame;
 }
@@ -445,8 +499,8 @@ std::vector<uint8_t> FrameData(uint16_t frame, uint16_t offsetWord) {
 
 void SetPendingRead(const bloc_appli& block) {
     std::lock_guard<std::mutex> lock(S().mutex);
-    S().pendingReads[GetU16(block.bytes + bloc::kFrame)] = {
-        GetU16(block.bytes + bloc::kOffsetWord), ValueSize(&block)};
+    S().pendingReads[GetU16(block.bytes + bloc::kFrame)] = {GetU16(block.bytes + bloc::kOffsetWord),
+                                                            ValueSize(&block), ItemsOf(&block)};
 }
 
 void EndPendingRead(uint16_t frame) {
@@ -614,17 +668,16 @@ int MxPutFrameData(bloc_appli* block, const void* buffer, uint16_t frame, uint16
     std::lock_guard<std::mutex> lock(s.mutex);
     int result = NextResult(s, "MxPutFrameData", 1);
     const auto* data = static_cast<const uint8_t*>(buffer);
-    uint32_t n = FrameValueSize(s, block, frame, offsetWord);
+    Items items;
+    uint32_t n = FrameValueSize(s, block, frame, offsetWord, &items);
     if (result == 1) {
-        // The words given, at their place; the frame's other words stay as they were.
+        // The values given, at their place; the frame's other values stay as they were.
         // Bytes past both the frame's words and those given (a parameter text longer
         // than its frame, set as its data) are no value of the frame's: dropped.
         auto& image = s.frameData[frame];
-        size_t at = 2u * offsetWord;
         size_t frameBytes = FrameSize(s, frame, 0);
         size_t kept = frameBytes != 0 ? std::min<size_t>(image.size(), frameBytes) : image.size();
-        image.resize(std::max(at + n, kept), 0);
-        std::copy(data, data + n, image.begin() + static_cast<std::ptrdiff_t>(at));
+        PlaceValues(image, data, n, offsetWord, items, kept);
     }
     s.Record("MxPutFrameData", CallDetail().Block(block).Data(data, n), frame, offsetWord, result);
     return result;

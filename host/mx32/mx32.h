@@ -37,8 +37,11 @@ QX_EXPORT int MxPutRequestData(bloc_appli* block, const void* buffer); // 2486
 // read, handed over with the block of a cyclic tick or of another frame's request,
 // is sized as the parked request was, when the manager holds it for that frame and
 // offset word; else from the frame's definition: twice its word count less the
-// offset word, at most 256 bytes. A store replaces those words only; the frame's
-// other words keep their values.
+// offset word, at most 256 bytes. A store replaces the request's items only: the
+// bits of a bit request (other than bits inside registers, which come as whole
+// registers) and the bytes of a byte request at their own place in their word, from
+// the block's offset; other values as words from the offset word. The frame's other
+// bits, bytes and words keep their values.
 // 1 = got or stored.
 QX_EXPORT int MxGetFrameData(bloc_appli* block, void* buffer, uint16_t frame,
                              uint16_t offsetWord); // 2488

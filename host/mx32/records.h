@@ -90,6 +90,24 @@ inline uint32_t ValueSize(const bloc_appli* b) {
     }
 }
 
+// The bits one item of a block's data type takes (1 bits, 2 bytes, 3 words, 4 and 5
+// double words); 0 for a type the block does not define.
+inline uint32_t ItemBits(uint16_t dataType) {
+    switch (dataType) {
+    case 1:
+        return 1;
+    case 2:
+        return 8;
+    case 3:
+        return 16;
+    case 4:
+    case 5:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
 // The record that block byte 52 points at: its u32 at byte 26 is the address of the
 // frame definitions, whose high half is their segment.
 namespace defrec {
@@ -151,5 +169,18 @@ constexpr size_t kSize = 16;
 constexpr size_t kWordCount = 10;
 constexpr size_t kDescriptor = 12;
 } // namespace deftrame
+
+// The bits a frame definition holds: its word count in bits, less the padding bits
+// at the end of a bit frame (descriptor bits 12-15) or the byte that an odd byte
+// count leaves unused at the end of a byte frame (descriptor bit 15).
+inline uint32_t DefinedBits(const uint8_t* def) {
+    uint32_t descriptor = GetU32(def + deftrame::kDescriptor);
+    uint32_t bits = 16u * GetU16(def + deftrame::kWordCount);
+    uint32_t kind = (descriptor >> 4) & 0x0F;
+    uint32_t unused = kind == 0                            ? (descriptor >> 12) & 0x0F
+                      : kind == 1 && (descriptor & 0x8000) ? 8
+                                                           : 0;
+    return bits > unused ? bits - unused : 0;
+}
 
 } // namespace mx32

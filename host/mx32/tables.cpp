@@ -7,7 +7,6 @@
 namespace mx32::testing {
 
 namespace {
-constexpr uint32_t kTableStart = 0x100;
 
 [[noreturn]] void Fail(const char* what, uint32_t address, size_t field) {
     std::fprintf(stderr, "mx32 testing: %s at 0x%08X field %zu\n", what, address, field);

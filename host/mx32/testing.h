@@ -111,6 +111,13 @@ private:
     uint32_t size_;
 };
 
+// Where each table starts in its window: no record has offset 0.
+constexpr uint32_t kTableStart = 0x100;
+// The most records one network's tables hold: 256 equipment records (a network has
+// no more), and as many frame records as their window holds after the table start.
+constexpr uint16_t kMostEqts = 256;
+constexpr uint16_t kMostFrames = static_cast<uint16_t>((kWindow - kTableStart) / trame::kSize);
+
 // Builds one network's tables the way the manager lays them out: the network record,
 // the record at block byte 52, the equipment table, the frame table and the frame
 // definitions, each in a window of its own, starting 256 bytes into it so that no

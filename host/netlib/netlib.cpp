@@ -200,11 +200,18 @@ std::vector<uint8_t> ModelAnswer(StationModel& m, const std::string& route, cons
         return a;
     case 15:
     case 16: {
+        // As a station checks a write of several items: its quantity and byte count
+        // first (exception 3, illegal data value), then its range (exception 2,
+        // illegal data address).
         uint32_t n = length >= 7 ? msg[6] : 0;
-        bool fits =
-            length >= 7 + n && (function == 15 ? n == (quantity + 7) / 8 : n == 2 * quantity);
-        if (!inModel(address, quantity) || !fits) {
-            return exception(function == 15 && fits ? 2 : 3);
+        uint32_t most = function == 15 ? 1968 : 123;
+        bool fits = quantity >= 1 && quantity <= most && length >= 7 + n &&
+                    (function == 15 ? n == (quantity + 7) / 8 : n == 2 * quantity);
+        if (!fits) {
+            return exception(3);
+        }
+        if (!inModel(address, quantity)) {
+            return exception(2);
         }
         for (uint32_t i = 0; i < quantity; ++i) {
             if (function == 15) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -423,6 +424,35 @@ bool PreparePrivateFolder(const std::string& dir) {
 
 namespace {
 
+// Sets the time a blocking send (and connect) on `fd` waits at most; 0: for ever.
+void SetSendTimeout(int fd, std::chrono::microseconds wait) {
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(wait.count() / 1000000);
+    tv.tv_usec = static_cast<suseconds_t>(wait.count() % 1000000);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+// Connects `fd` to `address` by `deadline`. A server that takes no connection (one
+// stopped, its listen queue full) would keep a plain connect waiting for ever. A
+// connect to a Unix socket cannot be waited for with poll (without blocking it only
+// says EAGAIN while the queue is full), so the connect waits at most the time left
+// before the deadline, as the socket's send time-out, and ends with RPC_E_TIMEOUT
+// when the queue had no room by then.
+HRESULT ConnectBy(int fd, const sockaddr_un& address, Clock::time_point deadline) {
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return RPC_E_TIMEOUT;
+        SetSendTimeout(fd, left);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            SetSendTimeout(fd, std::chrono::microseconds(0));
+            return S_OK;
+        }
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            return RPC_E_DISCONNECTED;
+    }
+}
+
 HRESULT Bind(const std::string& path, const IID& iid, std::shared_ptr<Connection>& connection,
              uint64_t& objectId, Clock::time_point deadline) {
     sockaddr_un address;
@@ -431,9 +461,9 @@ HRESULT Bind(const std::string& path, const IID& iid, std::shared_ptr<Connection
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return E_FAIL;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (HRESULT hr = ConnectBy(fd, address, deadline); FAILED(hr)) {
         close(fd);
-        return RPC_E_DISCONNECTED;
+        return hr;
     }
     auto opened = std::make_shared<Connection>(fd);
     std::vector<uint8_t> reply;
@@ -740,9 +770,10 @@ void RpcServer::SetTraceSink(TraceSink sink) {
 
 namespace {
 
-// True when a server answers on `address`.
+// True when a server answers on `address`. The probe does not block: a server whose
+// listen queue is full (one stopped) would keep a blocking connect waiting for ever.
 bool ServerListens(const sockaddr_un& address) {
-    int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (probe < 0)
         return false;
     bool live = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||

@@ -25,8 +25,10 @@
 // waiting for its reply, the connection is closed, so that its late reply is never read; the
 // next call through the proxy RpcConnect gave opens a fresh connection and
 // binds the published object again (RPC_E_DISCONNECTED when the server is
-// gone). Proxies of other objects handed out over the closed connection fail
-// with RPC_E_DISCONNECTED from then on.
+// gone), its connect bounded by the call's deadline as well (a server that
+// takes no connection, its listen queue full, times the call out). Proxies of
+// other objects handed out over the closed connection fail with
+// RPC_E_DISCONNECTED from then on.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -94,11 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                       -1, false},
         AttributeCase{"KNX#IF", false, "IF", "IF#0", 0, kTypeNone, false, false, 0, 0, -1, false},
         AttributeCase{"KNX", false, "", "#0", 0, kTypeNone, false, false, 0, 0, -1, false},
-        // Numbers beyond 32 bits saturate before they are kept to 16 bits.
-        AttributeCase{"KNX#IF#99999999999999999999#U8#R99999999999999999999", false, "IF",
-                      "IF#65535", 65535, kTypeU8, false, true, 65535, 0, -1, false},
-        AttributeCase{"KNX#IF#65537#U8#R-99999999999999999999", false, "IF", "IF#1", 1, kTypeU8,
-                      false, true, 0, 0, -1, false},
+        // Periods beyond 32 bits saturate before they are kept to 16 bits.
+        AttributeCase{"KNX#IF#65535#U8#R99999999999999999999", false, "IF", "IF#65535", 65535,
+                      kTypeU8, false, true, 65535, 0, -1, false},
+        AttributeCase{"KNX#IF#1#U8#R-99999999999999999999", false, "IF", "IF#1", 1, kTypeU8, false,
+                      true, 0, 0, -1, false},
         AttributeCase{"KNX#IF#1/x/3#r2u6#R", false, "IF", "IF#2051", 2051, kTypeR2U6, false, true,
                       0, 0, -1, false}),
     [](const auto& info) {
@@ -107,6 +107,57 @@ INSTANTIATE_TEST_SUITE_P(
                                 c.writable, c.readable, c.period, c.elementCount, c.elementIndex,
                                 c.disable);
     });
+
+// Group addresses at and past each level's range: one that fits binds as written;
+// one whose number or level does not fit is refused and binds nothing (no interface,
+// key, type or options), as an invalid element index; kept to its bits it would name
+// another group (3/8/257 would be 3/0/1). An empty or unreadable number reads as 0.
+struct AddressCase {
+    const char* text;
+    int32_t address; // -1: refused
+};
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "text", c.text, "address", c.address);
+}
+
+class GroupAddressRange : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(GroupAddressRange, FitsOrBindsNothing) {
+    const AddressCase& c = GetParam();
+    const ParsedAttribute p = ParseAttributeText(std::string("KNX#IF#") + c.text + "#B1#W,R5");
+    EXPECT_EQ(p.addressText, c.text);
+    if (c.address < 0) {
+        EXPECT_TRUE(p.invalidAddress);
+        EXPECT_EQ(ParseGroupAddress(c.text), std::nullopt);
+        EXPECT_EQ(p.interfaceName, "");
+        EXPECT_EQ(p.key, "");
+        EXPECT_EQ(p.type.type, kTypeNone);
+        EXPECT_FALSE(p.writable);
+        EXPECT_FALSE(p.readable);
+        return;
+    }
+    EXPECT_FALSE(p.invalidAddress);
+    EXPECT_EQ(ParseGroupAddress(c.text), std::optional<uint16_t>(c.address));
+    EXPECT_EQ(p.groupAddress, c.address);
+    EXPECT_EQ(p.key, "IF#" + std::to_string(c.address));
+    EXPECT_EQ(p.type.type, kTypeB1);
+    EXPECT_TRUE(p.writable);
+    EXPECT_EQ(p.period, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, GroupAddressRange,
+    ::testing::Values(AddressCase{"0", 0}, AddressCase{"65535", 65535}, AddressCase{"65536", -1},
+                      AddressCase{"65537", -1}, AddressCase{"-1", -1},
+                      AddressCase{"99999999999999999999", -1}, AddressCase{"31/2047", 65535},
+                      AddressCase{"32/0", -1}, AddressCase{"0/2048", -1}, AddressCase{"-1/0", -1},
+                      AddressCase{"31/7/255", 65535}, AddressCase{"32/0/0", -1},
+                      AddressCase{"0/8/0", -1}, AddressCase{"0/0/256", -1},
+                      AddressCase{"3/8/257", -1}, AddressCase{"0/0/-1", -1},
+                      AddressCase{"3/0/1", 6145}, AddressCase{"1/2/3/999", 2563},
+                      AddressCase{"", 0}, AddressCase{"abc", 0}, AddressCase{"1/x/3", 2051}),
+    [](const auto& info) { return qxtest::CaseName(info.param.text, info.param.address); });
 
 TEST(ValueTypeTable, RawRangesAndCodes) {
     const struct {

@@ -104,6 +104,15 @@ TEST_F(VariableTest, ParseTakesLimitsAndRegistersOnlyWhatItShould) {
         EXPECT_TRUE(bad.interfaceName.empty());
         EXPECT_EQ(host.TraceTexts().back(),
                   "FalconKNX - (@BAD) Invalid index : 5 should be < at 4\n");
+        // A group address that does not fit its levels binds nothing either.
+        CVariable wide("WIDE", 1, "KNX#If1#3/8/257#B1#W");
+        EXPECT_TRUE(wide.failed);
+        EXPECT_TRUE(wide.key.empty());
+        EXPECT_TRUE(wide.interfaceName.empty());
+        EXPECT_FALSE(wide.writable);
+        EXPECT_EQ(wide.type, kTypeNone);
+        EXPECT_EQ(host.TraceTexts().back(),
+                  "FalconKNX - (@WIDE) Invalid group address : 3/8/257. Variable ignored\n");
         CVariable association("ASSOC", 1);
         EXPECT_TRUE(association.writable);
 

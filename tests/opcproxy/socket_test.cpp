@@ -1,6 +1,8 @@
 // The proxies and stubs over the socket transport, in one process (a server
 // thread) and across two processes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -155,6 +157,40 @@ protected:
         w.U32(method);
         w.Bytes().insert(w.Bytes().end(), body.begin(), body.end());
         return w.Bytes();
+    }
+
+    // Publishes a `Server` on the socket in a child process and gives the child's id
+    // once the socket answers, -1 when it does not. The child stops its server and
+    // ends once `stop`, the write end of a pipe, is closed: 0 when every reference to
+    // its object was released, 3 otherwise. It ends with this process as well.
+    template <class Server> pid_t ServeInChild(int& stop) {
+        int ready[2], stopping[2];
+        if (pipe(ready) != 0 || pipe(stopping) != 0)
+            return -1;
+        pid_t child = fork();
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(ready[0]);
+            close(stopping[1]);
+            Server server;
+            RpcServer rpc;
+            if (rpc.Start(socketPath_, &server) != S_OK)
+                _exit(2);
+            char byte = 'R';
+            if (write(ready[1], &byte, 1) != 1)
+                _exit(2);
+            while (read(stopping[0], &byte, 1) > 0) {
+            }
+            rpc.Stop();
+            _exit(server.refs == 0 ? 0 : 3);
+        }
+        close(ready[1]);
+        close(stopping[0]);
+        stop = stopping[1];
+        char byte = 0;
+        bool up = child > 0 && read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        return up ? child : -1;
     }
 
     plat::testing::TempDir dir_;
@@ -454,30 +490,9 @@ public:
 // call; once the server is gone, a call after a time-out says so instead of
 // timing out again.
 TEST_F(SocketTest, TheCallAfterATimeOutIsAnsweredOnAFreshConnection) {
-    int ready[2], stop[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(stop), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        close(stop[1]);
-        SlowRecipes server;
-        RpcServer rpc;
-        if (rpc.Start(socketPath_, &server) != S_OK)
-            _exit(2);
-        char byte = 'R';
-        if (write(ready[1], &byte, 1) != 1)
-            _exit(2);
-        while (read(stop[0], &byte, 1) > 0) {
-        }
-        rpc.Stop();
-        _exit(server.refs == 0 ? 0 : 3);
-    }
-    close(ready[1]);
-    close(stop[0]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    int stop = -1;
+    pid_t child = ServeInChild<SlowRecipes>(stop);
+    ASSERT_GT(child, 0);
     ComPtr<IOPCZERecipeMgt> recipes;
     ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, recipes.PutVoid()), S_OK);
     SetRpcCallTimeout(500);
@@ -500,13 +515,74 @@ TEST_F(SocketTest, TheCallAfterATimeOutIsAnsweredOnAFreshConnection) {
     // A server that is gone: the call times out, the next one finds no server.
     SetRpcCallTimeout(500);
     EXPECT_EQ(recipes->RemoveRecipe(SlowRecipes::kSlow), RPC_E_TIMEOUT);
-    close(stop[1]);
+    close(stop);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(recipes->RemoveRecipe(1), RPC_E_DISCONNECTED);
     recipes.Reset();
+}
+
+// The server, in another process, is stopped (SIGSTOP) while 20 client threads call
+// it through proxies of their own. The first calls time out waiting for their
+// replies; the calls after them bind fresh connections while the stopped server's
+// listen queue fills and then has no room: every call ends with RPC_E_TIMEOUT
+// within its time-out and a scheduling slack, the connect included. Another server
+// is refused the stopped one's path without waiting on its queue.
+TEST_F(SocketTest, EveryCallToAStoppedServerEndsWithinItsTimeOut) {
+    int stop = -1;
+    pid_t child = ServeInChild<GatedRecipes>(stop);
+    ASSERT_GT(child, 0);
+    constexpr int kThreads = 20;
+    constexpr int kCalls = 3;
+    constexpr auto kTimeout = std::chrono::milliseconds(1000);
+    constexpr auto kSlack = std::chrono::milliseconds(500);
+    std::vector<ComPtr<IOPCZERecipeMgt>> proxies(kThreads);
+    for (auto& p : proxies)
+        ASSERT_EQ(RpcConnect(socketPath_, IID_IOPCZERecipeMgt, p.PutVoid()), S_OK);
+    ASSERT_EQ(kill(child, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    SetRpcCallTimeout(static_cast<uint32_t>(kTimeout.count()));
+    std::latch go(kThreads);
+    HRESULT results[kThreads][kCalls] = {};
+    std::chrono::steady_clock::duration took[kThreads][kCalls] = {};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kThreads; ++i) {
+        callers.emplace_back([&, i] {
+            go.arrive_and_wait();
+            for (int k = 0; k < kCalls; ++k) {
+                DWORD handle = 0;
+                auto start = std::chrono::steady_clock::now();
+                results[i][k] = proxies[i]->AddRecipe(0, u"r", &handle);
+                took[i][k] = std::chrono::steady_clock::now() - start;
+            }
+        });
+    }
+    for (auto& t : callers)
+        t.join();
+    // The stopped server, its listen queue full, still holds its path: another server
+    // is refused it at once, without waiting on the queue.
+    GatedRecipes other;
+    RpcServer second;
+    auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(second.Start(socketPath_, &other), RPC_S_DUPLICATE_ENDPOINT);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, kSlack);
+    kill(child, SIGKILL);
+    close(stop);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int i = 0; i < kThreads; ++i) {
+        for (int k = 0; k < kCalls; ++k) {
+            EXPECT_EQ(results[i][k], RPC_E_TIMEOUT) << "thread " << i << " call " << k;
+            EXPECT_GE(took[i][k], kTimeout - std::chrono::milliseconds(1))
+                << "thread " << i << " call " << k;
+            EXPECT_LT(took[i][k], kTimeout + kSlack) << "thread " << i << " call " << k;
+        }
+    }
+    SetRpcCallTimeout(30000);
+    proxies.clear();
 }
 
 TEST_F(SocketTest, ALivePathIsRefusedAndOnlyAStaleOneIsTakenOver) {

@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -289,8 +290,11 @@ private:
 // into the manager's library and the card's print in the order they are made.
 class MbpRun {
 public:
+    // The tables are sized from the description, whose reader keeps it within the
+    // manager's limits.
     MbpRun(void* driver, const Description& d)
-        : pe_(reinterpret_cast<void (*)(bloc_appli*)>(dlsym(driver, "pe_protoc"))) {
+        : pe_(reinterpret_cast<void (*)(bloc_appli*)>(dlsym(driver, "pe_protoc"))),
+          tables_(Capacity(d.eqts.size()), Capacity(d.frames.size()), Capacity(d.frames.size())) {
         for (size_t i = 0; i < d.eqts.size(); ++i) {
             const EqtDesc& q = d.eqts[i];
             // The manager numbers equipment by their place in its table, as traced.
@@ -466,21 +470,10 @@ private:
     // (which the driver takes whole registers of), the request the other values.
     bloc_appli Request(const RequestDesc& r, bool write) {
         Frame* f = FindFrame(r.frame);
-        int type = r.type;
-        if (type == 0) {
-            type = f->kind == "bits" ? 1 : f->kind == "bytes" ? 2 : f->kind == "dwords" ? 4 : 3;
-        }
-        int sub = r.sub >= 0 ? r.sub : f->kind == "bloc" ? 20 : f->kind == "global" ? 4 : 1;
-        long count = r.count;
-        if (count < 0 && write) {
-            count = static_cast<long>(r.values.size());
-        } else if (count < 0) {
-            count = f->kind == "bloc" ? f->words
-                    : type == 1  ? 16L * f->words
-                    : type == 2  ? 2L * f->words
-                    : type == 4  ? f->words / 2
-                                 : f->words;
-        }
+        const RequestItems items = ItemsOf(r, f->kind, f->words, write);
+        const int type = items.type;
+        const int sub = items.sub;
+        const long count = items.count;
         bloc_appli b = tables_.Block(write ? 7 : 6, f->eqt, f->frame);
         using mx32::testing::SetBlockU16;
         SetBlockU16(b, mx32::bloc::kSub, static_cast<uint16_t>(sub));
@@ -660,6 +653,12 @@ private:
             mx32::testing::EndPendingRead(it->second);
             it = parkedReads_.erase(it);
         }
+    }
+
+    // A table's capacity for `records` records: at least one, so that the table is laid
+    // out even when empty.
+    static uint16_t Capacity(size_t records) {
+        return static_cast<uint16_t>(std::max<size_t>(records, 1));
     }
 
     static std::string RouteText(std::vector<uint8_t> route) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/fipengine/fipengine.h"
+#include "host/mx32/testing.h"
 
 namespace mxmanager {
 
@@ -180,6 +181,51 @@ bool ReadRequest(const std::vector<std::string>& w, RequestDesc& out, std::strin
     return true;
 }
 
+RequestItems ItemsOf(const RequestDesc& r, const std::string& kind, uint16_t words, bool write) {
+    RequestItems items;
+    items.type = r.type != 0        ? r.type
+                 : kind == "bits"   ? 1
+                 : kind == "bytes"  ? 2
+                 : kind == "dwords" ? 4
+                                    : 3;
+    items.sub = r.sub >= 0 ? r.sub : kind == "bloc" ? 20 : kind == "global" ? 4 : 1;
+    items.count = r.count;
+    if (items.count < 0 && write) {
+        items.count = static_cast<long>(r.values.size());
+    } else if (items.count < 0) {
+        items.count = kind == "bloc"    ? words
+                      : items.type == 1 ? 16L * words
+                      : items.type == 2 ? 2L * words
+                      : items.type == 4 ? words / 2
+                                        : words;
+    }
+    return items;
+}
+
+namespace {
+
+// Why a Modbus Plus read or write of `f` is refused: its items reach past the frame's
+// end (the driver refuses such a request, and a write's values past it would land in
+// no frame); empty when they lie within it. Parameter texts and the diagnostic
+// counters carry no items of the frame.
+std::string PastFrame(const RequestDesc& r, const FrameDesc& f, bool write) {
+    RequestItems items = ItemsOf(r, f.kind, f.words, write);
+    if (items.sub == 5 || items.sub == 12 || items.sub == 13) {
+        return "";
+    }
+    long frameWords = f.kind == "bloc" ? 1L + 8L * f.words : f.words;
+    long itemBits = mx32::ItemBits(static_cast<uint16_t>(items.type));
+    long holds = 16L * frameWords / itemBits;
+    if (r.offset + items.count <= holds) {
+        return "";
+    }
+    return std::string(write ? "write" : "read") + " past the end of frame " + f.label +
+           ": offset " + std::to_string(r.offset) + " count " + std::to_string(items.count) +
+           ", the frame holds " + std::to_string(holds);
+}
+
+} // namespace
+
 bool ReadDescription(const std::string& text, Description& out, std::string& error) {
     out = Description{};
     return EachLine(
@@ -216,6 +262,14 @@ bool ReadDescription(const std::string& text, Description& out, std::string& err
                 f.type = static_cast<uint16_t>(v);
                 f.variable = w[3];
                 out.frames.push_back(std::move(f));
+            } else if ((w[0] == "eqt" || w[0] == "global" || w[0] == "mbframe") &&
+                       (w[0] == "mbframe" ? out.frames.size() >= mx32::testing::kMostFrames
+                                          : out.eqts.size() >= mx32::testing::kMostEqts)) {
+                // The manager's tables hold no more: a network has at most 256
+                // equipment records, and the frame records fill one window.
+                return w[0] == "mbframe"
+                           ? "at most " + std::to_string(mx32::testing::kMostFrames) + " frames"
+                           : "at most " + std::to_string(mx32::testing::kMostEqts) + " equipment";
             } else if (w[0] == "eqt" && w.size() >= 3 && w.size() <= 7) {
                 EqtDesc e{w[1], {}, {}, false};
                 for (size_t i = 2; i < w.size(); ++i) {
@@ -313,8 +367,12 @@ bool ReadScript(const std::string& text, const Description& description, std::ve
                 if (!ReadRequest(w, r, why)) {
                     return why;
                 }
-                if (FindFrame(description, w[1]) == nullptr) {
+                const FrameDesc* f = FindFrame(description, w[1]);
+                if (f == nullptr) {
                     return "no frame " + w[1];
+                }
+                if (std::string past = PastFrame(r, *f, verb == "write"); !past.empty()) {
+                    return past;
                 }
             } else if (!description.eqts.empty() &&
                        ((verb == "text" && w.size() >= 3) || (verb == "image" && w.size() >= 2) ||

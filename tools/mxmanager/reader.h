@@ -47,6 +47,16 @@ struct RequestDesc {
 // False with the reason in `error`.
 bool ReadRequest(const std::vector<std::string>& words, RequestDesc& out, std::string& error);
 
+// What a Modbus Plus request of a frame of `kind` and `words` asks for: its data type
+// (1 bits, 2 bytes, 3 words, 4 double words), sub-command and item count, the frame's
+// own where the line gives none (a read's count: the whole frame).
+struct RequestItems {
+    int type = 3;
+    int sub = 1;
+    long count = 0;
+};
+RequestItems ItemsOf(const RequestDesc& r, const std::string& kind, uint16_t words, bool write);
+
 // The driver a line of either file is written for.
 enum class Driver { Either, WorldFip, ModbusPlus };
 const char* DriverName(Driver driver); // "WorldFIP", "Modbus Plus"

@@ -111,35 +111,40 @@ INSTANTIATE_TEST_SUITE_P(States, RouteStateTest,
                              return qxtest::CaseName(c.state, c.expected);
                          });
 
-TEST(DiagnosticsBeyondTheTable, EquipmentNumberAboveTheCountersIsNotCountedAndTracedOnce) {
+// A network has at most 256 equipment records: when the manager's table grows past
+// them after the network's start, a request of an equipment beyond them is refused
+// with 46/133, and nothing is counted or handed over for it.
+TEST(DiagnosticsBeyondTheTable, EquipmentNumberAboveTheCountersIsRefused) {
     Harness harness;
     netlib::testing::Reset();
     Tables tables(300);
     uint16_t last = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 256; ++i) {
         last = tables.AddEqt(static_cast<uint16_t>(i));
     }
-    uint16_t frame = tables.AddFrame(last, 0, 0, tables.AddDef(2, 13));
+    uint16_t counted = tables.AddFrame(last, 0, 0, tables.AddDef(2, 13));
     LoadedDriver driver;
     bloc_appli start = tables.Block(1);
     driver.Call(start);
-    for (int i = 0; i < 2; ++i) {
-        bloc_appli b = tables.Block(6, last, frame);
+    ASSERT_EQ(BlockU16(start, bloc::kStatus), 0);
+    for (int i = 256; i < 300; ++i) {
+        last = tables.AddEqt(static_cast<uint16_t>(i));
+    }
+    uint16_t beyond = tables.AddFrame(last, 0, 0, tables.AddDef(2, 13));
+    for (uint16_t frame : {counted, beyond}) {
+        bloc_appli b = tables.Block(6, frame == counted ? tables.EqtOffset(255) : last, frame);
         SetBlockU16(b, bloc::kSub, 12);
         SetBlockU16(b, bloc::kDataType, 3);
         SetBlockU16(b, bloc::kCount, 13);
-        int before = EndRequestCount(&b); // the stack slot may have served before
         driver.Call(b);
-        EXPECT_EQ(EndRequestCount(&b) - before, 1);
-        auto data = FrameData(frame, 0);
-        ASSERT_EQ(data.size(), 26u);
-        EXPECT_EQ(GetU16(data.data()), 0); // no counters of its own
+        if (frame == counted) {
+            EXPECT_EQ(FrameData(frame, 0).size(), 26u);
+            continue;
+        }
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
+        EXPECT_EQ(BlockU16(b, bloc::kDetail), 133);
+        EXPECT_TRUE(FrameData(frame, 0).empty());
     }
-    int traced = 0;
-    for (const auto& t : Traces()) {
-        traced += t.find("beyond the counters") != std::string::npos;
-    }
-    EXPECT_EQ(traced, 1);
 }
 
 } // namespace

@@ -145,6 +145,38 @@ TEST_F(EntryTest, NetworkWhoseTableRunsPastItsWindowIsRefused) {
     EXPECT_EQ(BlockU16(b, bloc::kDetail), 133);
 }
 
+// A network has at most 256 equipment records: one of 256 starts, one of 257 is
+// refused at its start with 46/133 and a trace, before any adapter is initialised,
+// and its requests find no tables. Its 257th equipment would have no counters and
+// no mark of a card's code.
+class EquipmentCountTest : public EntryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EquipmentCountTest, AtMost256RecordsStart) {
+    const int count = GetParam();
+    Tables network(static_cast<uint16_t>(count), 1, 1);
+    for (int i = 0; i < count; ++i) {
+        network.AddEqt(static_cast<uint16_t>(i), {static_cast<uint8_t>(1 + i % 64)});
+    }
+    bloc_appli b = Run(network.Block(1));
+    bloc_appli last = Run(network.Block(4, network.EqtOffset(count - 1)));
+    if (count <= 256) {
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 0);
+        EXPECT_EQ(BlockU16(last, bloc::kStatus), 0);
+        return;
+    }
+    EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
+    EXPECT_EQ(BlockU16(b, bloc::kDetail), 133);
+    EXPECT_EQ(Traces().front(), "Eqt  0 ***: init_res - network refused: 257 equipment records, "
+                                "at most 256 ");
+    EXPECT_TRUE(netlib::testing::CallsNamed("ncb_init_adapter").empty());
+    EXPECT_EQ(BlockU16(last, bloc::kStatus), 46);
+    EXPECT_EQ(BlockU16(last, bloc::kDetail), 133);
+    EXPECT_TRUE(netlib::testing::CallsNamed("ncb_open_path").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, EquipmentCountTest, ::testing::Values(256, 257),
+                         [](const auto& info) { return std::to_string(info.param); });
+
 TEST_F(EntryTest, NetworkRecordOutsideTheAddressSpaceIsRefused) {
     bloc_appli b = tables_.Block(1);
     PutU32(b.bytes + bloc::kNetwork, 0x1000);

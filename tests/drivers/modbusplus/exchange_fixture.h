@@ -118,6 +118,11 @@ protected:
 
     Record Eqt(const Equipment& q) const { return tables_.Eqt(q.eqt); }
     Record Frame(const Equipment& q) const { return tables_.Frame(q.frame); }
+    // Gives the equipment's frame a definition of `words` words: requests past its
+    // end are refused.
+    void SetFrameWords(const Equipment& q, uint16_t words) {
+        tables_.Def(Frame(q).U16(trame::kDef)).SetU16(deftrame::kWordCount, words);
+    }
 
     std::vector<Equipment> eqts_;
 };

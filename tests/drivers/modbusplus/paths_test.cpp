@@ -479,6 +479,7 @@ namespace {
 // reads zeros, never the bytes that the long one left in the buffer.
 TEST_F(ExchangeTest, ShortAnswerAfterALongOneReadsZeros) {
     Equipment q = AddEquipment({5});
+    SetFrameWords(q, 100);
     StartAll();
     std::vector<uint8_t> full = {5, 3, 200};
     full.resize(203, 0xEE);

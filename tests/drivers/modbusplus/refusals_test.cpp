@@ -46,6 +46,14 @@ protected:
         SetBlockU16(b, bloc::kOffset, offset);
         return b;
     }
+    // The request of `b` was refused with 35 and `trace`: nothing sent since `sends`
+    // sends, nothing parked.
+    void ExpectRefusedWith35(const bloc_appli& b, size_t sends, const std::string& trace) {
+        EXPECT_EQ(Sends(), sends);
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
+        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
+        EXPECT_TRUE(Traced(trace));
+    }
     Equipment q_{}, neighbour_{};
 };
 
@@ -223,14 +231,12 @@ TEST_P(TopOfSpaceTest, EndingPastRegister65535IsRefusedBeforeSending) {
     Restart();
     size_t sends = Sends(), stores = Stores();
     bloc_appli b = Run(Request(command, c.type, c.sub, frame, c.start, c.offset, c.count, false));
-    EXPECT_EQ(Sends() - sends, c.sent ? 1u : 0u);
     EXPECT_EQ(Stores(), stores);
     if (c.sent) {
+        EXPECT_EQ(Sends(), sends + 1);
         EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 1); // parked
     } else {
-        EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
-        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
-        EXPECT_TRUE(Traced("request past register 65535 refused"));
+        ExpectRefusedWith35(b, sends, "request past register 65535 refused");
     }
 }
 
@@ -286,17 +292,15 @@ TEST_P(TopBitTest, IsSentToItsOwnRegisterOrRefused) {
     const uint16_t command = request.command;
     const int16_t sub = request.sub;
     constexpr uint16_t kDespag = 65530;
-    uint16_t frame = tables_.AddFrame(q_.eqt, 0, kDespag, tables_.AddDef(0, 6));
-    SetFrameData(frame, 0, Bytes(12, 0xFF));
+    // Seven registers: the last one's bits, past register 65535, lie in the frame.
+    uint16_t frame = tables_.AddFrame(q_.eqt, 0, kDespag, tables_.AddDef(0, 7));
+    SetFrameData(frame, 0, Bytes(14, 0xFF));
     Restart();
     size_t sends = Sends();
     uint16_t start = static_cast<uint16_t>(kDespag + c.offset);
     bloc_appli b = Run(Request(command, 1, sub, frame, start, c.offset, 1, false));
     if (c.reg < 0) {
-        EXPECT_EQ(Sends(), sends);
-        EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
-        EXPECT_EQ(Eqt(q_).U16(eqt::kFlags) & 1, 0);
-        EXPECT_TRUE(Traced("request past register 65535 refused"));
+        ExpectRefusedWith35(b, sends, "request past register 65535 refused");
         return;
     }
     ASSERT_EQ(Sends(), sends + 1);
@@ -322,6 +326,96 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (r.command == 6 ? "Read" : "Write") +
                "Sub" + std::to_string(r.sub);
     });
+
+// Requests at and past the end of their frame's definition, for every item kind:
+// the one at the end is sent, the one past it refused with 35 before anything is
+// fetched, sent, parked or stored. The frame's end is its word count less the
+// padding bits of a bit frame, or the unused byte of a byte frame of an odd count.
+struct FrameEndCase {
+    const char* name;
+    uint8_t kind; // of the frame's definition: 0 bits, 1 bytes, 2 words, 3 double words
+    uint16_t words;
+    uint32_t descriptor; // the definition's other descriptor bits
+    uint16_t type;
+    int16_t sub;
+    uint16_t offset, count;
+    bool sent;
+};
+
+void PrintTo(const FrameEndCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "kind", c.kind, "words", c.words, "descriptor",
+                        c.descriptor, "type", c.type, "sub", c.sub, "offset", c.offset, "count",
+                        c.count, "sent", c.sent);
+}
+
+class FrameEndTest
+    : public RefusalTest,
+      public ::testing::WithParamInterface<std::tuple<FrameEndCase, uint16_t, bool>> {};
+
+TEST_P(FrameEndTest, PastTheEndIsRefusedBeforeAnythingIsSent) {
+    const auto& [c, command, blocking] = GetParam();
+    constexpr uint16_t kDespag = 200;
+    uint16_t frame =
+        tables_.AddFrame(q_.eqt, 0, kDespag, tables_.AddDef(c.kind, c.words, c.descriptor));
+    SetFrameData(frame, 0, Bytes(2 * c.words, 0x5A));
+    Restart();
+    Script(q_, Answering({}, Behaviour::Silent));
+    size_t sends = Sends(), stores = Stores();
+    size_t fetches = CallsNamed("MxGetRequestData").size() + CallsNamed("MxGetFrameBits").size();
+    bloc_appli b =
+        Run(Request(command, c.type, c.sub, frame, static_cast<uint16_t>(kDespag + c.offset),
+                    c.offset, c.count, blocking));
+    EXPECT_EQ(Stores(), stores);
+    if (c.sent) {
+        EXPECT_EQ(Sends(), sends + 1);
+        EXPECT_FALSE(Traced("past its frame's end"));
+        return;
+    }
+    EXPECT_EQ(CallsNamed("MxGetRequestData").size() + CallsNamed("MxGetFrameBits").size(), fetches);
+    ExpectRefusedWith35(b, sends, "request past its frame's end refused");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FrameEndTest,
+    ::testing::Combine(
+        ::testing::Values(FrameEndCase{"coilsAtTheEnd", 0, 1, 0, 1, 1, 10, 6, true},
+                          FrameEndCase{"coilsPastTheEnd", 0, 1, 0, 1, 1, 10, 8, false},
+                          FrameEndCase{"coilsAtThePadding", 0, 1, 4u << 12, 1, 1, 0, 12, true},
+                          FrameEndCase{"coilsIntoThePadding", 0, 1, 4u << 12, 1, 1, 0, 13, false},
+                          FrameEndCase{"bitsInRegistersAtTheEnd", 0, 1, 0, 1, 15, 10, 6, true},
+                          FrameEndCase{"bitsInRegistersPastTheEnd", 0, 1, 0, 1, 15, 10, 7, false},
+                          FrameEndCase{"inputBitsPastTheEnd", 0, 2, 0, 1, 14, 31, 2, false},
+                          FrameEndCase{"bytesAtTheEnd", 1, 1, 0, 2, 1, 1, 1, true},
+                          FrameEndCase{"bytesPastTheEnd", 1, 1, 0, 2, 1, 2, 1, false},
+                          FrameEndCase{"oddByteCountAtTheEnd", 1, 2, 0x8000, 2, 1, 2, 1, true},
+                          FrameEndCase{"oddByteCountPastTheEnd", 1, 2, 0x8000, 2, 1, 3, 1, false},
+                          FrameEndCase{"wordsAtTheEnd", 2, 10, 0, 3, 1, 9, 1, true},
+                          FrameEndCase{"wordsPastTheEnd", 2, 10, 0, 3, 1, 9, 2, false},
+                          FrameEndCase{"wordsFromTheEnd", 2, 10, 0, 3, 1, 10, 1, false},
+                          FrameEndCase{"doubleWordsAtTheEnd", 3, 4, 0, 4, 1, 1, 1, true},
+                          FrameEndCase{"doubleWordsPastTheEnd", 3, 4, 0, 4, 1, 1, 2, false},
+                          FrameEndCase{"convertedDoubleWordsPastTheEnd", 3, 4, 0, 5, 6, 2, 1,
+                                       false}),
+        ::testing::Values(6, 7), ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == 6 ? "Read" : "Write") +
+               (std::get<2>(info.param) ? "Blocking" : "Parked");
+    });
+
+// A frame whose definition lies outside the manager's window is a bad reference.
+TEST_F(RefusalTest, AFrameWithoutItsDefinitionIsRefusedWith133) {
+    uint16_t frame = tables_.AddFrame(q_.eqt, 0, 200, 0xFFF8);
+    Restart();
+    size_t sends = Sends();
+    for (uint16_t command : {6, 7}) {
+        bloc_appli b = Run(Request(command, 3, 1, frame, 200, 0, 1, true));
+        EXPECT_EQ(BlockU16(b, bloc::kStatus), 46) << command;
+        EXPECT_EQ(BlockU16(b, bloc::kDetail), 133) << command;
+    }
+    EXPECT_EQ(Sends(), sends);
+    EXPECT_TRUE(Traced("refused: no definition"));
+}
 
 // A request of no item, whatever its kind, is refused with 35 and nothing reaches
 // the card: no message, no global data.
@@ -535,6 +629,81 @@ INSTANTIATE_TEST_SUITE_P(Codes, CardCodeTest,
                                     (std::get<1>(info.param) == 6 ? "Read" : "Write") +
                                     (std::get<2>(info.param) ? "Blocking" : "Parked");
                          });
+
+// After a parked exchange ended with a card's code, the mark of that code goes with
+// the outcome: an equipment stop and a route switch by parameter text clear both, so
+// that the next request reports what the reset left (status 0, not a failure with a
+// detail of 0); a route switch for want of a listener keeps the outcome, and with it
+// the mark.
+enum class Reset { EquipmentStop, MainToRelief, ReliefToMain, NoListener };
+
+struct MarkCase {
+    const char* name;
+    Reset reset;
+    int32_t code;
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "reset", static_cast<int>(c.reset), "code", c.code);
+}
+
+class CardMarkTest : public RefusalTest, public ::testing::WithParamInterface<MarkCase> {
+protected:
+    bloc_appli Text(const std::string& text) {
+        SetFrameData(q_.frame, 0, Bytes(text.begin(), text.end()));
+        return Run(Request(7, 2, 5, q_.frame, 0, 0, static_cast<uint16_t>(text.size()), true));
+    }
+};
+
+TEST_P(CardMarkTest, GoesWithTheOutcome) {
+    const MarkCase& c = GetParam();
+    // A relief route, so that a route switch closes the path and resets the state.
+    Eqt(q_).SetBytes(eqt::kReliefRoute, {6, 0, 0, 0, 0}).SetU8(eqt::kReliefAdapter, 1);
+    Restart();
+    StationScript error;
+    error.behaviour = Behaviour::Error;
+    error.code = c.code;
+    Script(q_, error);
+    Run(Request(6, 3, 1, q_.frame, 100, 0, 1, false));
+    Tick();
+    ASSERT_EQ(Eqt(q_).U16(eqt::kAspecifiq), static_cast<uint16_t>(c.code));
+    bool kept = false;
+    switch (c.reset) {
+    case Reset::EquipmentStop:
+        EXPECT_EQ(BlockU16(Run(tables_.Block(5, q_.eqt)), bloc::kStatus), 0);
+        break;
+    case Reset::MainToRelief:
+        EXPECT_EQ(BlockU16(Text("MAIN_TO_RELIEF"), bloc::kStatus), 0);
+        break;
+    case Reset::ReliefToMain:
+        EXPECT_EQ(BlockU16(Text("RELIEF_TO_MAIN"), bloc::kStatus), 0);
+        break;
+    case Reset::NoListener:
+        Script(q_, Answering({}, Behaviour::NoListener));
+        EXPECT_EQ(BlockU16(Run(Request(6, 3, 1, q_.frame, 100, 0, 1, true)), bloc::kDetail), 18);
+        kept = true;
+        break;
+    }
+    Script(q_, Answering(WordAnswer(5, {7})));
+    bloc_appli next = Run(Request(6, 3, 1, q_.frame, 100, 0, 1, false));
+    if (kept) {
+        EXPECT_EQ(BlockU16(next, bloc::kStatus), 46);
+        EXPECT_EQ(BlockI16(next, bloc::kDetail), static_cast<int16_t>(c.code));
+    } else {
+        EXPECT_EQ(Eqt(q_).U16(eqt::kAspecifiq), 0);
+        EXPECT_EQ(BlockU16(next, bloc::kStatus), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, CardMarkTest,
+                         ::testing::Values(MarkCase{"equipmentStop", Reset::EquipmentStop, 77},
+                                           MarkCase{"equipmentStopAfter255", Reset::EquipmentStop,
+                                                    255},
+                                           MarkCase{"mainToRelief", Reset::MainToRelief, 77},
+                                           MarkCase{"reliefToMain", Reset::ReliefToMain, 255},
+                                           MarkCase{"noListenerKeepsIt", Reset::NoListener, 77},
+                                           MarkCase{"noListenerKeeps255", Reset::NoListener, 255}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mbptest

@@ -12,6 +12,9 @@ using netlib::testing::StationModel;
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint16_t kPresNiv2 = trame::kPresNiv2;
+// Words of a frame past which the requests of the limits below do not reach: a
+// request past its frame's end is refused before its size is looked at.
+constexpr uint16_t kLargeFrame = 130;
 
 Bytes Head(Bytes v, size_t n) {
     v.resize(n);
@@ -83,7 +86,8 @@ TEST_P(ReadMessageTest, AsksTheStationAndStoresItsValues) {
         Tick();
     }
     EXPECT_EQ(BlockU16(b, bloc::kStatus), blocking ? 0 : 255);
-    EXPECT_EQ(Head(FrameData(q_.frame, 0), c.values.size()), c.values);
+    // The values the driver hands to the manager, from the request's first item.
+    EXPECT_EQ(Head(CallsNamed("MxPutFrameData").back().data, c.values.size()), c.values);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,13 +318,15 @@ TEST_F(RequestTest, TenCoilsWithAByteCountOfOneEndWith35) {
 }
 
 TEST_F(RequestTest, AddressOutsideTheStationGivesItsException) {
-    bloc_appli b = Run(Request(6, 3, 1, 0, 1000, 2, true));
+    Frame(q_).SetU16(trame::kDespag, 999); // its second word is past the station's last
+    bloc_appli b = Run(Request(6, 3, 1, 0, 0, 2, true));
     EXPECT_EQ(BlockU16(b, bloc::kStatus), 46);
     EXPECT_EQ(BlockU16(b, bloc::kDetail), 0x1002);
 }
 
 TEST_F(RequestTest, EventBlocReadOfFifteenAsksFor121Registers) {
     Eqt(q_).SetU16(eqt::kFlags, 0x40); // past the first read, which sends nothing
+    SetFrameWords(q_, 1 + 8 * 15);     // a bloc of 15 events
     Script(q_, Answering({}, Behaviour::Silent));
     Run(Request(6, 3, 20, 0, 0, 15, false));
     EXPECT_EQ(LastSent(), (Bytes{5, 3, 0, 100, 0, 121}));
@@ -343,6 +349,7 @@ class TooLargeTest : public RequestTest, public ::testing::WithParamInterface<To
 TEST_P(TooLargeTest, IsRefusedWithNothingSent) {
     const TooLargeCase& c = GetParam();
     Eqt(q_).SetU16(eqt::kFlags, 0x40); // an event bloc past its first read
+    SetFrameWords(q_, kLargeFrame);
     size_t before = Sends();
     bloc_appli b = Run(Request(c.command, c.type, c.sub, 0, c.offset, c.count, false));
     EXPECT_EQ(BlockU16(b, bloc::kStatus), 35);
@@ -366,6 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RequestTest, LargestWritesStillFit) {
+    SetFrameWords(q_, kLargeFrame);
     SetRequestData(Bytes(256, 1));
     bloc_appli b = Run(Request(7, 3, 1, 0, 0, 123, true));
     EXPECT_EQ(LastSent().size(), 253u);
@@ -391,6 +399,7 @@ class QuantityLimitTest : public RequestTest,
 
 TEST_P(QuantityLimitTest, TheLimitIsSentAndOneMoreRefused) {
     const auto& [c, beyond] = GetParam();
+    SetFrameWords(q_, kLargeFrame);
     Script(q_, Answering({}, Behaviour::Silent));
     size_t before = Sends();
     uint16_t count = static_cast<uint16_t>(c.largest + (beyond ? 1 : 0));

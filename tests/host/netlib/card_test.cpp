@@ -240,3 +240,65 @@ TEST_F(EventBlocTest, StationCanClaimMoreEventsThanItSends) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace netlib::testing;
+
+// A station's answer to a write of several items, as a Modbus station checks one:
+// the quantity and the byte count first (exception 3, illegal data value), then the
+// range against its registers or coils (exception 2, illegal data address).
+struct WriteCase {
+    const char* name;
+    std::vector<uint8_t> message; // after the station byte
+    std::vector<uint8_t> answer;  // after the station byte
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name);
+}
+
+class ModelWriteTest : public ::testing::TestWithParam<WriteCase> {
+protected:
+    ModelWriteTest() {
+        Reset();
+        SetModel(0, "DM.5.0.0.0.0", StationModel{});
+    }
+    plat::testing::ManualClock clock_;
+    plat::testing::ScopedClock scoped_{clock_};
+};
+
+TEST_P(ModelWriteTest, AnswersAsAStationDoes) {
+    const WriteCase& c = GetParam();
+    NCB_HANDLE path = ncb_open_path("DM.5.0.0.0.0", 0);
+    std::vector<uint8_t> message = {5};
+    message.insert(message.end(), c.message.begin(), c.message.end());
+    ASSERT_EQ(ncb_send(path, static_cast<uint32_t>(message.size()), message.data(), 10), 0);
+    uint8_t buffer[256] = {};
+    ASSERT_EQ(ncb_receive(path, buffer), 0);
+    std::vector<uint8_t> expected = {5};
+    expected.insert(expected.end(), c.answer.begin(), c.answer.end());
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + expected.size()), expected);
+}
+
+std::vector<uint8_t> Registers(std::vector<uint8_t> head, size_t bytes) {
+    head.push_back(static_cast<uint8_t>(bytes));
+    head.resize(head.size() + bytes, 0x11);
+    return head;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ModelWriteTest,
+    ::testing::Values(
+        WriteCase{"registersInside", Registers({16, 0x03, 0xE6, 0, 2}, 4), {16, 0x03, 0xE6, 0, 2}},
+        WriteCase{"registersPastTheLast", Registers({16, 0x03, 0xE7, 0, 2}, 4), {0x90, 2}},
+        WriteCase{"registersAtTheTop", Registers({16, 0xFF, 0xFF, 0, 1}, 2), {0x90, 2}},
+        WriteCase{"registersWrongByteCount", Registers({16, 0, 0, 0, 2}, 3), {0x90, 3}},
+        WriteCase{"registersNone", Registers({16, 0, 0, 0, 0}, 0), {0x90, 3}},
+        WriteCase{"registersPastTheLimit", Registers({16, 0, 0, 0, 124}, 248), {0x90, 3}},
+        WriteCase{"coilsInside", Registers({15, 0x03, 0xE6, 0, 2}, 1), {15, 0x03, 0xE6, 0, 2}},
+        WriteCase{"coilsPastTheLast", Registers({15, 0x03, 0xE7, 0, 2}, 1), {0x8F, 2}},
+        WriteCase{"coilsWrongByteCount", Registers({15, 0, 0, 0, 9}, 1), {0x8F, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/mx32/testing.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "tests/case_names.h"
@@ -159,23 +160,25 @@ TEST(MxManagerRun, ModbusPlusFailuresSayWhatHappened) {
     plat::testing::TempDir dir;
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), "eqt plc 5\n"
                                                          "mbframe regs plc 998 3\n"
+                                                         "mbframe flags plc 0 125 bits\n"
                                                          "holding plc 998 0x11 0x22\n"));
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"
                                                            "eqtstart plc\n"
                                                            "read regs count=2\n"
                                                            "write regs 0x77 0x88 0x99\n"
                                                            "write regs count=0\n"
-                                                           "read regs count=126\n"
+                                                           "write flags count=1969 1\n"
                                                            "read regs count=2\n"));
     Result r = RunModbusPlus(dir);
     ASSERT_EQ(0, r.status) << r.out;
-    // Registers 998 to 1000 run past the station's last: exception 3.
+    // Registers 998 to 1000 run past the station's last: exception 2, as a station
+    // answers a write of registers it does not have.
     EXPECT_NE(std::string::npos,
-              r.out.find("= done 1 status 46 detail 4099 (illegal data value)"))
+              r.out.find("= done 1 status 46 detail 4098 (illegal data address)"))
         << r.out;
     EXPECT_NE(std::string::npos, r.out.find("request of no item refused - type 3 sub 1")) << r.out;
     EXPECT_NE(std::string::npos,
-              r.out.find("request beyond the protocol's limit - type 3 sub 1 count 126"))
+              r.out.find("request beyond the protocol's limit - type 1 sub 1 count 1969"))
         << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("too large for the buffer")) << r.out;
     // The values of the failed write were never the frame's.
@@ -304,6 +307,122 @@ TEST(MxManagerCommandLineHelp, SummarisesTheOptionsAndTheScriptLanguage) {
                              "tick MS", "nowait", "exit status"}) {
         EXPECT_NE(std::string::npos, r.out.find(word)) << word;
     }
+}
+
+// A read or write line whose items reach past its frame's end is refused, whatever
+// the kind of the frame and the request's data type; one that ends at the frame's end
+// is read. Parameter texts and the diagnostic counters carry no items of the frame.
+struct FrameEndLine {
+    const char* line;
+    const char* error; // empty: read
+};
+
+void PrintTo(const FrameEndLine& c, std::ostream* os) {
+    qxtest::PrintFields(os, "line", c.line, "error", c.error);
+}
+
+class MxManagerFrameEnd : public ::testing::TestWithParam<FrameEndLine> {};
+
+TEST_P(MxManagerFrameEnd, RefusesALinePastTheFrame) {
+    const FrameEndLine& c = GetParam();
+    mxmanager::Description d;
+    std::string error;
+    ASSERT_TRUE(mxmanager::ReadDescription("eqt plc 5\n"
+                                           "mbframe w plc 100 2\n"
+                                           "mbframe b plc 200 1 bytes\n"
+                                           "mbframe c plc 300 1 bits\n"
+                                           "mbframe d plc 400 4 dwords\n"
+                                           "mbframe t plc 0 1 bloc\n",
+                                           d, error))
+        << error;
+    std::vector<mxmanager::Step> steps;
+    bool read = mxmanager::ReadScript(std::string("start\n") + c.line + "\n", d, steps, error);
+    if (c.error[0] == 0) {
+        EXPECT_TRUE(read) << error;
+    } else {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(error, std::string("2: ") + c.error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MxManagerFrameEnd,
+    ::testing::Values(
+        FrameEndLine{"read w offset=1 count=1", ""},
+        FrameEndLine{"read w offset=1 count=2",
+                     "read past the end of frame w: offset 1 count 2, the frame holds 2"},
+        FrameEndLine{"read w offset=1",
+                     "read past the end of frame w: offset 1 count 2, the frame holds 2"},
+        FrameEndLine{"write w offset=1 1", ""},
+        FrameEndLine{"write w offset=1 1 2",
+                     "write past the end of frame w: offset 1 count 2, the frame holds 2"},
+        FrameEndLine{"write b offset=1 0x77", ""},
+        FrameEndLine{"write b offset=2 0x77",
+                     "write past the end of frame b: offset 2 count 1, the frame holds 2"},
+        FrameEndLine{"write c offset=10 1 1 1 1 1 1", ""},
+        FrameEndLine{"write c offset=10 1 1 1 1 1 1 1 1",
+                     "write past the end of frame c: offset 10 count 8, the frame holds 16"},
+        FrameEndLine{"write c sub=15 offset=10 count=7 1",
+                     "write past the end of frame c: offset 10 count 7, the frame holds 16"},
+        FrameEndLine{"read c words count=1", ""},
+        FrameEndLine{"read c words offset=1",
+                     "read past the end of frame c: offset 1 count 1, the frame holds 1"},
+        FrameEndLine{"read d offset=1 count=1", ""},
+        FrameEndLine{"write d offset=1 1 2",
+                     "write past the end of frame d: offset 1 count 2, the frame holds 2"},
+        FrameEndLine{"read t", ""}, FrameEndLine{"read w sub=12 count=13", ""},
+        FrameEndLine{"read w sub=5 bytes count=40", ""}),
+    [](const auto& info) { return qxtest::CaseName(info.param.line); });
+
+// The description of `eqts` equipment and `frames` word frames (spread over them).
+std::string NetworkOf(int eqts, int frames) {
+    std::string text;
+    for (int i = 0; i < eqts; ++i) {
+        text += "eqt e" + std::to_string(i) + " " + std::to_string(1 + i % 64) + "\n";
+    }
+    for (int i = 0; i < frames; ++i) {
+        text += "mbframe f" + std::to_string(i) + " e" + std::to_string(i % eqts) + " " +
+                std::to_string(i % 1000) + " 1\n";
+    }
+    return text;
+}
+
+// The manager's tables take a network of the largest size: 256 equipment and as many
+// frames as their window holds. One more of either is refused at its line, never an
+// abort.
+TEST(MxManagerRun, TakesANetworkOfTheLargestSize) {
+    const int most = mx32::testing::kMostFrames;
+    EXPECT_EQ(most, 1125);
+    plat::testing::TempDir dir;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"
+                                                           "eqtstart e255\n"
+                                                           "read f" +
+                                                               std::to_string(most - 1) + "\n"));
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), NetworkOf(256, most)));
+    Result r = RunModbusPlus(dir);
+    ASSERT_EQ(0, r.status) << r.out.substr(0, 2000);
+    size_t started = r.out.find("> eqtstart e255");
+    ASSERT_NE(std::string::npos, started) << r.out.substr(0, 2000);
+    EXPECT_NE(std::string::npos, r.out.find("= done 1 status 0 detail 0", started));
+    std::string lastRead = "> read f" + std::to_string(most - 1);
+    size_t at = r.out.find(lastRead);
+    ASSERT_NE(std::string::npos, at) << r.out.substr(0, 2000);
+    EXPECT_NE(std::string::npos, r.out.find("= done 1 status 0 detail 0", at));
+
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), NetworkOf(257, 1)));
+    r = RunModbusPlus(dir);
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.out.find("desc.txt:257: at most 256 equipment")) << r.out;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), NetworkOf(256, 0) + "global g 9\n"));
+    r = RunModbusPlus(dir);
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.out.find("desc.txt:257: at most 256 equipment")) << r.out;
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("desc.txt"), NetworkOf(256, most + 1)));
+    r = RunModbusPlus(dir);
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos,
+              r.out.find("desc.txt:" + std::to_string(256 + most + 1) + ": at most 1125 frames"))
+        << r.out;
 }
 
 TEST(MxManagerReaders, RefuseWhatTheyCannotRead) {

@@ -205,6 +205,69 @@ TEST_F(Mx32Test, FrameDataOfAParkedReadIsSizedByItsBlock) {
     EXPECT_EQ(FrameData(frame, 0), (std::vector<uint8_t>{0xA0, 0xA1, 1, 2, 3, 4, 5, 6}));
 }
 
+// A read's values replace its own items in the frame's image, as the manager stores
+// them: the bits of a coil or input read from the bit of its offset (the frame's bits
+// beside them keep their values), the bytes of a byte read from the byte of its
+// offset, words from the offset word. The same holds for a parked read's values handed
+// over with a tick.
+struct PlacementCase {
+    const char* name;
+    uint16_t type;
+    int16_t sub;
+    uint16_t offset, count, offsetWord;
+    std::vector<uint8_t> values;
+    bool parked;
+    std::vector<uint8_t> after;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "type", c.type, "sub", c.sub, "offset", c.offset,
+                        "count", c.count, "offsetWord", c.offsetWord, "parked", c.parked);
+}
+
+class PlacementTest : public Mx32Test, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PlacementTest, AReadReplacesItsOwnItems) {
+    const PlacementCase& c = GetParam();
+    Tables tables;
+    uint16_t e = tables.AddEqt(0);
+    uint16_t frame = tables.AddFrame(e, 0, 100, tables.AddDef(c.type == 1 ? 0 : 2, 2));
+    bloc_appli b = tables.Block(6, e, frame);
+    PutU16(b.bytes + bloc::kDataType, c.type);
+    PutU16(b.bytes + bloc::kSub, static_cast<uint16_t>(c.sub));
+    PutU16(b.bytes + bloc::kOffset, c.offset);
+    PutU16(b.bytes + bloc::kCount, c.count);
+    PutU16(b.bytes + bloc::kOffsetWord, c.offsetWord);
+    bloc_appli tick = tables.Block(2);
+    if (c.parked) {
+        SetPendingRead(b);
+    }
+    SetFrameData(frame, 0, {0xFF, 0xFF, 0xFF, 0xFF});
+    std::vector<uint8_t> values = c.values;
+    values.resize(256, 0);
+    EXPECT_EQ(MxPutFrameData(c.parked ? &tick : &b, values.data(), frame, c.offsetWord), 1);
+    EXPECT_EQ(FrameData(frame, 0), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, PlacementTest,
+    ::testing::Values(
+        PlacementCase{"firstCoils", 1, 1, 0, 4, 0, {0x05}, false, {0xF5, 0xFF, 0xFF, 0xFF}},
+        PlacementCase{"coilsInsideAByte", 1, 1, 3, 4, 0, {0x00}, false, {0x87, 0xFF, 0xFF, 0xFF}},
+        PlacementCase{"coilsAcrossBytes", 1, 1, 6, 4, 0, {0x00}, false, {0x3F, 0xFC, 0xFF, 0xFF}},
+        PlacementCase{
+            "coilsOfTheSecondWord", 1, 2, 18, 4, 1, {0x0A}, false, {0xFF, 0xFF, 0xEB, 0xFF}},
+        PlacementCase{"parkedCoils", 1, 1, 3, 4, 0, {0x00}, true, {0x87, 0xFF, 0xFF, 0xFF}},
+        PlacementCase{"byteAtAnOddOffset", 2, 1, 3, 1, 1, {0x77}, false, {0xFF, 0xFF, 0xFF, 0x77}},
+        PlacementCase{"byteAtAnEvenOffset", 2, 1, 2, 1, 1, {0x77}, false, {0xFF, 0xFF, 0x77, 0xFF}},
+        PlacementCase{
+            "bytesAcrossWords", 2, 1, 1, 2, 0, {0x11, 0x22}, false, {0xFF, 0x11, 0x22, 0xFF}},
+        PlacementCase{"parkedByte", 2, 1, 3, 1, 1, {0x77}, true, {0xFF, 0xFF, 0xFF, 0x77}},
+        PlacementCase{"aWord", 3, 1, 1, 1, 1, {0x01, 0x02}, false, {0xFF, 0xFF, 0x01, 0x02}},
+        // Bits inside registers come as whole registers, stored as words.
+        PlacementCase{"bitsInRegisters", 1, 15, 3, 4, 0, {0x08}, false, {0x08, 0xFF, 0xFF, 0xFF}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A tick asks for no data: whatever data type, count and frame its block carries,
 // the data handed over on it is the frame's, never more than the driver's 256-byte
 // buffer.
