@@ -1,5 +1,6 @@
 // qxhost end to end: a run on a project of its own, and the exit statuses.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -910,6 +911,96 @@ TEST_F(QxHostTest, AtATerminalTextsAreDecoded) {
     r = RunAtATerminal({"--text", "escaped", kDemo}, dir.Path(), dir.File("err.txt"));
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_NE(std::string::npos, r.out.find(kBoxEscaped)) << r.out;
+}
+
+// The temporary folders a run left in the test's folder.
+std::vector<std::string> CopiesLeft(const std::string& folder) {
+    std::vector<std::string> left;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name).rfind("qxhost-", 0) == 0)
+                left.push_back(folder + "/" + e->d_name);
+        closedir(d);
+    }
+    return left;
+}
+
+// The working copy is the person's once a save changed it: it stays after a
+// run that failed later on, and the end of the run says where it is; a run
+// that saved nothing removes it, whatever its status.
+TEST_F(QxHostTest, TheWorkingCopyStaysOnlyWhenASaveChangedIt) {
+    HostRun r = Host(Script(std::string(kSession) + "vekConfigureEQT nowhere\n"));
+    EXPECT_EQ(1, r.status) << r.err;
+    std::vector<std::string> left = CopiesLeft(dir.Path());
+    ASSERT_EQ(1u, left.size()) << r.err;
+    EXPECT_TRUE(r.err.ends_with("qxhost: the working copy holds what the run saved: " + left[0] +
+                                "\n"))
+        << r.err;
+    std::string saved;
+    ASSERT_TRUE(plat::ReadWholeFile(left[0] + "/project/COMM.DAT", saved));
+    EXPECT_NE(std::string::npos, saved.find("LIGNE2")) << saved;
+    ASSERT_EQ(0, std::system(("rm -r '" + left[0] + "'").c_str()));
+
+    for (const char* script : {"noSuchCall\n", "vekSetMoxlineMode 1\n"}) {
+        r = Host(Script(script));
+        EXPECT_EQ(std::string::npos, r.err.find("working copy holds")) << r.err;
+        EXPECT_EQ(std::vector<std::string>{}, CopiesLeft(dir.Path())) << script;
+    }
+}
+
+// A save that fails, all its questions answered, is not done: its line names
+// the cause and the file, and the run exits 1.
+TEST_F(QxHostTest, AFailedSaveExitsOneWithItsLine) {
+    const std::string absent = dir.File("absent");
+    HostRun r = Host("--second-copy " + absent + " " + Script(kSession));
+    EXPECT_EQ(1, r.status) << r.err;
+    const std::string line = "save or import failed: \"COMM.DAT : cr\xC3\xA9"
+                             "ation impossible\" \"" + absent + "/COMM.DAT\"\n";
+    EXPECT_NE(std::string::npos, r.err.find(line)) << r.err;
+    EXPECT_EQ(std::vector<std::string>{}, CopiesLeft(dir.Path()));
+}
+
+// A project whose load set lines aside is not all loaded: said with their
+// count and the file that keeps them, and the run exits 1.
+TEST_F(QxHostTest, AProjectLoadedWithLinesSetAsideExitsOne) {
+    std::string example;
+    ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_DIR) + "/COMM.DAT", example));
+    HostRun r = Host(OnProject("p", example + "FRAME,zz\r\n") + Script("vekSetMoxlineMode 1\n"));
+    EXPECT_EQ(1, r.status) << r.err;
+    EXPECT_EQ("qxhost: the project's COMM.DAT loaded with 1 line(s) set aside (see the error "
+              "log); they are kept in " + dir.File("p") + "/COMM.DAT\n",
+              r.err);
+    r = Host(OnProject("q", example) + Script("vekSetMoxlineMode 1\n"));
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+}
+
+// A person or a script may open the editor's forms as often as they like:
+// 250 dialogs in one run, with no limit met.
+TEST_F(QxHostTest, TwoHundredAndFiftyDialogsInOneRun) {
+    std::string script = "dialog 301\n";
+    for (int i = 0; i < 249; ++i)
+        script += "open idres 0\n";
+    script += "close\nend\n";
+    for (int i = 0; i < 249; ++i)
+        script += "dialog 302\nclose\nend\n";
+    HostRun r = Host(Script(script + "vekConfigureEQT\n"));
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(250u, LinesStarting(r.out, "box modal ").size());
+    EXPECT_TRUE(LinesStarting(r.out, "user ").empty()) << r.out.substr(0, 2000);
+}
+
+// At a terminal, quit and exit end the run as the end of input does, and a
+// line is named by its number alone.
+TEST_F(QxHostTest, QuitAndExitEndATerminalsRun) {
+    for (const char* word : {"quit", "exit", " quit "}) {
+        HostRun r = Host(std::string("--interactive <<'EOF'\nbogus\nvekSetMoxlineMode 1\n") + word +
+                         "\nvekSetMoxlineMode 2\nEOF\n");
+        EXPECT_EQ(1, r.status) << r.err;
+        EXPECT_EQ("line 1: unknown call or action bogus\n", AfterCopyLine(r.err)) << word;
+        EXPECT_NE(std::string::npos, r.out.find("manager MX,1")) << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find("manager MX,2")) << word;
+    }
 }
 
 } // namespace
