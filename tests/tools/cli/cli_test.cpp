@@ -490,8 +490,8 @@ pid_t Start(const std::string& path, const std::vector<std::string>& args, const
         for (int number : {SIGPIPE, SIGINT, SIGHUP, SIGQUIT, SIGTERM})
             sigaction(number, &action, nullptr);
         // SIGQUIT's own ending leaves no core file behind.
-        const struct rlimit none{0, 0};
-        setrlimit(RLIMIT_CORE, &none);
+        const struct rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
