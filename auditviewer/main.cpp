@@ -20,6 +20,7 @@
 #include "auditviewer/masks.h"
 #include "auditviewer/output_queue.h"
 #include "auditviewer/terminal.h"
+#include "platform/base/file.h"
 #include "platform/base/format.h"
 #include "platform/mfc/msgbox.h"
 #include "platform/mfc/profile.h"
@@ -259,7 +260,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return plat::CloseStandardOutput("MxAudit") ? 0 : 1;
         }
     std::string problem;
     if (!plat::pipe::ParsePipeOptions(argc, argv, &problem))

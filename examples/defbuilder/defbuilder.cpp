@@ -269,9 +269,12 @@ bool BuildFile(const std::string& sourcePath, const std::string& targetPath, std
         error = sourcePath + ": " + r.error;
         return false;
     }
-    // Replaced whole, so that a target that cannot be written keeps what it held.
-    if (!plat::ReplaceWhole(targetPath, std::string(r.bytes.begin(), r.bytes.end()))) {
-        error = "cannot write " + targetPath;
+    // Replaced whole, so that a target that cannot be written keeps what it held;
+    // a target that is not a regular file (a device, a FIFO) is refused.
+    std::string why;
+    if (!plat::ReplaceWhole(targetPath, std::string(r.bytes.begin(), r.bytes.end()),
+                            plat::Permissions::KeepTarget, &why)) {
+        error = "cannot write " + targetPath + ": " + why;
         return false;
     }
     return true;

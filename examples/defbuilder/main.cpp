@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "examples/defbuilder/defbuilder.h"
+#include "platform/base/file.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ constexpr const char kUsage[] =
     "keeps what it held.\n"
     "Exit status: 0 done; 1 a SOURCE that cannot be read or is not a regular file,\n"
     "a line of it that cannot be read (SOURCE: line N: why), or a TARGET that\n"
-    "cannot be written; 2 a bad command line.\n";
+    "cannot be written or is not a regular file (a link is written through to\n"
+    "the regular file it names); 2 a bad command line.\n";
 
 // A bad command line: one line naming what is wrong, then where to look.
 int BadCommandLine(const std::string& what) {
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return plat::CloseStandardOutput("defbuild") ? 0 : 1;
         }
         if (argv[i][0] == '-' && argv[i][1] != '\0')
             return BadCommandLine(std::string("unknown option '") + argv[i] + "'");

@@ -73,6 +73,11 @@ int boiteokno(const char* title, const char* text, CWnd* window) {
     bool scripted = false;
     bool yes = false;
     const auto ask = qxuiu::detail::CurrentPerson().ask;
+    if (qxuiu::testing::StoppedAtTheLimit()) {
+        // The user stopped at the modal-run limit: nothing more is saved.
+        Box("okno", title, text, window, "no");
+        return 0;
+    }
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         if (!state.answers.empty()) {

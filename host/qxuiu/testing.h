@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,8 +48,12 @@ QX_EXPORT void ResetBoxes();
 // handler queued, a handler that returns with its dialog open (both end the
 // run with 0), a refused action (with the dialog's dump), a question with no
 // answer queued; VerifyScript adds handlers and answers left unused. Past
-// kMaxModalRuns modal runs since the last ResetScript, the run fails and
-// throws RunLimitExceeded to stop the test.
+// the modal-run limit (kMaxModalRuns unless SetModalRunLimit says otherwise)
+// since the last ResetScript, a guard against a test that re-runs a dialog
+// for ever, the run fails and the user stops: that dialog and every one after
+// it ends with 0 at once and every question is answered no, so that the
+// editor closes through its own cancel paths, its edits not saved, and can be
+// opened again after the ResetScript.
 //
 // Modal runs are recorded in the journal on the channel "box" beside the
 // message boxes: `modal <short name> <result>`.
@@ -60,9 +63,12 @@ namespace qxuiu::testing {
 
 constexpr int kMaxModalRuns = 200;
 
-struct QX_EXPORT RunLimitExceeded : std::runtime_error {
-    RunLimitExceeded() : std::runtime_error("too many modal runs") {}
-};
+// The modal runs allowed between two ResetScript, 0 for no limit (a person or
+// a host's script answers, who may open a dialog as often as they like).
+// ResetScript keeps it.
+QX_EXPORT void SetModalRunLimit(int limit);
+// Whether the user stopped at the limit since the last ResetScript.
+QX_EXPORT bool StoppedAtTheLimit();
 
 // Where failures go besides the list (a test framework's failure call);
 // null restores the default, which prints them to stderr.

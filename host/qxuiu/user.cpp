@@ -23,6 +23,9 @@ struct Script {
     std::vector<std::string> failures;
     std::function<void(const std::string&)> sink;
     int runCount = 0;
+    int runLimit = qxuiu::testing::kMaxModalRuns;
+    // Past the limit: every run ends with 0 and every question is answered no.
+    bool stopped = false;
     // Answers for the next file dialogs, in order: a path (OK) or none (cancel).
     std::deque<std::optional<std::string>> fileAnswers;
     std::vector<qxuiu::testing::FileDialogRun> fileRuns;
@@ -54,13 +57,17 @@ void Drive(DialogWindow& dialog) {
     Script& script = GetScript();
     std::string name = dialog.ModalName();
     BOX* box = dynamic_cast<BOX*>(&dialog);
-    if (++script.runCount > qxuiu::testing::kMaxModalRuns) {
+    if (script.runLimit > 0 && ++script.runCount > script.runLimit && !script.stopped) {
+        script.stopped = true;
         qxuiu::detail::Fail("dialog " + name + ": more than " +
-                            std::to_string(qxuiu::testing::kMaxModalRuns) +
-                            " modal runs in one test; stopped");
+                            std::to_string(script.runLimit) +
+                            " modal runs in one test; stopped: every dialog from here is "
+                            "cancelled, the edits are not saved");
+    }
+    if (script.stopped) {
         dialog.EndDlg(0);
         RecordRun(name, 0, &dialog);
-        throw qxuiu::testing::RunLimitExceeded();
+        return;
     }
     auto it = script.handlers.find(name);
     const bool queued = it != script.handlers.end() && !it->second.empty();
@@ -203,6 +210,14 @@ std::vector<FileDialogRun> FileDialogRuns() {
     return GetScript().fileRuns;
 }
 
+void SetModalRunLimit(int limit) {
+    GetScript().runLimit = limit > 0 ? limit : 0;
+}
+
+bool StoppedAtTheLimit() {
+    return GetScript().stopped;
+}
+
 void ResetScript() {
     Script& script = GetScript();
     script.fileAnswers.clear();
@@ -211,6 +226,7 @@ void ResetScript() {
     script.runs.clear();
     script.failures.clear();
     script.runCount = 0;
+    script.stopped = false;
     ResetBoxes();
 }
 

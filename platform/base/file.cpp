@@ -237,6 +237,32 @@ ReadFault ReadRegularFile(const std::string& path, unsigned long long maxBytes,
     return fault;
 }
 
+std::string ReadFaultText(ReadFault fault) {
+    const int why = errno;
+    switch (fault) {
+    case ReadFault::kNone:
+        return "";
+    case ReadFault::kMissing:
+        return std::strerror(ENOENT);
+    case ReadFault::kDirectory:
+        return std::strerror(EISDIR);
+    case ReadFault::kNotRegular:
+        return "not a regular file";
+    case ReadFault::kTooLarge:
+        return "too large";
+    case ReadFault::kUnreadable:
+        break;
+    }
+    return std::strerror(why != 0 ? why : EIO);
+}
+
+std::string FailureReason(const std::string& path) {
+    const int why = errno;
+    if (IsDirectory(path))
+        return std::strerror(EISDIR);
+    return std::strerror(why != 0 ? why : EIO);
+}
+
 namespace {
 
 // The process's file mode creation mask, read without changing it (umask()
@@ -253,22 +279,163 @@ mode_t CurrentUmask() {
 
 } // namespace
 
+namespace {
+
+// What a file that is not a regular one is, for the line that refuses it.
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISLNK(mode))
+        return "a link";
+    return "not a regular file";
+}
+
+// The file a whole replacement goes to: `path` itself, or the regular file a
+// link there names, and what it was when it was judged.
+struct Target {
+    std::string path;
+    bool exists = false;
+    struct stat st {};
+};
+
+// Judges `path` on what is opened, never on a second look by name. The
+// opening takes no data (O_PATH), so that a FIFO or a device is never
+// opened for reading or writing; a link is looked at as a link first, and
+// then followed once, to the file it names.
+bool ResolveTarget(const std::string& path, Target& target, std::string& why) {
+    int fd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            why = std::strerror(errno);
+            return false;
+        }
+        target.path = path; // nothing there: a new file is made
+        return true;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0;
+    if (!ok)
+        why = std::strerror(errno);
+    const bool link = ok && S_ISLNK(st.st_mode);
+    if (link) {
+        close(fd);
+        fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+        if (fd < 0) {
+            why = errno == ENOENT ? "a link to no file" : std::string("a link: ") + std::strerror(errno);
+            return false;
+        }
+        ok = fstat(fd, &st) == 0;
+        if (!ok)
+            why = std::strerror(errno);
+    }
+    if (ok && !S_ISREG(st.st_mode)) {
+        why = link ? std::string("a link to ") + KindOf(st.st_mode)
+                   : std::string(KindOf(st.st_mode)) + ", not a regular file";
+        ok = false;
+    }
+    target.path = path;
+    if (ok && link) {
+        // The name of the file that was opened, with every link resolved.
+        char name[PATH_MAX];
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = readlink(self.c_str(), name, sizeof name - 1);
+        ok = n > 0 && name[0] == '/';
+        if (ok)
+            target.path.assign(name, static_cast<size_t>(n));
+        else
+            why = "the file the link names cannot be found";
+    }
+    close(fd);
+    target.exists = ok;
+    target.st = st;
+    return ok;
+}
+
+// Puts the written temporary in the target's place. Where a file was, the two
+// are exchanged in one step and what came out is judged after: anything but a
+// regular file (a FIFO or a device put there since the target was judged) is
+// exchanged back, so that no moment exists in which a file that is not ours to
+// replace is destroyed. Where nothing was, the temporary is linked in only if
+// the name is still free. What remains: a reader may see the old file for an
+// instant under the temporary's name, and on a file system without an
+// exchange (or without hard links) the name is judged again just before a
+// plain rename, which leaves the interval between the two calls.
+bool PutInPlace(const std::string& temp, const Target& target, std::string& why) {
+    const char* from = temp.c_str();
+    const char* to = target.path.c_str();
+    if (!target.exists) {
+        if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+            return true;
+        // Without the flag, a hard link is made only where the name is free
+        // (the caller removes the temporary's name).
+        if ((errno == EINVAL || errno == ENOSYS) && link(from, to) == 0)
+            return true;
+        struct stat now {};
+        if ((errno == EPERM || errno == ENOTSUP) && lstat(to, &now) != 0 && errno == ENOENT &&
+            std::rename(from, to) == 0)
+            return true;
+        why = errno == EEXIST ? "a file appeared there while it was written" : std::strerror(errno);
+        return false;
+    }
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
+        struct stat old {};
+        if (lstat(from, &old) == 0 && S_ISREG(old.st_mode))
+            return true; // the caller removes the old file under the temporary's name
+        if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
+            why = std::string("the old file is left as ") + temp + ": " + std::strerror(errno);
+            return false;
+        }
+        why = std::string(KindOf(old.st_mode)) + " took the file's place while it was written";
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat now {};
+    if (lstat(to, &now) != 0 || !S_ISREG(now.st_mode)) {
+        why = "the file changed while it was written";
+        return false;
+    }
+    if (std::rename(from, to) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& writer,
-                  Permissions permissions) {
-    if (IsDirectory(path))
+                  Permissions permissions, std::string* why) {
+    std::string reason;
+    Target target;
+    if (!ResolveTarget(path, target, reason)) {
+        if (why != nullptr)
+            *why = reason;
         return false;
-    std::string temp = path + ".tmpXXXXXX";
+    }
+    std::string temp = target.path + ".tmpXXXXXX";
     int fd = mkstemp(temp.data()); // owner read and write only
-    if (fd < 0)
+    if (fd < 0) {
+        if (why != nullptr)
+            *why = std::strerror(errno);
         return false;
+    }
     // Keep the old file's permission bits where there is one; a new file gets
     // what the umask allows of read and write for all.
     mode_t mode = 0600;
-    struct stat st;
     if (permissions == Permissions::KeepTarget)
-        mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+        mode = target.exists ? (target.st.st_mode & 07777) : (0666 & ~CurrentUmask());
     close(fd);
     bool ok = false;
+    errno = 0;
     {
         File file;
         if (file.Open(temp, File::Mode::Write)) {
@@ -276,18 +443,25 @@ bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& wri
             file.Close();
         }
     }
+    if (!ok)
+        reason = errno != 0 ? std::strerror(errno) : "the content could not be made";
     // The mode is set once the temporary is written, so that a read-only
     // target's mode does not keep the writer out.
-    ok = ok && chmod(temp.c_str(), mode) == 0;
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
+    if (ok && chmod(temp.c_str(), mode) != 0) {
+        reason = std::strerror(errno);
+        ok = false;
+    }
+    ok = ok && PutInPlace(temp, target, reason);
+    // Either the temporary that was not used or, once exchanged, the old file.
+    unlink(temp.c_str());
+    if (!ok && why != nullptr)
+        *why = reason;
     return ok;
 }
 
-bool ReplaceWhole(const std::string& path, const std::string& content, Permissions permissions) {
-    return ReplaceWhole(path, [&](File& file) { return file.Write(content); }, permissions);
+bool ReplaceWhole(const std::string& path, const std::string& content, Permissions permissions,
+                  std::string* why) {
+    return ReplaceWhole(path, [&](File& file) { return file.Write(content); }, permissions, why);
 }
 
 FolderLock::~FolderLock() {
@@ -324,6 +498,27 @@ bool FolderLock::Holds(const std::string& folder) const {
     struct stat held {}, named {};
     return fd_ >= 0 && fstat(fd_, &held) == 0 && stat(folder.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool CloseStandardOutput(const char* program) {
+    // A write that failed earlier leaves the stream's error flag; the flush
+    // and the close tell of what was still held.
+    errno = 0;
+    const bool earlier = std::ferror(stdout) != 0;
+    int why = errno;
+    bool ok = !earlier;
+    if (std::fflush(stdout) != 0) {
+        why = errno;
+        ok = false;
+    }
+    if (std::fclose(stdout) != 0) {
+        why = why != 0 ? why : errno;
+        ok = false;
+    }
+    if (!ok)
+        std::fprintf(stderr, "%s: cannot write the standard output: %s\n", program,
+                     why != 0 ? std::strerror(why) : "an earlier write failed");
+    return ok;
 }
 
 std::string ExecutableFolder() {

@@ -70,6 +70,18 @@ QX_EXPORT ReadFault CheckRegularFile(const std::string& path, unsigned long long
 // read; `content` is empty otherwise.
 QX_EXPORT ReadFault ReadRegularFile(const std::string& path, unsigned long long maxBytes,
                                     std::string& content);
+// Hands standard output what it still holds and closes it. False, with
+// "PROGRAM: cannot write the standard output: WHY" on standard error, when any
+// of the run's output could not be written (a full disk, a closed pipe with
+// SIGPIPE ignored): the run did not give what was asked.
+QX_EXPORT bool CloseStandardOutput(const char* program);
+// The reason of a ReadFault, as a line that names the file gives it: the
+// system's ("No such file or directory", "Is a directory", or what errno
+// tells for kUnreadable: ask at once), "not a regular file", "too large".
+QX_EXPORT std::string ReadFaultText(ReadFault fault);
+// Why a call on `path` (ReadWholeFile, CopyFile...) just failed, from errno:
+// ask at once. A folder is told as one.
+QX_EXPORT std::string FailureReason(const std::string& path);
 // The folder of the running program's executable ("." when it cannot be read).
 QX_EXPORT std::string ExecutableFolder();
 
@@ -104,11 +116,19 @@ private:
 enum class Permissions { KeepTarget, OwnerOnly };
 
 // Replaces `path` whole: `writer` fills a temporary file beside it, which is then
-// flushed and renamed over the target. If the writer returns false or any step
+// flushed and put in the target's place. If the writer returns false or any step
 // fails, the temporary is removed and the old file is left as it was.
+// Only a regular file is replaced, or one made where nothing is: a folder, a
+// device, a FIFO or a socket is refused, as is a link to any of them or to no
+// file; a link to a regular file stays a link, and the file it names is
+// replaced. What is refused is never opened, and nothing but a regular file is
+// ever put aside for the new one. On failure `why`, when given, tells the
+// reason ("a FIFO, not a regular file", "a link to a device", or the system's).
 QX_EXPORT bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& writer,
-                            Permissions permissions = Permissions::KeepTarget);
+                            Permissions permissions = Permissions::KeepTarget,
+                            std::string* why = nullptr);
 QX_EXPORT bool ReplaceWhole(const std::string& path, const std::string& content,
-                            Permissions permissions = Permissions::KeepTarget);
+                            Permissions permissions = Permissions::KeepTarget,
+                            std::string* why = nullptr);
 
 } // namespace plat

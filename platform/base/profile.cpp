@@ -108,7 +108,10 @@ size_t CopyList(const std::vector<std::string>& names, char* buffer, size_t size
 bool ProfileFile::Load(const std::string& path) {
     lines_.clear();
     std::string content;
-    if (!ReadWholeFile(path, content))
+    // Only a regular file is read, opened without waiting: a FIFO named as
+    // the profile would hold its reader for ever, a device feed it without end.
+    constexpr unsigned long long kMaxProfileBytes = 64ull << 20;
+    if (ReadRegularFile(path, kMaxProfileBytes, content) != ReadFault::kNone)
         return false;
     size_t start = 0;
     while (start < content.size()) {

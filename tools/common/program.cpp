@@ -29,7 +29,7 @@ Slot slots[kSlots];
 // The process whose folders they are: a forked child leaves them alone.
 std::atomic<pid_t> owner{0};
 
-constexpr int kSignals[] = {SIGINT, SIGPIPE, SIGTERM};
+constexpr int kSignals[] = {SIGINT, SIGPIPE, SIGTERM, SIGHUP, SIGQUIT};
 // Deeper than any folder a program makes for its run.
 constexpr int kMaxDepth = 16;
 
@@ -95,6 +95,27 @@ void OnSignal(int number) {
     errno = saved;
 }
 
+// The signals handled here, blocked in the calling thread for the life of the
+// object: over the steps that make, publish and remove a folder, so that a
+// signal waits for their end rather than find a folder half made or half
+// removed and not registered.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int number : kSignals)
+            sigaddset(&held, number);
+        pthread_sigmask(SIG_BLOCK, &held, &old_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
 // Once, by the first folder: the handler for each signal not ignored.
 void InstallHandlers() {
     static std::atomic<bool> installed{false};
@@ -129,6 +150,7 @@ TempFolder::TempFolder(const char* prefix) {
     }
     owner = getpid();
     InstallHandlers();
+    const SignalsHeld held;
     if (mkdtemp(pattern.data()) == nullptr) {
         const int why = errno;
         Keep();
@@ -142,7 +164,10 @@ TempFolder::TempFolder(const char* prefix) {
 }
 
 TempFolder::~TempFolder() {
-    if (slot_ >= 0 && slots[slot_].live.exchange(false))
+    // The folder stays registered while it is removed: a signal that another
+    // thread takes meanwhile removes what is left before it ends the process.
+    const SignalsHeld held;
+    if (slot_ >= 0 && slots[slot_].live.load())
         RemoveAt(AT_FDCWD, path_.c_str(), 0);
     Keep();
 }
@@ -153,27 +178,6 @@ void TempFolder::Keep() {
     slots[slot_].live = false;
     slots[slot_].taken = false;
     slot_ = -1;
-}
-
-bool CloseOutput(const char* program) {
-    // A write that failed earlier leaves the stream's error flag; the flush
-    // and the close tell of what was still held.
-    errno = 0;
-    const bool earlier = std::ferror(stdout) != 0;
-    int why = errno;
-    bool ok = !earlier;
-    if (std::fflush(stdout) != 0) {
-        why = errno;
-        ok = false;
-    }
-    if (std::fclose(stdout) != 0) {
-        why = why != 0 ? why : errno;
-        ok = false;
-    }
-    if (!ok)
-        std::fprintf(stderr, "%s: cannot write the standard output: %s\n", program,
-                     why != 0 ? std::strerror(why) : "an earlier write failed");
-    return ok;
 }
 
 } // namespace tools

@@ -3,13 +3,17 @@
 // every way out of the run, and the last check of standard output.
 #include <string>
 
+#include "platform/base/file.h"
+
 namespace tools {
 
 // A fresh folder PREFIX-XXXXXX under $TMPDIR (else /tmp), made by the process
 // that builds the object and removed, with all it holds, when the object goes
-// or when SIGINT, SIGPIPE or SIGTERM ends that process; a signal the process
-// was started with ignored stays ignored. A child the process forks removes
-// nothing. Path() is empty when the folder cannot be made, errno telling why.
+// or when SIGINT, SIGPIPE, SIGTERM, SIGHUP or SIGQUIT ends that process; a
+// signal the process was started with ignored stays ignored. Those signals are
+// held back while the folder is made and registered, and while it is removed,
+// so that none finds it half done. A child the process forks removes nothing.
+// Path() is empty when the folder cannot be made, errno telling why.
 class TempFolder {
 public:
     explicit TempFolder(const char* prefix);
@@ -27,10 +31,11 @@ private:
     int slot_ = -1;
 };
 
-// Hands standard output what it still holds and closes it. False, with
-// "PROGRAM: cannot write the standard output: WHY" on standard error, when any
-// of the run's output could not be written (a full disk, a closed pipe with
-// SIGPIPE ignored): the run did not give what was asked.
-bool CloseOutput(const char* program);
+// Hands standard output what it still holds and closes it: false, with the
+// line on standard error, when any of the run's output could not be written
+// (plat::CloseStandardOutput).
+inline bool CloseOutput(const char* program) {
+    return plat::CloseStandardOutput(program);
+}
 
 } // namespace tools

@@ -359,7 +359,8 @@ private:
 
 bool ReadFile(const std::string& path, std::string& text) {
     if (!plat::ReadWholeFile(path, text)) {
-        std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
+        const std::string why = plat::FailureReason(path);
+        std::fprintf(stderr, "knxhost: cannot read %s: %s\n", path.c_str(), why.c_str());
         return false;
     }
     return true;
@@ -380,7 +381,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help") {
             std::fputs(kHelp, stdout);
-            return 0;
+            return tools::CloseOutput("knxhost") ? 0 : 1;
         }
         if (arg == "--plugin" || arg == "--falcon") {
             if (i + 1 >= argc)
@@ -413,12 +414,13 @@ int main(int argc, char** argv) {
     std::vector<Action> script;
     knxhost::ParseError error;
     if (!knxhost::ParseVariables(variablesText, variables, error)) {
-        std::fprintf(stderr, "%s/variables.txt:%d: %s\n", project.c_str(), error.line,
+        std::fprintf(stderr, "knxhost: %s/variables.txt:%d: %s\n", project.c_str(), error.line,
                      error.why.c_str());
         return 1;
     }
     if (!knxhost::ParseScript(scriptText, script, error)) {
-        std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), error.line, error.why.c_str());
+        std::fprintf(stderr, "knxhost: %s:%d: %s\n", scriptPath.c_str(), error.line,
+                     error.why.c_str());
         return 1;
     }
 
@@ -430,18 +432,19 @@ int main(int argc, char** argv) {
     // before the temporary folder is made, so that a run that cannot start
     // leaves nothing behind.
     if (!host.Load(plugin)) {
-        std::fprintf(stderr, "%s: %s\n", plugin.c_str(), host.Error().c_str());
+        std::fprintf(stderr, "knxhost: cannot load %s: %s\n", plugin.c_str(), host.Error().c_str());
         return 1;
     }
     plat::DynamicLibrary sim;
     if (!sim.Load(falcon)) {
-        std::fprintf(stderr, "%s: %s\n", falcon.c_str(), sim.Error().c_str());
+        std::fprintf(stderr, "knxhost: cannot load %s: %s\n", falcon.c_str(), sim.Error().c_str());
         return 1;
     }
     auto install = sim.Function<falcon::testing::InstallFunction>(falcon::testing::kInstallSymbol);
     falcon::testing::Control* control = install ? install() : nullptr;
     if (!control) {
-        std::fprintf(stderr, "%s: no %s entry\n", falcon.c_str(), falcon::testing::kInstallSymbol);
+        std::fprintf(stderr, "knxhost: %s has no %s entry\n", falcon.c_str(),
+                     falcon::testing::kInstallSymbol);
         return 1;
     }
     control->Reset();
@@ -457,7 +460,8 @@ int main(int argc, char** argv) {
     const std::string settings = project + "/KNXInterfaces.ini";
     if (plat::FileExists(settings) &&
         !plat::CopyFile(settings, work.File("KNXInterfaces.ini"), true)) {
-        std::fprintf(stderr, "%s: cannot be copied\n", settings.c_str());
+        const std::string why = plat::FailureReason(settings);
+        std::fprintf(stderr, "knxhost: cannot copy %s: %s\n", settings.c_str(), why.c_str());
         return 1;
     }
     host.SetPath(work.Path());

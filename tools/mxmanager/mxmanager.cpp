@@ -791,7 +791,7 @@ bool ReadCommandLine(int argc, char** argv, int& status) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
-            status = 0;
+            status = tools::CloseOutput("mxmanager") ? 0 : 1;
             return false;
         }
         if (argv[i][0] == '-' && argv[i][1] != '\0') {
@@ -820,7 +820,8 @@ int Main(int argc, char** argv) {
     Description d;
     std::vector<Step> steps;
     if (!plat::ReadWholeFile(argv[2], descText)) {
-        std::fprintf(stderr, "mxmanager: cannot read %s\n", argv[2]);
+        std::fprintf(stderr, "mxmanager: cannot read %s: %s\n", argv[2],
+                     plat::FailureReason(argv[2]).c_str());
         return 1;
     }
     if (!ReadDescription(descText, d, error)) {
@@ -828,7 +829,8 @@ int Main(int argc, char** argv) {
         return 1;
     }
     if (!plat::ReadWholeFile(argv[3], scriptText)) {
-        std::fprintf(stderr, "mxmanager: cannot read %s\n", argv[3]);
+        std::fprintf(stderr, "mxmanager: cannot read %s: %s\n", argv[3],
+                     plat::FailureReason(argv[3]).c_str());
         return 1;
     }
     if (!ReadScript(scriptText, d, steps, error)) {
@@ -890,9 +892,13 @@ int Main(int argc, char** argv) {
             std::fprintf(stderr, "mxmanager: cannot make a temporary folder: %s\n",
                          std::strerror(errno));
             rc = 1;
-        } else if (::mkdir(c.c_str(), 0700) != 0 ||
-            (inside && !plat::ReplaceWhole(c + "/" + file, config))) {
-            std::fprintf(stderr, "mxmanager: cannot write the engine's file\n");
+        } else if (std::string why; ::mkdir(c.c_str(), 0700) != 0 ||
+                   (inside && !plat::ReplaceWhole(c + "/" + file, config,
+                                                  plat::Permissions::KeepTarget, &why))) {
+            if (why.empty())
+                why = std::strerror(errno);
+            std::fprintf(stderr, "mxmanager: cannot write the engine's file %s: %s\n",
+                         (c + "/" + file).c_str(), why.c_str());
             rc = 1;
         }
         if (rc == 0) {

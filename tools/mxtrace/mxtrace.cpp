@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return tools::CloseOutput("mxtrace") ? 0 : 1;
         }
     std::string problem;
     if (!plat::pipe::ParsePipeOptions(argc, argv, &problem))

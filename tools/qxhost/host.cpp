@@ -56,6 +56,9 @@ int Dots(const std::string& name) {
 Host::Host(const Exports& exports, std::FILE* out, std::FILE* err)
     : e_(exports), out_(out), err_(err) {
     qxuiu::testing::ResetScript();
+    // The guard against a test's endless dialogs is not for a person or a
+    // script here, who may open the editor's forms as often as they like.
+    qxuiu::testing::SetModalRunLimit(0);
     qxuiu::testing::SetFailureSink([this](const std::string& why) { UserFailure(why); });
 }
 
@@ -87,6 +90,30 @@ namespace {
 // The start of the library's error-log entry for a COMM.DAT it does not load
 // at all, as the journal quotes it.
 constexpr std::string_view kProjectRefused = "COMM.DAT : projet non charg";
+// The library's own error-log entries, as the journal gives them.
+constexpr std::string_view kOwnEntry = "9000 60 \"";
+// The causes of its entries about the project file: a line that its load
+// set aside, a save or an import that failed.
+constexpr std::string_view kProjectFileCauses[] = {"COMM.DAT", "Import en ligne",
+                                                   "Import de configuration"};
+// The lines a start's entry sets aside: one for "ligne N ..." (refused, or
+// too long and skipped), N for "N autres lignes ..." and "N lignes ...".
+int LinesSetAsideBy(std::string_view cause) {
+    constexpr std::string_view kLoad = "COMM.DAT : ";
+    if (!cause.starts_with(kLoad))
+        return 0;
+    cause.remove_prefix(kLoad.size());
+    if (cause.starts_with("ligne "))
+        return 1;
+    int count = 0;
+    size_t digits = 0;
+    while (digits < cause.size() && digits < 9 && cause[digits] >= '0' && cause[digits] <= '9')
+        count = count * 10 + (cause[digits++] - '0');
+    const std::string_view rest = cause.substr(digits);
+    return digits > 0 && (rest.starts_with(" autres lignes") || rest.starts_with(" lignes"))
+               ? count
+               : 0;
+}
 
 } // namespace
 
@@ -100,6 +127,7 @@ bool Host::Start() {
     folderRefused_ = false;
     folderInUse_ = false;
     projectRefused_ = false;
+    linesSetAside_ = 0;
     // From here the events are printed as they are recorded, a batch at a
     // time, so that the journal never holds a large project's start; each
     // Flush prints what waits for its batch.
@@ -117,7 +145,7 @@ bool Host::Start() {
 
 void Host::Stop() {
     if (inBlock_) {
-        std::fprintf(err_, "script line %d: dialog %s has no end\n", blockLine_,
+        std::fprintf(err_, "%s %d: dialog %s has no end\n", lineWord_, blockLine_,
                      blockDialog_.c_str());
         skipped_ = true;
         inBlock_ = false;
@@ -303,6 +331,18 @@ void Host::Print(const journal::testing::Lines& events) {
             // learns what it is sent.
             KeepToLearn(text);
         }
+        if (channel == "errlog" && text.starts_with(kOwnEntry)) {
+            const std::string_view cause = text.substr(kOwnEntry.size());
+            bool projectFile = false;
+            for (std::string_view c : kProjectFileCauses)
+                projectFile = projectFile || cause.starts_with(c);
+            // While the project starts, its entries tell of the load; after,
+            // of a save or an import that the script asked for.
+            if (projectFile && !folderEntry_.empty())
+                linesSetAside_ += LinesSetAsideBy(cause);
+            else if (projectFile && projectFileFault_.empty())
+                projectFileFault_.assign(cause.data() - 1, cause.size() + 1);
+        }
         if (!folderEntry_.empty() && channel == "errlog") {
             projectRefused_ = projectRefused_ || text.find(kProjectRefused) != std::string::npos;
             if (text.ends_with(folderEntry_)) {
@@ -381,11 +421,20 @@ bool Host::RunLine(const std::string& text, int number, const std::string& base)
     Flush();
     if (!ok) {
         skipped_ = true;
-        std::fprintf(err_, "script line %d: %s\n", number, error.c_str());
+        std::fprintf(err_, "%s %d: %s\n", lineWord_, number, error.c_str());
     }
     if (!note_.empty()) {
-        std::fprintf(err_, "script line %d: %s\n", number, note_.c_str());
+        std::fprintf(err_, "%s %d: %s\n", lineWord_, number, note_.c_str());
         note_.clear();
+    }
+    if (!projectFileFault_.empty()) {
+        // The entry's cause and file, as the error log has them.
+        std::string entry;
+        AppendDecoded(entry, projectFileFault_, CodePage::Oem);
+        std::fprintf(err_, "%s %d: save or import failed: %s\n", lineWord_, number,
+                     entry.c_str());
+        projectFileFault_.clear();
+        projectFileFailed_ = true;
     }
     return ok;
 }
@@ -498,14 +547,10 @@ void Host::VerifyUser() {
 }
 
 void Host::ConfigureEqt(bool byHandle) {
-    try {
-        if (byHandle)
-            e_.vekConfigureEQTHandle(window_.GetSafeHwnd());
-        else
-            e_.vekConfigureEQTWindow(&window_);
-    } catch (const qxuiu::testing::RunLimitExceeded&) {
-        // Already printed: the runs were stopped at the limit.
-    }
+    if (byHandle)
+        e_.vekConfigureEQTHandle(window_.GetSafeHwnd());
+    else
+        e_.vekConfigureEQTWindow(&window_);
     Flush();
     VerifyUser();
 }
@@ -564,11 +609,9 @@ bool Host::HostAction(const Words& w, const std::string& base, std::string& erro
         std::string content;
         // Only a regular file within the library's bound for COMM.DAT is read:
         // a device or a FIFO would be read without end, or block.
-        struct stat st {};
-        if (stat(Path(base, w[1]).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            static_cast<unsigned long long>(st.st_size) > kMaxCommDatBytes ||
-            !plat::ReadWholeFile(Path(base, w[1]), content)) {
-            error = "cannot read " + Path(base, w[1]);
+        const plat::ReadFault fault = plat::ReadRegularFile(Path(base, w[1]), kMaxCommDatBytes, content);
+        if (fault != plat::ReadFault::kNone) {
+            error = "cannot read " + Path(base, w[1]) + ": " + plat::ReadFaultText(fault);
             return false;
         }
         Message message;

@@ -58,6 +58,15 @@ public:
     // Whether the library refused the project's COMM.DAT when it started (its
     // error-log entry says the project is not loaded).
     bool ProjectRefused() const { return projectRefused_; }
+    // The lines of the project's COMM.DAT that the start set aside (refused
+    // or skipped), as its error-log entries count them.
+    int LinesSetAside() const { return linesSetAside_; }
+    // Whether a save or an import of the project file failed during the run
+    // (each is said on the error stream after its script line).
+    bool ProjectFileFailed() const { return projectFileFailed_; }
+    // How a line is named on the error stream: "script line N", or "line N"
+    // for lines typed at a terminal.
+    void SetTyped(bool typed) { lineWord_ = typed ? "line" : "script line"; }
     // Whether the scripted user met a fault: a refused action, a modal run
     // with no block, a question with no answer, a block or answer left unused.
     bool UserFault() const { return userFault_; }
@@ -120,6 +129,12 @@ private:
     bool folderInUse_ = false; // the entry says another host holds it
     // Whether the library refused the project's COMM.DAT as it started.
     bool projectRefused_ = false;
+    int linesSetAside_ = 0;
+    // The first error-log entry of a failed save or import of the project
+    // file met during the script line being run, and whether any was met.
+    std::string projectFileFault_;
+    bool projectFileFailed_ = false;
+    const char* lineWord_ = "script line";
     std::string copyFolder_;
     std::vector<std::string> channels_;
     bool decoded_ = false;

@@ -26,9 +26,11 @@
 // action, a modal run with no block, a question with no answer, a block or an
 // answer left unused). --only and --text change only what is printed.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -85,7 +87,9 @@ Options:
   --project DIR       project directory (514): COMM.DAT is read and written
                       there. Without it the run works on a temporary copy of
                       the example project, whose path goes to standard error;
-                      a run that exits 0 leaves the copy, any other removes it.
+                      once a save or an import changed it the copy stays,
+                      whatever the exit status, and its path is told again
+                      at the end; otherwise the run removes it.
   --definitions DIR   directory of CONFLYN.DAT and CONFLYN.PRM (260)
   --second-copy DIR   directory of the second copy of COMM.DAT (528); without
                       it, a folder of the temporary copy
@@ -176,11 +180,11 @@ script still runs), or output that cannot be written; 2 a bad command line;
 3 a fault of the scripted user.
 )";
 
-// A line that is the one word help, blanks around it allowed.
-bool IsHelp(const std::string& line) {
+// A line that is the one word `word`, blanks around it allowed.
+bool IsWord(const std::string& line, const char* word) {
     const size_t first = line.find_first_not_of(" \t\r");
     const size_t last = line.find_last_not_of(" \t\r");
-    return first != std::string::npos && line.compare(first, last - first + 1, "help") == 0;
+    return first != std::string::npos && line.compare(first, last - first + 1, word) == 0;
 }
 
 // A bad command line: what is wrong, on one line, and where to look.
@@ -292,7 +296,8 @@ bool GiveSettingsAndMessages(const Options& o) {
             std::fprintf(stderr, "qxhost: %s:%d: not a message line (NUMBER TEXT)\n",
                          o.messages.c_str(), badLine);
         else
-            std::fprintf(stderr, "qxhost: cannot read the message table %s\n", o.messages.c_str());
+            std::fprintf(stderr, "qxhost: cannot read the message table %s: %s\n",
+                         o.messages.c_str(), plat::FailureReason(o.messages).c_str());
         return false;
     }
     return true;
@@ -302,7 +307,8 @@ bool GiveSettingsAndMessages(const Options& o) {
 // script's own). False, said, when the file cannot be read.
 bool ReadScript(const std::string& path, std::string& script, std::string& base) {
     if (!plat::ReadWholeFile(path, script)) {
-        std::fprintf(stderr, "qxhost: cannot read the script %s\n", path.c_str());
+        std::fprintf(stderr, "qxhost: cannot read the script %s: %s\n", path.c_str(),
+                     plat::FailureReason(path).c_str());
         return false;
     }
     base = Directory(path);
@@ -312,9 +318,9 @@ bool ReadScript(const std::string& path, std::string& script, std::string& base)
 // Without --project the run works on a copy of the example's COMM.DAT (and
 // without --second-copy, on a second-copy folder of its own), so that
 // every run starts from the same files. The copy's path goes to standard
-// error, and the journal names the files in it from "<copy>". A run that
-// exits 0 leaves the copy for the user to look at; any other way out,
-// a signal included, removes it. With --project alone only the second
+// error, and the journal names the files in it from "<copy>". Once a save
+// or an import changed the copy it stays for the user (WorkingCopy); until
+// then every way out, a signal included, removes it. With --project alone only the second
 // copy is temporary, and the message says just that. `copy` is the
 // temporary folder, empty when there is none. False, said, when the
 // folder or the copy cannot be made.
@@ -333,7 +339,8 @@ bool MakeTemporaryFolders(Options& o, const std::string& example,
         mkdir(o.project.c_str(), 0700);
         const std::string commDat = example + "/COMM.DAT";
         if (plat::FileExists(commDat) && !plat::CopyFile(commDat, o.project + "/COMM.DAT", true)) {
-            std::fprintf(stderr, "qxhost: cannot copy %s\n", commDat.c_str());
+            std::fprintf(stderr, "qxhost: cannot copy %s: %s\n", commDat.c_str(),
+                         plat::FailureReason(commDat).c_str());
             return false;
         }
     }
@@ -377,34 +384,110 @@ bool StartHost(qxhost::Host& host, const Options& o) {
     return false;
 }
 
+// What the files of a folder are: each regular file's name, inode, size and
+// time of change, sorted by name. A file replaced whole gets a new inode.
+std::string FolderState(const std::string& folder) {
+    std::vector<std::string> files;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(d)) {
+            struct stat st {};
+            if (fstatat(dirfd(d), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(st.st_mode))
+                continue;
+            files.push_back(std::string(entry->d_name) + " " + std::to_string(st.st_ino) + " " +
+                            std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
+                            "." + std::to_string(st.st_mtim.tv_nsec));
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    std::string state;
+    for (const std::string& f : files)
+        state += f + "\n";
+    return state;
+}
+
+// The run's temporary folder as the work a person saved in it: once a save
+// or an import changes its files (the project copy, the second copy), it is
+// the person's and stays, on every way out, a signal's included; until then it
+// goes with the run.
+class WorkingCopy {
+public:
+    WorkingCopy(std::optional<tools::TempFolder>& temporary, const Options& o)
+        : temporary_(temporary) {
+        if (temporary_)
+            for (const std::string& folder : {o.project, o.secondCopy})
+                if (folder.rfind(temporary_->Path() + "/", 0) == 0)
+                    folders_.push_back(folder);
+    }
+    // Takes the folders' state as the run's work starts from it.
+    void Start() {
+        start_.clear();
+        for (const std::string& folder : folders_)
+            start_ += FolderState(folder);
+    }
+    // Looks at whether the work changed the folders since Start.
+    void Look() {
+        if (changed_ || folders_.empty())
+            return;
+        std::string now;
+        for (const std::string& folder : folders_)
+            now += FolderState(folder);
+        if (now != start_) {
+            changed_ = true;
+            temporary_->Keep();
+        }
+    }
+    // Tells where the work is, when it was kept.
+    void Tell() const {
+        if (changed_)
+            std::fprintf(stderr, "qxhost: the working copy holds what the run saved: %s\n",
+                         temporary_->Path().c_str());
+    }
+
+private:
+    std::optional<tools::TempFolder>& temporary_;
+    std::vector<std::string> folders_;
+    std::string start_;
+    bool changed_ = false;
+};
+
 // Runs standard input's lines, each as it comes, so that a user can type at
 // a terminal. A person there is told what to type first and gets a prompt
 // for each line; `help` lists the calls and the dialog commands.
-void RunInput(qxhost::Host& host, qxhost::Terminal* terminal, const std::string& base) {
+// `quit` and `exit` end the run there as Ctrl-D does.
+void RunInput(qxhost::Host& host, qxhost::Terminal* terminal, const std::string& base,
+              WorkingCopy& copy) {
     if (terminal)
         terminal->Print("Type a call a line: vekConfigureEQT opens the editor, help lists "
-                        "the calls, Ctrl-D ends.\n");
+                        "the calls, quit or Ctrl-D ends.\n");
     std::string line;
     for (int number = 1;; ++number) {
         if (terminal)
             terminal->Print("qxhost> ");
         if (!std::getline(std::cin, line))
             break;
-        if (terminal && IsHelp(line)) {
+        if (terminal && IsWord(line, "help")) {
             terminal->Print(kScriptHelp + 1);
             continue;
         }
+        if (terminal && (IsWord(line, "quit") || IsWord(line, "exit")))
+            break;
         host.RunLine(line, number, base);
+        copy.Look();
     }
     if (terminal)
         terminal->Print("\n");
 }
 
-void RunScript(qxhost::Host& host, const std::string& script, const std::string& base) {
+void RunScript(qxhost::Host& host, const std::string& script, const std::string& base,
+               WorkingCopy& copy) {
     std::istringstream lines(script);
     std::string line;
-    for (int number = 1; std::getline(lines, line); ++number)
+    for (int number = 1; std::getline(lines, line); ++number) {
         host.RunLine(line, number, base);
+        copy.Look();
+    }
 }
 
 } // namespace
@@ -422,7 +505,7 @@ int main(int argc, char** argv) {
         return Usage(error);
     if (o.help) {
         std::printf("%s%s%s%s", kUsageLine, kHelp, kScriptHelp, kExitHelp);
-        return 0;
+        return tools::CloseOutput("qxhost") ? 0 : 1;
     }
 
     const std::string bin = plat::ExecutableFolder();
@@ -469,13 +552,21 @@ int main(int argc, char** argv) {
     const bool decoded = o.text == Options::Text::Decoded ||
                          (o.text == Options::Text::Terminal && isatty(STDOUT_FILENO) == 1);
     host.SetDecoded(decoded);
+    WorkingCopy working(temporary, o);
     if (!StartHost(host, o))
         return 1;
+    working.Start();
     // A refused project is said at once; the script still runs (it may make
     // a new project over it), and the run exits 1.
     if (host.ProjectRefused())
         std::fprintf(stderr, "qxhost: the project's COMM.DAT was refused (see the error log): %s\n",
                      (o.project + "/COMM.DAT").c_str());
+    // So are lines the load set aside; the file as loaded keeps them.
+    else if (host.LinesSetAside() > 0)
+        std::fprintf(stderr,
+                     "qxhost: the project's COMM.DAT loaded with %d line(s) set aside (see the "
+                     "error log); they are kept in %s\n",
+                     host.LinesSetAside(), (o.project + "/COMM.DAT").c_str());
     // A script typed at a terminal leaves the editor's dialogs to the person
     // there; a script file leaves them to its blocks unless asked otherwise.
     // The terminal answers until the host has stopped.
@@ -485,15 +576,17 @@ int main(int argc, char** argv) {
                          [&host](qxuiu::testing::User& user, const qxhost::UserAction& action) {
                              return host.Act(user, action);
                          });
+    host.SetTyped(terminal.has_value());
     if (fromInput)
-        RunInput(host, terminal ? &*terminal : nullptr, base);
+        RunInput(host, terminal ? &*terminal : nullptr, base, working);
     else
-        RunScript(host, script, base);
+        RunScript(host, script, base, working);
     host.Stop();
-    int status = host.Skipped() || host.ProjectRefused() ? 1 : host.UserFault() ? 3 : 0;
+    const bool notDone = host.Skipped() || host.ProjectRefused() || host.LinesSetAside() > 0 ||
+                         host.ProjectFileFailed();
+    int status = notDone ? 1 : host.UserFault() ? 3 : 0;
     if (!tools::CloseOutput("qxhost"))
         status = 1;
-    if (status == 0 && temporary)
-        temporary->Keep();
+    working.Tell();
     return status;
 }

@@ -75,6 +75,9 @@ TEST_F(HarnessTest, UnscriptedOrLeftOverFileDialogsFail) {
     qxuiu::testing::ResetScript();
 }
 
+// A dialog re-run for ever is stopped at the bound: the run past it and every
+// one after it end with 0, questions are answered no whatever is queued, and
+// after ResetScript the user answers again.
 TEST_F(HarnessTest, DialogReRunForeverStopsAtTheBound) {
     for (int i = 0; i <= qxuiu::testing::kMaxModalRuns; ++i)
         qxuiu::testing::expect("T0", [](User& u) { u.Box().EndDialogue(3); });
@@ -88,10 +91,38 @@ TEST_F(HarnessTest, DialogReRunForeverStopsAtTheBound) {
                 break;
         } while (true);
     };
-    EXPECT_NONFATAL_FAILURE(EXPECT_THROW(rerun(), qxuiu::testing::RunLimitExceeded),
-                            "modal runs in one test");
+    EXPECT_NONFATAL_FAILURE(rerun(), "modal runs in one test; stopped");
     EXPECT_EQ(qxuiu::testing::kMaxModalRuns + 1, runs);
     EXPECT_EQ(nullptr, DialogWindow::TopModal());
+    EXPECT_TRUE(qxuiu::testing::StoppedAtTheLimit());
+    TinyBox after(&field);
+    after.Show();
+    EXPECT_EQ(0, after.Result());
+    qxuiu::testing::QueueAnswers({true});
+    EXPECT_EQ(0, boiteokno("Save", "Save the edits?", nullptr));
+    qxuiu::testing::ResetScript();
+    EXPECT_FALSE(qxuiu::testing::StoppedAtTheLimit());
+    qxuiu::testing::expect("T0", [](User& u) { u.Box().EndDialogue(3); });
+    TinyBox again(&field);
+    again.Show();
+    EXPECT_EQ(3, again.Result());
+}
+
+// Without a limit (a person, or a host's script, answers) the runs go on.
+TEST_F(HarnessTest, NoLimitLetsADialogRunPastTheBound) {
+    qxuiu::testing::SetModalRunLimit(0);
+    const int count = qxuiu::testing::kMaxModalRuns + 50;
+    for (int i = 0; i < count; ++i)
+        qxuiu::testing::expect("T0", [](User& u) { u.Box().EndDialogue(3); });
+    int threes = 0;
+    for (int i = 0; i < count; ++i) {
+        TinyBox box(&field);
+        box.Show();
+        threes += box.Result() == 3;
+    }
+    qxuiu::testing::SetModalRunLimit(qxuiu::testing::kMaxModalRuns);
+    EXPECT_EQ(count, threes);
+    EXPECT_TRUE(qxuiu::testing::Failures().empty());
     qxuiu::testing::ResetScript();
 }
 

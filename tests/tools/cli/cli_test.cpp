@@ -13,6 +13,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -65,6 +69,16 @@ TEST_P(CommandLine, HelpPrintsTheUsageAndExitsZero) {
     const std::string usage = std::string("usage: ") + p.name + " ";
     EXPECT_TRUE(r.out.rfind(usage, 0) == 0 || r.out.find("\n" + usage) != std::string::npos)
         << r.out;
+}
+
+// Help that cannot be written is not help given.
+TEST_P(CommandLine, HelpThatCannotBeWrittenExitsOne) {
+    const Program& p = GetParam();
+    ProgramRun r = RunProgram(p, "--help >/dev/full", dir);
+    EXPECT_EQ(1, r.status) << r.err;
+    EXPECT_EQ(std::string(p.name) + ": cannot write the standard output: " +
+                  std::strerror(ENOSPC) + "\n",
+              r.err);
 }
 
 TEST_P(CommandLine, AnUnknownOptionIsNamedOnStandardErrorAndExitsTwo) {
@@ -224,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "script line 1: dialog 301 has no end\n",
                     false},
         FailureCase{"QxhostUnreadableScript", "qxhost", {}, "absent.txt", 1,
-                    "qxhost: cannot read the script absent.txt\n", true},
+                    "qxhost: cannot read the script absent.txt: No such file or directory\n",
+                    true},
         FailureCase{"QxhostFullOutput", "qxhost", {{"script.txt", "vekGetNbFrameFormat\n"}},
                     "script.txt >/dev/full", 1,
                     "qxhost: working on a copy in {dir}/tmp/qxhost-XXXXXX\n"
@@ -235,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         // driver, or a script line of the other driver's.
         FailureCase{"MxmanagerUnreadableDescription", "mxmanager", {{"script.txt", "start\n"}},
                     Keep(Join({kFipDriver, " absent.txt script.txt"})), 1,
-                    "mxmanager: cannot read absent.txt\n", true},
+                    "mxmanager: cannot read absent.txt: No such file or directory\n", true},
         FailureCase{"MxmanagerBadDescriptionLine", "mxmanager",
                     {{"net.txt", "card x\n"}, {"script.txt", "start\n"}},
                     Keep(Join({kFipDriver, " net.txt script.txt"})), 1,
@@ -291,13 +306,14 @@ INSTANTIATE_TEST_SUITE_P(
         // plug-in it cannot load, output it cannot write.
         FailureCase{"KnxhostUnreadableVariables", "knxhost",
                     {{"project", "/"}, {"script.txt", "start\n"}}, "project script.txt", 1,
-                    "project/variables.txt: cannot be read\n", true},
+                    "knxhost: cannot read project/variables.txt: No such file or directory\n",
+                    true},
         FailureCase{"KnxhostBadScriptLine", "knxhost", {{"script.txt", "start\nfly away\n"}},
                     Keep(Join({kKnx, " script.txt"})), 1,
-                    "script.txt:2: unknown action: fly\n", true},
+                    "knxhost: script.txt:2: unknown action: fly\n", true},
         FailureCase{"KnxhostNoPlugin", "knxhost", {{"script.txt", "start\n"}},
                     Keep(Join({"--plugin ./none.so ", kKnx, " script.txt"})), 1,
-                    "./none.so: *\n", true},
+                    "knxhost: cannot load ./none.so: *\n", true},
         FailureCase{"KnxhostFullOutput", "knxhost", {},
                     Keep(Join({kKnx, " ", kKnx, "/script.txt >/dev/full"})), 1,
                     "knxhost: cannot write the standard output: *\n", true},
@@ -335,13 +351,117 @@ INSTANTIATE_TEST_SUITE_P(
                     "defbuild: source.txt: line 2: no field 'bogus' in a card record\n", true},
         FailureCase{"DefbuildUnwritableTarget", "defbuild", {{"source.txt", "[card]\n"}},
                     "source.txt absent/CONFLYN.DAT", 1,
-                    "defbuild: cannot write absent/CONFLYN.DAT\n", true},
+                    "defbuild: cannot write absent/CONFLYN.DAT: No such file or directory\n",
+                    true},
         FailureCase{"DefbuildArgumentCount", "defbuild", {{"source.txt", "[card]\n"}},
                     "source.txt", 2,
                     "defbuild: bad argument count: 1 given, 2 expected (SOURCE TARGET)\n"
                     "Try 'defbuild --help'.\n",
                     true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// What stands where a program writes a file of the user's, made in the
+// test's folder: "fifo", "socket", "folder", "link" (to a regular file
+// "linked", which holds "old"), "dangling" (a link to nothing).
+void MakeTarget(const plat::testing::TempDir& dir, const std::string& name,
+                const std::string& kind) {
+    const std::string path = dir.File(name);
+    if (kind == "fifo") {
+        ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    } else if (kind == "folder") {
+        ASSERT_EQ(0, mkdir(path.c_str(), 0700));
+    } else if (kind == "socket") {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+        close(fd);
+    } else if (kind == "link") {
+        ASSERT_TRUE(plat::ReplaceWhole(dir.File("linked"), "old"));
+        ASSERT_EQ(0, symlink("linked", path.c_str()));
+    } else if (kind == "dangling") {
+        ASSERT_EQ(0, symlink("nothing", path.c_str()));
+    }
+}
+
+mode_t TypeOf(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+struct TargetCase {
+    const char* name;
+    const char* kind;
+    int status;
+    const char* err; // standard error, whole
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "kind", c.kind, "status", c.status, "err", c.err);
+}
+
+class Target : public ::testing::TestWithParam<TargetCase> {};
+
+// defbuild replaces only a regular file: what else stands at TARGET is
+// refused, named with the reason, and left as it was; a link is written
+// through to the regular file it names and stays a link.
+TEST_P(Target, OnlyARegularFileIsReplaced) {
+    const TargetCase& c = GetParam();
+    const std::string path = PathOf("defbuild");
+    if (path.empty())
+        GTEST_SKIP() << "defbuild is not built";
+    plat::testing::TempDir dir;
+    MakeTarget(dir, "target", c.kind);
+    ASSERT_TRUE(plat::ReplaceWhole(dir.File("source.txt"), "[card]\n"));
+    const mode_t before = TypeOf(dir.File("target"));
+    const ProgramRun r = qxtest::RunProgram(path, "source.txt target", dir);
+    EXPECT_EQ(c.status, r.status) << r.err;
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(before, TypeOf(dir.File("target")));
+    if (std::string(c.kind) == "link") {
+        std::string content;
+        ASSERT_TRUE(plat::ReadWholeFile(dir.File("linked"), content));
+        EXPECT_NE("old", content);
+        EXPECT_EQ(S_IFREG, TypeOf(dir.File("linked")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Defbuild, Target,
+    ::testing::Values(
+        TargetCase{"Fifo", "fifo", 1, "defbuild: cannot write target: a FIFO, not a regular file\n"},
+        TargetCase{"Socket", "socket", 1,
+                   "defbuild: cannot write target: a socket, not a regular file\n"},
+        TargetCase{"Folder", "folder", 1,
+                   "defbuild: cannot write target: a folder, not a regular file\n"},
+        TargetCase{"LinkToARegularFile", "link", 0, ""},
+        TargetCase{"DanglingLink", "dangling", 1, "defbuild: cannot write target: a link to no file\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// MxAudit's settings file given as a FIFO or a folder is left as it is: its
+// settings are not written over it.
+TEST(MxAuditSettings, WhatIsNotARegularFileIsLeftAlone) {
+    const std::string path = PathOf("MxAudit");
+    if (path.empty())
+        GTEST_SKIP() << "MxAudit is not built";
+    for (const char* kind : {"fifo", "folder", "socket"}) {
+        plat::testing::TempDir dir;
+        ASSERT_EQ(0, mkdir(dir.File("ETC").c_str(), 0700));
+        ASSERT_EQ(0, mkdir(dir.File("BIN").c_str(), 0700));
+        MakeTarget(dir, "MxAudit.ini", kind);
+        const std::string command = "cd '" + dir.File("BIN") + "' && printf 'quit\\n' | " +
+                                    "MXAUDIT_PROFILE='" + dir.File("MxAudit.ini") +
+                                    "' timeout 60 '" + path + "' --no-echo --pipe-dir '" +
+                                    dir.File("pipes") + "' >/dev/null 2>&1";
+        EXPECT_NE(-1, std::system(command.c_str())) << kind;
+        const mode_t expected = std::string(kind) == "fifo"     ? S_IFIFO
+                                : std::string(kind) == "folder" ? S_IFDIR
+                                                                : S_IFSOCK;
+        EXPECT_EQ(expected, TypeOf(dir.File("MxAudit.ini"))) << kind;
+    }
+}
 
 // A program started with its standard streams given, and TMPDIR set; the
 // signals the test process may have ignored or blocked are given back.
@@ -367,8 +487,11 @@ pid_t Start(const std::string& path, const std::vector<std::string>& args, const
         struct sigaction action {};
         action.sa_handler = SIG_DFL;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGPIPE, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
+        for (int number : {SIGPIPE, SIGINT, SIGHUP, SIGQUIT, SIGTERM})
+            sigaction(number, &action, nullptr);
+        // SIGQUIT's own ending leaves no core file behind.
+        const struct rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -412,6 +535,34 @@ protected:
             args_.push_back(Expand(a, dir_.Path()));
     }
 
+    // Starts the program with its input held open and its output in pipes
+    // of the smallest size, so that it cannot end by itself; once it tells
+    // that its folder is made (when `waitForFolder`), sends it `number`.
+    // How the run ended.
+    std::string EndBy(int number, bool waitForFolder) {
+        int in[2], out[2], err[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+            return "no pipes";
+        fcntl(out[1], F_SETPIPE_SZ, 4096);
+        fcntl(err[1], F_SETPIPE_SZ, 4096);
+        const pid_t pid = Start(path_, args_, tmp_, in[0], out[1], err[1]);
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+        if (pid <= 0)
+            return "not started";
+        if (waitForFolder) {
+            char byte = 0;
+            EXPECT_EQ(1, read(GetParam().watchError ? err[0] : out[0], &byte, 1));
+            EXPECT_FALSE(Entries(tmp_).empty());
+        }
+        kill(pid, number);
+        const std::string ending = Ending(pid);
+        for (int fd : {in[1], out[0], err[0]})
+            close(fd);
+        return ending;
+    }
+
     plat::testing::TempDir dir_;
     const std::string tmp_ = dir_.File("tmp");
     std::string path_;
@@ -433,29 +584,24 @@ TEST_P(Interrupted, AClosedPipeLeavesNoTemporaryFolder) {
     EXPECT_EQ(std::vector<std::string>{}, Entries(tmp_));
 }
 
-// Its input held open and its output in pipes of the smallest size, so that
-// it cannot end by itself: once it tells that its folder is made, SIGINT ends
-// the run, and the folder goes with it.
-TEST_P(Interrupted, SigintLeavesNoTemporaryFolder) {
-    int in[2], out[2], err[2];
-    ASSERT_EQ(0, pipe2(in, O_CLOEXEC));
-    ASSERT_EQ(0, pipe2(out, O_CLOEXEC));
-    ASSERT_EQ(0, pipe2(err, O_CLOEXEC));
-    fcntl(out[1], F_SETPIPE_SZ, 4096);
-    fcntl(err[1], F_SETPIPE_SZ, 4096);
-    const pid_t pid = Start(path_, args_, tmp_, in[0], out[1], err[1]);
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    ASSERT_GT(pid, 0);
-    char byte = 0;
-    EXPECT_EQ(1, read(GetParam().watchError ? err[0] : out[0], &byte, 1));
-    EXPECT_FALSE(Entries(tmp_).empty());
-    kill(pid, SIGINT);
-    EXPECT_EQ("signal " + std::to_string(SIGINT), Ending(pid));
-    EXPECT_EQ(std::vector<std::string>{}, Entries(tmp_));
-    for (int fd : {in[1], out[0], err[0]})
-        close(fd);
+// Once the run tells that its folder is made, each signal that ends it (Ctrl-C,
+// a closed terminal or remote login, Ctrl-\\, a kill) takes the folder with it.
+TEST_P(Interrupted, AnEndingSignalLeavesNoTemporaryFolder) {
+    for (int number : {SIGINT, SIGHUP, SIGQUIT, SIGTERM}) {
+        EXPECT_EQ("signal " + std::to_string(number), EndBy(number, true)) << strsignal(number);
+        EXPECT_EQ(std::vector<std::string>{}, Entries(tmp_)) << strsignal(number);
+    }
+}
+
+// SIGINT sent at once, again and again, lands anywhere in the run's first
+// steps (the folder made, registered, filled): it never leaves the folder.
+TEST_P(Interrupted, EarlySigintsLeaveNoTemporaryFolder) {
+    for (int i = 0; i < 40; ++i) {
+        const std::string ending = EndBy(SIGINT, false);
+        EXPECT_TRUE(ending == "signal " + std::to_string(SIGINT) || ending.rfind("exit ", 0) == 0)
+            << ending;
+        ASSERT_EQ(std::vector<std::string>{}, Entries(tmp_)) << "run " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

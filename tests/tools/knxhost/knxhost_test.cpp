@@ -112,7 +112,7 @@ TEST_P(KnxHostBadInput, IsReportedWithItsPlaceAndRunsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KnxHostBadInput,
                          ::testing::Values(BadInput{"NoVariablesFile", nullptr, "start\n", 1,
-                                                    "variables.txt: cannot be read"},
+                                                    "variables.txt: No such file or directory"},
                                            BadInput{"BadVariable", "A 3 0\n", "start\n", 1,
                                                     "variables.txt:1: expected NAME TYPE"},
                                            BadInput{"BadAction", "", "start\n\n# c\nfly away\n", 1,
@@ -136,7 +136,7 @@ TEST(KnxHostRun, AWrongPluginPathIsReportedAsThePlugins) {
     ASSERT_TRUE(plat::ReplaceWhole(dir.File("script.txt"), "start\n"));
     const Result r = RunTool(dir.Path(), dir.File("script.txt"), dir.File("none.so"), "");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.rfind(dir.File("none.so") + ": ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("knxhost: cannot load " + dir.File("none.so") + ": ", 0), 0u) << r.out;
     EXPECT_EQ(r.out.find("libFalconSim"), std::string::npos) << r.out;
 }
 

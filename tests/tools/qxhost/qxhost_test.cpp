@@ -1,5 +1,6 @@
 // qxhost end to end: a run on a project of its own, and the exit statuses.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -55,6 +56,18 @@ protected:
         EXPECT_EQ(0u, err.rfind(head, 0)) << err;
         size_t end = err.find('\n');
         return end == std::string::npos ? "" : err.substr(end + 1);
+    }
+    // The line that ends a run whose saves changed its copy, with the copy's
+    // name read as qxhost-XXXXXX.
+    std::string KeptLine() const {
+        return "qxhost: the working copy holds what the run saved: " + dir.Path() +
+               "/qxhost-XXXXXX\n";
+    }
+    static std::string Masked(std::string err) {
+        for (size_t at = err.find("/qxhost-"); at != std::string::npos && at + 14 <= err.size();
+             at = err.find("/qxhost-", at + 1))
+            err.replace(at + 8, 6, "XXXXXX");
+        return err;
     }
     std::string Script(const std::string& text) {
         std::string path = dir.File("script.txt");
@@ -150,7 +163,13 @@ TEST_F(QxHostTest, RunsAScriptOnAProject) {
                             "vekGetFrameDataSize 1.JBUS1.AUTO1.MESURES\n"
                             "online import.txt\n"
                             "vekGetObjComType 1.TCP1\n"));
-    EXPECT_EQ(0, r.status) << r.err;
+    // The import is undone (below): the run did not do all it was asked.
+    EXPECT_EQ(1, r.status) << r.err;
+    EXPECT_NE(std::string::npos,
+              r.err.find("script line 17: save or import failed: \"COMM.DAT : 11 \xC3\xA9l\xC3\xA9"
+                         "ments construits sur 14, copies remises en place\" \"" +
+                         project + "/COMM.DAT\"\n"))
+        << r.err;
     EXPECT_EQ(
         (std::vector<std::string>{
             "result ObjComStart 0", "result ObjComGetState -1", "result ObjComGetCpterrech -1 0",
@@ -356,7 +375,8 @@ TEST_F(QxHostTest, RunsOnACopyOfTheExample) {
     EXPECT_EQ(0, first.status) << first.err;
     EXPECT_EQ(first.out, second.out);
     EXPECT_NE(first.err, second.err); // two copies
-    EXPECT_EQ("", AfterCopyLine(first.err));
+    // The import changed the copy: it stays, and the end of the run says so.
+    EXPECT_EQ(KeptLine(), Masked(AfterCopyLine(first.err)));
     EXPECT_NE(std::string::npos, first.out.find("result DoVEKCommand 1 OK\n")) << first.out;
     EXPECT_NE(std::string::npos, first.out.find("shrdcfg Save 1 <copy>/project/COMM.DAT.new\n"))
         << first.out;
@@ -459,7 +479,7 @@ vekConfigureEQT
 TEST_F(QxHostTest, AScriptedSessionDrivesTheEditorAndValidates) {
     HostRun r = Host(Script(kSession));
     EXPECT_EQ(0, r.status) << r.out << r.err;
-    EXPECT_EQ("", AfterCopyLine(r.err));
+    EXPECT_EQ(KeptLine(), Masked(AfterCopyLine(r.err)));
     EXPECT_TRUE(LinesStarting(r.out, "user ").empty()) << r.out;
     EXPECT_EQ((std::vector<std::string>{"box modal 301A 3", "box modal 302 0", "box modal 303 0",
                                         "box modal 305 1", "box modal 304 0", "box modal 301 0"}),
@@ -624,7 +644,7 @@ TEST_F(QxHostTest, OnlyPrintsTheChannelsNamedAsTheFullRunPrintsThem) {
         SCOPED_TRACE(list);
         HostRun only = Host("--only " + list + " " + kDemo);
         EXPECT_EQ(full.status, only.status);
-        EXPECT_EQ(AfterCopyLine(full.err), AfterCopyLine(only.err));
+        EXPECT_EQ(Masked(AfterCopyLine(full.err)), Masked(AfterCopyLine(only.err)));
         const std::string expected = LinesOf(full.out, channels);
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(expected, only.out);
@@ -704,7 +724,8 @@ TEST_F(QxHostTest, AnUnreadableDefinitionsFolderExitsOne) {
 
 // A COMM.DAT that the library refuses whole is said on standard error; the
 // script still runs, and the run exits 1. One that loads with a refused
-// line is not refused.
+// line is not refused, but not all loaded either: said with the count and
+// the file that keeps the line, and the run exits 1 too.
 TEST_F(QxHostTest, ARefusedProjectExitsOneWithALine) {
     std::string example;
     ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", example));
@@ -720,8 +741,14 @@ TEST_F(QxHostTest, ARefusedProjectExitsOneWithALine) {
     EXPECT_NE(std::string::npos, r.out.find("manager MX,1")) << r.out;
     HostRun line =
         Host(OnProject("oneline", example + "FRAME,\r\n") + Script("vekSetMoxlineMode 1\n"));
-    EXPECT_EQ(0, line.status);
-    EXPECT_EQ("", line.err);
+    EXPECT_EQ(1, line.status);
+    EXPECT_EQ("qxhost: the project's COMM.DAT loaded with 1 line(s) set aside (see the error "
+              "log); they are kept in " + dir.File("oneline") + "/COMM.DAT\n",
+              line.err);
+    EXPECT_NE(std::string::npos, line.out.find("manager MX,1")) << line.out;
+    HostRun clean = Host(OnProject("clean", example) + Script("vekSetMoxlineMode 1\n"));
+    EXPECT_EQ(0, clean.status) << clean.err;
+    EXPECT_EQ("", clean.err);
 }
 
 // Only what is a copy is called one: the whole copy without --project, the
@@ -910,6 +937,83 @@ TEST_F(QxHostTest, AtATerminalTextsAreDecoded) {
     r = RunAtATerminal({"--text", "escaped", kDemo}, dir.Path(), dir.File("err.txt"));
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_NE(std::string::npos, r.out.find(kBoxEscaped)) << r.out;
+}
+
+// The temporary folders a run left in the test's folder.
+std::vector<std::string> CopiesLeft(const std::string& folder) {
+    std::vector<std::string> left;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name).rfind("qxhost-", 0) == 0)
+                left.push_back(folder + "/" + e->d_name);
+        closedir(d);
+    }
+    return left;
+}
+
+// The working copy is the person's once a save changed it: it stays after a
+// run that failed later on, and the end of the run says where it is; a run
+// that saved nothing removes it, whatever its status.
+TEST_F(QxHostTest, TheWorkingCopyStaysOnlyWhenASaveChangedIt) {
+    HostRun r = Host(Script(std::string(kSession) + "vekConfigureEQT nowhere\n"));
+    EXPECT_EQ(1, r.status) << r.err;
+    std::vector<std::string> left = CopiesLeft(dir.Path());
+    ASSERT_EQ(1u, left.size()) << r.err;
+    EXPECT_TRUE(r.err.ends_with("qxhost: the working copy holds what the run saved: " + left[0] +
+                                "\n"))
+        << r.err;
+    std::string saved;
+    ASSERT_TRUE(plat::ReadWholeFile(left[0] + "/project/COMM.DAT", saved));
+    EXPECT_NE(std::string::npos, saved.find("LIGNE2")) << saved;
+    ASSERT_EQ(0, std::system(("rm -r '" + left[0] + "'").c_str()));
+
+    for (const char* script : {"noSuchCall\n", "vekSetMoxlineMode 1\n"}) {
+        r = Host(Script(script));
+        EXPECT_EQ(std::string::npos, r.err.find("working copy holds")) << r.err;
+        EXPECT_EQ(std::vector<std::string>{}, CopiesLeft(dir.Path())) << script;
+    }
+}
+
+// A save that fails, all its questions answered, is not done: its line names
+// the cause and the file, and the run exits 1.
+TEST_F(QxHostTest, AFailedSaveExitsOneWithItsLine) {
+    const std::string absent = dir.File("absent");
+    HostRun r = Host("--second-copy " + absent + " " + Script(kSession));
+    EXPECT_EQ(1, r.status) << r.err;
+    const std::string line = "save or import failed: \"COMM.DAT : cr\xC3\xA9"
+                             "ation impossible\" \"" + absent + "/COMM.DAT\"\n";
+    EXPECT_NE(std::string::npos, r.err.find(line)) << r.err;
+    EXPECT_EQ(std::vector<std::string>{}, CopiesLeft(dir.Path()));
+}
+
+// A person or a script may open the editor's forms as often as they like:
+// 250 dialogs in one run (the new-network form opened from the main window
+// 249 times), with no limit met.
+TEST_F(QxHostTest, TwoHundredAndFiftyDialogsInOneRun) {
+    std::string script = "dialog 301\n";
+    for (int i = 0; i < 249; ++i)
+        script += "open idres 0\n";
+    script += "close\nend\n";
+    for (int i = 0; i < 249; ++i)
+        script += "dialog 301A\nclose\nend\n";
+    HostRun r = Host(Script(script + "vekConfigureEQT\n"));
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(250u, LinesStarting(r.out, "box modal ").size());
+    EXPECT_TRUE(LinesStarting(r.out, "user ").empty()) << r.out.substr(0, 2000);
+}
+
+// At a terminal, quit and exit end the run as the end of input does, and a
+// line is named by its number alone.
+TEST_F(QxHostTest, QuitAndExitEndATerminalsRun) {
+    for (const char* word : {"quit", "exit", " quit "}) {
+        ASSERT_TRUE(plat::ReplaceWhole(dir.File("typed.txt"), std::string("bogus\nvekSetMoxlineMode 1\n") +
+                                                                word + "\nvekSetMoxlineMode 2\n"));
+        HostRun r = Host("--interactive <" + dir.File("typed.txt"));
+        EXPECT_EQ(1, r.status) << r.err;
+        EXPECT_EQ("line 1: unknown call or action bogus\n", AfterCopyLine(r.err)) << word;
+        EXPECT_NE(std::string::npos, r.out.find("manager MX,1")) << r.out;
+        EXPECT_EQ(std::string::npos, r.out.find("manager MX,2")) << word;
+    }
 }
 
 } // namespace
