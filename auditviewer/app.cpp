@@ -108,7 +108,7 @@ void C3SplitterFrame::SaveWindowPos(const WindowPlacement& wp) {
     plat::FormatTo(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", wp.flags, wp.showCmd,
                    wp.minX, wp.minY, wp.maxX, wp.maxY, wp.normal.left, wp.normal.top,
                    wp.normal.right, wp.normal.bottom, alwaysOnTop ? 1 : 0, scrolling ? 1 : 0);
-    plat::mfc::WriteProfileString("Settings", "WindowPos", text);
+    SaveSetting("Settings", "WindowPos", text);
 }
 
 bool C3SplitterFrame::OnCreateClient() {

@@ -49,8 +49,9 @@ constexpr char kUsage[] =
     "  quit           save the placement, write the logs and end (also 57665)\n"
     "Without a terminal it runs until SIGINT, SIGTERM or SIGHUP.\n"
     "Exit status: 0 stopped with both logs whole; 1 a log lost lines (it could not\n"
-    "be created or written), or the viewer could not start (its log folder held by\n"
-    "another viewer, the pipe not set up); 2 a bad command line.\n";
+    "be created or written), the settings file did not take a setting (it is not\n"
+    "a regular file, or cannot be written), or the viewer could not start (its log\n"
+    "folder held by another viewer, the pipe not set up); 2 a bad command line.\n";
 
 // A bad command line: one line naming what is wrong, then where to look.
 int BadCommandLine(const std::string& what) {
@@ -320,10 +321,11 @@ int main(int argc, char** argv) {
             log.path.c_str(), log.cause.c_str(), log.kind.c_str());
         status = 1;
     }
-    // A mask that the settings file did not take is gone with this run.
-    if (std::string unsaved = mxaudit::TakeUnsavedSettings(); !unsaved.empty()) {
-        Say("the settings file %s could not be written: the masks set were not saved",
-            unsaved.c_str());
+    // A setting that the settings file did not take is gone with this run.
+    if (mxaudit::UnsavedSettings unsaved = mxaudit::TakeUnsavedSettings(); !unsaved.path.empty()) {
+        Say("the settings file %s could not be written (%s): the settings of this run were not "
+            "saved",
+            unsaved.path.c_str(), unsaved.why.c_str());
         status = 1;
     }
     // A log folder the viewer could not lock got no line at all.

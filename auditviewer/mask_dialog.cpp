@@ -85,8 +85,8 @@ bool OnMaskCommand(int commandId) {
     uint32_t stored = plat::mfc::GetProfileInt(command.section, command.key, 0);
     CMxdbMask dialog(command.set, stored);
     dialog.DoModal();
-    command.mask->store(dialog.mask, std::memory_order_relaxed);
-    plat::mfc::WriteProfileInt(command.section, command.key, static_cast<int>(dialog.mask));
+    std::string unsaved; // told at the stop
+    SetAndSaveMask(command, dialog.mask, unsaved);
     return true;
 }
 

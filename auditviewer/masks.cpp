@@ -60,31 +60,34 @@ const NumberedNames& Numbered() {
 void LoadOne(std::atomic<uint32_t>& mask, const char* section, const char* key) {
     uint32_t value = plat::mfc::GetProfileInt(section, key, -1);
     if (value == 0xFFFFFFFF)
-        plat::mfc::WriteProfileInt(section, key, -1);
+        SaveSetting(section, key, "-1");
     mask.store(value, std::memory_order_relaxed);
 }
 
 std::mutex unsavedMutex;
-std::string unsavedSettings;
+UnsavedSettings unsavedSettings;
 
 } // namespace
 
-bool SetAndSaveMask(const MaskCommand& command, uint32_t value, std::string& why) {
-    command.mask->store(value, std::memory_order_relaxed);
+bool SaveSetting(const char* section, const char* key, const char* value, std::string* why) {
     const std::string path = plat::mfc::ProfilePath();
-    // A folder in the settings file's place would take no entry: it is told as
-    // such rather than as a failed write.
-    const bool folder = plat::IsDirectory(path);
-    if (!folder &&
-        plat::mfc::WriteProfileInt(command.section, command.key, static_cast<int>(value)))
+    std::string reason;
+    if (plat::mfc::WriteProfileString(section, key, value, &reason))
         return true;
-    why = "the settings file " + path + (folder ? " is a folder" : " cannot be written");
+    if (why != nullptr)
+        *why = "the settings file " + path + " cannot be written (" + reason + ")";
     std::lock_guard lock(unsavedMutex);
-    unsavedSettings = path;
+    unsavedSettings = UnsavedSettings{path, reason};
     return false;
 }
 
-std::string TakeUnsavedSettings() {
+bool SetAndSaveMask(const MaskCommand& command, uint32_t value, std::string& why) {
+    command.mask->store(value, std::memory_order_relaxed);
+    return SaveSetting(command.section, command.key, std::to_string(static_cast<int>(value)).c_str(),
+                       &why);
+}
+
+UnsavedSettings TakeUnsavedSettings() {
     std::lock_guard lock(unsavedMutex);
     return std::exchange(unsavedSettings, {});
 }

@@ -37,14 +37,22 @@ constexpr int kLastMaskCommand = 32806;
 // 32774 to 32806.
 bool FindMaskCommand(int commandId, MaskCommand& command);
 
-// Sets a mask to `value` and saves it in the settings file. False, with `why` for
-// a person, when the file cannot take it (it is a folder, or cannot be written):
-// the mask then holds the value for this run only, and the file is kept for
-// TakeUnsavedSettings.
+// Writes one entry of the settings file. False, with `why` for a person when
+// given, when the file cannot take it (a folder, a FIFO, a device or a socket
+// in its place, or a write that fails): the file and the reason are then kept
+// for TakeUnsavedSettings.
+bool SaveSetting(const char* section, const char* key, const char* value,
+                 std::string* why = nullptr);
+// Sets a mask to `value` and saves it in the settings file. False, with `why`,
+// when the file cannot take it: the mask then holds the value for this run only.
 bool SetAndSaveMask(const MaskCommand& command, uint32_t value, std::string& why);
-// The settings file that a mask could not be saved to since the last call; empty
-// when every mask set was saved.
-std::string TakeUnsavedSettings();
+// The settings file that an entry could not be saved to since the last call, and
+// why; an empty path when every entry was saved.
+struct UnsavedSettings {
+    std::string path;
+    std::string why;
+};
+UnsavedSettings TakeUnsavedSettings();
 
 // Reads the 33 masks from the profile (default -1), writing -1 to every entry that
 // held it, so that all exist after the first start.

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/durable.h"
+
 namespace plat {
 
 File::~File() {
@@ -454,6 +456,11 @@ bool ReplaceWhole(const std::string& path, const std::function<bool(File&)>& wri
     ok = ok && PutInPlace(temp, target, reason);
     // Either the temporary that was not used or, once exchanged, the old file.
     unlink(temp.c_str());
+    // The folder synced after its rename, so that the new name outlives a
+    // power cut (the data was synced before it). The file is in place by then:
+    // a folder that takes no sync does not make the replacement a failure.
+    if (ok)
+        SyncFolder(FolderOfPath(target.path));
     if (!ok && why != nullptr)
         *why = reason;
     return ok;

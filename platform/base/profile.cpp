@@ -128,13 +128,13 @@ bool ProfileFile::Load(const std::string& path) {
     return true;
 }
 
-bool ProfileFile::Save(const std::string& path) const {
+bool ProfileFile::Save(const std::string& path, std::string* why) const {
     std::string content;
     for (const std::string& line : lines_) {
         content += line;
         content += "\r\n";
     }
-    return ReplaceWhole(path, content);
+    return ReplaceWhole(path, content, Permissions::KeepTarget, why);
 }
 
 bool ProfileFile::Find(const char* section, const char* key, std::string& value) const {
@@ -261,14 +261,19 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 }
 
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const std::string& path) {
-    if (section == nullptr)
+                               const std::string& path, std::string* why) {
+    auto refuse = [why](const char* reason) {
+        if (why != nullptr)
+            *why = reason;
         return false;
+    };
+    if (section == nullptr)
+        return refuse("no section");
     // A value may not hold a line end: it would split into lines of its own.
     if (value != nullptr && std::strpbrk(value, "\r\n") != nullptr)
-        return false;
+        return refuse("a line end in the value");
     if (key != nullptr && (std::strpbrk(key, "\r\n=") != nullptr || *key == '\0'))
-        return false;
+        return refuse("an empty key, or one with a line end or '='");
     std::lock_guard<std::mutex> guard(ProfileMutex());
     ProfileFile file;
     file.Load(path); // an absent file starts empty
@@ -278,7 +283,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
         file.RemoveKey(section, key);
     else
         file.Set(section, key, value);
-    return file.Save(path);
+    return file.Save(path, why);
 }
 
 } // namespace plat

@@ -23,14 +23,15 @@ QX_EXPORT size_t GetPrivateProfileString(const char* section, const char* key,
 QX_EXPORT int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                                    const std::string& path);
 // Sets the key's value. A null value removes the key, a null key the whole section.
+// On failure `why`, when given, tells the reason the file was not replaced.
 QX_EXPORT bool WritePrivateProfileString(const char* section, const char* key, const char* value,
-                                         const std::string& path);
+                                         const std::string& path, std::string* why = nullptr);
 
 // Whole-file access for callers that read many values.
 class QX_EXPORT ProfileFile {
 public:
     bool Load(const std::string& path); // false when the file cannot be read
-    bool Save(const std::string& path) const;
+    bool Save(const std::string& path, std::string* why = nullptr) const;
     bool Find(const char* section, const char* key, std::string& value) const;
     void Set(const char* section, const char* key, const char* value);
     void RemoveKey(const char* section, const char* key);

@@ -63,8 +63,8 @@ uint32_t GetProfileInt(const char* section, const char* entry, int defaultValue)
     return static_cast<uint32_t>(number);
 }
 
-bool WriteProfileInt(const char* section, const char* entry, int value) {
-    return WriteProfileString(section, entry, std::to_string(value).c_str());
+bool WriteProfileInt(const char* section, const char* entry, int value, std::string* why) {
+    return WriteProfileString(section, entry, std::to_string(value).c_str(), why);
 }
 
 std::string GetProfileString(const char* section, const char* entry, const char* defaultValue) {
@@ -75,11 +75,12 @@ std::string GetProfileString(const char* section, const char* entry, const char*
     return value;
 }
 
-bool WriteProfileString(const char* section, const char* entry, const char* value) {
+bool WriteProfileString(const char* section, const char* entry, const char* value,
+                        std::string* why) {
     std::string path = ProfilePath();
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    return plat::WritePrivateProfileString(section, entry, value, path);
+    return plat::WritePrivateProfileString(section, entry, value, path, why);
 }
 
 } // namespace plat::mfc

@@ -18,9 +18,13 @@ QX_EXPORT std::string ProfilePath();
 // Integers are 32-bit: "-1" and "4294967295" both read as 0xFFFFFFFF. A missing or
 // unreadable entry gives the default.
 QX_EXPORT uint32_t GetProfileInt(const char* section, const char* entry, int defaultValue);
-QX_EXPORT bool WriteProfileInt(const char* section, const char* entry, int value);
+// A write that the profile file does not take returns false, with the reason in
+// `why` when given.
+QX_EXPORT bool WriteProfileInt(const char* section, const char* entry, int value,
+                               std::string* why = nullptr);
 QX_EXPORT std::string GetProfileString(const char* section, const char* entry,
                                        const char* defaultValue);
-QX_EXPORT bool WriteProfileString(const char* section, const char* entry, const char* value);
+QX_EXPORT bool WriteProfileString(const char* section, const char* entry, const char* value,
+                                  std::string* why = nullptr);
 
 } // namespace plat::mfc

@@ -359,7 +359,7 @@ bool CopiesReplacement::PutInPlace() {
     if (hadSecond && Exists(kept))
         return fail(second_, EEXIST);
     SaveRecord record{"replace", second_, secondTemp_, kept, project_, projectTemp_};
-    if (!WriteRecord(record_, record) || !plat::SyncFolder(FolderOf(project_)))
+    if (!WriteRecord(record_, record)) // its folder synced with it
         return fail(project_, errno);
     const std::string secondFolder = FolderOf(second_);
     if (hadSecond && (link(second_.c_str(), kept.c_str()) != 0 || !plat::SyncFolder(secondFolder))) {

@@ -602,14 +602,15 @@ TEST_F(ProgramTest, AMaskTheSettingsFileCannotTakeIsSaidAtTheCommandAndAtTheStop
     viewer->Command("mask 32782 0x10");
     EXPECT_TRUE(viewer->Err().Until("MxAudit: mask 32782 is set for this run only: the settings "
                                     "file " +
-                                    folder + " is a folder"));
+                                    folder + " cannot be written (a folder, not a regular file)"));
     viewer->Command("masks");
     EXPECT_TRUE(viewer->Out().Until("32782 Process MXINTF 0x00000010")) << "it holds for the run";
     viewer->Command("quit");
     std::vector<std::string> atStop = viewer->Err().Rest();
     EXPECT_EQ(viewer->Wait(), 1);
     EXPECT_EQ(atStop, (std::vector<std::string>{"MxAudit: the settings file " + folder +
-                                                " could not be written: the masks set were not "
+                                                " could not be written (a folder, not a regular "
+                                                "file): the settings of this run were not "
                                                 "saved"}));
     EXPECT_TRUE(plat::IsDirectory(folder));
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
@@ -156,6 +157,32 @@ TEST(ReplaceWholeTest, AMissingFolderIsToldByTheSystemsReason) {
     std::string why;
     EXPECT_FALSE(plat::ReplaceWhole(dir.File("absent/x"), "x", plat::Permissions::KeepTarget, &why));
     EXPECT_EQ(std::strerror(ENOENT), why);
+}
+
+// The folder is synced once the new file has its name (the file itself is
+// synced before), for a new file and for one replaced, a link's too.
+std::vector<std::string> folderSyncs;
+
+void RecordFolderSync(plat::testing::DurableStep step, const std::string& path, const std::string&) {
+    if (step == plat::testing::DurableStep::kSyncFolder)
+        folderSyncs.push_back(path);
+}
+
+TEST(ReplaceWholeTest, SyncsTheFolderOfTheFileReplaced) {
+    TempDir dir;
+    ASSERT_EQ(0, mkdir(dir.File("sub").c_str(), 0700));
+    ASSERT_EQ(0, symlink("sub/linked", dir.File("link").c_str()));
+    folderSyncs.clear();
+    plat::testing::SetDurableObserver(&RecordFolderSync);
+    EXPECT_TRUE(plat::ReplaceWhole(dir.File("new"), "x"));
+    EXPECT_TRUE(plat::ReplaceWhole(dir.File("new"), "y"));
+    EXPECT_TRUE(plat::ReplaceWhole(dir.File("sub/linked"), "z"));
+    EXPECT_TRUE(plat::ReplaceWhole(dir.File("link"), "w"));
+    EXPECT_FALSE(plat::ReplaceWhole(dir.File("sub"), "v"));
+    plat::testing::SetDurableObserver(nullptr);
+    const std::string top = std::filesystem::canonical(dir.Path()).string() + "/";
+    EXPECT_EQ((std::vector<std::string>{dir.File(""), dir.File(""), dir.File("sub/"), top + "sub/"}),
+              folderSyncs);
 }
 
 } // namespace

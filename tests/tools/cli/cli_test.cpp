@@ -440,26 +440,40 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"DanglingLink", "dangling", 1, "defbuild: cannot write target: a link to no file\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// MxAudit's settings file given as a FIFO or a folder is left as it is: its
-// settings are not written over it.
-TEST(MxAuditSettings, WhatIsNotARegularFileIsLeftAlone) {
+// MxAudit's settings file given as a FIFO, a folder or a socket is left as it
+// is: its settings are not written over it, and the stop names the file and
+// why, with exit status 1.
+TEST(MxAuditSettings, WhatIsNotARegularFileIsLeftAloneAndTold) {
     const std::string path = PathOf("MxAudit");
     if (path.empty())
         GTEST_SKIP() << "MxAudit is not built";
-    for (const char* kind : {"fifo", "folder", "socket"}) {
+    struct Kind {
+        const char* name;
+        mode_t type;
+        const char* why;
+    };
+    for (const Kind& kind : {Kind{"fifo", S_IFIFO, "a FIFO, not a regular file"},
+                             Kind{"folder", S_IFDIR, "a folder, not a regular file"},
+                             Kind{"socket", S_IFSOCK, "a socket, not a regular file"}}) {
         plat::testing::TempDir dir;
         ASSERT_EQ(0, mkdir(dir.File("ETC").c_str(), 0700));
         ASSERT_EQ(0, mkdir(dir.File("BIN").c_str(), 0700));
-        MakeTarget(dir, "MxAudit.ini", kind);
+        MakeTarget(dir, "MxAudit.ini", kind.name);
+        const std::string settings = dir.File("MxAudit.ini");
         const std::string command = "cd '" + dir.File("BIN") + "' && printf 'quit\\n' | " +
-                                    "MXAUDIT_PROFILE='" + dir.File("MxAudit.ini") +
-                                    "' timeout 60 '" + path + "' --no-echo --pipe-dir '" +
-                                    dir.File("pipes") + "' >/dev/null 2>&1";
-        EXPECT_NE(-1, std::system(command.c_str())) << kind;
-        const mode_t expected = std::string(kind) == "fifo"     ? S_IFIFO
-                                : std::string(kind) == "folder" ? S_IFDIR
-                                                                : S_IFSOCK;
-        EXPECT_EQ(expected, TypeOf(dir.File("MxAudit.ini"))) << kind;
+                                    "MXAUDIT_PROFILE='" + settings + "' timeout 60 '" + path +
+                                    "' --no-echo --pipe-dir '" + dir.File("pipes") +
+                                    "' >/dev/null 2>'" + dir.File("err") + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << kind.name;
+        EXPECT_EQ(1, WEXITSTATUS(status)) << kind.name;
+        std::string err;
+        ASSERT_TRUE(plat::ReadWholeFile(dir.File("err"), err));
+        EXPECT_NE(std::string::npos,
+                  err.find("MxAudit: the settings file " + settings + " could not be written (" +
+                           kind.why + "): the settings of this run were not saved\n"))
+            << err;
+        EXPECT_EQ(kind.type, TypeOf(settings)) << kind.name;
     }
 }
 

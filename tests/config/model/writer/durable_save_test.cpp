@@ -59,6 +59,7 @@ TEST_F(DurableSaveTest, SyncsTheTemporariesThenEachFolderAfterItsRename) {
         steps.push_back(WithoutUnique(step));
     const std::string p = Folder(dir), s = Folder(second);
     EXPECT_EQ((Lines{
+                  "syncdir " + p, // the record, naming the second copy's temporary before it is made
                   "sync " + s + "COMM.DAT.new",
                   "sync " + p + "COMM.DAT.new",
                   "syncdir " + p, // the record, naming the old second copy's second name
@@ -111,7 +112,7 @@ TEST_F(DurableSaveTest, AKillAtEveryStepLeavesNothingTheStartDoesNotClean) {
             break; // every step was killed once
         ASSERT_LT(killAt, 40);
     }
-    EXPECT_EQ(10, killAt);
+    EXPECT_EQ(11, killAt);
 }
 
 } // namespace
