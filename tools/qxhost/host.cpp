@@ -97,7 +97,8 @@ constexpr std::string_view kOwnEntry = "9000 60 \"";
 constexpr std::string_view kProjectFileCauses[] = {"COMM.DAT", "Import en ligne",
                                                    "Import de configuration"};
 // The lines a start's entry sets aside: one for "ligne N ..." (refused, or
-// too long and skipped), N for "N autres lignes ..." and "N lignes ...".
+// too long and skipped), N for "N autres lignes ...", "N lignes ..." and
+// "N ligne(s) ..." (those set aside without a refusal of their own).
 int LinesSetAsideBy(std::string_view cause) {
     constexpr std::string_view kLoad = "COMM.DAT : ";
     if (!cause.starts_with(kLoad))
@@ -110,7 +111,8 @@ int LinesSetAsideBy(std::string_view cause) {
     while (digits < cause.size() && digits < 9 && cause[digits] >= '0' && cause[digits] <= '9')
         count = count * 10 + (cause[digits++] - '0');
     const std::string_view rest = cause.substr(digits);
-    return digits > 0 && (rest.starts_with(" autres lignes") || rest.starts_with(" lignes"))
+    return digits > 0 && (rest.starts_with(" autres lignes") || rest.starts_with(" lignes") ||
+                          rest.starts_with(" ligne(s)"))
                ? count
                : 0;
 }
@@ -337,10 +339,11 @@ void Host::Print(const journal::testing::Lines& events) {
             for (std::string_view c : kProjectFileCauses)
                 projectFile = projectFile || cause.starts_with(c);
             // While the project starts, its entries tell of the load; after,
-            // of a save or an import that the script asked for.
+            // of a save or an import that the script asked for (the reload
+            // of an import tells of its load too, which is not the fault).
             if (projectFile && !folderEntry_.empty())
                 linesSetAside_ += LinesSetAsideBy(cause);
-            else if (projectFile && projectFileFault_.empty())
+            else if (projectFile && projectFileFault_.empty() && LinesSetAsideBy(cause) == 0)
                 projectFileFault_.assign(cause.data() - 1, cause.size() + 1);
         }
         if (!folderEntry_.empty() && channel == "errlog") {

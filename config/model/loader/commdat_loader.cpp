@@ -561,6 +561,20 @@ void CountSetAside() {
         refusals.project = true;
 }
 
+// The lines set aside that no entry of their own told (a line whose parent is
+// missing or set aside, a protocol the card lacks, a second BOARD line): one
+// entry gives their count, so that the host's error log holds every line the
+// next save will not write.
+void ReportUntoldLines() {
+    const LoadState& s = State();
+    const long long untold = static_cast<long long>(LastLoadRefusals().lines) - s.refused -
+                             static_cast<long long>(s.pastMaximum);
+    if (untold > 0)
+        RecordOwnError(FormatText("COMM.DAT : %lld ligne(s) mise(s) de c\xF4t\xE9 sans refus", untold)
+                           .c_str(),
+                       comContext->paths[kPathCommDat]);
+}
+
 void LoadFrom(LineSource& source) {
     LoadState& s = State();
     s.Clear();
@@ -583,6 +597,7 @@ void LoadFrom(LineSource& source) {
     if (s.boards.empty() || s.networks.empty()) {
         ReportRefusalCounts();
         CountSetAside();
+        ReportUntoldLines();
         s.Clear();
         return;
     }
@@ -597,6 +612,7 @@ void LoadFrom(LineSource& source) {
     ReportRefusalCounts();
     CheckAddressOverlap(0, nullptr);
     CountSetAside();
+    ReportUntoldLines();
     s.Clear();
 }
 

@@ -746,6 +746,17 @@ TEST_F(QxHostTest, ARefusedProjectExitsOneWithALine) {
               "log); they are kept in " + dir.File("oneline") + "/COMM.DAT\n",
               line.err);
     EXPECT_NE(std::string::npos, line.out.find("manager MX,1")) << line.out;
+    // Lines set aside without a refusal (equipment of a network that is not
+    // there, and its two frames) count the same.
+    std::string orphan = example;
+    const size_t eqt = orphan.find("EQT,0,2,3,SUPERV");
+    ASSERT_NE(std::string::npos, eqt);
+    orphan.replace(eqt, 7, "EQT,0,7");
+    HostRun skipped = Host(OnProject("orphan", orphan) + Script("vekSetMoxlineMode 1\n"));
+    EXPECT_EQ(1, skipped.status);
+    EXPECT_EQ("qxhost: the project's COMM.DAT loaded with 3 line(s) set aside (see the error "
+              "log); they are kept in " + dir.File("orphan") + "/COMM.DAT\n",
+              skipped.err);
     HostRun clean = Host(OnProject("clean", example) + Script("vekSetMoxlineMode 1\n"));
     EXPECT_EQ(0, clean.status) << clean.err;
     EXPECT_EQ("", clean.err);

@@ -382,9 +382,11 @@ TEST_F(OnlineImportTest, ReloadBuildingLessThanTheSavedCopyPutsTheCopiesBack) {
     EXPECT_EQ(projectBefore, Read(ProjectCopy()));
     EXPECT_EQ(secondBefore, Read(SecondCopy()));
     EXPECT_NE(nullptr, comContext->arbre->arbre.Get("1.TCP1.SUPERV.COMMANDES"));
+    // The reload tells the network it set aside, then the import its undoing.
     Lines errors = Journal("errlog");
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(std::string::npos, errors[0].find("remises en place")) << errors[0];
+    ASSERT_GE(errors.size(), 2u) << ::testing::PrintToString(errors);
+    EXPECT_NE(std::string::npos, errors[0].find("1 ligne(s) mise(s) de c")) << errors[0];
+    EXPECT_NE(std::string::npos, errors[1].find("remises en place")) << errors[1];
     EXPECT_EQ(Lines{}, JournalFrom("manager VALIDCFGCOM_DYN"));
 }
 

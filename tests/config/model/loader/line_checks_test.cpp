@@ -54,11 +54,19 @@ TEST_P(BadLineTest, LineIsRefusedAndTheRestLoads) {
     const BadLineCase& c = GetParam();
     Start(Edited(c));
     Lines errors = Channel("errlog");
-    // A refused BOARD line refuses the whole project, with an entry of its own.
+    // A refused BOARD line refuses the whole project, with an entry of its own;
+    // the lines a refused line takes with it (its children) are counted by one
+    // entry of their own.
     const bool board = c.text.rfind("BOARD", 0) == 0;
-    ASSERT_EQ(board ? 2u : 1u, errors.size()) << ::testing::PrintToString(errors);
+    const int children = board ? 0 : LastLoadRefusals().lines - 1;
+    ASSERT_EQ(board || children > 0 ? 2u : 1u, errors.size()) << ::testing::PrintToString(errors);
     if (board) {
         EXPECT_NE(std::string::npos, errors[1].find("projet non charg")) << errors[1];
+    }
+    if (children > 0) {
+        EXPECT_NE(std::string::npos,
+                  errors[1].find(std::to_string(children) + " ligne(s) mise(s) de c"))
+            << errors[1];
     }
     const std::string where = "ligne " + std::to_string(c.line) + " refus";
     EXPECT_NE(std::string::npos, errors[0].find(where)) << errors[0];

@@ -223,8 +223,11 @@ TEST_F(LoaderTest, LinesPastAListsMaximumAreRefusedWithOneEntry) {
     EXPECT_EQ(static_cast<int>(kMaxListCount), comContext->eqtLines->GetNb());
     EXPECT_NE(nullptr, Find("1.JBUS1.AUTO1"));
     Lines errlog = Channel("errlog");
-    ASSERT_EQ(1u, errlog.size()) << ::testing::PrintToString(errlog);
+    ASSERT_EQ(2u, errlog.size()) << ::testing::PrintToString(errlog);
     EXPECT_NE(std::string::npos, errlog[0].find("10 lignes refus")) << errlog[0];
+    EXPECT_NE(std::string::npos,
+              errlog[1].find(std::to_string(kMaxListCount - 1) + " ligne(s) mise(s) de c"))
+        << errlog[1];
     // Every line of the missing network's equipment is set aside: those past
     // the maximum as refused, the others as built under no network.
     EXPECT_EQ(static_cast<int>(kMaxListCount) + 9, LastLoadRefusals().lines);
@@ -338,7 +341,13 @@ TEST_P(LoaderErrorTest, ReportsAndGoesOn) {
         EXPECT_NE(nullptr, Find(name.c_str())) << name;
     for (const auto& name : c.absent)
         EXPECT_EQ(nullptr, Find(name.c_str())) << name;
-    EXPECT_EQ(c.errlog, Channel("errlog"));
+    // Lines set aside without a refusal of their own are told by one entry
+    // that counts them ($COMMDAT stands for the project file's path).
+    Lines errlog = c.errlog;
+    for (std::string& line : errlog)
+        if (size_t at = line.find("$COMMDAT"); at != std::string::npos)
+            line.replace(at, 8, dir.File("COMM.DAT"));
+    EXPECT_EQ(errlog, Channel("errlog"));
     EXPECT_EQ(0, qxshrdcfg::testing::LockErrors());
     EXPECT_EQ("manager VALIDCFGCOM\\r\\n", JournalLines().back());
 }
@@ -351,14 +360,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   {"1"},
-                  {}},
+                  {"9000 60 \"COMM.DAT : 4 ligne(s) mise(s) de c\\x93t\\x82 sans refus\" \"$COMMDAT\""}},
         ErrorCase{"UnknownCard",
                   {"BOARD,0,1,99,0,0,0,0,,,0,0,\"\"", kNet0, kEqt0, kFrame0},
                   {"pb \"Fichiers de d\\xE9"
                    "finition\" \"Carte 99 absente de CONFLYN.DAT\""},
                   {},
                   {"1"},
-                  {}},
+                  {"9000 60 \"COMM.DAT : 4 ligne(s) mise(s) de c\\x93t\\x82 sans refus\" \"$COMMDAT\""}},
         ErrorCase{
             "UnknownProtocolIsShownAs13",
             {kBoardLine,
@@ -372,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
              "finition\" \"Protocole 13 absent de la carte\""},
             {"1.JBUS2.AUTO2.MOTS2"},
             {"1.LIGNE", "1.JBUS2.AUTO1"},
-            {}},
+            {"9000 60 \"COMM.DAT : 3 ligne(s) mise(s) de c\\x93t\\x82 sans refus\" \"$COMMDAT\""}},
         ErrorCase{"EquipmentOfAnUnknownNetwork",
                   {kBoardLine, kNet0,
                    "EQT,0,5,0,AUTO5,1,Automate JBUS,1,0,0,0,0,1,0,1,0,,0,,0#0#0#0#0,0,,,0,0,\"\",0",
@@ -380,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {"1.JBUS1"},
                   {"1.JBUS1.AUTO5", "1.JBUS1.AUTO5.MOTS5"},
-                  {}},
+                  {"9000 60 \"COMM.DAT : 2 ligne(s) mise(s) de c\\x93t\\x82 sans refus\" \"$COMMDAT\""}},
         ErrorCase{"FrameWithoutDescriptors",
                   // Two networks of one number share the equipment and frame
                   // lines; the second finds the descriptors taken.
@@ -399,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {"1.JBUS1.AUTO1.MOTS"},
                   {"1.JBUS1.AUTO1.ORPHAN"},
-                  {}},
+                  {"9000 60 \"COMM.DAT : 1 ligne(s) mise(s) de c\\x93t\\x82 sans refus\" \"$COMMDAT\""}},
         ErrorCase{"EnvironmentNamedOtherwiseLoadsAndIsLogged",
                   {"BOARD,0,LIGNES,40,0,0,0,0,,,0,0,\"\"", kNet0, kEqt0, kFrame0},
                   {},
@@ -412,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {"1.JBUS1.AUTO1.MOTS"},
                   {"2"},
-                  {}},
+                  {"9000 60 \"COMM.DAT : 1 ligne(s) mise(s) de c\\x93t\\x82 sans refus\" \"$COMMDAT\""}},
         ErrorCase{
             "FrameWithoutAccessMode",
             {kBoardLine, kNet0, kEqt0,
