@@ -27,6 +27,7 @@
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "tests/command_line.h"
+#include "tests/special_files.h"
 
 extern char** environ;
 
@@ -366,18 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
 void MakeTarget(const plat::testing::TempDir& dir, const std::string& name,
                 const std::string& kind) {
     const std::string path = dir.File(name);
-    if (kind == "fifo") {
-        ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
-    } else if (kind == "folder") {
-        ASSERT_EQ(0, mkdir(path.c_str(), 0700));
-    } else if (kind == "socket") {
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        ASSERT_LT(path.size(), sizeof address.sun_path);
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
-        close(fd);
+    if (kind == "fifo" || kind == "folder" || kind == "socket") {
+        ASSERT_TRUE(qxtest::MakeSpecialFile(path, kind)) << kind;
     } else if (kind == "link") {
         ASSERT_TRUE(plat::ReplaceWhole(dir.File("linked"), "old"));
         ASSERT_EQ(0, symlink("linked", path.c_str()));
@@ -386,10 +377,7 @@ void MakeTarget(const plat::testing::TempDir& dir, const std::string& name,
     }
 }
 
-mode_t TypeOf(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
-}
+using qxtest::TypeOf;
 
 struct TargetCase {
     const char* name;

@@ -12,6 +12,7 @@
 #include "config/editor/window/cfgcarte.h"
 #include "config/model/loader/commdat_loader.h"
 #include "tests/case_names.h"
+#include "tests/config/edited_text.h"
 #include "tests/config/editor/window/mainwindow_fixture.h"
 #include "tests/config/model/writer/copy_steps.h"
 
@@ -31,13 +32,7 @@ std::string Read(const std::string& path) {
 
 const std::string kExample = Read(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT");
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(std::string::npos, at) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
+using qxtest::Replaced;
 
 std::string CrOnly(std::string text) {
     for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 1))

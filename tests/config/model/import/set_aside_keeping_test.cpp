@@ -13,6 +13,7 @@
 #include "config/model/loader/commdat_loader.h"
 #include "config/model/writer/commdat_writer.h"
 #include "tests/case_names.h"
+#include "tests/config/edited_text.h"
 #include "tests/config/model/import/fixture.h"
 #include "tests/config/model/writer/copy_steps.h"
 
@@ -26,13 +27,7 @@ std::string Example() {
     return text;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(std::string::npos, at) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
+using qxtest::Replaced;
 
 class KeepingTest : public ProjectFixture {
 protected:

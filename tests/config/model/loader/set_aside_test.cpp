@@ -6,17 +6,12 @@
 
 #include "config/model/loader/commdat_loader.h"
 #include "tests/case_names.h"
+#include "tests/config/edited_text.h"
 #include "tests/config/model/loader/fixture.h"
 
 namespace {
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(std::string::npos, at) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
+using qxtest::Replaced;
 
 struct SetAsideCase {
     const char* name;
