@@ -110,6 +110,8 @@ std::string Because(const std::string& what, int error) {
 
 RotationOutcome RotateLogFiles(const std::vector<std::string>& names) {
     RotationOutcome outcome;
+    if (names.size() < 2)
+        return outcome; // no older copy to move a log to
     for (size_t n = names.size() - 1; n-- > 0;) {
         int error = 0;
         switch (MoveOn(names[n], names[n + 1], error)) {

@@ -279,10 +279,6 @@ mode_t CurrentUmask() {
     return 0777;
 }
 
-} // namespace
-
-namespace {
-
 // What a file that is not a regular one is, for the line that refuses it.
 const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode))

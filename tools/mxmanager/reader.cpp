@@ -215,6 +215,9 @@ std::string PastFrame(const RequestDesc& r, const FrameDesc& f, bool write) {
     }
     long frameWords = f.kind == "bloc" ? 1L + 8L * f.words : f.words;
     long itemBits = mx32::ItemBits(static_cast<uint16_t>(items.type));
+    if (itemBits == 0) {
+        return ""; // a type of no size: the driver's own refusal is what is asked
+    }
     long holds = 16L * frameWords / itemBits;
     if (r.offset + items.count <= holds) {
         return "";

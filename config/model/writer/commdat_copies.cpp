@@ -53,10 +53,6 @@ bool SameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-std::string FolderOf(const std::string& path) {
-    return path.substr(0, path.rfind('/') + 1);
-}
-
 // The length of the unique part of a temporary's name.
 constexpr size_t kUniqueLength = 6;
 // What a temporary replaced whole adds to its own name while it is written.
@@ -135,7 +131,7 @@ struct SaveRecord {
 };
 
 std::string RecordPathFor(const std::string& project) {
-    return FolderOf(project) + kCommDatName + kSaveRecordMark;
+    return plat::FolderOfPath(project) + kCommDatName + kSaveRecordMark;
 }
 
 // Fields separated by zero bytes, which no path holds.
@@ -209,7 +205,7 @@ bool Finish(const SaveRecord& r) {
 // written. Names that no replacement gives are left alone.
 void RemoveStaleTemps(const std::string& project) {
     const std::string copy = kCommDatName;
-    RemoveFilesOf(FolderOf(project), [&](const std::string& name) {
+    RemoveFilesOf(plat::FolderOfPath(project), [&](const std::string& name) {
         return IsUniqueName(name, copy + kCopyTempMark) ||
                IsUniqueName(name, copy + kCopyKeptMark) ||
                IsUniqueName(name, copy + kWholeTempMark) ||
@@ -274,7 +270,7 @@ bool CopiesReplacement::Begin() {
     }
     // A second copy's folder that several projects share is written by one
     // save at a time; one that is the project's own folder is held already.
-    const std::string folder = FolderOf(second_);
+    const std::string folder = plat::FolderOfPath(second_);
     if (!folder.empty() && !ProjectLockCovers(folder) &&
         secondLock_.TryLock(folder) == plat::FolderLock::Result::kBusy) {
         SaveFailed("Dossier de la seconde copie en cours d'utilisation", folder);
@@ -361,7 +357,7 @@ bool CopiesReplacement::PutInPlace() {
     SaveRecord record{"replace", second_, secondTemp_, kept, project_, projectTemp_};
     if (!WriteRecord(record_, record)) // its folder synced with it
         return fail(project_, errno);
-    const std::string secondFolder = FolderOf(second_);
+    const std::string secondFolder = plat::FolderOfPath(second_);
     if (hadSecond && (link(second_.c_str(), kept.c_str()) != 0 || !plat::SyncFolder(secondFolder))) {
         const int error = errno;
         if (SameFile(kept, second_))
@@ -384,7 +380,7 @@ bool CopiesReplacement::PutInPlace() {
         projectTemp_.clear();
         return fail(secondPut ? project_ : second_, error);
     }
-    plat::SyncFolder(FolderOf(project_));
+    plat::SyncFolder(plat::FolderOfPath(project_));
     secondTemp_.clear();
     projectTemp_.clear();
     if (!kept.empty()) {
@@ -420,7 +416,7 @@ void RecoverInterruptedSave() {
     }
     // The second copy's folder is held as a save holds it.
     plat::FolderLock secondLock;
-    const std::string secondFolder = FolderOf(record.second);
+    const std::string secondFolder = plat::FolderOfPath(record.second);
     if (!ProjectLockCovers(secondFolder) &&
         secondLock.TryLock(secondFolder) == plat::FolderLock::Result::kBusy) {
         RecordOwnError("Dossier de la seconde copie en cours d'utilisation", secondFolder.c_str());
@@ -437,7 +433,7 @@ void RecoverInterruptedSave() {
     }
     // What was put back or finished is on the disk before the record goes.
     plat::SyncFolder(secondFolder);
-    plat::SyncFolder(FolderOf(project));
+    plat::SyncFolder(plat::FolderOfPath(project));
     unlink(path.c_str());
     RemoveStaleTemps(project);
     RecordOwnError(undo ? "COMM.DAT : sauvegarde interrompue annul\xE9"

@@ -18,7 +18,7 @@
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "tests/case_names.h"
-#include "tests/special_files.h"
+#include "tests/non_regular_files.h"
 
 using plat::testing::TempDir;
 

@@ -27,7 +27,7 @@
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "tests/command_line.h"
-#include "tests/special_files.h"
+#include "tests/non_regular_files.h"
 
 extern char** environ;
 
