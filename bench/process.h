@@ -6,10 +6,14 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,6 +88,111 @@ inline bool Spawn(std::vector<std::string> args, const Options& options = {}) {
             static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A program run as a process of its own that answers lines: each line
+// written to its input is answered by one line on its output, over one
+// socket pair (a write to a process that has gone fails instead of raising
+// SIGPIPE). Its errors go to this process's standard error.
+class Conversation {
+public:
+    explicit Conversation(std::vector<std::string> args) {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return;
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        if (pid_ > 0)
+            fd_ = ends[0];
+        else
+            close(ends[0]);
+    }
+    Conversation(const Conversation&) = delete;
+    Conversation& operator=(const Conversation&) = delete;
+    // Its input closed, which ends it, its output read to the end and the
+    // process waited for.
+    ~Conversation() {
+        if (fd_ >= 0) {
+            shutdown(fd_, SHUT_WR);
+            char rest[4096];
+            while (read(fd_, rest, sizeof(rest)) > 0) {
+            }
+            close(fd_);
+        }
+        if (pid_ > 0) {
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+    }
+
+    bool Running() const { return fd_ >= 0; }
+    pid_t Pid() const { return pid_; }
+
+    // Writes `line` and a '\n': false when the process has gone.
+    bool Send(const std::string& line) {
+        if (fd_ < 0)
+            return false;
+        const std::string out = line + '\n';
+        for (size_t sent = 0; sent < out.size();) {
+            const ssize_t n = send(fd_, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    // Reads one line of its output, up to its '\n' (not kept): false when
+    // the process has gone or ended its output first.
+    bool ReadLine(std::string& line) {
+        line.clear();
+        char c = 0;
+        while (fd_ >= 0) {
+            const ssize_t n = read(fd_, &c, 1);
+            if (n <= 0)
+                return false;
+            if (c == '\n')
+                return true;
+            line += c;
+        }
+        return false;
+    }
+
+    // Send, then ReadLine: the answer to `line`.
+    bool Ask(const std::string& line, std::string& answer) {
+        return Send(line) && ReadLine(answer);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+// A field of the status of `process` ("self" or a process number) in
+// /proc, given there in kB (VmRSS, VmHWM, RssAnon), in bytes; 0 when
+// unknown.
+inline double StatusBytes(const std::string& process, const char* field) {
+    std::FILE* f = std::fopen(("/proc/" + process + "/status").c_str(), "r");
+    if (f == nullptr)
+        return 0;
+    char line[256];
+    double kib = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof(line), f) != nullptr)
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':')
+            kib = std::strtod(line + n + 1, nullptr);
+    std::fclose(f);
+    return kib * 1024.0;
 }
 
 // The processors the calling thread may run on.

@@ -3,9 +3,9 @@
 // projects (bench/commdat/project.h) of 1,000 to 1,000,000 frames, with a
 // cost per frame and the memory per frame. The figures include the library
 // and the host stand-ins it calls (the tree, the shared configuration's copy
-// of each line, the variable manager's system variables); the journal only
-// counts its events, so that no event text is built or kept, and the files
-// are on the temporary directory.
+// of each line, the variable manager's system variables), run as a host
+// without a journal runs them: the journal records nothing, so that no event
+// is built, kept or counted, and the files are on the temporary directory.
 //
 // Each case starts (and stops) the project once untimed before it is timed,
 // so that the first touch of the memory the load takes is not in the figure;
@@ -14,13 +14,15 @@
 // started; `peak_bytes_per_frame` the rise of the resident size's peak during
 // one start over the resident size before it. Pages that the allocator kept
 // from the earlier starts are resident before and are not counted again, so
-// this peak can be below the heap held: a fresh process's peak is
-// bench_qxhost's.
+// this peak can be below the heap held: what a user sees a started project
+// hold, a fresh process's, is bench_qxhost's.
 //
 // Beside the load, two floors on the same file: the lean load
 // (bench/commdat/lean_floor.h: the bytes, every column, an element a line
 // with its full name, an index of the names), and a read that splits the file
-// into lines and each line at its commas, discarding the columns.
+// into lines and each line at its commas, discarding the columns; and the
+// python peer (bench/commdat/commdat_peer.py), its load timed inside its
+// interpreter.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -31,12 +33,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/commdat/lean_floor.h"
 #include "bench/commdat/project.h"
+#include "bench/commdat/python.h"
 #include "bench/commdat/shares.h"
 #include "bench/load.h"
 #include "bench/process.h"
@@ -66,37 +70,55 @@ double HeapInUse() {
     return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
-// A project directory with the example's definitions and a generated COMM.DAT,
-// and the library started on it.
+// A project directory with the example's definitions and a generated COMM.DAT.
+class ProjectDir {
+public:
+    explicit ProjectDir(int frames, Stations stations = Stations::Own) {
+        std::string error;
+        defbuilder::BuildFile(Example("conflyn.txt"), dir_.File("CONFLYN.DAT"), error);
+        plat::CopyFile(Example("CONFLYN.PRM"), dir_.File("CONFLYN.PRM"), true);
+        plat::ReplaceWhole(dir_.File("COMM.DAT"), Project(frames, stations));
+    }
+    std::string Path() const { return dir_.Path(); }
+    std::string CommDat() const { return dir_.File("COMM.DAT"); }
+
+private:
+    plat::testing::TempDir dir_;
+};
+
+// The library started on a project directory, the host's settings as
+// qxhost sets them, the journal recording nothing.
 class Bench {
 public:
-    explicit Bench(int frames, Stations stations = Stations::Own) {
+    explicit Bench(int frames, Stations stations = Stations::Own) : project_(frames, stations) {
         kernel::testing::Reset();
-        kernel::testing::SetDir(kDirProject, dir_.Path());
-        kernel::testing::SetDir(kDirDefinitions, dir_.Path());
+        Use(project_);
         kernel::testing::SetDir(kDirSecondCopy, second_.Path());
         // The state variables' suffixes, as qxhost sets them, so that each
         // frame declares its three system variables under three names.
         kernel::testing::SetGblStr(43, "Etat");
         kernel::testing::SetGblStr(44, "EtatComp");
-        std::string error;
-        defbuilder::BuildFile(Example("conflyn.txt"), dir_.File("CONFLYN.DAT"), error);
-        plat::CopyFile(Example("CONFLYN.PRM"), dir_.File("CONFLYN.PRM"), true);
-        plat::ReplaceWhole(dir_.File("COMM.DAT"), Project(frames, stations));
-        journal::testing::SetCounting(true);
+        journal::testing::SetRecording(false);
         vekStaticInit();
     }
     ~Bench() {
         vekStaticEnd();
-        journal::testing::SetCounting(false);
+        journal::testing::SetRecording(true);
         journal::testing::Clear();
         kernel::testing::Reset();
     }
+    // The next start loads `project` (the library reads the folders at each
+    // start).
+    static void Use(const ProjectDir& project) {
+        kernel::testing::SetDir(kDirProject, project.Path());
+        kernel::testing::SetDir(kDirDefinitions, project.Path());
+    }
     int Frames() const { return comContext->lienMemLists->memList->GetNb(); }
-    std::string CommDat() const { return dir_.File("COMM.DAT"); }
+    const ProjectDir& Own() const { return project_; }
+    std::string CommDat() const { return project_.CommDat(); }
 
 private:
-    plat::testing::TempDir dir_;
+    ProjectDir project_;
     plat::testing::TempDir second_;
 };
 
@@ -108,17 +130,7 @@ long MinorFaults() {
 
 // The resident size (VmRSS) or its peak (VmHWM) in bytes; 0 when unknown.
 double Resident(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr)
-        return 0;
-    char line[256];
-    double kib = 0;
-    size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof(line), f) != nullptr)
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':')
-            kib = std::strtod(line + n + 1, nullptr);
-    std::fclose(f);
-    return kib * 1024.0;
+    return benchprocess::StatusBytes("self", field);
 }
 
 // The peak resident size of `run`, less the resident size before it: the
@@ -270,66 +282,147 @@ void BM_LeanFloor(benchmark::State& state) {
     PerFrame(state, frames);
 }
 
-// vekStartProject and the lean floor's load of the same file in turns, in
-// this process, which of the two goes first changing from turn to turn (the
-// project stopped untimed after each start). The figure is the median of
-// each turn's start time over its floor time (`start_over_floor`); both
-// times are given as medians beside it (`start_ms`, `floor_ms`), with the
-// load. A turn's two loads fall into the same stretch of the machine's speed.
-void BM_StartProjectOverLeanFloor(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Runs each side once a turn, the order turning round from turn to turn (in
+// the first turn the first side goes first, in the next the second, ...), so
+// that each side goes first, second, ... as often and a turn's runs fall into
+// the same stretch of the machine's speed. Each side returns its figure (a
+// time), or a negative figure when it failed, which ends the case. The
+// figures, side by side, a vector a turn; the case's time is a turn's.
+std::vector<std::vector<double>> InTurns(benchmark::State& state,
+                                         const std::vector<std::function<double()>>& sides) {
+    std::vector<std::vector<double>> turns;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        std::vector<double> figures(sides.size());
+        const size_t first = turns.size() % sides.size();
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const size_t side = (first + i) % sides.size();
+            figures[side] = sides[side]();
+            if (figures[side] < 0) {
+                state.SkipWithError("a side failed");
+                return turns;
+            }
+        }
+        state.SetIterationTime(SecondsSince(start));
+        turns.push_back(std::move(figures));
+    }
+    return turns;
+}
+
+// The median over the turns of side `a`'s figure, or of `a`'s over `b`'s.
+double MedianOf(const std::vector<std::vector<double>>& turns, size_t a) {
+    std::vector<double> v;
+    for (const std::vector<double>& t : turns)
+        v.push_back(t[a]);
+    return benchprocess::Median(v);
+}
+double MedianRatio(const std::vector<std::vector<double>>& turns, size_t a, size_t b) {
+    std::vector<double> v;
+    for (const std::vector<double>& t : turns)
+        v.push_back(t[a] / t[b]);
+    return benchprocess::Median(v);
+}
+
+// The library's goal in process: vekStartProject then vekStopProject of the
+// project, against the python peer's load of the same file timed inside its
+// interpreter (one interpreter for the case, answering each turn with the
+// seconds of its load() alone: its start and exit are not in the figure) and
+// against the lean floor's load, in turns (InTurns). `start_stop_over_python`
+// and `start_stop_over_floor` are the medians of each turn's ratios,
+// `start_stop_ms`, `python_ms` and `floor_ms` the medians of each side's
+// times, with the load beside. Without python3 the python side is left out.
+void BM_StartStopOverPythonAndFloor(benchmark::State& state) {
     benchload::Beside load(state);
     const int frames = static_cast<int>(state.range(0));
     Bench bench(frames);
     const std::string path = bench.CommDat();
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](Clock::time_point from) {
-        return std::chrono::duration<double>(Clock::now() - from).count();
-    };
     int loaded = 0;
-    auto start = [&] {
+    std::vector<std::function<double()>> sides;
+    sides.push_back([&] {
         const Clock::time_point t = Clock::now();
         vekStartProject();
-        const double s = seconds(t);
         loaded = bench.Frames();
         vekStopProject();
-        return s;
-    };
-    auto floor = [&] {
+        return SecondsSince(t);
+    });
+    sides.push_back([&] {
         const Clock::time_point t = Clock::now();
-        double s = 0;
-        {
-            leanfloor::Project project;
-            if (!leanfloor::Load(path.c_str(), project))
-                state.SkipWithError("no COMM.DAT");
-            benchmark::DoNotOptimize(project.index.Size());
-            s = seconds(t);
-        }
-        return s;
-    };
-    start(); // one start and stop, and one floor load, untimed
-    floor();
-    std::vector<double> starts, floors, ratios;
-    size_t turn = 0;
-    for (auto _ : state) {
-        double a = 0, b = 0;
-        if (turn++ % 2 == 0) {
-            a = start();
-            b = floor();
-        } else {
-            b = floor();
-            a = start();
-        }
-        state.SetIterationTime(a);
-        starts.push_back(a);
-        floors.push_back(b);
-        ratios.push_back(a / b);
+        leanfloor::Project project;
+        if (!leanfloor::Load(path.c_str(), project))
+            return -1.0;
+        benchmark::DoNotOptimize(project.index.Size());
+        return SecondsSince(t);
+    });
+    const std::string python = benchpython::Python();
+    std::optional<benchprocess::Conversation> peer;
+    if (!python.empty()) {
+        peer.emplace(std::vector<std::string>{python, QX_BENCH_PEER, "--timed"});
+        sides.push_back([&] {
+            std::string answer;
+            double seconds = -1;
+            long rows = 0, names = 0;
+            if (!peer->Ask(path, answer) ||
+                std::sscanf(answer.c_str(), "%lf %ld %ld", &seconds, &rows, &names) != 3 ||
+                names < frames)
+                return -1.0;
+            return seconds;
+        });
     }
+    for (const std::function<double()>& side : sides) // once each, untimed
+        if (side() < 0)
+            state.SkipWithError("a side failed before the turns");
+    const std::vector<std::vector<double>> turns = InTurns(state, sides);
     if (loaded != frames)
         state.SkipWithError("the project did not load whole");
     state.counters["frames"] = frames;
-    state.counters["start_ms"] = benchprocess::Median(starts) * 1e3;
-    state.counters["floor_ms"] = benchprocess::Median(floors) * 1e3;
-    state.counters["start_over_floor"] = benchprocess::Median(ratios);
+    state.counters["start_stop_ms"] = MedianOf(turns, 0) * 1e3;
+    state.counters["floor_ms"] = MedianOf(turns, 1) * 1e3;
+    state.counters["start_stop_over_floor"] = MedianRatio(turns, 0, 1);
+    if (sides.size() > 2) {
+        state.counters["python_ms"] = MedianOf(turns, 2) * 1e3;
+        state.counters["start_stop_over_python"] = MedianRatio(turns, 0, 2);
+    }
+}
+
+// The cost a frame of vekStartProject at 1,000,000 frames over its cost at
+// 10,000, in turns (InTurns): a turn starts the large project once and the
+// small one ten times (each start stopped untimed), the order of the two
+// changing from turn to turn. `per_frame_1m_over_10k` is the median of each
+// turn's ratio, `per_frame_10k_us` and `per_frame_1m_us` the medians of each.
+void BM_StartProjectPerFrame1mOver10k(benchmark::State& state) {
+    benchload::Beside load(state);
+    constexpr int kSmall = 10000, kLarge = 1000000, kSmallStarts = 10;
+    Bench bench(kSmall);
+    const ProjectDir large(kLarge);
+    auto perFrame = [&](const ProjectDir& project, int frames, int starts) {
+        Bench::Use(project);
+        double seconds = 0;
+        bool whole = true;
+        for (int i = 0; i < starts; ++i) {
+            const Clock::time_point t = Clock::now();
+            vekStartProject();
+            seconds += SecondsSince(t);
+            whole = whole && bench.Frames() == frames;
+            vekStopProject();
+        }
+        return whole ? seconds / starts / frames : -1.0;
+    };
+    const std::vector<std::function<double()>> sides = {
+        [&] { return perFrame(bench.Own(), kSmall, kSmallStarts); },
+        [&] { return perFrame(large, kLarge, 1); }};
+    for (const std::function<double()>& side : sides) // once each, untimed
+        if (side() < 0)
+            state.SkipWithError("a project did not load whole");
+    const std::vector<std::vector<double>> turns = InTurns(state, sides);
+    state.counters["per_frame_10k_us"] = MedianOf(turns, 0) * 1e6;
+    state.counters["per_frame_1m_us"] = MedianOf(turns, 1) * 1e6;
+    state.counters["per_frame_1m_over_10k"] = MedianRatio(turns, 1, 0);
 }
 
 // The old floor: the file read line by line and each line split at its
@@ -390,11 +483,15 @@ BENCHMARK(BM_StartProjectShares)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReloadProject)->Apply(Sizes);
 BENCHMARK(BM_LeanFloor)->Apply(Sizes);
-BENCHMARK(BM_StartProjectOverLeanFloor)
+BENCHMARK(BM_StartStopOverPythonAndFloor)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(11);
+    ->Iterations(15);
+BENCHMARK(BM_StartProjectPerFrame1mOver10k)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 BENCHMARK(BM_ReadSplitDiscardColumns)->Apply(Sizes);
 BENCHMARK(BM_SaveCommDat)->Apply(Sizes);
 BENCHMARK(BM_StartProject)->Apply(Million);

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/commdat/project.h"
+#include "bench/commdat/python.h"
 #include "bench/load.h"
 #include "bench/process.h"
 #include "examples/defbuilder/defbuilder.h"
@@ -42,6 +43,7 @@ std::string Example(const char* name) {
 }
 
 using benchprocess::Median;
+using benchpython::PythonOrSkip;
 
 // Runs `args` as benchprocess::Spawn does, with the figures it can give.
 bool Spawn(std::vector<std::string> args, double* peakBytes = nullptr,
@@ -85,10 +87,20 @@ public:
     // Runs qxhost on the project with `script`; false when it did not exit 0.
     // `peakBytes` and `cpuSeconds` as for Spawn.
     bool Run(const char* script, double* peakBytes = nullptr, double* cpuSeconds = nullptr) const {
-        return Spawn({plat::ExecutableFolder() + "/qxhost", "--project", dir_.Path(),
-                      "--definitions", dir_.Path(), "--second-copy", second_.Path(),
-                      dir_.File(script)},
-                     peakBytes, cpuSeconds);
+        std::vector<std::string> args = Command();
+        args.push_back(dir_.File(script));
+        return Spawn(std::move(args), peakBytes, cpuSeconds);
+    }
+
+    // qxhost's command line on the project, without its script (read from
+    // its input then), printing only the channels `only` when given.
+    std::vector<std::string> Command(const char* only = nullptr) const {
+        std::vector<std::string> args = {plat::ExecutableFolder() + "/qxhost", "--project",
+                                         dir_.Path(),  "--definitions", dir_.Path(),
+                                         "--second-copy", second_.Path()};
+        if (only != nullptr)
+            args.insert(args.end(), {"--only", only});
+        return args;
     }
 
     static constexpr int kScriptLines = 400000;
@@ -111,6 +123,32 @@ void BM_QxhostStartStop(benchmark::State& state) {
     state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
 }
 
+// What a user sees a started project hold: qxhost's resident anonymous
+// memory (RssAnon) with the project started, its own (heap, stacks, the
+// libraries' data) included, over the frames (`rss_anon_per_frame`), the
+// largest of the runs. qxhost reads its script from its input, printing only
+// the results: the figure is read once it has answered a first line.
+void BM_QxhostRssAnon(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    Project project(frames);
+    double anon = 0;
+    for (auto _ : state) {
+        benchprocess::Conversation host(project.Command("result"));
+        std::string line;
+        bool answered = host.Send("ObjComGetState " + FrameName(0));
+        while (answered && host.ReadLine(line) && line.rfind("result ObjComGetState", 0) != 0) {
+        }
+        answered = answered && line.rfind("result ObjComGetState", 0) == 0;
+        if (!answered) {
+            state.SkipWithError("qxhost did not answer");
+            break;
+        }
+        anon = std::max(anon, benchprocess::StatusBytes(std::to_string(host.Pid()), "RssAnon"));
+    }
+    state.counters["frames"] = frames;
+    state.counters["rss_anon_per_frame"] = anon / frames;
+}
+
 // The lean floor as a process.
 void BM_LeanFloorProcess(benchmark::State& state) {
     Project project(static_cast<int>(state.range(0)));
@@ -123,35 +161,6 @@ void BM_LeanFloorProcess(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(state.range(0));
     state.counters["peak_bytes_per_frame"] = peak / static_cast<double>(state.range(0));
-}
-
-// The interpreter that `python3` in PATH runs (a launcher's shim resolved, so
-// that its start is not counted); empty without one.
-std::string Python() {
-    static const std::string path = [] {
-        std::string found;
-        std::FILE* p = popen("python3 -c 'import sys; print(sys.executable)' 2>/dev/null", "r");
-        if (p == nullptr)
-            return found;
-        char line[4096];
-        if (std::fgets(line, sizeof(line), p) != nullptr) {
-            found = line;
-            while (!found.empty() && (found.back() == '\n' || found.back() == '\r'))
-                found.pop_back();
-        }
-        if (pclose(p) != 0)
-            found.clear();
-        return found;
-    }();
-    return path;
-}
-
-// Python(), the case skipped without one.
-std::string PythonOrSkip(benchmark::State& state) {
-    const std::string python = Python();
-    if (python.empty())
-        state.SkipWithError("no python3");
-    return python;
 }
 
 // Touches `bytes` of fresh memory and hands them back. Under a hypervisor
@@ -318,6 +327,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_QxhostStartStop)->Apply(Sizes);
 BENCHMARK(BM_LeanFloorProcess)->Apply(Sizes);
+BENCHMARK(BM_QxhostRssAnon)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonPeer)->Apply(Sizes);
 BENCHMARK(BM_ReadSplitDiscardColumns)->Apply(Sizes);
 BENCHMARK(BM_QxhostOverLeanFloor)

@@ -26,6 +26,8 @@ struct State {
     void* readerContext = nullptr;
     size_t batchBytes = 0; // of the kept lines, before the reader has them
     std::atomic<bool> counting{false};
+    // Off: nothing is taken, not even counted (a host without a journal).
+    std::atomic<bool> recording{true};
     size_t count = 0;
 };
 
@@ -261,11 +263,15 @@ bool Unescape(std::string_view text, std::string& out) {
 }
 
 bool Keeping() {
-    return !GetState().counting.load(std::memory_order_relaxed);
+    const State& state = GetState();
+    return state.recording.load(std::memory_order_relaxed) &&
+           !state.counting.load(std::memory_order_relaxed);
 }
 
 void Record(std::string_view channel, std::string_view text, const void* object) {
     State& state = GetState();
+    if (!state.recording.load(std::memory_order_relaxed))
+        return;
     std::lock_guard<std::mutex> lock(state.mutex);
     ++state.count;
     if (state.counting)
@@ -355,6 +361,12 @@ void SetCounting(bool counting) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.counting = counting;
+}
+
+void SetRecording(bool recording) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.recording = recording;
 }
 
 size_t Count() {

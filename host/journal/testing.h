@@ -74,6 +74,10 @@ QX_EXPORT std::vector<std::string> Texts(const std::string& channel);
 QX_EXPORT std::string Text();
 // In counting mode events are counted and their text is not kept (benchmarks).
 QX_EXPORT void SetCounting(bool counting);
+// With recording off the journal takes nothing: an event is neither kept,
+// counted nor handed to a reader, as in a host that has no journal
+// (benchmarks of the library's own cost).
+QX_EXPORT void SetRecording(bool recording);
 // Every event recorded since the last Clear, kept or counted.
 QX_EXPORT size_t Count();
 

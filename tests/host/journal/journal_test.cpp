@@ -114,6 +114,7 @@ protected:
     void TearDown() override {
         journal::testing::SetReader(nullptr, nullptr);
         journal::testing::SetCounting(false);
+        journal::testing::SetRecording(true);
     }
 };
 
@@ -246,6 +247,24 @@ TEST_F(JournalTest, CountingKeepsNoText) {
     EXPECT_EQ("trace 0x1 kept\n", journal::testing::Text());
     journal::testing::Clear();
     EXPECT_EQ(0u, journal::testing::Count());
+}
+
+TEST_F(JournalTest, RecordingOffTakesNothingNotEvenACount) {
+    Read read;
+    journal::testing::SetReader(ReadEvents, &read);
+    journal::testing::SetRecording(false);
+    Trace(1, "x");
+    boitepb("ERREUR", "deux", nullptr);
+    bool built = false;
+    journal::RecordBuilt("box", [&](std::string&) { built = true; });
+    EXPECT_FALSE(built);
+    EXPECT_FALSE(journal::Keeping());
+    EXPECT_EQ(0u, journal::testing::Count());
+    EXPECT_TRUE(read.events.empty());
+    journal::testing::SetRecording(true);
+    Trace(1, "kept");
+    EXPECT_EQ(1u, journal::testing::Count());
+    EXPECT_EQ((std::vector<std::string>{"trace|0x1 kept|trace 0x1 kept\n"}), read.events);
 }
 
 } // namespace
