@@ -22,13 +22,10 @@ def load(path):
     was = gc.isenabled()
     gc.disable()
     try:
-        # The whole text at once, split at its line ends, is parsed faster
-        # than the open file line by line; csv takes the CR before each LF.
+        # The rows made in one call, then gone over: fewer steps of the
+        # interpreter a row than a loop that appends each as it is read.
         with open(path, newline="", encoding="latin-1") as f:
-            lines = f.read().split("\n")
-        if lines and not lines[-1]:
-            lines.pop()  # what follows the last line's end
-        rows = list(csv.reader(lines))
+            rows = list(csv.reader(f))
         names = {}
         networks = {}
         eqts = {}
