@@ -36,6 +36,15 @@ struct Options {
     int processor = -1;
 };
 
+// The argument vector of `args`, null-ended, pointing into them.
+inline std::vector<char*> Argv(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // Runs `args` (args[0] the program's path), its output to /dev/null; false
 // when it did not exit 0.
 inline bool Spawn(std::vector<std::string> args, const Options& options = {}) {
@@ -48,10 +57,7 @@ inline bool Spawn(std::vector<std::string> args, const Options& options = {}) {
     }
     if (options.processor >= CPU_SETSIZE)
         return false; // beyond what an affinity mask can name
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Argv(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -100,10 +106,7 @@ public:
         int ends[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return;
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = Argv(args);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], 0);

@@ -288,7 +288,10 @@ void Record(std::string_view channel, std::string_view text, const void* object)
 
 void RecordAppended(std::string_view channel, AppendText append, void* build,
                     const void* object) {
-    if (!Keeping()) {
+    const State& state = GetState();
+    if (!state.recording.load(std::memory_order_relaxed))
+        return; // nothing taken: no text, no count
+    if (state.counting.load(std::memory_order_relaxed)) {
         Record(channel, std::string_view(), object);
         return;
     }
