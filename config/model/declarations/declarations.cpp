@@ -43,21 +43,21 @@ void DeclareNetworks() {
     Eenv* env = FirstEnvironment();
     if (env == nullptr)
         return;
+    SysVarMaker vars;
     EachChild<Eres>(*env, [&](Eres& net) {
         std::string full = FullName(env, &net);
         SendToManager(LineRes(full.c_str(), net.protocol));
         NotifyEqtInterface(full.c_str(), &net, 1, 0);
-        TakeFlags(net, CreateSysVarsNetwork(N(&net), net.attrText1.c_str()));
+        TakeFlags(net, vars.Network(N(&net), net.attrText1.c_str()));
         EachChild<Eeqt>(net, [&](Eeqt& eqt) {
             std::string eqtFull = FullName(env, &net, &eqt);
             SendToManager(LineEqt(eqtFull.c_str()));
             NotifyEqtInterface(eqtFull.c_str(), &eqt, 2, 0);
-            TakeFlags(eqt, CreateSysVarsEqt(N(&net), N(&eqt), net.attrText1.c_str()));
+            TakeFlags(eqt, vars.Eqt(N(&net), N(&eqt), net.attrText1.c_str()));
             EachChild<Etrame>(eqt, [&](Etrame& frame) {
                 std::string frameFull = FullName(env, &net, &eqt, &frame);
                 NotifyEqtInterface(frameFull.c_str(), &frame, 3, 0);
-                TakeFlags(frame,
-                          CreateSysVarsFrame(N(&net), N(&eqt), N(&frame), net.attrText1.c_str()));
+                TakeFlags(frame, vars.Frame(N(&net), N(&eqt), N(&frame), net.attrText1.c_str()));
             });
         });
     });
