@@ -12,7 +12,6 @@
 
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/commdat_codec/decimal.h"
-#include "host/zeqxc/zeqxc.h"
 #include "platform/base/codepage.h"
 
 namespace {
@@ -141,6 +140,23 @@ ColumnRun ReadColumnRun(const char* p) {
     return {p + 1, end, true, *end == '"' ? end + 1 : end};
 }
 
+// The comment column of each kind: the last of the level attributes, the one
+// text the writer puts between quotes.
+int CommentColumn(LineKind kind) {
+    switch (kind) {
+    case LineKind::Board:
+        return 12;
+    case LineKind::Network:
+        return 24;
+    case LineKind::Eqt:
+        return 25;
+    case LineKind::Frame:
+        return 26;
+    default:
+        return -1;
+    }
+}
+
 // The columns of a line as the field reader splits them, found in one pass
 // so that the checks read each column in place rather than through a call
 // of the reader a column: a column that opens with a double quote runs to
@@ -148,14 +164,38 @@ ColumnRun ReadColumnRun(const char* p) {
 // anything between that quote and the next comma skipped; the others run to
 // the next comma. Columns past the line's end, or past the ones kept, read
 // as empty, as a missing column reads.
+//
+// The same pass counts the columns and finds the first that the writer
+// would not write back as it reads: a quoted column with anything between
+// its closing quote and the next comma (the reader would drop it), a ',' in
+// any column but the comment (written without quotes, it would shift the
+// columns after it), or a '"' in the comment (written between quotes, it
+// would end it early).
 class SplitLine {
 public:
-    explicit SplitLine(const char* line) {
+    SplitLine(const char* line, LineKind kind) {
+        const int comment = CommentColumn(kind);
         const char* p = line;
-        while (count_ < kKept) {
+        for (int column = 0;; ++column) {
             const ColumnRun run = ReadColumnRun(p);
-            columns_[count_++] =
-                std::string_view(run.begin, static_cast<size_t>(run.end - run.begin));
+            const std::string_view text(run.begin, static_cast<size_t>(run.end - run.begin));
+            if (column < kKept)
+                columns_[count_++] = text;
+            if (fault_ == Fault::kNone) {
+                ++columnCount_;
+                // A column without quotes ends at its first comma and a
+                // quoted one at its first quote: only the one can hold a
+                // comma, only the other a quote.
+                if (run.quoted && run.after != run.end && !IsLineEnd(*run.after) &&
+                    *run.after != ',')
+                    Found(Fault::kQuote, column);
+                else if (run.quoted && column != comment &&
+                         text.find(',') != std::string_view::npos)
+                    Found(Fault::kComma, column);
+                else if (!run.quoted && column == comment &&
+                         text.find('"') != std::string_view::npos)
+                    Found(Fault::kQuote, column);
+            }
             p = run.Next();
             if (*p != ',')
                 break;
@@ -165,12 +205,36 @@ public:
     std::string_view operator[](int n) const {
         return n >= 0 && n < count_ ? columns_[n] : std::string_view();
     }
+    // The line's columns, counted to the first that would not be written
+    // back; false with that column's fault.
+    bool Scanned(int& columns, std::string& fault) const {
+        columns = columnCount_;
+        switch (fault_) {
+        case Fault::kNone:
+            return true;
+        case Fault::kQuote:
+            fault = FormatText("guillemet dans la colonne %d", faultColumn_);
+            return false;
+        case Fault::kComma:
+            fault = FormatText("virgule dans la colonne %d", faultColumn_);
+            return false;
+        }
+        return false;
+    }
 
 private:
+    enum class Fault : uint8_t { kNone, kQuote, kComma };
+    void Found(Fault fault, int column) {
+        fault_ = fault;
+        faultColumn_ = column;
+    }
     // More than the highest column a layout checks.
     static constexpr int kKept = 32;
     std::string_view columns_[kKept];
     int count_ = 0;
+    int columnCount_ = 0;
+    Fault fault_ = Fault::kNone;
+    int faultColumn_ = 0;
 };
 
 // What a number column holds, as the field reader's copy of it into 31
@@ -187,6 +251,17 @@ enum class ColumnRead {
 // read 0, so that the line would mean other than it says and be written back
 // changed.
 ColumnRead ColumnNumber(std::string_view column, long long& value) {
+    // Nearly every column is a few digits and nothing else: read at once.
+    if (!column.empty() && column.size() <= 9) {
+        long long digits = 0;
+        size_t k = 0;
+        for (; k < column.size() && static_cast<unsigned char>(column[k] - '0') <= 9; ++k)
+            digits = digits * 10 + (column[k] - '0');
+        if (k == column.size()) {
+            value = digits;
+            return ColumnRead::kNumber;
+        }
+    }
     constexpr size_t kCopied = 31;
     const std::string_view text = column.substr(0, kCopied);
     // The widest range a column holds is 32 bits: a magnitude past it is held
@@ -250,61 +325,24 @@ bool CheckNumberColumn(std::string_view text, int column, long long low, long lo
     return true;
 }
 
-// The comment column of each kind: the last of the level attributes, the one
-// text the writer puts between quotes.
-int CommentColumn(LineKind kind) {
-    switch (kind) {
-    case LineKind::Board:
-        return 12;
-    case LineKind::Network:
-        return 24;
-    case LineKind::Eqt:
-        return 25;
-    case LineKind::Frame:
-        return 26;
-    default:
-        return -1;
-    }
+// Counts the line's columns as the field reader splits them; false, with
+// `fault`, at the first column that the writer would not write back as it
+// reads (SplitLine).
+bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fault) {
+    return SplitLine(line, kind).Scanned(columns, fault);
 }
 
-// Splits the line into columns as the field reader does and counts them.
-// False, with `fault`, at the first column that the writer would not write
-// back as it reads: a quoted column with anything between its closing quote
-// and the next comma (the reader would drop it), a ',' in any column but the
-// comment (written without quotes, it would shift the columns after it), or
-// a '"' in the comment (written between quotes, it would end it early).
-bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fault) {
-    const int comment = CommentColumn(kind);
-    columns = 0;
-    for (const char* p = line;; ++p) {
-        const int column = columns++;
-        const ColumnRun run = ReadColumnRun(p);
-        p = run.after;
-        if (run.quoted && run.after != run.end && !IsLineEnd(*p) && *p != ',') {
-            fault = FormatText("guillemet dans la colonne %d", column);
-            return false;
-        }
-        // A column without quotes ends at its first comma and a quoted one at
-        // its first quote: only the one can hold a comma, only the other a
-        // quote.
-        const std::string_view text(run.begin, static_cast<size_t>(run.end - run.begin));
-        if (run.quoted && column != comment && text.find(',') != std::string_view::npos) {
-            fault = FormatText("virgule dans la colonne %d", column);
-            return false;
-        }
-        if (!run.quoted && column == comment && text.find('"') != std::string_view::npos) {
-            fault = FormatText("guillemet dans la colonne %d", column);
-            return false;
-        }
-        if (*p != ',')
-            return true;
-    }
+// The number of a column that the layout has checked (0 when empty): what
+// the field reader reads from it.
+long long CheckedNumber(const SplitLine& line, int column) {
+    long long value = 0;
+    return ColumnNumber(line[column], value) == ColumnRead::kNumber ? value : 0;
 }
 
 // Column 15 of a NETWORK line holds the routing word as a number, but for
 // protocol 218, where it names one of the card's addresses.
-bool CheckNetworkRouting(const LineColumns& line, const SplitLine& columns, std::string& fault) {
-    if (line.I(4) == 218)
+bool CheckNetworkRouting(const SplitLine& columns, std::string& fault) {
+    if (CheckedNumber(columns, 4) == 218)
         return true;
     long long value = 0;
     return CheckNumberColumn(columns[15], 15, 0, kU16, value, fault);
@@ -374,21 +412,21 @@ bool CheckColumns(const char* line, LineKind kind, int& columns, std::string& fa
     if (line == nullptr || CommentColumn(kind) < 0)
         return true;
     // The layout first, so that a name's own fault is the one told.
-    const SplitLine columnsRead(line);
-    const LineColumns split(line);
+    const SplitLine columnsRead(line, kind);
     const Layout& layout = kind == LineKind::Board     ? kBoard
                            : kind == LineKind::Network ? kNetwork
                            : kind == LineKind::Eqt     ? kEqt
                                                        : kFrame;
-    if (!CheckLayout(columnsRead, layout, fault) || !ScanColumns(line, kind, columns, fault))
+    if (!CheckLayout(columnsRead, layout, fault) || !columnsRead.Scanned(columns, fault))
         return false;
     switch (kind) {
     case LineKind::Network:
-        return CheckNetworkRouting(split, columnsRead, fault);
+        return CheckNetworkRouting(columnsRead, fault);
     case LineKind::Frame:
         // Double words and floats take two words an item: the frame's word
         // count is a 16-bit field.
-        if (uint32_t type = split.U(6); (type == 3 || type == 4) && split.U(8) > INT16_MAX) {
+        if (long long type = CheckedNumber(columnsRead, 6);
+            (type == 3 || type == 4) && CheckedNumber(columnsRead, 8) > INT16_MAX) {
             fault = OutOfRange(8);
             return false;
         }
@@ -396,6 +434,22 @@ bool CheckColumns(const char* line, LineKind kind, int& columns, std::string& fa
     default:
         return true;
     }
+}
+
+// Whether no byte of the text is above 0x7F: its length first, then eight
+// bytes a turn, never past its terminator.
+bool AllAscii(const char* text) {
+    const size_t size = std::strlen(text);
+    size_t k = 0;
+    uint64_t high = 0;
+    for (; k + 8 <= size; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + k, sizeof(word));
+        high |= word;
+    }
+    for (; k < size; ++k)
+        high |= static_cast<unsigned char>(text[k]);
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 } // namespace
@@ -407,10 +461,7 @@ bool CheckOemBytes(const char* oemLine, std::string& fault) {
     // ASCII bytes are the same in both code pages: a line without a byte
     // above 0x7F (nearly every line) has nothing to refuse, and only a line
     // with one is walked column by column.
-    const char* high = oemLine;
-    while (*high != '\0' && static_cast<unsigned char>(*high) < 0x80)
-        ++high;
-    if (*high == '\0')
+    if (AllAscii(oemLine))
         return true;
     // Columns are split as ScanColumns splits them: a column that opens with
     // a quote runs to the next quote, commas within it included. Every byte
