@@ -535,8 +535,13 @@ void ReadLinesFrom(LineSource& source) {
             if (it != protocolOf.end())
                 protocol = it->second;
         }
-        Trace(kCommDatTraceMask, "Read COMM.DAT %s",
-              TraceFormOfLine(kept.chaine->text, protocol).c_str());
+        // Most lines are traced as they stand, without a copy.
+        const char* text = kept.chaine->text;
+        if (TraceMasksLine(text, kept.kind, protocol))
+            Trace(kCommDatTraceMask, "Read COMM.DAT %s",
+                  TraceFormOfLine(text, kept.kind, protocol).c_str());
+        else
+            Trace(kCommDatTraceMask, "Read COMM.DAT %s", text);
     }
 }
 
