@@ -886,9 +886,9 @@ void LoadFrames() {
             auto* frame = new Etrame;
             sel.curFrame = frame;
             int32_t eqtNumber = 0;
-            // The level flag (column 24) is read with the columns after the
-            // frame's descriptors and owner are found (below): nothing
-            // before reads it.
+            // The level flag (column 24) is read with the level attributes,
+            // the last columns read (ParseFrameLine): nothing before reads
+            // it.
             ReadFrameNumbers(line, *frame, eqtNumber);
             frame->netProtocol = net->protocol;
             // Each frame takes the first descriptors of its number that no
@@ -935,7 +935,6 @@ void LoadFrames() {
             }
             eqt->eaNameNext = frame->eaName;
             ReadFrameColumns(line, *frame, *link, *memory);
-            ReadFrameLevelFlag(line, *frame);
             SelectFrameZoneRecord();
             uint16_t lienNumber =
                 ParseFrameLine(line, *net, FrameLayoutContext{eqt->eqtType, &eventFrameCount},
