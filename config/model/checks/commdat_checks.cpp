@@ -109,11 +109,21 @@ struct ColumnStops {
 };
 constexpr ColumnStops kStops;
 
-// The first byte from `p` on that ends a run of kind `stop`.
-const char* RunTo(const char* p, unsigned char stop) {
-    while ((kStops.bits[static_cast<unsigned char>(*p)] & stop) == 0)
-        ++p;
-    return p;
+// The first byte from `p` on that ends a run of kind `stop`, four bytes a
+// turn: each is read only when the one before it did not end the run, so
+// that the terminator (which ends every run) is never passed.
+[[gnu::always_inline]] inline const char* RunTo(const char* p, unsigned char stop) {
+    auto ends = [stop](char c) { return (kStops.bits[static_cast<unsigned char>(c)] & stop) != 0; };
+    for (;; p += 4) {
+        if (ends(p[0]))
+            return p;
+        if (ends(p[1]))
+            return p + 1;
+        if (ends(p[2]))
+            return p + 2;
+        if (ends(p[3]))
+            return p + 3;
+    }
 }
 
 // One column from `p`, its first byte, as the field reader splits it: a
@@ -131,7 +141,7 @@ struct ColumnRun {
     const char* Next() const { return quoted ? RunTo(after, 1) : after; }
 };
 
-ColumnRun ReadColumnRun(const char* p) {
+[[gnu::always_inline]] inline ColumnRun ReadColumnRun(const char* p) {
     if (*p != '"') {
         const char* end = RunTo(p, 1);
         return {p, end, false, end};
@@ -246,22 +256,28 @@ enum class ColumnRead {
     kNotNumber, // characters but no digit (letters, a lone sign)
 };
 
+// Nearly every number column is one to nine digits and nothing else: their
+// value, read at once; false for any other column.
+[[gnu::always_inline]] inline bool AllDigits(std::string_view column, long long& value) {
+    if (column.empty() || column.size() > 9)
+        return false;
+    long long digits = 0;
+    for (char c : column) {
+        if (static_cast<unsigned char>(c - '0') > 9)
+            return false;
+        digits = digits * 10 + (c - '0');
+    }
+    value = digits;
+    return true;
+}
+
 // The column's number. A garbled column, or one that holds characters but no
 // digit, is refused: the reader would take the digits and drop the rest, or
 // read 0, so that the line would mean other than it says and be written back
 // changed.
 ColumnRead ColumnNumber(std::string_view column, long long& value) {
-    // Nearly every column is a few digits and nothing else: read at once.
-    if (!column.empty() && column.size() <= 9) {
-        long long digits = 0;
-        size_t k = 0;
-        for (; k < column.size() && static_cast<unsigned char>(column[k] - '0') <= 9; ++k)
-            digits = digits * 10 + (column[k] - '0');
-        if (k == column.size()) {
-            value = digits;
-            return ColumnRead::kNumber;
-        }
-    }
+    if (AllDigits(column, value))
+        return ColumnRead::kNumber;
     constexpr size_t kCopied = 31;
     const std::string_view text = column.substr(0, kCopied);
     // The widest range a column holds is 32 bits: a magnitude past it is held
@@ -303,8 +319,8 @@ std::string NotNumber(int column) {
 // Whether the number column `column` holds nothing, or a number within
 // [low, high]; otherwise false with `fault`. `value` is the number (0 when
 // empty).
-bool CheckNumberColumn(std::string_view text, int column, long long low, long long high,
-                       long long& value, std::string& fault) {
+bool CheckAnyNumberColumn(std::string_view text, int column, long long low, long long high,
+                          long long& value, std::string& fault) {
     value = 0;
     switch (ColumnNumber(text, value)) {
     case ColumnRead::kEmpty:
@@ -323,6 +339,15 @@ bool CheckNumberColumn(std::string_view text, int column, long long low, long lo
         return false;
     }
     return true;
+}
+
+// The same, a column of a few digits within the range found without a call.
+[[gnu::always_inline]] inline bool CheckNumberColumn(std::string_view text, int column,
+                                                     long long low, long long high,
+                                                     long long& value, std::string& fault) {
+    if (AllDigits(text, value) && value >= low && value <= high)
+        return true;
+    return CheckAnyNumberColumn(text, column, low, high, value, fault);
 }
 
 // Counts the line's columns as the field reader splits them; false, with
