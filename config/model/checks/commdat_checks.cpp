@@ -461,9 +461,10 @@ bool CheckColumns(const char* line, LineKind kind, int& columns, std::string& fa
     }
 }
 
-// Whether no byte of the text is above 0x7F: its length first, then eight
-// bytes a turn, never past its terminator.
-bool AllAscii(const char* text) {
+} // namespace
+
+// Its length first, then eight bytes a turn, never past its terminator.
+bool IsAsciiText(const char* text) {
     const size_t size = std::strlen(text);
     size_t k = 0;
     uint64_t high = 0;
@@ -477,8 +478,6 @@ bool AllAscii(const char* text) {
     return (high & 0x8080808080808080ull) == 0;
 }
 
-} // namespace
-
 bool CheckOemBytes(const char* oemLine, std::string& fault) {
     fault.clear();
     if (oemLine == nullptr)
@@ -486,7 +485,7 @@ bool CheckOemBytes(const char* oemLine, std::string& fault) {
     // ASCII bytes are the same in both code pages: a line without a byte
     // above 0x7F (nearly every line) has nothing to refuse, and only a line
     // with one is walked column by column.
-    if (AllAscii(oemLine))
+    if (IsAsciiText(oemLine))
         return true;
     // Columns are split as ScanColumns splits them: a column that opens with
     // a quote runs to the next quote, commas within it included. Every byte

@@ -374,18 +374,24 @@ T* TakeNext(const std::vector<T*>& perLine, const std::vector<int32_t>& next, in
     return nullptr;
 }
 
-std::string WithoutBlanks(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p)
-        if (*p != ' ')
-            out += *p;
-    return out;
+// Whether the two texts are the same once their blanks are removed.
+bool SameWithoutBlanks(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        while (*a == ' ')
+            ++a;
+        while (*b == ' ')
+            ++b;
+        if (*a != *b)
+            return false;
+        if (*a == '\0')
+            return true;
+    }
 }
 
 // The record's prefix equals the frame's kind name once blanks are removed,
 // or begins it.
 bool PrefixMatches(const char* prefix, const char* kindName) {
-    if (WithoutBlanks(prefix) == WithoutBlanks(kindName))
+    if (SameWithoutBlanks(prefix, kindName))
         return true;
     return std::strncmp(kindName, prefix, std::strlen(prefix)) == 0;
 }
@@ -476,9 +482,15 @@ void ReadLinesFrom(LineSource& source) {
             s.anyText = true;
         if (MustBeWrittenAgain(line) || read.nul)
             ++s.textLines;
-        ansi.assign(line);
-        ASCIItoANSI(ansi.data());
-        LineKind kind = ClassifyLine(ansi.c_str());
+        // A line all in ASCII (nearly every line) reads the same in both
+        // code pages: it is neither converted nor copied.
+        const bool ascii = IsAsciiText(line.c_str());
+        if (!ascii) {
+            ansi.assign(line);
+            ASCIItoANSI(ansi.data());
+        }
+        const std::string& text = ascii ? line : ansi;
+        LineKind kind = ClassifyLine(text.c_str());
         LinkList* list = ListOf(kind);
         if (list == nullptr)
             continue;
@@ -487,15 +499,15 @@ void ReadLinesFrom(LineSource& source) {
             fault = kNulInLine;
         else if (read.strayCr)
             fault = kStrayCrInLine;
-        else
+        else if (!ascii)
             CheckOemBytes(line.c_str(), fault);
-        if (!fault.empty() || !CheckCommDatLine(ansi.c_str(), kind, fault)) {
+        if (!fault.empty() || !CheckCommDatLine(text.c_str(), kind, fault)) {
             RefuseLine(number, fault.c_str());
             if (kind == LineKind::Board)
                 s.boardRefused = true;
             continue;
         }
-        auto* chaine = CHAINE::Make(ansi.c_str());
+        auto* chaine = CHAINE::Make(text.c_str());
         if (!list->LinkEnd(chaine)) {
             // A list past its maximum count: refused, and told by one entry
             // with the count of such lines at the end of the load.
@@ -504,7 +516,7 @@ void ReadLinesFrom(LineSource& source) {
             continue;
         }
         size_t index = s.lines.size();
-        s.lines.push_back({chaine, line == ansi ? std::string() : line, kind, number});
+        s.lines.push_back({chaine, ascii || line == ansi ? std::string() : line, kind, number});
         switch (kind) {
         case LineKind::Board:
             s.boards.push_back(index);
