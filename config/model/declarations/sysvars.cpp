@@ -72,16 +72,22 @@ uint16_t SysVarMaker::Create(std::initializer_list<const char*> names, const cha
         if (n != nullptr)
             name_ += n;
     }
+    // The elements of a network share its description: described once.
+    const char* text = description != nullptr ? description : "";
+    if (!described_ || describedText_ != text) {
+        digital_ = Describe(text, -DBL_MAX, DBL_MAX);
+        analog_ = Describe(text, 0.0, 65535.0);
+        describedText_ = text;
+        described_ = true;
+    }
     CIVarSystem* vars = GetVarSysIntf();
-    SysVarDesc digital = Describe(description, -DBL_MAX, DBL_MAX);
-    vars->CreateDigitalVar(name_.c_str(), &digital);
-    SysVarDesc analog = Describe(description, 0.0, 65535.0);
+    vars->CreateDigitalVar(name_.c_str(), &digital_);
     const size_t digitalLength = name_.size();
     for (const std::string& suffix : suffixes_) {
         name_.resize(digitalLength);
         name_ += '.';
         name_ += suffix;
-        vars->CreateAnalogVar(name_.c_str(), &analog);
+        vars->CreateAnalogVar(name_.c_str(), &analog_);
     }
     return 3;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/model/tree/elements.h"
+#include "host/qxkrnl/kernel.h"
 #include "platform/base/export.h"
 
 // Result bits: 1 the first analog variable was created, 2 the second; 0 when
@@ -31,6 +32,10 @@ private:
     bool on_;
     std::string suffixes_[2]; // of the state word's variable, and of word 1's
     std::string name_;
+    // The descriptions of the last text described.
+    bool described_ = false;
+    std::string describedText_;
+    SysVarDesc digital_{}, analog_{};
 };
 
 // The host's acknowledgement of an element's state (an ObjStateAck*).
