@@ -393,7 +393,7 @@ bool CheckLayout(const SplitLine& line, const Layout& layout, std::string& fault
                         : FormatText("nom contenant '%c'", refused);
             return false;
         }
-        if (std::strlen(name) > static_cast<size_t>(layout.name.width)) {
+        if (column.size() > static_cast<size_t>(layout.name.width)) {
             fault = FormatText("nom de plus de %d caract\xE8res", layout.name.width);
             return false;
         }

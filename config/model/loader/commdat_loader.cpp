@@ -108,6 +108,8 @@ private:
 struct LoadState {
     std::vector<KeptLine> lines; // every kept line, in file order
     std::vector<size_t> boards, networks, eqts, frames;
+    // The EQT lines (by their place in `lines`) and the FRAME lines (by their
+    // place in `frames`) of each network number.
     std::unordered_map<int32_t, std::vector<size_t>> eqtsByNetwork, framesByNetwork;
     // Per FRAME line (in the order of `frames`): its descriptors (null when
     // the list refused one) and the next FRAME line of the same number (-1).
@@ -530,7 +532,7 @@ void ReadLinesFrom(LineSource& source) {
             break;
         default:
             s.frames.push_back(index);
-            s.framesByNetwork[AdGetI(chaine->text, 2)].push_back(index);
+            s.framesByNetwork[AdGetI(chaine->text, 2)].push_back(s.frames.size() - 1);
             break;
         }
     }
@@ -890,10 +892,11 @@ void LoadFrames() {
         delete frame;
         sel.curFrame = lastBuilt; // never left on the deleted frame
     };
-    EachNetworkWithLines(s.framesByNetwork, [&](Eres& netRef, const std::vector<size_t>& lines) {
+    EachNetworkWithLines(s.framesByNetwork, [&](Eres& netRef, const std::vector<size_t>& frames) {
         Eres* net = &netRef;
         std::unordered_map<int32_t, Eeqt*>& eqtsByNumber = s.eqtsByNumber[net];
-        for (size_t index : lines) {
+        for (size_t k : frames) {
+            const size_t index = s.frames[k];
             const LineColumns line(s.Text(index));
             auto* frame = new Etrame;
             sel.curFrame = frame;
@@ -901,7 +904,10 @@ void LoadFrames() {
             // The level flag (column 24) is read with the level attributes,
             // the last columns read (ParseFrameLine): nothing before reads
             // it.
-            ReadFrameNumbers(line, *frame, eqtNumber);
+            // The frame number (column 4) is the one its line's link
+            // descriptor read.
+            eqtNumber = line.I(3);
+            frame->number = FrameNumberOfLine(s, k);
             frame->netProtocol = net->protocol;
             // Each frame takes the first descriptors of its number that no
             // frame has taken yet: two frames never share one.
@@ -925,8 +931,13 @@ void LoadFrames() {
             }
             c.curMem = memory;
             frame->memPtr = memory;
+            // The frame's name is column 5, which its line's link descriptor
+            // holds when the frame took that one.
             char frameName[21];
-            ReadFrameLinkName(line, frameName);
+            if (link == s.links[k])
+                std::memcpy(frameName, link->lienName.text, sizeof(frameName));
+            else
+                ReadFrameLinkName(line, frameName);
             const uint16_t idtype =
                 formHooks.frameLoaded != nullptr ? formHooks.frameLoaded(c, frameName) : 0;
             InitFrameElement(*frame, *link, *memory, frameName, idtype, c.lastLienNumber);
