@@ -12,7 +12,6 @@
 
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/commdat_codec/decimal.h"
-#include "host/zeqxc/zeqxc.h"
 #include "platform/base/codepage.h"
 
 namespace {
@@ -110,11 +109,21 @@ struct ColumnStops {
 };
 constexpr ColumnStops kStops;
 
-// The first byte from `p` on that ends a run of kind `stop`.
-const char* RunTo(const char* p, unsigned char stop) {
-    while ((kStops.bits[static_cast<unsigned char>(*p)] & stop) == 0)
-        ++p;
-    return p;
+// The first byte from `p` on that ends a run of kind `stop`, four bytes a
+// turn: each is read only when the one before it did not end the run, so
+// that the terminator (which ends every run) is never passed.
+[[gnu::always_inline]] inline const char* RunTo(const char* p, unsigned char stop) {
+    auto ends = [stop](char c) { return (kStops.bits[static_cast<unsigned char>(c)] & stop) != 0; };
+    for (;; p += 4) {
+        if (ends(p[0]))
+            return p;
+        if (ends(p[1]))
+            return p + 1;
+        if (ends(p[2]))
+            return p + 2;
+        if (ends(p[3]))
+            return p + 3;
+    }
 }
 
 // One column from `p`, its first byte, as the field reader splits it: a
@@ -132,13 +141,30 @@ struct ColumnRun {
     const char* Next() const { return quoted ? RunTo(after, 1) : after; }
 };
 
-ColumnRun ReadColumnRun(const char* p) {
+[[gnu::always_inline]] inline ColumnRun ReadColumnRun(const char* p) {
     if (*p != '"') {
         const char* end = RunTo(p, 1);
         return {p, end, false, end};
     }
     const char* end = RunTo(p + 1, 2);
     return {p + 1, end, true, *end == '"' ? end + 1 : end};
+}
+
+// The comment column of each kind: the last of the level attributes, the one
+// text the writer puts between quotes.
+int CommentColumn(LineKind kind) {
+    switch (kind) {
+    case LineKind::Board:
+        return 12;
+    case LineKind::Network:
+        return 24;
+    case LineKind::Eqt:
+        return 25;
+    case LineKind::Frame:
+        return 26;
+    default:
+        return -1;
+    }
 }
 
 // The columns of a line as the field reader splits them, found in one pass
@@ -148,14 +174,38 @@ ColumnRun ReadColumnRun(const char* p) {
 // anything between that quote and the next comma skipped; the others run to
 // the next comma. Columns past the line's end, or past the ones kept, read
 // as empty, as a missing column reads.
+//
+// The same pass counts the columns and finds the first that the writer
+// would not write back as it reads: a quoted column with anything between
+// its closing quote and the next comma (the reader would drop it), a ',' in
+// any column but the comment (written without quotes, it would shift the
+// columns after it), or a '"' in the comment (written between quotes, it
+// would end it early).
 class SplitLine {
 public:
-    explicit SplitLine(const char* line) {
+    SplitLine(const char* line, LineKind kind) {
+        const int comment = CommentColumn(kind);
         const char* p = line;
-        while (count_ < kKept) {
+        for (int column = 0;; ++column) {
             const ColumnRun run = ReadColumnRun(p);
-            columns_[count_++] =
-                std::string_view(run.begin, static_cast<size_t>(run.end - run.begin));
+            const std::string_view text(run.begin, static_cast<size_t>(run.end - run.begin));
+            if (column < kKept)
+                columns_[count_++] = text;
+            if (fault_ == Fault::kNone) {
+                ++columnCount_;
+                // A column without quotes ends at its first comma and a
+                // quoted one at its first quote: only the one can hold a
+                // comma, only the other a quote.
+                if (run.quoted && run.after != run.end && !IsLineEnd(*run.after) &&
+                    *run.after != ',')
+                    Found(Fault::kQuote, column);
+                else if (run.quoted && column != comment &&
+                         text.find(',') != std::string_view::npos)
+                    Found(Fault::kComma, column);
+                else if (!run.quoted && column == comment &&
+                         text.find('"') != std::string_view::npos)
+                    Found(Fault::kQuote, column);
+            }
             p = run.Next();
             if (*p != ',')
                 break;
@@ -165,12 +215,36 @@ public:
     std::string_view operator[](int n) const {
         return n >= 0 && n < count_ ? columns_[n] : std::string_view();
     }
+    // The line's columns, counted to the first that would not be written
+    // back; false with that column's fault.
+    bool Scanned(int& columns, std::string& fault) const {
+        columns = columnCount_;
+        switch (fault_) {
+        case Fault::kNone:
+            return true;
+        case Fault::kQuote:
+            fault = FormatText("guillemet dans la colonne %d", faultColumn_);
+            return false;
+        case Fault::kComma:
+            fault = FormatText("virgule dans la colonne %d", faultColumn_);
+            return false;
+        }
+        return false;
+    }
 
 private:
+    enum class Fault : uint8_t { kNone, kQuote, kComma };
+    void Found(Fault fault, int column) {
+        fault_ = fault;
+        faultColumn_ = column;
+    }
     // More than the highest column a layout checks.
     static constexpr int kKept = 32;
     std::string_view columns_[kKept];
     int count_ = 0;
+    int columnCount_ = 0;
+    Fault fault_ = Fault::kNone;
+    int faultColumn_ = 0;
 };
 
 // What a number column holds, as the field reader's copy of it into 31
@@ -182,11 +256,28 @@ enum class ColumnRead {
     kNotNumber, // characters but no digit (letters, a lone sign)
 };
 
+// Nearly every number column is one to nine digits and nothing else: their
+// value, read at once; false for any other column.
+[[gnu::always_inline]] inline bool AllDigits(std::string_view column, long long& value) {
+    if (column.empty() || column.size() > 9)
+        return false;
+    long long digits = 0;
+    for (char c : column) {
+        if (static_cast<unsigned char>(c - '0') > 9)
+            return false;
+        digits = digits * 10 + (c - '0');
+    }
+    value = digits;
+    return true;
+}
+
 // The column's number. A garbled column, or one that holds characters but no
 // digit, is refused: the reader would take the digits and drop the rest, or
 // read 0, so that the line would mean other than it says and be written back
 // changed.
 ColumnRead ColumnNumber(std::string_view column, long long& value) {
+    if (AllDigits(column, value))
+        return ColumnRead::kNumber;
     constexpr size_t kCopied = 31;
     const std::string_view text = column.substr(0, kCopied);
     // The widest range a column holds is 32 bits: a magnitude past it is held
@@ -228,8 +319,8 @@ std::string NotNumber(int column) {
 // Whether the number column `column` holds nothing, or a number within
 // [low, high]; otherwise false with `fault`. `value` is the number (0 when
 // empty).
-bool CheckNumberColumn(std::string_view text, int column, long long low, long long high,
-                       long long& value, std::string& fault) {
+bool CheckAnyNumberColumn(std::string_view text, int column, long long low, long long high,
+                          long long& value, std::string& fault) {
     value = 0;
     switch (ColumnNumber(text, value)) {
     case ColumnRead::kEmpty:
@@ -250,61 +341,33 @@ bool CheckNumberColumn(std::string_view text, int column, long long low, long lo
     return true;
 }
 
-// The comment column of each kind: the last of the level attributes, the one
-// text the writer puts between quotes.
-int CommentColumn(LineKind kind) {
-    switch (kind) {
-    case LineKind::Board:
-        return 12;
-    case LineKind::Network:
-        return 24;
-    case LineKind::Eqt:
-        return 25;
-    case LineKind::Frame:
-        return 26;
-    default:
-        return -1;
-    }
+// The same, a column of a few digits within the range found without a call.
+[[gnu::always_inline]] inline bool CheckNumberColumn(std::string_view text, int column,
+                                                     long long low, long long high,
+                                                     long long& value, std::string& fault) {
+    if (AllDigits(text, value) && value >= low && value <= high)
+        return true;
+    return CheckAnyNumberColumn(text, column, low, high, value, fault);
 }
 
-// Splits the line into columns as the field reader does and counts them.
-// False, with `fault`, at the first column that the writer would not write
-// back as it reads: a quoted column with anything between its closing quote
-// and the next comma (the reader would drop it), a ',' in any column but the
-// comment (written without quotes, it would shift the columns after it), or
-// a '"' in the comment (written between quotes, it would end it early).
+// Counts the line's columns as the field reader splits them; false, with
+// `fault`, at the first column that the writer would not write back as it
+// reads (SplitLine).
 bool ScanColumns(const char* line, LineKind kind, int& columns, std::string& fault) {
-    const int comment = CommentColumn(kind);
-    columns = 0;
-    for (const char* p = line;; ++p) {
-        const int column = columns++;
-        const ColumnRun run = ReadColumnRun(p);
-        p = run.after;
-        if (run.quoted && run.after != run.end && !IsLineEnd(*p) && *p != ',') {
-            fault = FormatText("guillemet dans la colonne %d", column);
-            return false;
-        }
-        // A column without quotes ends at its first comma and a quoted one at
-        // its first quote: only the one can hold a comma, only the other a
-        // quote.
-        const std::string_view text(run.begin, static_cast<size_t>(run.end - run.begin));
-        if (run.quoted && column != comment && text.find(',') != std::string_view::npos) {
-            fault = FormatText("virgule dans la colonne %d", column);
-            return false;
-        }
-        if (!run.quoted && column == comment && text.find('"') != std::string_view::npos) {
-            fault = FormatText("guillemet dans la colonne %d", column);
-            return false;
-        }
-        if (*p != ',')
-            return true;
-    }
+    return SplitLine(line, kind).Scanned(columns, fault);
+}
+
+// The number of a column that the layout has checked (0 when empty): what
+// the field reader reads from it.
+long long CheckedNumber(const SplitLine& line, int column) {
+    long long value = 0;
+    return ColumnNumber(line[column], value) == ColumnRead::kNumber ? value : 0;
 }
 
 // Column 15 of a NETWORK line holds the routing word as a number, but for
 // protocol 218, where it names one of the card's addresses.
-bool CheckNetworkRouting(const LineColumns& line, const SplitLine& columns, std::string& fault) {
-    if (line.I(4) == 218)
+bool CheckNetworkRouting(const SplitLine& columns, std::string& fault) {
+    if (CheckedNumber(columns, 4) == 218)
         return true;
     long long value = 0;
     return CheckNumberColumn(columns[15], 15, 0, kU16, value, fault);
@@ -330,7 +393,7 @@ bool CheckLayout(const SplitLine& line, const Layout& layout, std::string& fault
                         : FormatText("nom contenant '%c'", refused);
             return false;
         }
-        if (std::strlen(name) > static_cast<size_t>(layout.name.width)) {
+        if (column.size() > static_cast<size_t>(layout.name.width)) {
             fault = FormatText("nom de plus de %d caract\xE8res", layout.name.width);
             return false;
         }
@@ -374,21 +437,21 @@ bool CheckColumns(const char* line, LineKind kind, int& columns, std::string& fa
     if (line == nullptr || CommentColumn(kind) < 0)
         return true;
     // The layout first, so that a name's own fault is the one told.
-    const SplitLine columnsRead(line);
-    const LineColumns split(line);
+    const SplitLine columnsRead(line, kind);
     const Layout& layout = kind == LineKind::Board     ? kBoard
                            : kind == LineKind::Network ? kNetwork
                            : kind == LineKind::Eqt     ? kEqt
                                                        : kFrame;
-    if (!CheckLayout(columnsRead, layout, fault) || !ScanColumns(line, kind, columns, fault))
+    if (!CheckLayout(columnsRead, layout, fault) || !columnsRead.Scanned(columns, fault))
         return false;
     switch (kind) {
     case LineKind::Network:
-        return CheckNetworkRouting(split, columnsRead, fault);
+        return CheckNetworkRouting(columnsRead, fault);
     case LineKind::Frame:
         // Double words and floats take two words an item: the frame's word
         // count is a 16-bit field.
-        if (uint32_t type = split.U(6); (type == 3 || type == 4) && split.U(8) > INT16_MAX) {
+        if (long long type = CheckedNumber(columnsRead, 6);
+            (type == 3 || type == 4) && CheckedNumber(columnsRead, 8) > INT16_MAX) {
             fault = OutOfRange(8);
             return false;
         }
@@ -400,6 +463,21 @@ bool CheckColumns(const char* line, LineKind kind, int& columns, std::string& fa
 
 } // namespace
 
+// Its length first, then eight bytes a turn, never past its terminator.
+bool IsAsciiText(const char* text) {
+    const size_t size = std::strlen(text);
+    size_t k = 0;
+    uint64_t high = 0;
+    for (; k + 8 <= size; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + k, sizeof(word));
+        high |= word;
+    }
+    for (; k < size; ++k)
+        high |= static_cast<unsigned char>(text[k]);
+    return (high & 0x8080808080808080ull) == 0;
+}
+
 bool CheckOemBytes(const char* oemLine, std::string& fault) {
     fault.clear();
     if (oemLine == nullptr)
@@ -407,10 +485,7 @@ bool CheckOemBytes(const char* oemLine, std::string& fault) {
     // ASCII bytes are the same in both code pages: a line without a byte
     // above 0x7F (nearly every line) has nothing to refuse, and only a line
     // with one is walked column by column.
-    const char* high = oemLine;
-    while (*high != '\0' && static_cast<unsigned char>(*high) < 0x80)
-        ++high;
-    if (*high == '\0')
+    if (IsAsciiText(oemLine))
         return true;
     // Columns are split as ScanColumns splits them: a column that opens with
     // a quote runs to the next quote, commas within it included. Every byte

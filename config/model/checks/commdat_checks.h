@@ -36,6 +36,10 @@ constexpr const char* kUtf8MarkBeforeLine = "marque UTF-8 en t\xEAte de ligne";
 // import's lines): null when there is none.
 const char* LineBytesFault(std::string_view line);
 
+// Whether no byte of the text is above 0x7F: ASCII, the same text in both
+// code pages.
+bool IsAsciiText(const char* text);
+
 // True when every byte of `oemLine`, a line as the file holds it, has an ANSI
 // character. Otherwise false, with `fault` naming the first other byte and its
 // column: read as '?', it would merge names that differ by it and be written

@@ -5,14 +5,20 @@
 #include "config/model/commdat_codec/commdat_mask.h"
 #include "host/zeqxc/zeqxc.h"
 
-std::string TraceFormOfLine(const char* line, uint16_t eqtProtocol) {
+bool TraceMasksLine(const char* line, LineKind kind, uint16_t eqtProtocol) {
+    return line != nullptr && ((kind == LineKind::Network && AdGetU(line, 4) == 302) ||
+                               (kind == LineKind::Eqt && eqtProtocol == 300));
+}
+
+std::string TraceFormOfLine(const char* line, LineKind kind, uint16_t eqtProtocol) {
     if (line == nullptr)
         return "";
     std::string text = line;
-    LineKind kind = ClassifyLine(line);
-    if (kind == LineKind::Network && AdGetU(line, 4) == 302)
-        MaskNetworkPassword(text);
-    if (kind == LineKind::Eqt && eqtProtocol == 300)
-        MaskEqtPassword(text);
+    if (TraceMasksLine(line, kind, eqtProtocol))
+        kind == LineKind::Network ? MaskNetworkPassword(text) : MaskEqtPassword(text);
     return text;
+}
+
+std::string TraceFormOfLine(const char* line, uint16_t eqtProtocol) {
+    return line == nullptr ? "" : TraceFormOfLine(line, ClassifyLine(line), eqtProtocol);
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <functional>
 
 #include "config/model/context/boundedtext.h"
 #include "config/model/context/context.h"
@@ -81,16 +82,35 @@ const char* LineEqt(const char* fullName) {
     QX_COPY(fullName);
     QX_LINE("EQT,%s\r\n", fullNameCopy);
 }
-// The two lines sent for every frame are built without a format.
+namespace {
+
+// A name held in lineBuffer itself (a full name just built) is copied into
+// `copy` before a line is formed over it; any other is read in place.
+const char* Unaliased(const char* name, char (&copy)[kLineBufferSize]) {
+    if (name == nullptr)
+        return "";
+    const std::less<const char*> before;
+    if (before(name, lineBuffer) || !before(name, lineBuffer + kLineBufferSize))
+        return name;
+    plat::CopyTo(copy, sizeof(copy), name);
+    return copy;
+}
+
+} // namespace
+
+// The two lines sent for every frame are built without a format, and
+// without a copy of a name they are not built over.
 const char* LineObj(const char* fullName, unsigned number, unsigned mode) {
-    QX_COPY(fullName);
+    char copy[kLineBufferSize];
+    const char* name = Unaliased(fullName, copy);
     Appender(lineBuffer, sizeof(lineBuffer))
-        << "OBJ," << fullNameCopy << "," << number << "," << mode << "\r\n";
+        << "OBJ," << name << "," << number << "," << mode << "\r\n";
     return lineBuffer;
 }
 const char* LineFrame(const char* fullName, unsigned number) {
-    QX_COPY(fullName);
-    Appender(lineBuffer, sizeof(lineBuffer)) << "FRAME," << fullNameCopy << "," << number << "\r\n";
+    char copy[kLineBufferSize];
+    const char* name = Unaliased(fullName, copy);
+    Appender(lineBuffer, sizeof(lineBuffer)) << "FRAME," << name << "," << number << "\r\n";
     return lineBuffer;
 }
 const char* LineDres(const char* fullName) {

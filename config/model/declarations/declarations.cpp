@@ -29,6 +29,25 @@ const char* N(Ecom* e) {
     return e ? e->eaName.c_str() : "";
 }
 
+// The full names of an equipment's frames, built on the equipment's own: its
+// full name and a '.' kept, each frame's name put after them.
+class FrameNames {
+public:
+    FrameNames(Eenv* env, Eres& net, Eeqt& eqt) : name_(FullName(env, &net, &eqt)) {
+        name_ += '.';
+        prefix_ = name_.size();
+    }
+    const char* Of(Etrame& frame) {
+        name_.resize(prefix_);
+        name_ += N(&frame);
+        return name_.c_str();
+    }
+
+private:
+    std::string name_;
+    size_t prefix_;
+};
+
 } // namespace
 
 int NotifyEqtInterface(const char* fullName, Ecom* node, int level, unsigned char flag) {
@@ -43,21 +62,21 @@ void DeclareNetworks() {
     Eenv* env = FirstEnvironment();
     if (env == nullptr)
         return;
+    SysVarMaker vars;
     EachChild<Eres>(*env, [&](Eres& net) {
         std::string full = FullName(env, &net);
         SendToManager(LineRes(full.c_str(), net.protocol));
         NotifyEqtInterface(full.c_str(), &net, 1, 0);
-        TakeFlags(net, CreateSysVarsNetwork(N(&net), net.attrText1.c_str()));
+        TakeFlags(net, vars.Network(N(&net), net.attrText1.c_str()));
         EachChild<Eeqt>(net, [&](Eeqt& eqt) {
             std::string eqtFull = FullName(env, &net, &eqt);
             SendToManager(LineEqt(eqtFull.c_str()));
             NotifyEqtInterface(eqtFull.c_str(), &eqt, 2, 0);
-            TakeFlags(eqt, CreateSysVarsEqt(N(&net), N(&eqt), net.attrText1.c_str()));
+            TakeFlags(eqt, vars.Eqt(N(&net), N(&eqt), net.attrText1.c_str()));
+            FrameNames frames(env, net, eqt);
             EachChild<Etrame>(eqt, [&](Etrame& frame) {
-                std::string frameFull = FullName(env, &net, &eqt, &frame);
-                NotifyEqtInterface(frameFull.c_str(), &frame, 3, 0);
-                TakeFlags(frame,
-                          CreateSysVarsFrame(N(&net), N(&eqt), N(&frame), net.attrText1.c_str()));
+                NotifyEqtInterface(frames.Of(frame), &frame, 3, 0);
+                TakeFlags(frame, vars.Frame(N(&net), N(&eqt), N(&frame), net.attrText1.c_str()));
             });
         });
     });
@@ -69,16 +88,17 @@ void DeclareFrames() {
         return;
     EachChild<Eres>(*env, [&](Eres& net) {
         EachChild<Eeqt>(net, [&](Eeqt& eqt) {
+            FrameNames frames(env, net, eqt);
             EachChild<Etrame>(eqt, [&](Etrame& frame) {
-                std::string full = FullName(env, &net, &eqt, &frame);
+                const char* full = frames.Of(frame);
                 int mode = FrameAccessMode(frame);
                 if (mode < 0) {
-                    RecordOwnError("Mode d'acc\xE8s incorrect sur la trame ", full.c_str());
+                    RecordOwnError("Mode d'acc\xE8s incorrect sur la trame ", full);
                     return;
                 }
                 SendToVariableManager(
-                    LineObj(full.c_str(), FrameNumber(frame), static_cast<unsigned>(mode)));
-                SendToManager(LineFrame(full.c_str(), FrameNumber(frame)));
+                    LineObj(full, FrameNumber(frame), static_cast<unsigned>(mode)));
+                SendToManager(LineFrame(full, FrameNumber(frame)));
             });
         });
     });

@@ -37,57 +37,72 @@ std::string Suffix(int setting) {
     return suffix;
 }
 
-// Creates the three variables of `name`, the digital variable's name; the
-// analog names are built on after it in the same text.
-uint16_t Create(std::string& name, const char* description) {
-    if (GetGblInt(kSettingSysVars) & kNoSysVarsBit)
+} // namespace
+
+SysVarMaker::SysVarMaker() : on_((GetGblInt(kSettingSysVars) & kNoSysVarsBit) == 0) {
+    if (!on_)
+        return;
+    suffixes_[0] = Suffix(kSuffixState);
+    suffixes_[1] = Suffix(kSuffixStateComp);
+    name_.reserve(96);
+}
+
+uint16_t SysVarMaker::Network(const char* net, const char* description) {
+    return Create({net}, description);
+}
+
+uint16_t SysVarMaker::Eqt(const char* net, const char* eqt, const char* description) {
+    return Create({net, eqt}, description);
+}
+
+uint16_t SysVarMaker::Frame(const char* net, const char* eqt, const char* frame,
+                            const char* description) {
+    return Create({net, eqt, frame}, description);
+}
+
+// "@System." and the element's names joined by '.' name the digital
+// variable; each analog one is that name, a '.' and its suffix, built on in
+// the same text.
+uint16_t SysVarMaker::Create(std::initializer_list<const char*> names, const char* description) {
+    if (!on_)
         return 0;
+    name_ = "@System";
+    for (const char* n : names) {
+        name_ += '.';
+        if (n != nullptr)
+            name_ += n;
+    }
+    // The elements of a network share its description: described once.
+    const char* text = description != nullptr ? description : "";
+    if (!described_ || describedText_ != text) {
+        digital_ = Describe(text, -DBL_MAX, DBL_MAX);
+        analog_ = Describe(text, 0.0, 65535.0);
+        describedText_ = text;
+        described_ = true;
+    }
     CIVarSystem* vars = GetVarSysIntf();
-    SysVarDesc digital = Describe(description, -DBL_MAX, DBL_MAX);
-    vars->CreateDigitalVar(name.c_str(), &digital);
-    SysVarDesc analog = Describe(description, 0.0, 65535.0);
-    const size_t digitalLength = name.size();
-    char suffix[257];
-    for (int setting : {kSuffixState, kSuffixStateComp}) {
-        GetGblStr(setting, suffix, 32);
-        name.resize(digitalLength);
-        name += '.';
-        name += suffix;
-        vars->CreateAnalogVar(name.c_str(), &analog);
+    vars->CreateDigitalVar(name_.c_str(), &digital_);
+    const size_t digitalLength = name_.size();
+    for (const std::string& suffix : suffixes_) {
+        name_.resize(digitalLength);
+        name_ += '.';
+        name_ += suffix;
+        vars->CreateAnalogVar(name_.c_str(), &analog_);
     }
     return 3;
 }
 
-// "@System." and the element's names joined by '.', in one text with room
-// for the analog names' suffixes.
-std::string DigitalName(std::initializer_list<const char*> names) {
-    std::string name;
-    name.reserve(96);
-    name = "@System";
-    for (const char* n : names) {
-        name += '.';
-        if (n != nullptr)
-            name += n;
-    }
-    return name;
-}
-
-} // namespace
-
 uint16_t CreateSysVarsNetwork(const char* net, const char* description) {
-    std::string name = DigitalName({net});
-    return Create(name, description);
+    return SysVarMaker().Network(net, description);
 }
 
 uint16_t CreateSysVarsEqt(const char* net, const char* eqt, const char* description) {
-    std::string name = DigitalName({net, eqt});
-    return Create(name, description);
+    return SysVarMaker().Eqt(net, eqt, description);
 }
 
 uint16_t CreateSysVarsFrame(const char* net, const char* eqt, const char* frame,
                             const char* description) {
-    std::string name = DigitalName({net, eqt, frame});
-    return Create(name, description);
+    return SysVarMaker().Frame(net, eqt, frame, description);
 }
 
 void vekRcvAckWatchState(void* record) {

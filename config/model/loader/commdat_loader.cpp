@@ -108,6 +108,8 @@ private:
 struct LoadState {
     std::vector<KeptLine> lines; // every kept line, in file order
     std::vector<size_t> boards, networks, eqts, frames;
+    // The EQT lines (by their place in `lines`) and the FRAME lines (by their
+    // place in `frames`) of each network number.
     std::unordered_map<int32_t, std::vector<size_t>> eqtsByNetwork, framesByNetwork;
     // Per FRAME line (in the order of `frames`): its descriptors (null when
     // the list refused one) and the next FRAME line of the same number (-1).
@@ -374,18 +376,24 @@ T* TakeNext(const std::vector<T*>& perLine, const std::vector<int32_t>& next, in
     return nullptr;
 }
 
-std::string WithoutBlanks(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p)
-        if (*p != ' ')
-            out += *p;
-    return out;
+// Whether the two texts are the same once their blanks are removed.
+bool SameWithoutBlanks(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        while (*a == ' ')
+            ++a;
+        while (*b == ' ')
+            ++b;
+        if (*a != *b)
+            return false;
+        if (*a == '\0')
+            return true;
+    }
 }
 
 // The record's prefix equals the frame's kind name once blanks are removed,
 // or begins it.
 bool PrefixMatches(const char* prefix, const char* kindName) {
-    if (WithoutBlanks(prefix) == WithoutBlanks(kindName))
+    if (SameWithoutBlanks(prefix, kindName))
         return true;
     return std::strncmp(kindName, prefix, std::strlen(prefix)) == 0;
 }
@@ -476,9 +484,15 @@ void ReadLinesFrom(LineSource& source) {
             s.anyText = true;
         if (MustBeWrittenAgain(line) || read.nul)
             ++s.textLines;
-        ansi.assign(line);
-        ASCIItoANSI(ansi.data());
-        LineKind kind = ClassifyLine(ansi.c_str());
+        // A line all in ASCII (nearly every line) reads the same in both
+        // code pages: it is neither converted nor copied.
+        const bool ascii = IsAsciiText(line.c_str());
+        if (!ascii) {
+            ansi.assign(line);
+            ASCIItoANSI(ansi.data());
+        }
+        const std::string& text = ascii ? line : ansi;
+        LineKind kind = ClassifyLine(text.c_str());
         LinkList* list = ListOf(kind);
         if (list == nullptr)
             continue;
@@ -487,15 +501,15 @@ void ReadLinesFrom(LineSource& source) {
             fault = kNulInLine;
         else if (read.strayCr)
             fault = kStrayCrInLine;
-        else
+        else if (!ascii)
             CheckOemBytes(line.c_str(), fault);
-        if (!fault.empty() || !CheckCommDatLine(ansi.c_str(), kind, fault)) {
+        if (!fault.empty() || !CheckCommDatLine(text.c_str(), kind, fault)) {
             RefuseLine(number, fault.c_str());
             if (kind == LineKind::Board)
                 s.boardRefused = true;
             continue;
         }
-        auto* chaine = CHAINE::Make(ansi.c_str());
+        auto* chaine = CHAINE::Make(text.c_str());
         if (!list->LinkEnd(chaine)) {
             // A list past its maximum count: refused, and told by one entry
             // with the count of such lines at the end of the load.
@@ -504,7 +518,7 @@ void ReadLinesFrom(LineSource& source) {
             continue;
         }
         size_t index = s.lines.size();
-        s.lines.push_back({chaine, line == ansi ? std::string() : line, kind, number});
+        s.lines.push_back({chaine, ascii || line == ansi ? std::string() : line, kind, number});
         switch (kind) {
         case LineKind::Board:
             s.boards.push_back(index);
@@ -518,7 +532,7 @@ void ReadLinesFrom(LineSource& source) {
             break;
         default:
             s.frames.push_back(index);
-            s.framesByNetwork[AdGetI(chaine->text, 2)].push_back(index);
+            s.framesByNetwork[AdGetI(chaine->text, 2)].push_back(s.frames.size() - 1);
             break;
         }
     }
@@ -535,8 +549,13 @@ void ReadLinesFrom(LineSource& source) {
             if (it != protocolOf.end())
                 protocol = it->second;
         }
-        Trace(kCommDatTraceMask, "Read COMM.DAT %s",
-              TraceFormOfLine(kept.chaine->text, protocol).c_str());
+        // Most lines are traced as they stand, without a copy.
+        const char* text = kept.chaine->text;
+        if (TraceMasksLine(text, kept.kind, protocol))
+            Trace(kCommDatTraceMask, "Read COMM.DAT %s",
+                  TraceFormOfLine(text, kept.kind, protocol).c_str());
+        else
+            Trace(kCommDatTraceMask, "Read COMM.DAT %s", text);
     }
 }
 
@@ -873,18 +892,22 @@ void LoadFrames() {
         delete frame;
         sel.curFrame = lastBuilt; // never left on the deleted frame
     };
-    EachNetworkWithLines(s.framesByNetwork, [&](Eres& netRef, const std::vector<size_t>& lines) {
+    EachNetworkWithLines(s.framesByNetwork, [&](Eres& netRef, const std::vector<size_t>& frames) {
         Eres* net = &netRef;
         std::unordered_map<int32_t, Eeqt*>& eqtsByNumber = s.eqtsByNumber[net];
-        for (size_t index : lines) {
+        for (size_t k : frames) {
+            const size_t index = s.frames[k];
             const LineColumns line(s.Text(index));
             auto* frame = new Etrame;
             sel.curFrame = frame;
             int32_t eqtNumber = 0;
-            // The level flag (column 24) is read with the columns after the
-            // frame's descriptors and owner are found (below): nothing
-            // before reads it.
-            ReadFrameNumbers(line, *frame, eqtNumber);
+            // The level flag (column 24) is read with the level attributes,
+            // the last columns read (ParseFrameLine): nothing before reads
+            // it.
+            // The frame number (column 4) is the one its line's link
+            // descriptor read.
+            eqtNumber = line.I(3);
+            frame->number = FrameNumberOfLine(s, k);
             frame->netProtocol = net->protocol;
             // Each frame takes the first descriptors of its number that no
             // frame has taken yet: two frames never share one.
@@ -908,8 +931,13 @@ void LoadFrames() {
             }
             c.curMem = memory;
             frame->memPtr = memory;
+            // The frame's name is column 5, which its line's link descriptor
+            // holds when the frame took that one.
             char frameName[21];
-            ReadFrameLinkName(line, frameName);
+            if (link == s.links[k])
+                std::memcpy(frameName, link->lienName.text, sizeof(frameName));
+            else
+                ReadFrameLinkName(line, frameName);
             const uint16_t idtype =
                 formHooks.frameLoaded != nullptr ? formHooks.frameLoaded(c, frameName) : 0;
             InitFrameElement(*frame, *link, *memory, frameName, idtype, c.lastLienNumber);
@@ -930,7 +958,6 @@ void LoadFrames() {
             }
             eqt->eaNameNext = frame->eaName;
             ReadFrameColumns(line, *frame, *link, *memory);
-            ReadFrameLevelFlag(line, *frame);
             SelectFrameZoneRecord();
             uint16_t lienNumber =
                 ParseFrameLine(line, *net, FrameLayoutContext{eqt->eqtType, &eventFrameCount},

@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"NegativeWord", LineKind::Eqt, EqtLine("0", "-1"), "colonne 5 hors limites"},
         NumberCase{"OneAboveTheWord", LineKind::Eqt, EqtLine("0", "65536"),
                    "colonne 5 hors limites"},
+        // Up to nine digits and nothing else are read at once; the range
+        // and leading zeros hold all the same.
+        NumberCase{"NineDigits", LineKind::Eqt, EqtLine("999999999", "000065535"), ""},
+        NumberCase{"NineDigitsAboveTheWord", LineKind::Eqt, EqtLine("0", "000065536"),
+                   "colonne 5 hors limites"},
+        NumberCase{"TenDigits", LineKind::Eqt, EqtLine("1000000000", "1"), ""},
         // Characters but no digit after the sign: the reader would take 0
         // and the line be written back changed. No text at all (or blanks
         // only) reads as 0, as a missing column.
