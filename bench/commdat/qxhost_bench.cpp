@@ -13,9 +13,9 @@
 // BM_QxhostOverPythonPeer), the machine's load beside it.
 // The start-and-stop figure includes the process start, the library's load,
 // the project's start and stop and the printing of the journal; the script
-// line figure is the processor time of a 400,000-line script less that of an
-// empty one, per line, the lines naming the project's frames in a scattered
-// order. `peak_bytes_per_frame` is the process's peak resident
+// line figure is the processor time of a 2,000,000-line script less that of
+// an empty one, per line, the lines naming the project's frames in a
+// scattered order, at 100 and at 1,000,000 frames in turns. `peak_bytes_per_frame` is the process's peak resident
 // size (its code and libraries included) over the project's frames.
 #include <benchmark/benchmark.h>
 
@@ -63,21 +63,23 @@ std::string FrameName(int i) {
            std::to_string(eqt) + ".T" + std::to_string(i);
 }
 
-// A project directory with the example's definitions and a generated
-// COMM.DAT, and scripts of 0 and kScriptLines lines.
+// A project directory with the example's definitions, a generated COMM.DAT
+// and an empty script; WriteLines adds the script of kScriptLines lines.
 class Project {
 public:
-    explicit Project(int frames) {
+    explicit Project(int frames) : frames_(frames) {
         std::string error;
         defbuilder::BuildFile(Example("conflyn.txt"), dir_.File("CONFLYN.DAT"), error);
         plat::CopyFile(Example("CONFLYN.PRM"), dir_.File("CONFLYN.PRM"), true);
         plat::ReplaceWhole(dir_.File("COMM.DAT"), benchproject::Project(frames));
         plat::ReplaceWhole(dir_.File("empty.txt"), std::string());
-        // Each line names a frame of the project, a stride apart, so that the
-        // look-ups range over the whole project.
+    }
+    // Writes lines.txt: each line names a frame of the project, a stride
+    // apart, so that the look-ups range over the whole project.
+    void WriteLines() const {
         std::string lines;
         for (long i = 0; i < kScriptLines; ++i)
-            lines += "ObjComGetState " + FrameName(static_cast<int>(i * 7919 % frames)) + "\n";
+            lines += "ObjComGetState " + FrameName(static_cast<int>(i * 7919 % frames_)) + "\n";
         plat::ReplaceWhole(dir_.File("lines.txt"), lines);
     }
     std::string CommDat() const { return dir_.File("COMM.DAT"); }
@@ -91,9 +93,12 @@ public:
                      peakBytes, cpuSeconds);
     }
 
-    static constexpr int kScriptLines = 400000;
+    // Long enough that the lines' time at 1,000,000 frames stands well
+    // above the spread of the project's start and stop.
+    static constexpr long kScriptLines = 2000000;
 
 private:
+    int frames_;
     plat::testing::TempDir dir_;
     plat::testing::TempDir second_;
 };
@@ -289,6 +294,8 @@ void BM_ReadSplitDiscardColumns(benchmark::State& state) {
 void BM_QxhostScriptLine(benchmark::State& state) {
     benchload::Beside load(state);
     const Project small(100), large(1000000);
+    small.WriteLines();
+    large.WriteLines();
     // The processor time of `script` on `project`, or -1 when qxhost failed.
     auto cpu = [](const Project& project, const char* script) {
         double seconds = 0;
