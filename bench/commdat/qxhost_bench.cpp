@@ -13,9 +13,9 @@
 // BM_QxhostOverPythonPeer), the machine's load beside it.
 // The start-and-stop figure includes the process start, the library's load,
 // the project's start and stop and the printing of the journal; the script
-// line figure is the processor time of a 400,000-line script less that of an
-// empty one, per line, the lines naming the project's frames in a scattered
-// order. `peak_bytes_per_frame` is the process's peak resident
+// line figure is the processor time of a 2,000,000-line script less that of
+// an empty one, per line, the lines naming the project's frames in a
+// scattered order, at 100 and at 1,000,000 frames in turns. `peak_bytes_per_frame` is the process's peak resident
 // size (its code and libraries included) over the project's frames.
 #include <benchmark/benchmark.h>
 
@@ -65,21 +65,23 @@ std::string FrameName(int i) {
            std::to_string(eqt) + ".T" + std::to_string(i);
 }
 
-// A project directory with the example's definitions and a generated
-// COMM.DAT, and scripts of 0 and kScriptLines lines.
+// A project directory with the example's definitions, a generated COMM.DAT
+// and an empty script; WriteLines adds the script of kScriptLines lines.
 class Project {
 public:
-    explicit Project(int frames) {
+    explicit Project(int frames) : frames_(frames) {
         std::string error;
         defbuilder::BuildFile(Example("conflyn.txt"), dir_.File("CONFLYN.DAT"), error);
         plat::CopyFile(Example("CONFLYN.PRM"), dir_.File("CONFLYN.PRM"), true);
         plat::ReplaceWhole(dir_.File("COMM.DAT"), benchproject::Project(frames));
         plat::ReplaceWhole(dir_.File("empty.txt"), std::string());
-        // Each line names a frame of the project, a stride apart, so that the
-        // look-ups range over the whole project.
+    }
+    // Writes lines.txt: each line names a frame of the project, a stride
+    // apart, so that the look-ups range over the whole project.
+    void WriteLines() const {
         std::string lines;
         for (long i = 0; i < kScriptLines; ++i)
-            lines += "ObjComGetState " + FrameName(static_cast<int>(i * 7919 % frames)) + "\n";
+            lines += "ObjComGetState " + FrameName(static_cast<int>(i * 7919 % frames_)) + "\n";
         plat::ReplaceWhole(dir_.File("lines.txt"), lines);
     }
     std::string CommDat() const { return dir_.File("COMM.DAT"); }
@@ -103,9 +105,12 @@ public:
         return args;
     }
 
-    static constexpr int kScriptLines = 400000;
+    // Long enough that the lines' time at 1,000,000 frames stands well
+    // above the spread of the project's start and stop.
+    static constexpr long kScriptLines = 2000000;
 
 private:
+    int frames_;
     plat::testing::TempDir dir_;
     plat::testing::TempDir second_;
 };
@@ -286,32 +291,51 @@ void BM_ReadSplitDiscardColumns(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(state.range(0));
 }
 
-// One script line: a long script's run less an empty script's, per line, in
-// the processor time of the two processes (on a loaded machine their wall
-// times spread by more than the lines cost); `wall_us_per_line` is the same in
-// wall time.
+// One script line at 100 and at 1,000,000 frames, in turns: each turn runs
+// qxhost on both projects, the empty script and the long one on each, and
+// takes a project's line as the long script's processor time beyond the
+// empty one's, per line (on a loaded machine the wall times spread by more
+// than the lines cost). Which project goes first changes from turn to turn
+// (the turn's four runs in the reverse order), so that both fall into the
+// same stretch of the machine's speed. Reports the medians of each
+// project's line (`per_line_100_us`, `per_line_1m_us`) and of the turns'
+// ratios (`line_1m_over_100`), with the load beside them.
 void BM_QxhostScriptLine(benchmark::State& state) {
-    Project project(static_cast<int>(state.range(0)));
-    using Clock = std::chrono::steady_clock;
-    double wall = 0;
+    benchload::Beside load(state);
+    const Project small(100), large(1000000);
+    small.WriteLines();
+    large.WriteLines();
+    // The processor time of `script` on `project`, or -1 when qxhost failed.
+    auto cpu = [](const Project& project, const char* script) {
+        double seconds = 0;
+        return project.Run(script, nullptr, &seconds) ? seconds : -1.0;
+    };
+    std::vector<double> small100, large1m, ratios;
+    size_t turn = 0;
     for (auto _ : state) {
-        double emptyCpu = 0, linesCpu = 0;
-        Clock::time_point t0 = Clock::now();
-        bool ok = project.Run("empty.txt", nullptr, &emptyCpu);
-        Clock::time_point t1 = Clock::now();
-        ok = project.Run("lines.txt", nullptr, &linesCpu) && ok;
-        Clock::time_point t2 = Clock::now();
-        if (!ok)
-            state.SkipWithError("qxhost failed");
-        double perLine = (linesCpu - emptyCpu) / Project::kScriptLines;
-        state.SetIterationTime(perLine > 0 ? perLine : 0);
-        wall += (std::chrono::duration<double>(t2 - t1).count() -
-                 std::chrono::duration<double>(t1 - t0).count()) /
-                Project::kScriptLines;
+        double runs[4] = {};
+        const Project* projects[4] = {&small, &small, &large, &large};
+        const char* scripts[4] = {"empty.txt", "lines.txt", "empty.txt", "lines.txt"};
+        const bool reversed = turn++ % 2 == 1;
+        bool ok = true;
+        for (int i = 0; i < 4 && ok; ++i) {
+            const int at = reversed ? 3 - i : i;
+            runs[at] = cpu(*projects[at], scripts[at]);
+            ok = runs[at] >= 0;
+        }
+        const double line100 = (runs[1] - runs[0]) / Project::kScriptLines;
+        const double line1m = (runs[3] - runs[2]) / Project::kScriptLines;
+        if (!ok || line100 <= 0 || line1m <= 0) {
+            state.SkipWithError(ok ? "a script's lines took no time" : "qxhost failed");
+            break;
+        }
+        small100.push_back(line100);
+        large1m.push_back(line1m);
+        ratios.push_back(line1m / line100);
     }
-    state.counters["frames"] = static_cast<double>(state.range(0));
-    state.counters["wall_us_per_line"] = benchmark::Counter(
-        wall / static_cast<double>(state.iterations()) * 1e6, benchmark::Counter::kDefaults);
+    state.counters["per_line_100_us"] = Median(small100) * 1e6;
+    state.counters["per_line_1m_us"] = Median(large1m) * 1e6;
+    state.counters["line_1m_over_100"] = Median(ratios);
 }
 
 // The machine is shared: each case runs three times and the best run counts
@@ -341,14 +365,6 @@ BENCHMARK(BM_QxhostOverPythonPeer)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(11);
-BENCHMARK(BM_QxhostScriptLine)
-    ->Arg(100)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("best", Best)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_QxhostScriptLine)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(5);
 
 } // namespace

@@ -722,15 +722,24 @@ struct CallRequest {
     bool Done() const { return args.Done(error); }
     Exports& Library() const { return host.e_; }
     void Result(const std::string& value) const { host.Result(name, value); }
-    Earbre* Frame(const std::string& fullName) const { return host.Frame(fullName); }
     void ConfigureEqt(bool byHandle) const { host.ConfigureEqt(byHandle); }
-    // A full name that the tree does not know: a name given without its
-    // environment is the likely slip. The call is still made.
-    void CheckFullName(const std::string& fullName) const {
-        if (host.Frame(fullName) == nullptr && fullName.rfind("1.", 0) != 0)
+    // The element of a full name, or null. A full name that the tree does
+    // not know and that lacks the environment is noted: that is the likely
+    // slip. The call is still made.
+    Earbre* Resolve(const std::string& fullName) const {
+        Earbre* found = host.Frame(fullName);
+        if (found == nullptr && !InEnvironment(fullName))
             host.note_ = fullName + " names nothing: full names begin with the environment "
                                     "(1.NET.EQT.FRAME)";
+        return found;
     }
+    // Resolve's note alone: a name that begins with the environment is not
+    // looked up here (the library looks it up itself).
+    void CheckFullName(const std::string& fullName) const {
+        if (!InEnvironment(fullName))
+            Resolve(fullName);
+    }
+    static bool InEnvironment(const std::string& fullName) { return fullName.starts_with("1."); }
 };
 
 namespace {
@@ -771,8 +780,7 @@ template <auto kCall> bool OnFrame(CallRequest& r) {
     std::string frame = r.args.Text();
     if (!r.Done())
         return false;
-    r.CheckFullName(frame);
-    r.Result(Number((r.Library().*kCall)(r.Frame(frame))));
+    r.Result(Number((r.Library().*kCall)(r.Resolve(frame))));
     return true;
 }
 
