@@ -141,6 +141,19 @@ struct Plant {
 std::unique_ptr<Plant> plant;
 bool startFailed = false;
 
+// The plant `held`, started by the first case that wants it; null when it
+// could not be started (`failed`: it is not tried again).
+template <class P> P* Started(std::unique_ptr<P>& held, bool& failed) {
+    if (!held && !failed) {
+        held = std::make_unique<P>();
+        if (!held->Start()) {
+            held.reset();
+            failed = true;
+        }
+    }
+    return held.get();
+}
+
 // Queues `batch` group-data events on the simulated bus, one variable after
 // the other from `next` on.
 void InjectBatch(Plant& p, int batch, int& next) {
@@ -237,14 +250,7 @@ private:
 // as the communication library's network side does.
 void Dispatch(benchmark::State& state, bool traced, bool busThread) {
     benchload::Beside load(state);
-    if (!plant && !startFailed) {
-        plant = std::make_unique<Plant>();
-        if (!plant->Start()) {
-            plant.reset();
-            startFailed = true;
-        }
-    }
-    if (!plant) {
+    if (!Started(plant, startFailed)) {
         state.SkipWithError("the plug-in or the simulation could not be started");
         return;
     }
@@ -491,19 +497,10 @@ bool ringStartFailed = false;
 // The ring of the bus-thread cases' batches: the bus (the cases' own Bus
 // thread) sends each batch, the interface's stage makes the records, and the
 // host thread hands each to the plug-in as the host hands it a posted object
-// (the dispatcher's trace of the event, its variable and its push). A
-// stage that finds its ring empty watches it, and gives its processor away
-// when it has only one.
+// (the dispatcher's trace of the event, its variable and its push).
 void RingToPush(benchmark::State& state, bool traced) {
     benchload::Beside load(state);
-    if (!ringPlant && !ringStartFailed) {
-        ringPlant = std::make_unique<RingPlant>();
-        if (!ringPlant->Start()) {
-            ringPlant.reset();
-            ringStartFailed = true;
-        }
-    }
-    if (!ringPlant) {
+    if (!Started(ringPlant, ringStartFailed)) {
         state.SkipWithError("the plug-in's code or the simulation could not be started");
         return;
     }
