@@ -382,11 +382,6 @@ struct alignas(kLine) Telegram {
 // Larger than a batch, so that no stage waits for room within one.
 constexpr size_t kRingSize = 16384;
 
-// The plug-in's code, linked into this program, on the same 10,000 variables
-// over 4 interfaces (interfaces without a worker: the ring's own stage does
-// their work), its host the same fake host, counting pushes. The bus's
-// gateways are not the plug-in cases' own, so that the simulation hands the
-// ring's telegrams to no plug-in of an earlier case.
 using HostRing = Ring<void*, kRingSize>;
 
 // The fake host whose posted objects go on the host thread's ring.
@@ -399,6 +394,11 @@ public:
     }
 };
 
+// The plug-in's code, linked into this program, on the same 10,000 variables
+// over 4 interfaces (interfaces without a worker: the ring's own stage does
+// their work), its host the same fake host, counting pushes. The bus's
+// gateways are not the plug-in cases' own, so that the simulation hands the
+// ring's telegrams to no plug-in of an earlier case.
 struct RingPlant {
     plat::DynamicLibrary sim;
     falcon::testing::Control* control = nullptr;
