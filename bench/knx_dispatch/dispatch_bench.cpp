@@ -5,17 +5,18 @@
 // instead of logging them; the trace mask is on, or off in the TraceOff cases.
 // The host thread queues the events on the bus itself, or in the BusThread
 // cases a thread of their own does, while the host thread hands records on.
-// The yardstick of the bus-thread cases is an ideal hand-over of the same
-// shape in the same program (BM_RingToPush): a thread of its own puts each
-// batch's values on a lock-free ring, the host thread takes them off and
-// hands each to its variable. The bus-thread cases and the ring run as
-// processes of their own, one on a single processor and one on every
-// processor this one may use, and the figure is the plug-in's speed-up from
-// the one to the other over the ring's (BM_BusThreadOverRing).
+// The yardstick of the bus-thread cases is the same three stages (bus,
+// interface, host) doing the same work for each event with rings of one
+// writer and one reader between them (BM_RingToPush), in the same program.
+// The bus-thread cases and the ring run as processes of their own, one on a
+// single processor and one on three, and the figure is the plug-in's speed-up
+// from the one to the other over the ring's (BM_BusThreadOverRing).
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,7 +29,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,11 +36,20 @@
 #include "bench/process.h"
 #include "host/falcon/testing.h"
 #include "host/mgrhost/testing.h"
+#include "knxmanager/dispatcher.h"
+#include "knxmanager/falconinterface.h"
+#include "knxmanager/groupdatasink.h"
+#include "knxmanager/posted.h"
+#include "knxmanager/task.h"
 #include "platform/base/dynlib.h"
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 #include "platform/base/thread.h"
 #include "platform/com/variant.h"
+
+// The plug-in's entries, linked into this program for the ring's stages.
+extern "C" int qxmgr_ordinal_2(IQXMgr** out, IQXMgrHost* host);
+extern "C" int qxmgr_ordinal_5(IQXPrivateMgr** out, IQXPrivateMgrHost* host);
 
 namespace {
 
@@ -51,6 +60,43 @@ std::string Gateway(int i) {
     return "192.0.2." + std::to_string(i + 1) + ":3671";
 }
 
+// The host attribute that carries the KNX address (the plug-in's default).
+constexpr int kAttributeNumber = 16;
+
+// The one-octet values the bus sends, made once: the bus thread's own work for
+// an event is then the simulation's delivery only, as it would be for a
+// network side that hands on the values it has decoded.
+struct Values {
+    com::VARIANT octet[256];
+    Values() {
+        for (int n = 0; n < 256; ++n) {
+            const uint8_t byte = static_cast<uint8_t>(n);
+            com::VariantInit(&octet[n]);
+            com::VariantSetOctets(&octet[n], &byte, 1);
+        }
+    }
+    ~Values() {
+        for (com::VARIANT& value : octet)
+            com::VariantClear(&value);
+    }
+    Values(const Values&) = delete;
+    Values& operator=(const Values&) = delete;
+};
+
+// The host's 10,000 one-octet KNX variables, "V0" on, over the 4 interfaces;
+// the host counts their pushes.
+void AddVariables(mgrhost::testing::FakeMgrHost& host) {
+    for (int v = 0; v < kVariables; ++v) {
+        mgrhost::testing::HostVariable hv;
+        hv.name = "V" + std::to_string(v);
+        hv.type = 3;
+        hv.attributes[kAttributeNumber - 1] = "KNX#If" + std::to_string(v % kInterfaces + 1) +
+                                              "#" + std::to_string(v / kInterfaces + 1) + "#U8";
+        host.AddVariable(hv);
+    }
+    host.CountPushesOnly(true);
+}
+
 // The plug-in started over the simulation, with its variables loaded and every
 // interface connected.
 struct Plant {
@@ -58,18 +104,10 @@ struct Plant {
     plat::DynamicLibrary sim;
     falcon::testing::Control* control = nullptr;
     mgrhost::testing::FakeMgrHost host;
-    // The one-octet values the bus sends, made once: the bus thread's own
-    // work for an event is then the simulation's delivery only, as it would
-    // be for a network side that hands on the values it has decoded.
-    com::VARIANT values[256];
+    Values values;
     std::string gateways[kInterfaces];
 
     bool Start() {
-        for (int octet = 0; octet < 256; ++octet) {
-            const uint8_t byte = static_cast<uint8_t>(octet);
-            com::VariantInit(&values[octet]);
-            com::VariantSetOctets(&values[octet], &byte, 1);
-        }
         for (int i = 0; i < kInterfaces; ++i)
             gateways[i] = Gateway(i);
         std::string ini = "[TaskParameters]\nNbInterfaces=4\nFalconProcessName=\n";
@@ -81,15 +119,7 @@ struct Plant {
         control = sim.Function<falcon::testing::InstallFunction>(falcon::testing::kInstallSymbol)();
         control->Reset();
         host.SetPath(dir.Path());
-        for (int v = 0; v < kVariables; ++v) {
-            mgrhost::testing::HostVariable hv;
-            hv.name = "V" + std::to_string(v);
-            hv.type = 3;
-            hv.attributes[15] = "KNX#If" + std::to_string(v % kInterfaces + 1) + "#" +
-                                std::to_string(v / kInterfaces + 1) + "#U8";
-            host.AddVariable(hv);
-        }
-        host.CountPushesOnly(true);
+        AddVariables(host);
         if (!host.Load(KNX_PLUGIN_PATH))
             return false;
         host.Mgr()->Init();
@@ -103,8 +133,6 @@ struct Plant {
             host.SettleIdle();
         }
         host.Unload();
-        for (com::VARIANT& value : values)
-            com::VariantClear(&value);
     }
 };
 
@@ -113,13 +141,26 @@ struct Plant {
 std::unique_ptr<Plant> plant;
 bool startFailed = false;
 
+// The plant `held`, started by the first case that wants it; null when it
+// could not be started (`failed`: it is not tried again).
+template <class P> P* Started(std::unique_ptr<P>& held, bool& failed) {
+    if (!held && !failed) {
+        held = std::make_unique<P>();
+        if (!held->Start()) {
+            held.reset();
+            failed = true;
+        }
+    }
+    return held.get();
+}
+
 // Queues `batch` group-data events on the simulated bus, one variable after
 // the other from `next` on.
 void InjectBatch(Plant& p, int batch, int& next) {
     for (int e = 0; e < batch; ++e, ++next) {
         const int v = next % kVariables;
         p.control->Inject(2, p.gateways[v % kInterfaces], static_cast<uint16_t>(v / kInterfaces + 1),
-                          6, 3, p.values[next & 255]);
+                          6, 3, p.values.octet[next & 255]);
     }
 }
 
@@ -209,14 +250,7 @@ private:
 // as the communication library's network side does.
 void Dispatch(benchmark::State& state, bool traced, bool busThread) {
     benchload::Beside load(state);
-    if (!plant && !startFailed) {
-        plant = std::make_unique<Plant>();
-        if (!plant->Start()) {
-            plant.reset();
-            startFailed = true;
-        }
-    }
-    if (!plant) {
+    if (!Started(plant, startFailed)) {
         state.SkipWithError("the plug-in or the simulation could not be started");
         return;
     }
@@ -261,139 +295,249 @@ void BM_BusThreadToPushValueTraceOff(benchmark::State& state) {
     Dispatch(state, false, true);
 }
 
-// The ideal hand-over the bus-thread cases are measured by: the same batches
-// of the same values for the same 10,000 variables over 4 interfaces, with
-// nothing between the two threads but a ring of one writer and one reader
-// (each side's index on a cache line of its own). The bus's side finds the
-// interface by its gateway and copies the value onto the ring; the host's
-// side finds the variable by its key ("If1#12", as the plug-in keys them)
-// and copies the value to it. No lock, no trace, no wake-up but the batch's
-// own: what two threads of this machine gain on that shape of work at best.
-class Ring {
-public:
-    struct Event {
-        uint16_t interface = 0;
-        uint16_t address = 0;
-        com::VARIANT value;
-    };
-    Ring() : events_(kSize) {
-        for (Event& e : events_)
-            com::VariantInit(&e.value);
-    }
-    ~Ring() {
-        for (Event& e : events_)
-            com::VariantClear(&e.value);
-    }
-    // The writer's side: waits while the ring is full.
-    void Put(uint16_t interface, uint16_t address, const com::VARIANT& value) {
-        const size_t at = write_.load(std::memory_order_relaxed);
-        while (at - read_.load(std::memory_order_acquire) == kSize)
-            Pause();
-        Event& e = events_[at & (kSize - 1)];
-        e.interface = interface;
-        e.address = address;
-        com::VariantCopy(&e.value, &value);
-        write_.store(at + 1, std::memory_order_release);
-    }
-    // The reader's side: hands the next event to `take`, waiting while the
-    // ring is empty.
-    template <class Handle> void Take(Handle take) {
-        const size_t at = read_.load(std::memory_order_relaxed);
-        while (write_.load(std::memory_order_acquire) == at)
-            Pause();
-        take(events_[at & (kSize - 1)]);
-        read_.store(at + 1, std::memory_order_release);
-    }
+// The yardstick of the bus-thread cases: the plug-in's own stages, each doing
+// for an event what that stage of the plug-in does, with nothing between them
+// but rings of one writer and one reader. Each ring's two indices sit on cache
+// lines of their own, and each side keeps a copy of the other's index that it
+// reads again only when the ring looks full (the writer) or empty (the reader),
+// so that the two sides meet on a line only when one catches up with the other.
+constexpr size_t kLine = 64;
 
-private:
-    // Larger than a batch, so that the writer never waits within one.
-    static constexpr size_t kSize = 16384;
-    static void Pause() {
-        if (plat::OneProcessor()) {
+template <class Slot, size_t kSize> class Ring {
+    static_assert((kSize & (kSize - 1)) == 0, "a power of two");
+
+public:
+    Ring() : slots_(kSize) {}
+    // The writer's side: `fill` writes the next slot, waiting while the ring is
+    // full.
+    template <class Fill> void Put(Fill fill) {
+        const size_t at = writer_.own.load(std::memory_order_relaxed);
+        for (int turn = 0; at - writer_.otherSeen == kSize;) {
+            writer_.otherSeen = reader_.own.load(std::memory_order_acquire);
+            if (at - writer_.otherSeen == kSize)
+                Pause(turn);
+        }
+        fill(slots_[at & (kSize - 1)]);
+        writer_.own.store(at + 1, std::memory_order_release);
+    }
+    // The reader's side: hands the next slot to `use`; false when the ring is
+    // empty.
+    template <class Use> bool TryTake(Use use) {
+        const size_t at = reader_.own.load(std::memory_order_relaxed);
+        if (reader_.otherSeen == at) {
+            reader_.otherSeen = writer_.own.load(std::memory_order_acquire);
+            if (reader_.otherSeen == at)
+                return false;
+        }
+        use(slots_[at & (kSize - 1)]);
+        reader_.own.store(at + 1, std::memory_order_release);
+        return true;
+    }
+    // The same, waiting while the ring is empty.
+    template <class Use> void Take(Use use) {
+        for (int turn = 0; !TryTake(use);)
+            Pause(turn);
+    }
+    // A side's wait at its `turn`-th look (counted here): it watches the other
+    // side's index for a while, then gives its processor to any other thread
+    // that wants it at each look (at once on one processor), so that a stage
+    // that waits takes no processor from the stage it waits for, nor from
+    // another program's threads.
+    static void Pause(int& turn) {
+        if (turn >= kWatchTurns || plat::OneProcessor()) {
             std::this_thread::yield();
             return;
         }
+        ++turn;
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
     }
-    std::vector<Event> events_;
-    alignas(64) std::atomic<size_t> write_{0};
-    alignas(64) std::atomic<size_t> read_{0};
+
+private:
+    static constexpr int kWatchTurns = 256;
+    // One side's index, and its copy of the other side's, on a line of their own.
+    struct alignas(kLine) Side {
+        std::atomic<size_t> own{0};
+        size_t otherSeen = 0;
+    };
+    Side writer_;
+    Side reader_;
+    std::vector<Slot> slots_;
 };
 
-// The host's side of the ring: the variables by key, each holding the last
-// value it was given.
-struct RingHost {
-    std::unordered_map<std::string, com::VARIANT> variables;
-    std::string key;
-    size_t pushes = 0;
-    RingHost() {
-        for (int v = 0; v < kVariables; ++v) {
-            Key(v % kInterfaces, v / kInterfaces + 1);
-            com::VariantInit(&variables[key]);
-        }
-    }
-    ~RingHost() {
-        for (auto& [name, value] : variables)
-            com::VariantClear(&value);
-    }
-    void Key(int interface, int address) {
-        key = "If" + std::to_string(interface + 1) + "#" + std::to_string(address);
-    }
-    void Push(Ring::Event& e) {
-        Key(e.interface, e.address);
-        auto found = variables.find(key);
-        if (found != variables.end()) {
-            com::VariantCopy(&found->second, &e.value);
-            ++pushes;
-        }
+// A telegram on its way from the bus to the interface's stage: its interface,
+// its fields and its value's octets, on a line of its own, as the
+// simulation's inbox carries it.
+struct alignas(kLine) Telegram {
+    uint32_t interfaceId = 0;
+    int32_t kind = 0;
+    int32_t routing = 0;
+    int32_t priority = 0;
+    uint16_t address = 0;
+    uint8_t octetCount = 0;
+    uint8_t octets[16] = {};
+};
+
+// Larger than a batch, so that no stage waits for room within one.
+constexpr size_t kRingSize = 16384;
+
+using HostRing = Ring<void*, kRingSize>;
+
+// The fake host whose posted objects go on the host thread's ring.
+class RingHost : public mgrhost::testing::FakeMgrHost {
+public:
+    HostRing* ring = nullptr;
+    int32_t PostObject(void* object) override {
+        ring->Put([object](void*& slot) { slot = object; });
+        return 1;
     }
 };
 
-// The bus's side: the interface of a gateway, as the simulation finds it.
-uint16_t InterfaceOf(const std::string (&gateways)[kInterfaces], const std::string& gateway) {
-    for (int i = 0; i < kInterfaces; ++i)
-        if (gateways[i] == gateway)
-            return static_cast<uint16_t>(i);
-    return 0;
-}
-
-// The ring's bus: the bus-thread cases' thread (Bus), putting each batch on
-// the ring.
-void BM_RingToPush(benchmark::State& state) {
-    benchload::Beside load(state);
-    Ring ring;
+// The plug-in's code, linked into this program, on the same 10,000 variables
+// over 4 interfaces (interfaces without a worker: the ring's own stage does
+// their work), its host the same fake host, counting pushes. The bus's
+// gateways are not the plug-in cases' own, so that the simulation hands the
+// ring's telegrams to no plug-in of an earlier case.
+struct RingPlant {
+    plat::DynamicLibrary sim;
+    falcon::testing::Control* control = nullptr;
     RingHost host;
-    com::VARIANT values[256];
-    for (int octet = 0; octet < 256; ++octet) {
-        const uint8_t byte = static_cast<uint8_t>(octet);
-        com::VariantInit(&values[octet]);
-        com::VariantSetOctets(&values[octet], &byte, 1);
-    }
+    Values values;
     std::string gateways[kInterfaces];
-    for (int i = 0; i < kInterfaces; ++i)
-        gateways[i] = Gateway(i);
-    const int batch = static_cast<int>(state.range(0));
-    Bus bus([&](int n, int& next) {
-        for (int e = 0; e < n; ++e, ++next) {
-            const int v = next % kVariables;
-            ring.Put(InterfaceOf(gateways, gateways[v % kInterfaces]),
-                     static_cast<uint16_t>(v / kInterfaces + 1), values[next & 255]);
+    uint32_t interfaceIds[kInterfaces] = {};
+
+    bool Start() {
+        for (int i = 0; i < kInterfaces; ++i)
+            gateways[i] = "198.51.100." + std::to_string(i + 1) + ":3671";
+        if (!sim.Load(FALCON_SIM_PATH))
+            return false;
+        control = sim.Function<falcon::testing::InstallFunction>(falcon::testing::kInstallSymbol)();
+        control->Reset();
+        AddVariables(host);
+        if (!host.Bind(qxmgr_ordinal_2, qxmgr_ordinal_5))
+            return false;
+        knx::TaskState& task = knx::Task();
+        task.attributeIndex = kAttributeNumber - 3;
+        task.active = 1;
+        for (int i = 0; i < kInterfaces; ++i) {
+            const std::string name = "If" + std::to_string(i + 1);
+            auto& slot = task.interfaces[name];
+            slot = std::make_unique<knx::CFalconInterface>(name, knx::CFalconInterface::NoWorker{});
+            interfaceIds[i] = slot->GetId();
         }
+        knx::CreateDispatcher();
+        return knx::Dispatcher()->KeyCount() == kVariables;
+    }
+    ~RingPlant() {
+        if (knx::Dispatcher())
+            knx::Dispatcher()->RemoveAllVariables();
+        knx::DeleteDispatcher();
+        knx::Task() = knx::TaskState{};
+    }
+    // The bus's stage for one event: the simulation records the telegram, as
+    // it does each one the bus sends, and its gateway's interface is found.
+    void Send(int next, Telegram& t) {
+        const int v = next % kVariables;
+        const std::string& gateway = gateways[v % kInterfaces];
+        const com::VARIANT& value = values.octet[next & 255];
+        const auto address = static_cast<uint16_t>(v / kInterfaces + 1);
+        control->Inject(knx::kIndicationWrite, gateway, address, 6, 3, value);
+        for (int i = 0; i < kInterfaces; ++i)
+            if (gateways[i] == gateway)
+                t.interfaceId = interfaceIds[i];
+        t.kind = knx::kIndicationWrite;
+        t.address = address;
+        t.routing = 6;
+        t.priority = 3;
+        t.octetCount = static_cast<uint8_t>(com::SafeArrayElementCount(value.parray));
+        std::copy_n(static_cast<const uint8_t*>(value.parray->pvData), t.octetCount, t.octets);
+    }
+};
+
+// The interface's stage, on a thread of its own: the value handed to the
+// interface's sink as the simulation hands it (an octet array made from the
+// telegram's octets), and the sink's own posting of its record, which the
+// ring's host puts on the host thread's ring.
+class InterfaceStage {
+public:
+    explicit InterfaceStage(Ring<Telegram, kRingSize>& in) : in_(in), thread_([this] { Run(); }) {}
+    ~InterfaceStage() {
+        stop_.store(true, std::memory_order_relaxed);
+        thread_.join();
+    }
+
+private:
+    void Run() {
+        auto* sink = new knx::CCustomClientGroupDataEvent;
+        const auto handle = [&](Telegram& t) {
+            com::VARIANT value;
+            com::VariantInit(&value);
+            com::VariantSetOctets(&value, t.octets, t.octetCount);
+            sink->PostGroupDataEvent(t.interfaceId, t.kind, t.address, t.routing, t.priority,
+                                     value);
+            com::VariantClear(&value);
+        };
+        for (int turn = 0; !stop_.load(std::memory_order_relaxed);)
+            if (in_.TryTake(handle))
+                turn = 0;
+            else
+                in_.Pause(turn);
+        sink->Drop(); // its records go back with it
+    }
+    Ring<Telegram, kRingSize>& in_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Started by the first ring case of the process; stopped by main.
+std::unique_ptr<RingPlant> ringPlant;
+bool ringStartFailed = false;
+
+// The ring of the bus-thread cases' batches: the bus (the cases' own Bus
+// thread) sends each batch, the interface's stage makes the records, and the
+// host thread hands each to the plug-in as the host hands it a posted object
+// (the dispatcher's trace of the event, its variable and its push).
+void RingToPush(benchmark::State& state, bool traced) {
+    benchload::Beside load(state);
+    if (!Started(ringPlant, ringStartFailed)) {
+        state.SkipWithError("the plug-in's code or the simulation could not be started");
+        return;
+    }
+    RingPlant& p = *ringPlant;
+    p.host.SetTraceMask(traced ? 0xFFFFFFFFu : 0u);
+    auto toInterface = std::make_unique<Ring<Telegram, kRingSize>>();
+    auto toHost = std::make_unique<HostRing>();
+    p.host.ring = toHost.get();
+    InterfaceStage stage(*toInterface);
+    Bus bus([&](int n, int& next) {
+        for (int e = 0; e < n; ++e, ++next)
+            toInterface->Put([&](Telegram& t) { p.Send(next, t); });
     });
+    const int batch = static_cast<int>(state.range(0));
+    const size_t first = p.host.PushCount();
     int64_t events = 0;
     for (auto _ : state) {
         bus.Inject(batch);
         for (int e = 0; e < batch; ++e)
-            ring.Take([&](Ring::Event& event) { host.Push(event); });
+            toHost->Take([](void* object) { knx::TaskOnPostedEvent(object); });
         events += batch;
+        state.PauseTiming();
+        p.host.ClearTraces(); // the dispatch trace of every event
+        p.control->Reset();   // and its telegram
+        state.ResumeTiming();
     }
-    for (com::VARIANT& value : values)
-        com::VariantClear(&value);
-    if (host.pushes != static_cast<size_t>(events))
+    if (p.host.PushCount() - first != static_cast<size_t>(events))
         state.SkipWithError("a value found no variable");
     state.SetItemsProcessed(events);
+}
+
+void BM_RingToPush(benchmark::State& state) {
+    RingToPush(state, true);
+}
+
+void BM_RingToPushTraceOff(benchmark::State& state) {
+    RingToPush(state, false);
 }
 
 // This program's own path, for a case run in a process of its own.
@@ -403,17 +547,31 @@ std::string ThisProgram() {
     return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
-// Runs this program's case `name` alone in a process of its own, on
-// `processor` only (-1: on every processor this thread may use), and gives
-// the case's time in nanoseconds (its real time a run), or a negative figure
-// when it failed.
-double CaseInProcess(const std::string& name, int processor, const std::string& out) {
-    benchprocess::Options options;
-    options.processor = processor;
+// Runs this program's case `name` alone in a process of its own, on the
+// processors `on` only (empty: on every processor this thread may use), and
+// gives the case's time in nanoseconds (its real time a run), or a negative
+// figure when it failed. The child keeps the affinity of the thread that
+// starts it: this one is narrowed to `on` while it does.
+double CaseInProcess(const std::string& name, const std::vector<int>& on, const std::string& out) {
+    cpu_set_t own, narrow;
+    CPU_ZERO(&own);
+    CPU_ZERO(&narrow);
+    for (int cpu : on) {
+        if (cpu < 0 || cpu >= CPU_SETSIZE)
+            return -1;
+        CPU_SET(cpu, &narrow);
+    }
+    const bool narrowed = !on.empty();
+    if (narrowed && (sched_getaffinity(0, sizeof(own), &own) != 0 ||
+                     sched_setaffinity(0, sizeof(narrow), &narrow) != 0))
+        return -1;
     std::remove(out.c_str()); // no figure of an earlier run is read again
-    if (!benchprocess::Spawn({ThisProgram(), "--benchmark_filter=^" + name + "$",
-                              "--benchmark_out=" + out, "--benchmark_out_format=json"},
-                             options))
+    const bool ran = benchprocess::Spawn({ThisProgram(), "--benchmark_filter=^" + name + "$",
+                                          "--benchmark_out=" + out,
+                                          "--benchmark_out_format=json"});
+    if (narrowed)
+        sched_setaffinity(0, sizeof(own), &own);
+    if (!ran)
         return -1;
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -425,48 +583,53 @@ double CaseInProcess(const std::string& name, int processor, const std::string& 
     return std::strtod(text.c_str() + time + field.size(), nullptr);
 }
 
-// A case's time an event on one processor and on all, run in pairs of
-// processes of its own in turns: one on a single processor, each pair on the
-// next of those this thread may use, and one on all of them, which of the
-// two first changing from pair to pair. The processors of a machine need not
-// run at one speed, nor keep it for long, and a pair's two runs share the
-// stretch they fall into. False when a run failed.
-bool OneAndAll(const std::string& name, int processor, bool oneFirst, const std::string& out,
-               double batch, double& one, double& all) {
+// A case's time an event on one processor and on several (`wide`), run as a
+// pair of processes of its own, which of the two first as `oneFirst` says.
+// The processors of a machine need not run at one speed, nor keep it for
+// long, and a pair's two runs share the stretch they fall into. False when a
+// run failed.
+bool OneAndWide(const std::string& name, int processor, const std::vector<int>& wide,
+                bool oneFirst, const std::string& out, double batch, double& one, double& all) {
     if (oneFirst) {
-        one = CaseInProcess(name, processor, out);
-        all = CaseInProcess(name, -1, out);
+        one = CaseInProcess(name, {processor}, out);
+        all = CaseInProcess(name, wide, out);
     } else {
-        all = CaseInProcess(name, -1, out);
-        one = CaseInProcess(name, processor, out);
+        all = CaseInProcess(name, wide, out);
+        one = CaseInProcess(name, {processor}, out);
     }
     one /= batch;
     all /= batch;
     return one > 0 && all > 0;
 }
 
-// What the paired cases share: the processors this thread may use (two or
-// more, else the case is skipped), the cases of the batch size range(1), and
-// the file each child writes its figures to.
+// What the paired cases share: the processors this thread may use (enough for
+// the wide run, and two or more, else the case is skipped), the cases of the
+// batch size range(1), and the file each child writes its figures to. Each
+// round's one-processor run is on the next of those processors; the wide run
+// is on every one of them (`width` 0) or on `width` of them from that one on.
 class Paired {
 public:
-    explicit Paired(benchmark::State& state)
-        : state_(state), processors_(benchprocess::AllowedProcessors()),
+    Paired(benchmark::State& state, size_t width)
+        : state_(state), processors_(benchprocess::AllowedProcessors()), width_(width),
           batch_(static_cast<double>(state.range(1))),
           size_("/" + std::to_string(state.range(1)) + "/real_time"),
           out_(dir_.File("case.json")) {
-        if (processors_.size() < 2)
-            state.SkipWithError("needs two processors or more");
+        if (!Usable())
+            state.SkipWithError(width == 0 ? "needs two processors or more"
+                                           : "needs as many processors as the wide run");
     }
-    bool Usable() const { return processors_.size() >= 2; }
+    bool Usable() const { return processors_.size() >= std::max<size_t>(width_, 2); }
     // The case `name` of this batch size.
     std::string Case(const std::string& name) const { return name + size_; }
-    // A pair of runs of `name` (OneAndAll) on the processor of round `round`;
-    // the case is skipped when a run failed.
-    bool OneAndAll(const std::string& name, size_t round, bool oneFirst, double& one,
-                   double& all) const {
-        if (::OneAndAll(name, processors_[round % processors_.size()], oneFirst, out_, batch_, one,
-                        all))
+    // A pair of runs of `name` (OneAndWide) for round `round`; the case is
+    // skipped when a run failed.
+    bool OneAndWide(const std::string& name, size_t round, bool oneFirst, double& one,
+                    double& all) const {
+        const size_t first = round % processors_.size();
+        std::vector<int> wide;
+        for (size_t i = 0; i < width_; ++i)
+            wide.push_back(processors_[(first + i) % processors_.size()]);
+        if (::OneAndWide(name, processors_[first], wide, oneFirst, out_, batch_, one, all))
             return true;
         state_.SkipWithError("a run of the case failed");
         return false;
@@ -475,70 +638,78 @@ public:
 private:
     benchmark::State& state_;
     std::vector<int> processors_;
+    size_t width_;
     double batch_;
     std::string size_;
     plat::testing::TempDir dir_;
     std::string out_;
 };
 
+// The processors of the wide runs against the ring: one for each of the
+// three stages.
+constexpr size_t kStages = 3;
+
 // A bus-thread case (traces on when range(0) is 1, batches of range(1))
-// against the ring of the same batches (BM_RingToPush), each as a pair of
-// processes (OneAndAll), the plug-in's pair and the ring's in turns. The
-// figure is the median of each round's plug-in speed-up (one-processor time
-// over all-processor time) over the ring's (`plugin_over_ring`); the two
-// speed-ups' medians (`plugin_speedup`, `ring_speedup`) and the times an
-// event (`plugin_one_ns`, `plugin_all_ns`, `ring_one_ns`, `ring_all_ns`) are
-// given beside it, with the load.
+// against the ring of the same traces and batches (BM_RingToPush), each as a
+// pair of processes (OneAndWide: one processor, then three), the plug-in's
+// pair and the ring's in turns. The figure is the median of each round's
+// plug-in speed-up (one processor's time over three processors') over the
+// ring's (`plugin_over_ring`); the two speed-ups' medians (`plugin_speedup`,
+// `ring_speedup`) and the times an event (`plugin_one_ns`,
+// `plugin_three_ns`, `ring_one_ns`, `ring_three_ns`) are given beside it,
+// with the load.
 void BM_BusThreadOverRing(benchmark::State& state) {
     benchload::Beside load(state);
-    const Paired paired(state);
+    const Paired paired(state, kStages);
     if (!paired.Usable())
         return;
-    const std::string plugin = paired.Case(
-        state.range(0) != 0 ? "BM_BusThreadToPushValue" : "BM_BusThreadToPushValueTraceOff");
-    const std::string ring = paired.Case("BM_RingToPush");
-    std::vector<double> pluginOne, pluginAll, ringOne, ringAll, pluginUp, ringUp, ratios;
+    const bool traced = state.range(0) != 0;
+    const std::string plugin =
+        paired.Case(traced ? "BM_BusThreadToPushValue" : "BM_BusThreadToPushValueTraceOff");
+    const std::string ring = paired.Case(traced ? "BM_RingToPush" : "BM_RingToPushTraceOff");
+    std::vector<double> pluginOne, pluginThree, ringOne, ringThree, pluginUp, ringUp, ratios;
     size_t round = 0;
     for (auto _ : state) {
         const bool oneFirst = round % 2 == 0;
-        double p1 = 0, pAll = 0, r1 = 0, rAll = 0;
+        double p1 = 0, p3 = 0, r1 = 0, r3 = 0;
         bool ok = false;
         if ((round / 2) % 2 == 0)
-            ok = paired.OneAndAll(plugin, round, oneFirst, p1, pAll) &&
-                 paired.OneAndAll(ring, round, oneFirst, r1, rAll);
+            ok = paired.OneAndWide(plugin, round, oneFirst, p1, p3) &&
+                 paired.OneAndWide(ring, round, oneFirst, r1, r3);
         else
-            ok = paired.OneAndAll(ring, round, oneFirst, r1, rAll) &&
-                 paired.OneAndAll(plugin, round, oneFirst, p1, pAll);
+            ok = paired.OneAndWide(ring, round, oneFirst, r1, r3) &&
+                 paired.OneAndWide(plugin, round, oneFirst, p1, p3);
         ++round;
         if (!ok)
             break;
-        state.SetIterationTime(pAll * 1e-9);
+        state.SetIterationTime(p3 * 1e-9);
         pluginOne.push_back(p1);
-        pluginAll.push_back(pAll);
+        pluginThree.push_back(p3);
         ringOne.push_back(r1);
-        ringAll.push_back(rAll);
-        pluginUp.push_back(p1 / pAll);
-        ringUp.push_back(r1 / rAll);
-        ratios.push_back((p1 / pAll) / (r1 / rAll));
+        ringThree.push_back(r3);
+        pluginUp.push_back(p1 / p3);
+        ringUp.push_back(r1 / r3);
+        ratios.push_back((p1 / p3) / (r1 / r3));
     }
     using benchprocess::Median;
     state.counters["plugin_one_ns"] = Median(pluginOne);
-    state.counters["plugin_all_ns"] = Median(pluginAll);
+    state.counters["plugin_three_ns"] = Median(pluginThree);
     state.counters["ring_one_ns"] = Median(ringOne);
-    state.counters["ring_all_ns"] = Median(ringAll);
+    state.counters["ring_three_ns"] = Median(ringThree);
     state.counters["plugin_speedup"] = Median(pluginUp);
     state.counters["ring_speedup"] = Median(ringUp);
     state.counters["plugin_over_ring"] = Median(ratios);
 }
 
 // A case where the host thread plays the bus itself (traces on when range(0)
-// is 1, batches of range(1)) as a pair of processes (OneAndAll): the figure
+// is 1, batches of range(1)) as a pair of processes (OneAndWide: one
+// processor, then all that this thread may use): the figure
 // is the median of each pair's all-processor time over its one-processor
 // time (`unpinned_over_one_core`), the hand-over's overhead as a share of
 // the work; both times an event are given beside it, with the load.
 void BM_HostThreadUnpinnedOverOneCore(benchmark::State& state) {
     benchload::Beside load(state);
-    const Paired paired(state);
+    const Paired paired(state, 0);
     if (!paired.Usable())
         return;
     const std::string name = paired.Case(
@@ -547,7 +718,7 @@ void BM_HostThreadUnpinnedOverOneCore(benchmark::State& state) {
     size_t pair = 0;
     for (auto _ : state) {
         double alone = 0, unpinned = 0;
-        if (!paired.OneAndAll(name, pair, pair % 2 == 0, alone, unpinned))
+        if (!paired.OneAndWide(name, pair, pair % 2 == 0, alone, unpinned))
             break;
         ++pair;
         state.SetIterationTime(unpinned * 1e-9);
@@ -565,6 +736,7 @@ BENCHMARK(BM_GroupDataToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime()
 BENCHMARK(BM_BusThreadToPushValue)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_BusThreadToPushValueTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
 BENCHMARK(BM_RingToPush)->Arg(1000)->Arg(10000)->UseRealTime();
+BENCHMARK(BM_RingToPushTraceOff)->Arg(1000)->Arg(10000)->UseRealTime();
 // The paired cases: traces on and off, batches of 1,000 and 10,000, eight
 // rounds each.
 void PairedCases(benchmark::internal::Benchmark* b) {
@@ -586,6 +758,7 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     plant.reset(); // stops the plug-in: its workers end before the process does
+    ringPlant.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,11 @@
 // Trace throughput in lines per second, from 1, 10 and 50 clients: the MxAudit
 // program as shipped (its log written through to the disk, every shown line echoed
 // on its standard output, here a pipe that a thread of the bench reads), beside a
-// bare reader that only counts. Both are measured in the same run, round after
-// round, with the same clients on plain message sockets, so that their ratio holds
-// on a busy machine. A viewer round ends when its trace log holds the round's lines
-// (all but what its 1024-byte log buffer may still keep).
+// bare reader that logs the same lines with the same durability and does nothing
+// else. Both are measured in the same run, in turns, with the same clients on
+// plain message sockets, so that their ratio holds on a busy machine. A round
+// ends when its log holds the round's lines (all but what a 1024-byte log buffer
+// may still keep).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -16,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -38,30 +39,18 @@ constexpr int kMessagesPerRound = 20000;
 const std::string kMessage =
     "TRACE  00010000  00000002 MXIO network 1.NET1 frame 1.NET1.PLC1.F1 read 16 words\r\n";
 
-// Counts what arrives and lets the timer wait for a total.
-class Counter {
-public:
-    void Add() {
-        if (count_.fetch_add(1, std::memory_order_relaxed) + 1 == target_.load()) {
-            std::lock_guard lock(mutex_);
-            reached_.notify_all();
-        }
-    }
-    void Expect(long target) {
-        count_ = 0;
-        target_ = target;
-    }
-    void Await() {
-        std::unique_lock lock(mutex_);
-        reached_.wait(lock, [&] { return count_.load() >= target_.load(); });
-    }
+// The log keeps each message's payload: the message from its byte 6, without
+// its NUL.
+constexpr size_t kPayloadFrom = 6;
+// The lines the viewer gathers before it hands them to its log's writer.
+constexpr size_t kLogBuffer = 1024;
 
-private:
-    std::mutex mutex_;
-    std::condition_variable reached_;
-    std::atomic<long> count_{0};
-    std::atomic<long> target_{0};
-};
+// Returns once the file at `path` holds at least `bytes`.
+void AwaitLogged(const std::string& path, long long bytes) {
+    struct stat st {};
+    while (::stat(path.c_str(), &st) != 0 || st.st_size < bytes)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
 
 sockaddr_un Address(const std::string& path) {
     sockaddr_un addr{};
@@ -72,46 +61,101 @@ sockaddr_un Address(const std::string& path) {
     return addr;
 }
 
-// The bare reader: a message-socket listener of its own, one thread per client,
-// each reading and counting; the first message (the client's name) is not counted.
+// The bare reader: a message-socket listener of its own that logs what it reads
+// with the viewer's durability and nothing else. One thread per client reads
+// and adds each payload to one buffer of the viewer's size under one lock (the
+// first message, the client's name, is not logged); a buffer that a payload
+// does not fit goes to the writer, a thread that writes whatever waits in one
+// write to a log opened with O_DSYNC, as the viewer's log writer does.
 class BareReader {
 public:
-    BareReader(const std::string& path, Counter& counter) : counter_(counter) {
+    BareReader(const std::string& path, std::string log) : log_(std::move(log)) {
+        fd_ = ::open(log_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
         sockaddr_un addr = Address(path);
-        fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(fd_, SOMAXCONN) != 0)
-            throw std::runtime_error("bare reader cannot listen");
+        listener_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        if (fd_ < 0 || listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listener_, SOMAXCONN) != 0)
+            throw std::runtime_error("bare reader cannot listen or log");
+        writer_ = std::thread([this] { Write(); });
         acceptor_ = std::thread([this] { Accept(); });
     }
     ~BareReader() {
-        ::shutdown(fd_, SHUT_RDWR);
+        ::shutdown(listener_, SHUT_RDWR);
         acceptor_.join();
         for (auto& t : readers_)
             t.join();
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        waiting_.notify_all();
+        writer_.join();
+        ::close(listener_);
         ::close(fd_);
     }
+    const std::string& Log() const { return log_; }
 
 private:
     void Accept() {
         for (;;) {
-            int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0)
                 return;
             readers_.emplace_back([this, client] {
-                char buffer[1001];
+                char message[1001];
                 bool first = true;
-                while (::recv(client, buffer, 1000, 0) > 0) {
-                    if (!first)
-                        counter_.Add();
+                for (;;) {
+                    const ssize_t got = ::recv(client, message, 1000, 0);
+                    if (got <= 0)
+                        break;
+                    const size_t length = static_cast<size_t>(got);
+                    if (!first && length > kPayloadFrom)
+                        Add(message + kPayloadFrom,
+                            ::strnlen(message + kPayloadFrom, length - kPayloadFrom));
                     first = false;
                 }
                 ::close(client);
             });
         }
     }
+    void Add(const char* text, size_t length) {
+        std::lock_guard lock(mutex_);
+        if (buffer_.size() + length >= kLogBuffer) {
+            pending_ += buffer_;
+            buffer_.clear();
+            waiting_.notify_one();
+        }
+        buffer_.append(text, length);
+    }
+    void Write() {
+        std::string batch;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            waiting_.wait(lock, [&] { return !pending_.empty() || closing_; });
+            if (pending_.empty())
+                return;
+            batch.clear();
+            batch.swap(pending_);
+            lock.unlock();
+            for (size_t at = 0; at < batch.size();) {
+                const ssize_t wrote = ::write(fd_, batch.data() + at, batch.size() - at);
+                if (wrote < 0 && errno != EINTR)
+                    break; // the round then waits for lines that never come
+                at += wrote > 0 ? static_cast<size_t>(wrote) : 0;
+            }
+            lock.lock();
+        }
+    }
+    const std::string log_;
     int fd_ = -1;
-    Counter& counter_;
+    int listener_ = -1;
+    std::mutex mutex_;
+    std::condition_variable waiting_;
+    std::string buffer_;  // the lines not yet handed to the writer
+    std::string pending_; // handed over, not yet written
+    bool closing_ = false;
+    std::thread writer_;
     std::thread acceptor_;
     std::list<std::thread> readers_;
 };
@@ -210,12 +254,7 @@ public:
         ::close(stderr_);
     }
     const std::string& Socket() const { return socket_; }
-    // Returns once the trace log holds at least `bytes`.
-    void AwaitLogged(long long bytes) const {
-        struct stat st {};
-        while (::stat(log_.c_str(), &st) != 0 || st.st_size < bytes)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
+    const std::string& Log() const { return log_; }
 
 private:
     pid_t pid_ = -1;
@@ -224,38 +263,46 @@ private:
     std::string log_, socket_;
 };
 
+// Sends a round through `clients` and gives the seconds until `log` holds
+// `logged` bytes, all but what a log buffer may still keep.
+double Round(Clients& clients, const std::string& log, long long logged) {
+    const auto start = Clock::now();
+    clients.SendRound();
+    AwaitLogged(log, logged - static_cast<long long>(kLogBuffer - 1));
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The viewer's rounds and the bare reader's in turns, which of the two first
+// changing from round to round; `viewer_to_bare` is the bare reader's time
+// over the viewer's for the same lines.
 void BM_TraceThroughput(benchmark::State& state) {
     benchload::Beside load(state);
     const int clientCount = static_cast<int>(state.range(0));
     plat::testing::TempDir temp;
 
-    Counter bareCounter;
-    BareReader bare(temp.File("bare.sock"), bareCounter);
+    BareReader bare(temp.File("bare.sock"), temp.File("bare.TRC"));
     Clients bareClients(temp.File("bare.sock"), clientCount);
 
     Program program(temp);
     Clients clients(program.Socket(), clientCount);
-    // The log keeps each payload: the message from its byte 6, without its NUL.
-    const long long lineBytes = static_cast<long long>(kMessage.size()) - 6;
+    const auto lineBytes = static_cast<long long>(kMessage.size() - kPayloadFrom);
 
     double viewerSeconds = 0, bareSeconds = 0;
     long messages = 0;
     long long logged = 0;
+    bool viewerFirst = false;
     for (auto _ : state) {
-        bareCounter.Expect(bareClients.RoundSize());
-        auto start = Clock::now();
-        bareClients.SendRound();
-        bareCounter.Await();
-        bareSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-
         logged += clients.RoundSize() * lineBytes;
-        start = Clock::now();
-        clients.SendRound();
-        program.AwaitLogged(logged - 1023);
-        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        viewerSeconds += seconds;
+        double viewer = 0;
+        if (viewerFirst)
+            viewer = Round(clients, program.Log(), logged);
+        bareSeconds += Round(bareClients, bare.Log(), logged);
+        if (!viewerFirst)
+            viewer = Round(clients, program.Log(), logged);
+        viewerFirst = !viewerFirst;
+        viewerSeconds += viewer;
         messages += clients.RoundSize();
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(viewer);
     }
     state.SetItemsProcessed(messages);
     state.counters["viewer_msg_per_s"] = static_cast<double>(messages) / viewerSeconds;
