@@ -3,7 +3,9 @@
 #   model <- views <- editor/kit <- editor <- equipment <- library
 # config/library assembles the layers and sits above them all; inside the
 # editor, the form kit (editor/kit) sits below the registry, the families and
-# the main window. No floor includes one above it.
+# the main window. No floor includes one above it. The registry is the
+# editor's, though it hands out the equipment forms above it: it declares the
+# classes it hands out and includes none of their headers.
 #
 # Each include is followed where the compiler finds it: a quoted name first
 # beside the including file, then from the source root (the layers' one include

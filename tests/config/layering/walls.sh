@@ -15,7 +15,11 @@
 #   model <- views <- editor/kit <- editor <- equipment <- library
 #
 # and a floor reads only itself and the floors below it; a file of config/ in
-# no floor is refused. Objects of tests/, bench/, fuzz/ and examples/ read what
+# no floor is refused. The form registry (config/editor/registry.h) is the
+# editor's: it hands out the forms of the families beside it and of the
+# equipment floor above it without reading their headers (the forms are
+# created in config/library), and the floors below reach it only through the
+# look-ups the editor installs. Objects of tests/, bench/, fuzz/ and examples/ read what
 # they test. Headers outside the source tree (the system's) and those the build
 # generates (under the build folder) are no part of any floor.
 #
