@@ -94,3 +94,15 @@ function(qx_parted_library name)
         include(${part})
     endforeach()
 endfunction()
+
+# qx_closed_floor(floor): the static library FLOOR alone over what it links,
+# every object taken, as a shared object FLOOR_closed that may leave no symbol
+# undefined, so that a call from the floor up into one above it stops the
+# build. (Nothing to build where shared objects cannot link closed.)
+function(qx_closed_floor floor)
+    if(NOT QX_CLOSED_LINK_FLAG)
+        return()
+    endif()
+    add_library(${floor}_closed SHARED $<TARGET_OBJECTS:${floor}>)
+    target_link_libraries(${floor}_closed PRIVATE ${floor})
+endfunction()

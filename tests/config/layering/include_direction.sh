@@ -3,7 +3,9 @@
 #   model <- views <- editor/kit <- editor <- equipment <- library
 # config/library assembles the layers and sits above them all; inside the
 # editor, the form kit (editor/kit) sits below the registry, the families and
-# the main window. No floor includes one above it.
+# the main window. No floor includes one above it. The registry is the
+# editor's, though it hands out the equipment forms above it: it declares the
+# classes it hands out and includes none of their headers.
 #
 # Each include is followed where the compiler finds it: a quoted name first
 # beside the including file, then from the source root (the layers' one include
@@ -12,7 +14,16 @@
 # name ("../equipment/x.h") counts as what it names. An include that can not be
 # followed (a quoted name found in neither place, a macro, a name that does not
 # end on its line) is refused as well, and so is a file or an include target
-# under config/ that lies in no floor.
+# under config/ that lies in no floor. A directive the compiler reads as an
+# include but spelt otherwise (a digraph "%:", a trigraph, a comment inside
+# it, a line splice, #import) is refused as one that can not be followed: the
+# compiler's own reading (walls.sh) is what decides, this check only reads
+# text.
+#
+# Each floor but the library shows the floors above it one face, the header
+# named after the floor's folder (config/model/model.h, config/editor/kit/kit.h,
+# ...): a floor above includes from it only that face and the headers the face
+# includes, and a floor that someone above includes must have its face.
 #
 # Usage: include_direction.sh <source root>; lists every include against the
 # direction and fails when there is one.
@@ -64,10 +75,55 @@ find . \( -path ./build -o -path ./.git \) -prune -o -type f -print | sed 's|^\.
     function refuse_unfollowed() {
         unfollowed = unfollowed FILENAME ":" FNR ":" $0 "\n"
     }
+    # A directive that the compiler takes for an include (or #import) but
+    # that is not spelt "#include" plainly, on one line.
+    function odd_directive(line,    odd, word) {
+        odd = 0
+        sub(/^[ \t]*/, "", line)
+        if (line ~ /^(%:|\?\?=)/) {
+            odd = 1
+            sub(/^(%:|\?\?=)/, "", line)
+        } else {
+            sub(/^#/, "", line)
+        }
+        word = line
+        if (gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, "", word) > 0)
+            odd = 1
+        sub(/^[ \t]*/, "", word)
+        if (word ~ /\\$/) {
+            sub(/\\$/, "", word)
+            if (word != "" && (index("include", word) == 1 || index("import", word) == 1 ||
+                word ~ /^include[ \t]/))
+                return 1
+        }
+        if (word ~ /^import/)
+            return 1
+        return odd && word ~ /^include/
+    }
+    function last_part(f) { sub(/.*\//, "", f); return f }
     BEGIN {
         nfloors = split(floors, floor, " ")
         for (i = 1; i <= nfloors; i++)
             rank[floor[i]] = i
+        # The face of each floor and what it lists (the library has none: nothing
+        # of config/ sits above it).
+        for (i = 1; i < nfloors; i++) {
+            face[floor[i]] = "config/" floor[i] "/" last_part(floor[i]) ".h"
+            listed[floor[i], face[floor[i]]] = 1
+            while ((getline line < face[floor[i]]) > 0) {
+                if (line !~ /^[ \t]*#[ \t]*include[ \t]*"/)
+                    continue
+                sub(/^[ \t]*#[ \t]*include[ \t]*"/, "", line)
+                sub(/".*/, "", line)
+                listed[floor[i], line] = 1
+                hasface[floor[i]] = 1
+            }
+            close(face[floor[i]])
+        }
+    }
+    /^[ \t]*(#|%:|\?\?=)/ && odd_directive($0) {
+        refuse_unfollowed()
+        next
     }
     FILENAME == "-" { exists[$0] = 1; next }
     FNR == 1 {
@@ -112,6 +168,11 @@ find . \( -path ./build -o -path ./.git \) -prune -o -type f -print | sed 's|^\.
         }
         if (rank[to] > rank[here])
             found[here, to] = found[here, to] FILENAME ":" FNR ":" $0 "\n"
+        else if (rank[to] < rank[here] && !((to, target) in listed)) {
+            if (!(to in pastface))
+                faceorder[++nface] = to
+            pastface[to] = pastface[to] FILENAME ":" FNR ":" $0 "\n"
+        }
     }
     END {
         status = 0
@@ -131,6 +192,14 @@ find . \( -path ./build -o -path ./.git \) -prune -o -type f -print | sed 's|^\.
                     status = 1
                 }
             }
+        }
+        for (i = 1; i <= nface; i++) {
+            to = faceorder[i]
+            if (hasface[to])
+                printf "includes of config/%s past its face %s:\n%s", to, face[to], pastface[to]
+            else
+                printf "includes of config/%s, which has no face %s:\n%s", to, face[to], pastface[to]
+            status = 1
         }
         if (unfollowed != "") {
             printf "includes the check cannot follow:\n%s", unfollowed

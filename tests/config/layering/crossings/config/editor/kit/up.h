@@ -1,0 +1,2 @@
+#pragma once
+inline int KitAnswer() { return 1; }

@@ -1,0 +1,2 @@
+#pragma once
+inline int EditorAnswer() { return 1; }

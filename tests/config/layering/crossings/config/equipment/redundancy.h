@@ -1,0 +1,2 @@
+#pragma once
+inline int RedundancyPair() { return 2; }

@@ -1,0 +1,2 @@
+// A source of config/ in no floor.
+int Stray() { return 0; }

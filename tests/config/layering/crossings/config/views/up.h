@@ -1,0 +1,2 @@
+#pragma once
+inline int ViewsAnswer() { return 1; }

@@ -1,0 +1,2 @@
+#pragma once
+inline int KrnlAnswer() { return 3; }

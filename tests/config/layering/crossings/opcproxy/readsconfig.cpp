@@ -1,0 +1,3 @@
+// A deliverable reads another one.
+#include "config/editor/up.h"
+int ProxyAnswer() { return EditorAnswer(); }

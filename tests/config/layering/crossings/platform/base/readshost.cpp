@@ -1,0 +1,3 @@
+// platform/ reads host/ above it.
+#include "host/qxkrnl/krnl.h"
+int BaseAnswer() { return KrnlAnswer(); }

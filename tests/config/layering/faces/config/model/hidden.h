@@ -1,0 +1,3 @@
+#pragma once
+// A header of the model that its face does not list.
+struct Hidden {};

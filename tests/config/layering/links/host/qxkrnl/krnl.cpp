@@ -1,0 +1,2 @@
+// What platform/base asks for, defined in host/.
+int KrnlAnswer() { return 2; }
