@@ -6,6 +6,7 @@ target_sources(qxvek_editor PRIVATE ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kit/parambox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kit/familyform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kit/lostcharacters.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kit/keptext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/install.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/cfgcom.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/cfgcarte.cpp)
