@@ -12,6 +12,14 @@
 namespace modifysweep {
 namespace {
 
+// The first of `elements` at `level`, or null.
+const Element* FirstOfLevel(const std::vector<Element>& elements, int level) {
+    for (const Element& e : elements)
+        if (e.level == level)
+            return &e;
+    return nullptr;
+}
+
 // A comment field of 81 bytes set to `text`, cut to fit.
 void SetFieldText(char* field, const char* text) {
     std::strncpy(field, text, 80);
@@ -52,11 +60,8 @@ TEST_P(CommentRefusal, IsShownAndNothingIsStored) {
     std::string example;
     ASSERT_TRUE(plat::ReadWholeFile(std::string(QX_EXAMPLE_PROJECT) + "/COMM.DAT", example));
     Start(example);
-    std::vector<Element> elements = Elements();
-    const Element* target = nullptr;
-    for (const Element& e : elements)
-        if (e.level == c.level && target == nullptr)
-            target = &e;
+    const std::vector<Element> elements = Elements();
+    const Element* target = FirstOfLevel(elements, c.level);
     ASSERT_NE(nullptr, target);
     const std::string before = StoredComment(*target);
     const Lines boxes = Open(*target, [&](User& u) {
@@ -105,11 +110,8 @@ TEST_P(SpecificTextRefusal, IsShownAndNothingIsStored) {
     Start(example);
     Save();
     const std::string before = Saved();
-    std::vector<Element> elements = Elements();
-    const Element* target = nullptr;
-    for (const Element& e : elements)
-        if (e.level == c.level && target == nullptr)
-            target = &e;
+    const std::vector<Element> elements = Elements();
+    const Element* target = FirstOfLevel(elements, c.level);
     ASSERT_NE(nullptr, target);
     const Lines boxes = Open(*target, [&](User& u) {
         EXPECT_TRUE(u.type(kCommentEdit[c.level], "x"));
