@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "config/editor/kit/keptext.h"
 #include "config/editor/kit/levelparams.h"
-#include "config/editor/network/freslink.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "host/qxuiu/box.h"

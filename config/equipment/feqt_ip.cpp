@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <span>
 
-#include "config/editor/network/freslink.h"
 #include "config/editor/equipment/fbase_eqt.h"
 #include "config/model/context/context.h"
 #include "config/views/eqt/eqtdialogs.h"

@@ -127,7 +127,9 @@ const redundancy::Setup kSetup27{.pathCount = kPaths,
                                .ranges = kRanges27,
                                .sameWhen = kBytesPortAndSlot,
                                .pairs = kPairs,
-                               .duplicateMessage = kMsgSameConnection292,
+                               // FEQT27 refuses two paths of one connection with
+                               // the equipment forms' address-in-use message.
+                               .duplicateMessage = kMsgAddressInUse,
                                .zeroFirstByteExempt = false,
                                .extraWords = kExtraWords27,
                                .optionWords = kWords27,

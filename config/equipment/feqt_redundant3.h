@@ -14,10 +14,6 @@
 // flag word, its period in the fifth protocol word), and path check boxes
 // that are switched on from the first upwards.
 #include "config/equipment/redundancy.h"
-#include "config/model/context/hostmessages.h"
-
-// FEQT27's duplicate message is the equipment forms' address-in-use message.
-constexpr int kMsgSameConnection292 = kMsgAddressInUse;
 
 // What FEQT20 and FEQT27 share over the machinery.
 class FEQT_THREE_PATHS : public FEQT_REDUNDANT {

@@ -63,7 +63,9 @@ QX_EXPORT void SetRequestData(std::vector<uint8_t> bytes);
 QX_EXPORT std::vector<uint8_t> LastRequestData();
 // The manager's image of a frame (by the frame record's offset), from its word
 // `offsetWord` on: set, the image keeps its words before it (zeros where it had
-// none) and ends with `bytes`; read, empty when the image is no longer.
+// none) and ends with `bytes`; read, the image's bytes from that word to its
+// end, empty when the frame has no image or its image ends at or before that
+// word.
 QX_EXPORT void SetFrameData(uint16_t frame, uint16_t offsetWord, std::vector<uint8_t> bytes);
 QX_EXPORT std::vector<uint8_t> FrameData(uint16_t frame, uint16_t offsetWord);
 // The frame table and definitions by which frame data that a block does not size

@@ -17,7 +17,9 @@
 #include "config/editor/kit/levelparams.h"
 // The registry's look-ups that the kit's runs use (`levelForms`), which the
 // editor installs at start; the texts the project file's code page cannot
-// hold; the project's own message numbers.
+// hold; the project's own message numbers; a text a form keeps beside its
+// control (`KeptText`).
 #include "config/editor/kit/levelforms.h"
 #include "config/editor/kit/lostcharacters.h"
+#include "config/editor/kit/keptext.h"
 #include "config/editor/kit/projectmessages.h"

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "config/editor/kit/keptext.h"
 #include "config/editor/kit/levelparams.h"
 #include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/context.h"
@@ -139,14 +140,6 @@ void WriteLinkText(const ResRecord& r, std::string_view password, char* text, si
     volatile char* p = kept;
     for (size_t i = 0; i < sizeof kept; ++i)
         p[i] = 0;
-}
-
-std::string_view KeptText(std::string_view stored, const char* shown, size_t size) {
-    const std::string_view typed(shown, strnlen(shown, size - 1));
-    if (typed.size() == size - 1 && stored.size() > typed.size() &&
-        stored.substr(0, typed.size()) == typed)
-        return stored;
-    return typed;
 }
 
 void SplitDcfText(const char* text, ResRecord& r) {

@@ -35,11 +35,6 @@ void SplitDcfText(const char* text, ResRecord& r);
 void JoinDcfText(const ResRecord& r, char* text, size_t size);
 // The same from two texts, which may lie in `text`.
 void JoinDcfText(std::string_view path, std::string_view project, char* text, size_t size);
-// What a store keeps of a text field whose edit (`size` bytes, the terminator
-// included) shows `shown`: a stored text longer than the edit loads cut to
-// it, and while the edit still holds that cut the element keeps its whole
-// `stored` text; otherwise what the edit holds.
-std::string_view KeptText(std::string_view stored, const char* shown, size_t size);
 // Whether a text holds a character that would break its COMM.DAT column or
 // sub-field: ',', '"', '#', CR or LF.
 bool HoldsSeparator(const char* text);

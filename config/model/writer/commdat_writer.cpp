@@ -28,11 +28,6 @@ namespace {
 // Room for one line: far more than any element's columns can take.
 constexpr size_t kLineRoom = 32768;
 
-SaveFailure& Failure() {
-    static SaveFailure failure;
-    return failure;
-}
-
 void CloseFile(plat::File*& file) {
     if (file != nullptr)
         aifclose(file);
@@ -106,17 +101,6 @@ private:
 };
 
 } // namespace
-
-const SaveFailure& LastSaveFailure() {
-    return Failure();
-}
-
-void SaveFailed(const std::string& cause, const std::string& file, int error) {
-    RecordOwnError(cause.c_str(), file.c_str());
-    // The first failure of a save is its cause; what follows comes of it.
-    if (Failure().cause.empty())
-        Failure() = SaveFailure{cause, file, error};
-}
 
 void RenumberTree() {
     ComContext& c = *comContext;
@@ -218,7 +202,7 @@ bool SaveCommDat() {
     if (comContext == nullptr)
         return false;
     ComContext& c = *comContext;
-    Failure() = SaveFailure();
+    ClearSaveFailure();
     SetDataFilePaths();
     std::string project = c.paths[kPathCommDatCopy];
     BaseLinkList& root = c.arbre->arbre.GetRoot();

@@ -7,17 +7,7 @@
 
 #include <string>
 
-// Why the last SaveCommDat failed, as its first error-log entry says, and
-// the file that entry names; both empty after a save that succeeded. With
-// the system's error number of the call that failed (0 for a failure of the
-// save's own rules).
-struct SaveFailure {
-    std::string cause, file;
-    int error = 0;
-};
-const SaveFailure& LastSaveFailure();
-// Records a failure of the save under way with its error-log entry.
-void SaveFailed(const std::string& cause, const std::string& file, int error = 0);
+#include "config/model/writer/save_failure.h"
 
 // Writes both copies, each to a temporary beside it; both are put in place
 // only when both were written whole, so that a failure leaves both copies as

@@ -11,7 +11,7 @@
 #include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/sharedops.h"
 #include "config/model/loader/commdat_loader.h"
-#include "config/model/writer/commdat_writer.h"
+#include "config/model/writer/save_failure.h"
 
 namespace {
 
