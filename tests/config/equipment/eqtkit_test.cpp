@@ -9,7 +9,7 @@
 
 #include "config/equipment/eqtkit.h"
 #include "config/model/definitions/defrecords.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "config/editor/kit/projectmessages.h"
 #include "config/equipment/feqt_redundant.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxkrnl/testing.h"
 #include "tests/case_names.h"
 #include "tests/config/equipment/ipfixture.h"

@@ -12,7 +12,7 @@
 
 #include "config/library/allforms.h"
 #include "config/model/definitions/defrecords.h"
-#include "config/views/trame/tramedialogs.h"
+#include "config/views/frame/tramedialogs.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone_fixture.h"
 

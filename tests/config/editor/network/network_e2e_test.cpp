@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/views/res/resdialogs.h"
+#include "config/views/network/resdialogs.h"
 #include "tests/config/editor/network/fixture.h"
 
 namespace resforms {

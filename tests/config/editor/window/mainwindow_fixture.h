@@ -18,7 +18,7 @@
 #include "config/model/definitions/definitions.h"
 #include "config/model/lifecycle/lifecycle.h"
 #include "config/model/declarations/sysvars.h"
-#include "config/views/cfgcom/cfgcomdialogs.h"
+#include "config/views/window/cfgcomdialogs.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/mx32/testing.h"
