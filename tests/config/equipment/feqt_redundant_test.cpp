@@ -15,7 +15,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/ipfixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -850,4 +850,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -16,7 +16,10 @@
 #include "tests/config/editor/zone/zone_fixture.h"
 #include "tests/config/lost_in_oem.h"
 
-namespace resforms {
+namespace frameforms {
+
+using namespace zoneforms;
+
 namespace {
 
 using qxuiu::testing::User;
@@ -605,4 +608,4 @@ TEST_F(LongZoneFrame, KeepsItsDecimalStartAfterARadixSwitch) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace frameforms

@@ -29,7 +29,7 @@
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 
-namespace mainwindow {
+namespace windowforms {
 
 using qxuiu::testing::User;
 using Lines = std::vector<std::string>;
@@ -152,4 +152,4 @@ protected:
     CWnd parent;
 };
 
-} // namespace mainwindow
+} // namespace windowforms
