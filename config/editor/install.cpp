@@ -14,13 +14,13 @@
 #include "config/model/context/context.h"
 #include "config/model/context/formhooks.h"
 #include "config/model/liveops/liveops.h"
-#include "config/views/adr/adrops.h"
-#include "config/views/cfgcom/cfgcarteops.h"
-#include "config/views/cfgcom/cfgcomops.h"
+#include "config/views/zone/adrops.h"
+#include "config/views/window/cfgcarteops.h"
+#include "config/views/window/cfgcomops.h"
 #include "config/views/level/levelops.h"
-#include "config/views/eqt/eqtops.h"
-#include "config/views/res/resops.h"
-#include "config/views/trame/trameops.h"
+#include "config/views/equipment/eqtops.h"
+#include "config/views/network/resops.h"
+#include "config/views/frame/trameops.h"
 
 namespace {
 

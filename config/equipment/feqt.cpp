@@ -5,7 +5,7 @@
 #include "config/model/context/hostmessages.h"
 #include "config/model/tree/elements.h"
 #include "config/model/context/sharedops.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/messages.h"
 #include "platform/base/cstring.h"

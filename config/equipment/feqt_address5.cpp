@@ -4,7 +4,7 @@
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/hostmessages.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {

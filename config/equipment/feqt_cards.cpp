@@ -3,7 +3,7 @@
 #include "config/editor/kit/levelparams.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "config/equipment/feqt_datatable.h"
 
 #include "config/model/context/hostmessages.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 
 namespace {
 

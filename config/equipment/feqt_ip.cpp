@@ -5,7 +5,7 @@
 
 #include "config/editor/equipment/fbase_eqt.h"
 #include "config/model/context/context.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "config/model/context/hostmessages.h"
 #include "config/model/tree/names.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/messages.h"
 

@@ -9,7 +9,7 @@
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
 #include "config/model/tree/names.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"
 

@@ -1,6 +1,6 @@
 #include "config/equipment/feqt_option.h"
 
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "config/model/context/hostmessages.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"

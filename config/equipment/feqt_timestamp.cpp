@@ -6,7 +6,7 @@
 #include "config/model/context/context.h"
 #include "config/model/context/sharedops.h"
 #include "config/model/definitions/defrecords.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {

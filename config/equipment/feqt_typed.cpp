@@ -5,7 +5,7 @@
 #include "config/editor/kit/familyform.h"
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/tree/names.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The redundant-connection equipment forms: a time-stamped kit form that
 // owns two more records, the connection options (EqtOptRecord) and the
-// redundant connections (EqtRedRecord, config/views/eqt/redrecord.h), each
+// redundant connections (EqtRedRecord, config/views/equipment/redrecord.h), each
 // edited in a modal dialog opened over the equipment dialog, and the
 // element's path list (Eeqt::redPaths) that carries the paths.
 //
@@ -46,7 +46,7 @@
 #include <span>
 
 #include "config/equipment/feqt_timestamp.h"
-#include "config/views/eqt/redrecord.h"
+#include "config/views/equipment/redrecord.h"
 
 struct RedPath;
 

@@ -17,7 +17,7 @@
 #include "config/editor/kit/formkit.h"
 #include "config/model/context/hostmessages.h"
 #include "config/model/tree/elements.h"
-#include "config/views/eqt/eqtrecord.h"
+#include "config/views/equipment/eqtrecord.h"
 
 class BOX;
 

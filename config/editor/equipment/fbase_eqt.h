@@ -13,7 +13,7 @@
 #include "config/editor/kit/formroot.h"
 #include "config/model/context/hostmessages.h"
 #include "config/model/tree/records.h"
-#include "config/views/eqt/eqtops.h"
+#include "config/views/equipment/eqtops.h"
 
 class BaseLinkList;
 class ComboBox;

@@ -14,7 +14,7 @@
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/context/hostmessages.h"
 #include "config/model/tree/records.h"
-#include "config/views/trame/trameops.h"
+#include "config/views/frame/trameops.h"
 #include "host/qxuiu/box.h"
 
 class ComboBox;

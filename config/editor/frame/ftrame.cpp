@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "config/views/trame/tramedialogs.h"
+#include "config/views/frame/tramedialogs.h"
 
 void FTRAME::CreateBox(CWnd* parent) {
     CreateBoxOf<B304>(parent);

@@ -7,7 +7,7 @@
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
 #include "config/model/tree/names.h"
-#include "config/views/trame/tramedialogs.h"
+#include "config/views/frame/tramedialogs.h"
 #include "platform/base/cstring.h"
 #include "platform/base/format.h"
 

@@ -14,7 +14,7 @@
 #include "config/model/context/sharedops.h"
 #include "config/model/tree/elements.h"
 #include "config/model/tree/names.h"
-#include "config/views/trame/tramedialogs.h"
+#include "config/views/frame/tramedialogs.h"
 #include "host/qxcvmfc/controls.h"
 #include "host/qxuiu/messages.h"
 #include "platform/base/format.h"

@@ -6,7 +6,7 @@
 #include "host/qxcvmfc/controls.h"
 #include "host/qxkrnl/kernel.h"
 #include "config/model/tree/elements.h"
-#include "config/views/trame/tramedialogs.h"
+#include "config/views/frame/tramedialogs.h"
 
 namespace {
 

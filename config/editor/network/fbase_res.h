@@ -15,7 +15,7 @@
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/context/hostmessages.h"
 #include "config/model/tree/records.h"
-#include "config/views/res/resops.h"
+#include "config/views/network/resops.h"
 #include "host/qxuiu/box.h"
 
 class ComboBox;

@@ -7,7 +7,7 @@
 #include "config/model/definitions/definitions.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/names.h"
-#include "config/views/res/resdialogs.h"
+#include "config/views/network/resdialogs.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"
 

@@ -9,7 +9,7 @@
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
 #include "config/model/context/sharedops.h"
-#include "config/views/res/resdialogs.h"
+#include "config/views/network/resdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {

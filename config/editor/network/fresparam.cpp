@@ -2,7 +2,7 @@
 
 #include "config/model/context/context.h"
 #include "config/model/tree/elements.h"
-#include "config/views/res/resdialogs.h"
+#include "config/views/network/resdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {

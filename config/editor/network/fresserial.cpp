@@ -4,7 +4,7 @@
 #include "config/model/context/context.h"
 #include "config/model/tree/elements.h"
 #include "config/model/context/sharedops.h"
-#include "config/views/res/resdialogs.h"
+#include "config/views/network/resdialogs.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/messages.h"
 #include "platform/base/format.h"

@@ -12,7 +12,7 @@
 #include "config/model/tree/elements.h"
 #include "config/model/context/sharedops.h"
 #include "config/model/tree/protocols.h"
-#include "config/views/res/resdialogs.h"
+#include "config/views/network/resdialogs.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"
 

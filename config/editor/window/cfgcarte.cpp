@@ -11,7 +11,7 @@
 #include "config/model/definitions/definitions.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/names.h"
-#include "config/views/cfgcom/cfgcartedialogs.h"
+#include "config/views/window/cfgcartedialogs.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/messages.h"
 

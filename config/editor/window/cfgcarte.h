@@ -5,8 +5,8 @@
 // environment and the protocol records are set up and the network form opens.
 #include <cstdint>
 
-#include "config/views/cfgcom/cfgcarteops.h"
-#include "config/views/cfgcom/cfgcarterecord.h"
+#include "config/views/window/cfgcarteops.h"
+#include "config/views/window/cfgcarterecord.h"
 #include "host/qxcvmfc/cwnd.h"
 
 class B301A;

@@ -22,7 +22,7 @@
 #include "config/model/definitions/definitions.h"
 #include "config/model/lifecycle/lifecycle.h"
 #include "config/model/tree/names.h"
-#include "config/views/cfgcom/cfgcomdialogs.h"
+#include "config/views/window/cfgcomdialogs.h"
 #include "host/mx32/counters.h"
 #include "host/qxcvmfc/filedialog.h"
 #include "host/qxkrnl/kernel.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "config/model/context/comwindow.h"
-#include "config/views/cfgcom/cfgcomops.h"
-#include "config/views/cfgcom/cfgcomrecord.h"
+#include "config/views/window/cfgcomops.h"
+#include "config/views/window/cfgcomrecord.h"
 
 class B301;
 class ListBox;

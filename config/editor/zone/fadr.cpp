@@ -1,6 +1,6 @@
 #include "config/editor/zone/fadr.h"
 
-#include "config/views/adr/adrdialogs.h"
+#include "config/views/zone/adrdialogs.h"
 #include "host/qxuiu/box.h"
 
 void FADR::CreateBox(CWnd* parent) {

@@ -9,7 +9,7 @@
 #include "config/model/context/context.h"
 #include "config/model/context/hostmessages.h"
 #include "config/model/tree/elements.h"
-#include "config/views/adr/adrdialogs.h"
+#include "config/views/zone/adrdialogs.h"
 #include "host/qxcvmfc/controls.h"
 #include "host/qxuiu/box.h"
 #include "host/qxuiu/messages.h"

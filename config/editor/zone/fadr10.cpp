@@ -1,7 +1,7 @@
 #include "config/editor/zone/fadr10.h"
 
 #include "config/editor/frame/fbase_trame.h"
-#include "config/views/adr/adrdialogs.h"
+#include "config/views/zone/adrdialogs.h"
 #include "host/qxuiu/box.h"
 
 namespace {

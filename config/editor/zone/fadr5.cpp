@@ -8,7 +8,7 @@
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/tree/elements.h"
-#include "config/views/adr/adrdialogs.h"
+#include "config/views/zone/adrdialogs.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"
 

@@ -6,7 +6,7 @@
 #include "config/model/context/context.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/elements.h"
-#include "config/views/adr/adrdialogs.h"
+#include "config/views/zone/adrdialogs.h"
 #include "host/qxkrnl/kernel.h"
 #include "host/qxuiu/box.h"
 

@@ -9,7 +9,7 @@
 #include "config/editor/kit/lostcharacters.h"
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/tree/elements.h"
-#include "config/views/adr/adrdialogs.h"
+#include "config/views/zone/adrdialogs.h"
 #include "host/qxcvmfc/controls.h"
 #include "host/qxuiu/box.h"
 #include "platform/base/format.h"

@@ -17,8 +17,8 @@
 #include "config/model/context/hostmessages.h"
 #include "config/model/definitions/defrecords.h"
 #include "config/model/tree/records.h"
-#include "config/views/adr/adrops.h"
-#include "config/views/trame/framerecord.h"
+#include "config/views/zone/adrops.h"
+#include "config/views/frame/framerecord.h"
 
 class Eadr;
 class FBASE_TRAME;

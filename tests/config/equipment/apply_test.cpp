@@ -8,7 +8,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -296,4 +296,4 @@ TEST_F(ApplyTest, ADeleteSendsDeqt) {
 }
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

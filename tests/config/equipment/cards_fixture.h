@@ -6,7 +6,7 @@
 
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 
 constexpr int kPosition = 14;
 
@@ -39,4 +39,4 @@ protected:
     Eeqt* Eqt(const char* path) { return dynamic_cast<Eeqt*>(Tree().Get(path)); }
 };
 
-} // namespace eqtforms
+} // namespace equipmentforms

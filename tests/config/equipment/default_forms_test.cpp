@@ -8,7 +8,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -366,4 +366,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OctalCase>& info) { return info.param.name; });
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

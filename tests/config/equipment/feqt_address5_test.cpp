@@ -11,7 +11,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/ipfixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -417,4 +417,4 @@ TEST_F(IpFormTest, Feqt22LineGivesBackTheWordsTheFormStored) {
 }
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

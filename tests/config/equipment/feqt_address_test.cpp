@@ -11,7 +11,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -544,4 +544,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

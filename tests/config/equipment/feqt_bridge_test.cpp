@@ -13,7 +13,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/protocol_form.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -430,4 +430,4 @@ TEST_F(BridgeForm, TheColumnKeepsEverySubFieldThroughSaveAndReload) {
 }
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -11,7 +11,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/cards_fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -362,4 +362,4 @@ TEST_F(TwoCardForm, TheStoredArrangementReachesTheZoneFilter) {
 }
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

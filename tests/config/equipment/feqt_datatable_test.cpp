@@ -8,7 +8,7 @@
 
 #include "tests/config/equipment/ownbox.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -291,4 +291,4 @@ TEST_F(TableForm, The33rdIsRefusedThroughTheDialogAndAModifyOfOneOf32Applies) {
 }
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -8,7 +8,7 @@
 
 #include "tests/config/equipment/ownbox.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -449,4 +449,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CaptionCase>& info) { return info.param.name; });
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -14,7 +14,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -1069,4 +1069,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Feqt5CheckCase>& info) { return info.param.name; });
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -9,7 +9,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -233,4 +233,4 @@ TEST_F(OneOptionForm, Feqt21AppliesNewAndModifiedThroughB303M) {
 }
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -11,7 +11,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/cards_fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -584,4 +584,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -14,7 +14,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/ipfixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -843,4 +843,4 @@ INSTANTIATE_TEST_SUITE_P(Equipment, Lines279And292,
                          });
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -10,12 +10,12 @@
 
 #include "config/editor/kit/projectmessages.h"
 #include "config/equipment/feqt_redundant.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "host/qxkrnl/testing.h"
 #include "tests/case_names.h"
 #include "tests/config/equipment/ipfixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -850,4 +850,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

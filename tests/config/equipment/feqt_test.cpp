@@ -12,7 +12,7 @@
 #include "config/model/declarations/declarations.h"
 #include "config/model/tree/elements.h"
 #include "config/model/context/comwindow.h"
-#include "config/views/eqt/eqtops.h"
+#include "config/views/equipment/eqtops.h"
 #include "host/journal/testing.h"
 #include "host/qxkrnl/testing.h"
 #include "host/qxuiu/testing.h"

@@ -17,7 +17,7 @@
 #include "tests/config/equipment/ipfixture.h"
 #include "tests/config/lost_in_oem.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -628,4 +628,4 @@ INSTANTIATE_TEST_SUITE_P(Equipment, VirtualErrorAddress,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -11,7 +11,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/protocol_form.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -353,4 +353,4 @@ TEST_F(TypedForm, TheColumnKeepsEverySubFieldThroughSaveAndReload) {
 }
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -7,7 +7,7 @@
 
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -112,4 +112,4 @@ TEST_F(TypeRules, CloseAsksWhenOnlyTheLevelParametersChanged) {
 }
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -27,7 +27,7 @@
 #include "host/qxuiu/testing_gtest.h"
 #include "platform/base/testing.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 
 // The definition text: the card, one protocol record per entry (numbered
 // from 2), the network type and the three equipment types. Protocol 10 is
@@ -197,4 +197,4 @@ protected:
     CWnd parent;
 };
 
-} // namespace eqtforms
+} // namespace equipmentforms

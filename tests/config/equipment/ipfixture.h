@@ -9,7 +9,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 
 // The last two of the seven buttons that end each dialog: apply and close.
 struct DialogButtons {
@@ -108,4 +108,4 @@ inline std::string CheckCaseName(const ::testing::TestParamInfo<CheckCase>& info
     return info.param.name;
 }
 
-} // namespace eqtforms
+} // namespace equipmentforms

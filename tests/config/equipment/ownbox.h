@@ -13,7 +13,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 
 class OwnDialogTest : public EqtFormTest {
 protected:
@@ -93,4 +93,4 @@ inline void TypeOverAndApply(qxuiu::testing::User& u, const TypedField& c,
     EXPECT_TRUE(u.press(close));
 }
 
-} // namespace eqtforms
+} // namespace equipmentforms

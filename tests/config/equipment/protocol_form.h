@@ -9,7 +9,7 @@
 
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 
 class ProtocolFormTest : public EqtFormTest {
 protected:
@@ -40,4 +40,4 @@ private:
     std::vector<int> messages_;
 };
 
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -11,7 +11,7 @@
 
 #include "config/equipment/redundancy.h"
 #include "config/model/tree/elements.h"
-#include "config/views/eqt/eqtdialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
 #include "tests/case_names.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -172,4 +172,4 @@ INSTANTIATE_TEST_SUITE_P(Equipment, SavedLines, ::testing::Values("Blank", "bLaN
                          [](const auto& info) { return qxtest::CaseName(info.param); });
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/equipment/timestamp_group.h"
-#include "config/views/eqt/eqtops.h"
+#include "config/views/equipment/eqtops.h"
 #include "config/views/viewclass.h"
 #include "tests/case_names.h"
 

@@ -8,7 +8,7 @@
 #include "tests/case_names.h"
 #include "tests/config/equipment/fixture.h"
 
-namespace eqtforms {
+namespace equipmentforms {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -163,4 +163,4 @@ TEST_F(ValidateTest, AValidNewEquipmentPasses) {
 }
 
 } // namespace
-} // namespace eqtforms
+} // namespace equipmentforms

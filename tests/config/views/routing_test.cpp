@@ -10,7 +10,7 @@
 
 #include "config/model/context/context.h"
 #include "config/views/level/leveldialogs.h"
-#include "config/views/res/resdialogs.h"
+#include "config/views/network/resdialogs.h"
 #include "host/journal/testing.h"
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "config/views/adr/adrdialogs.h"
+#include "config/views/zone/adrdialogs.h"
 #include "config/views/dialogs.h"
-#include "config/views/eqt/eqtdialogs.h"
-#include "config/views/res/resdialogs.h"
-#include "config/views/trame/tramedialogs.h"
+#include "config/views/equipment/eqtdialogs.h"
+#include "config/views/network/resdialogs.h"
+#include "config/views/frame/tramedialogs.h"
 #include "config/views/validator.h"
 #include "tests/config/views/validator_facts.h"
 #include "tests/case_names.h"

@@ -19,7 +19,10 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone_fixture.h"
 
-namespace resforms {
+namespace frameforms {
+
+using namespace zoneforms;
+
 namespace {
 
 using qxuiu::testing::User;
@@ -574,4 +577,4 @@ TEST_F(DataFrames, AStoredMnemonicLoadsAtMost32CharactersAndGoesBackInUpperCase)
 }
 
 }  // namespace
-}  // namespace resforms
+}  // namespace frameforms

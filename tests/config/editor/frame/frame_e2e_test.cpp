@@ -11,12 +11,15 @@
 #include "config/library/allforms.h"
 #include "config/model/commdat_codec/commdat_frame.h"
 #include "config/model/context/sharedops.h"
-#include "config/views/trame/tramedialogs.h"
+#include "config/views/frame/tramedialogs.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone_fixture.h"
 #include "tests/config/lost_in_oem.h"
 
-namespace resforms {
+namespace frameforms {
+
+using namespace zoneforms;
+
 namespace {
 
 using qxuiu::testing::User;
@@ -605,4 +608,4 @@ TEST_F(LongZoneFrame, KeepsItsDecimalStartAfterARadixSwitch) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace frameforms

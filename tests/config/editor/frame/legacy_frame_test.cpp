@@ -12,11 +12,14 @@
 
 #include "config/library/allforms.h"
 #include "config/model/definitions/defrecords.h"
-#include "config/views/trame/tramedialogs.h"
+#include "config/views/frame/tramedialogs.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone_fixture.h"
 
-namespace resforms {
+namespace frameforms {
+
+using namespace zoneforms;
+
 namespace {
 
 using qxuiu::testing::User;
@@ -742,4 +745,4 @@ TEST_F(LegacyFrames, OffEquipment3TheKindIsFixedAndTraced) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace frameforms

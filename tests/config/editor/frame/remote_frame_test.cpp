@@ -10,11 +10,14 @@
 
 #include "config/library/allforms.h"
 #include "config/model/context/sharedops.h"
-#include "config/views/trame/tramedialogs.h"
+#include "config/views/frame/tramedialogs.h"
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone_fixture.h"
 
-namespace resforms {
+namespace frameforms {
+
+using namespace zoneforms;
+
 namespace {
 
 using qxuiu::testing::User;
@@ -274,4 +277,4 @@ TEST_F(RemoteFrames, AStoredRemotePeriodShowsOnReopeningAndAnUnchangedApplySends
 }
 
 }  // namespace
-}  // namespace resforms
+}  // namespace frameforms

@@ -12,7 +12,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/network/fixture.h"
 
-namespace resforms {
+namespace networkforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -251,4 +251,4 @@ TEST_F(BoardForms, TheMemoryWindowFormStoresFourHundredMillisecondsAndOffersNoNe
 }
 
 } // namespace
-} // namespace resforms
+} // namespace networkforms

@@ -24,7 +24,7 @@
 #include "host/qxuiu/testing_gtest.h"
 #include "platform/base/testing.h"
 
-namespace resforms {
+namespace networkforms {
 
 // Record numbers of the file below.
 constexpr int kSerialCard = 1;
@@ -312,4 +312,4 @@ protected:
     CWnd parent;
 };
 
-} // namespace resforms
+} // namespace networkforms

@@ -21,7 +21,7 @@
 #include "tests/config/editor/network/linkfixture.h"
 #include "tests/config/lost_in_oem.h"
 
-namespace resforms {
+namespace networkforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -783,4 +783,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace resforms
+} // namespace networkforms

@@ -9,7 +9,7 @@
 #include "config/model/commdat_codec/commdat_network.h"
 #include "tests/config/editor/network/fixture.h"
 
-namespace resforms {
+namespace networkforms {
 
 inline const char* kLinkDefinitions = R"(
 [card 21]
@@ -101,4 +101,4 @@ protected:
     plat::testing::TempDir second;
 };
 
-} // namespace resforms
+} // namespace networkforms

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "config/views/res/resdialogs.h"
+#include "config/views/network/resdialogs.h"
 #include "tests/config/editor/network/fixture.h"
 
-namespace resforms {
+namespace networkforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -311,4 +311,4 @@ TEST_F(NetworkEndToEnd, NewStartsAFreshNetworkOfTheSameProtocol) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace networkforms

@@ -11,7 +11,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/network/fixture.h"
 
-namespace resforms {
+namespace networkforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -153,4 +153,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace resforms
+} // namespace networkforms

@@ -15,7 +15,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/network/fixture.h"
 
-namespace resforms {
+namespace networkforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -163,4 +163,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SpecAttCase>& info) { return std::string(info.param.what); });
 
 } // namespace
-} // namespace resforms
+} // namespace networkforms

@@ -13,7 +13,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/network/fixture.h"
 
-namespace resforms {
+namespace networkforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -529,4 +529,4 @@ INSTANTIATE_TEST_SUITE_P(Protocols, OptionRoundTrip,
                          });
 
 } // namespace
-} // namespace resforms
+} // namespace networkforms

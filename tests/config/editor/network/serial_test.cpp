@@ -9,7 +9,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/network/fixture.h"
 
-namespace resforms {
+namespace networkforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -234,4 +234,4 @@ TEST_F(SerialLine, ARefusedTypeKeepsTheTypeInForce) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace networkforms

@@ -11,7 +11,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/network/stationfixture.h"
 
-namespace resforms {
+namespace networkforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -235,4 +235,4 @@ TEST_F(SerialForms, AnAddressWordAboveSixteenBitsIsRefused) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace networkforms

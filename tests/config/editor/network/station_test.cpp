@@ -11,7 +11,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/network/stationfixture.h"
 
-namespace resforms {
+namespace networkforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -436,4 +436,4 @@ TEST_F(TurnaroundForm, AModifySetsTheFramePeriodOnlyWhenItStores) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace networkforms

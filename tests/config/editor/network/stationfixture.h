@@ -11,7 +11,7 @@
 
 #include "tests/config/editor/network/fixture.h"
 
-namespace resforms {
+namespace networkforms {
 
 class StationFormTest : public ResFormTest {
 protected:
@@ -107,4 +107,4 @@ private:
     }
 };
 
-} // namespace resforms
+} // namespace networkforms

@@ -11,7 +11,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/network/stationfixture.h"
 
-namespace resforms {
+namespace networkforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -199,4 +199,4 @@ TEST_F(TwoBoardForm, ASegmentInEitherCaseAndAnUnpairedSecondSegment) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace networkforms

@@ -12,7 +12,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/window/mainwindow_fixture.h"
 
-namespace mainwindow {
+namespace windowforms {
 namespace {
 
 // B301A's buttons.
@@ -374,4 +374,4 @@ TEST_F(NewNetworkTest, TheMainWindowsNewEntryRunsTheChooserBeforeTheForm) {
 }
 
 } // namespace
-} // namespace mainwindow
+} // namespace windowforms

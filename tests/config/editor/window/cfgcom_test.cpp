@@ -11,7 +11,7 @@
 #include "tests/config/editor/window/mainwindow_fixture.h"
 #include "tests/config/model/writer/copy_steps.h"
 
-namespace mainwindow {
+namespace windowforms {
 namespace {
 
 TEST_F(MainWindowTest, AnEmptyProjectShowsOnlyTheNewEntries) {
@@ -523,4 +523,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PanelCase>& info) { return info.param.name; });
 
 } // namespace
-} // namespace mainwindow
+} // namespace windowforms

@@ -18,7 +18,7 @@
 #include "config/model/definitions/definitions.h"
 #include "config/model/lifecycle/lifecycle.h"
 #include "config/model/declarations/sysvars.h"
-#include "config/views/cfgcom/cfgcomdialogs.h"
+#include "config/views/window/cfgcomdialogs.h"
 #include "examples/defbuilder/defbuilder.h"
 #include "host/journal/testing.h"
 #include "host/mx32/testing.h"
@@ -29,7 +29,7 @@
 #include "platform/base/file.h"
 #include "platform/base/testing.h"
 
-namespace mainwindow {
+namespace windowforms {
 
 using qxuiu::testing::User;
 using Lines = std::vector<std::string>;
@@ -152,4 +152,4 @@ protected:
     CWnd parent;
 };
 
-} // namespace mainwindow
+} // namespace windowforms

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace mainwindow;
+using namespace windowforms;
 
 // The new-network dialog's OK button.
 constexpr int kOk = 104;

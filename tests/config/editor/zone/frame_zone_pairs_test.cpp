@@ -13,7 +13,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone2_fixture.h"
 
-namespace resforms {
+namespace zoneforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -665,4 +665,4 @@ TEST_F(FrameZonePairs, TheMnemonicOf284GoesThroughTheFrameLine) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace zoneforms

@@ -15,7 +15,7 @@
 #include "host/qxkrnl/testing.h"
 #include "tests/config/editor/zone/zone_fixture.h"
 
-namespace resforms {
+namespace zoneforms {
 
 // One zone type of words or bits: addresses 0 to `last`, read and written,
 // one item an address, coding 1.
@@ -197,4 +197,4 @@ protected:
     ZoneRun stored;
 };
 
-} // namespace resforms
+} // namespace zoneforms

@@ -14,7 +14,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone2_fixture.h"
 
-namespace resforms {
+namespace zoneforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -382,4 +382,4 @@ TEST_F(ZoneFormsIITest, TheLocalStartOf211FollowsTheStart) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace zoneforms

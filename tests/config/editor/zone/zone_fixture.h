@@ -16,7 +16,9 @@
 #include "config/model/tree/names.h"
 #include "tests/config/editor/network/fixture.h"
 
-namespace resforms {
+namespace zoneforms {
+
+using namespace networkforms;
 
 // Records 21 on: the equipment type and its zone types.
 inline const char* kZoneDefinitions = R"(
@@ -291,4 +293,4 @@ protected:
     Eeqt* eqt = nullptr;
 };
 
-} // namespace resforms
+} // namespace zoneforms

@@ -16,7 +16,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone2_fixture.h"
 
-namespace resforms {
+namespace zoneforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -805,4 +805,4 @@ TEST_F(ZoneForms, ARefusedCodingStoreLeavesTheCodingWord) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace zoneforms

@@ -16,7 +16,7 @@
 #include "tests/config/editor/zone/zone2_fixture.h"
 #include "tests/config/lost_in_oem.h"
 
-namespace resforms {
+namespace zoneforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -389,4 +389,4 @@ TEST_F(ZoneFormsIITest, ThePointTypeOf306ShowsTheSlotOrTheBlock) {
 }
 
 } // namespace
-} // namespace resforms
+} // namespace zoneforms

@@ -16,7 +16,7 @@
 #include "tests/case_names.h"
 #include "tests/config/editor/zone/zone_fixture.h"
 
-namespace resforms {
+namespace zoneforms {
 namespace {
 
 using qxuiu::testing::User;
@@ -921,4 +921,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace resforms
+} // namespace zoneforms
