@@ -14,6 +14,7 @@
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/case_names.h"
+#include "tests/config/views/routing_fixture.h"
 
 namespace {
 
@@ -61,36 +62,8 @@ public:
     int closeAnswer = 1;
 };
 
-Spy* spy = nullptr;
-IEqtViewOps* SpyEqt(int) {
-    return spy;
-}
-IEqtViewOps* NoEqt(int) {
-    return nullptr;
-}
-
-using EqtLookups = Controller<IEqtViewOps>;
-
-class EqtRouting : public qxuiu::testing::ScriptedUserTest {
-protected:
-    void SetUp() override {
-        ScriptedUserTest::SetUp();
-        spy = &ops;
-        installed = EqtLookups::Install(&SpyEqt);
-        record = {};
-        CurEqtRecord = &record;
-    }
-    void TearDown() override {
-        EqtLookups::Install(installed);
-        CurEqtRecord = nullptr;
-        spy = nullptr;
-        ScriptedUserTest::TearDown();
-    }
-
-    Spy ops;
-    EqtRecord record;
-    EqtLookups::Lookup installed = nullptr;
-};
+using EqtRouting = viewtest::Routing<IEqtViewOps, Spy, EqtRecord, CurEqtRecord>;
+using EqtLookups = EqtRouting::Lookups;
 
 struct Callback {
     int number;
@@ -260,9 +233,9 @@ void PrintTo(const FieldDialog& d, std::ostream* os) {
 
 template <class Box> V CallsOn(int number) {
     Box box(nullptr);
-    spy->calls.clear();
+    EqtRouting::spy->calls.clear();
     box.Action(number);
-    return spy->calls;
+    return EqtRouting::spy->calls;
 }
 
 class FieldDialogRouting : public EqtRouting, public ::testing::WithParamInterface<FieldDialog> {};
@@ -411,7 +384,7 @@ TEST_P(NestedDialogCallbacks, ReachTheFormFromThePathBoxesOnlyAndEndOnOk) {
             << "callback " << n;
         EXPECT_EQ(n == ok ? 1 : 7, box->Result()) << "callback " << n;
     }
-    EqtLookups::Install(&NoEqt);
+    EqtLookups::Install(&EqtRouting::NoLookup);
     ops.calls.clear();
     for (int n = 1; n < ok; ++n)
         box->Action(n);
@@ -538,9 +511,9 @@ void PrintTo(const CardPhoneCase& c, std::ostream* os) {
 
 template <class Box> V CardPhoneCalls(EqtRouting&, int number) {
     Box box(nullptr);
-    spy->calls.clear();
+    EqtRouting::spy->calls.clear();
     box.Action(number);
-    return spy->calls;
+    return EqtRouting::spy->calls;
 }
 
 std::vector<V> CardPhoneRow(std::vector<V> own) {
@@ -680,7 +653,7 @@ TEST_F(EqtRouting, TheNameComboIsLimitedTo12AndCloseEndsOnlyWhenTheFormAgrees) {
 }
 
 TEST_F(EqtRouting, WithoutAFormEveryCallbackIsIgnored) {
-    EqtLookups::Install(&NoEqt);
+    EqtLookups::Install(&EqtRouting::NoLookup);
     B303 box(nullptr);
     box.EndDlg(7);
     for (int n = 1; n <= 28; ++n)
@@ -875,7 +848,7 @@ TEST_F(OptionAndRedundancyCallbacks, ThePathBoxesReachTheFormAndOkEndsWith1) {
         EXPECT_EQ(n == 1 ? 1 : 0, result);
     }
     // OK looks no form up.
-    EqtLookups::Install(&NoEqt);
+    EqtLookups::Install(&EqtRouting::NoLookup);
     int result = 0;
     Fire<B312>(42, &result);
     EXPECT_EQ(1, result);

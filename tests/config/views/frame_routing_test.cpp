@@ -15,6 +15,7 @@
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/case_names.h"
+#include "tests/config/views/routing_fixture.h"
 
 namespace {
 
@@ -62,46 +63,9 @@ public:
     CWnd* window = nullptr;
 };
 
-FrameSpy* spy = nullptr;
-ITrameViewOps* SpyFrame(int) {
-    return spy;
-}
-ITrameViewOps* NoFrame(int) {
-    return nullptr;
-}
-
-using FrameLookups = Controller<ITrameViewOps>;
-
-class FrameRouting : public qxuiu::testing::ScriptedUserTest {
-protected:
-    void SetUp() override {
-        ScriptedUserTest::SetUp();
-        journal::testing::Clear();
-        spy = &ops;
-        installed = FrameLookups::Install(&SpyFrame);
-        record = {};
-        CurTrameRecord = &record;
-    }
-    void TearDown() override {
-        FrameLookups::Install(installed);
-        CurTrameRecord = nullptr;
-        spy = nullptr;
-        ScriptedUserTest::TearDown();
-    }
-
-    FrameSpy ops;
-    TrameRecord record;
-    FrameLookups::Lookup installed = nullptr;
-};
-
-struct FrameRoute {
-    int callback;
-    V calls;
-};
-
-void PrintTo(const FrameRoute& c, std::ostream* os) {
-    qxtest::PrintFields(os, "callback", c.callback, "calls", c.calls);
-}
+using FrameRouting = viewtest::Routing<ITrameViewOps, FrameSpy, TrameRecord, CurTrameRecord>;
+using FrameLookups = FrameRouting::Lookups;
+using FrameRoute = viewtest::Route;
 
 class EveryFrameCallback : public FrameRouting,
                            public ::testing::WithParamInterface<FrameRoute> {};
@@ -204,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Views, EveryPlainFrameCallback, ::testing::ValuesIn(Pla
                          });
 
 TEST_F(FrameRouting, ThePlainFrameDialogsDoNothingWithoutAForm) {
-    FrameLookups::Install(&NoFrame);
+    FrameLookups::Install(&FrameRouting::NoLookup);
     for (const char* name : {"B304D", "B304E", "B304F", "B304G", "B304H"}) {
         std::unique_ptr<BOX> box = MakePlainFrameDialog(name);
         box->EndDlg(7);
@@ -324,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Views, EveryLegacyFrameCallback, ::testing::ValuesIn(Le
                          });
 
 TEST_F(FrameRouting, ANullLookUpDoesNothing) {
-    FrameLookups::Install(&NoFrame);
+    FrameLookups::Install(&FrameRouting::NoLookup);
     B304 box(nullptr);
     box.EndDlg(7);
     for (int n = 1; n <= 26; ++n)

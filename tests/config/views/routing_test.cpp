@@ -15,6 +15,7 @@
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/case_names.h"
+#include "tests/config/views/routing_fixture.h"
 
 namespace {
 
@@ -60,44 +61,30 @@ public:
     CWnd* window = nullptr;
 };
 
-Spy* spy = nullptr;
-IResViewOps* SpyRes(int) {
-    return spy;
-}
+using ResRouting = viewtest::Routing<IResViewOps, Spy, ResRecord, CurResRecord>;
+using ResLookups = ResRouting::Lookups;
+using LevelLookups = Controller<ILevelViewOps>;
+
 ILevelViewOps* SpyLevel(int) {
-    return spy;
-}
-IResViewOps* NoRes(int) {
-    return nullptr;
+    return ResRouting::spy;
 }
 ILevelViewOps* NoLevel(int) {
     return nullptr;
 }
 
-using ResLookups = Controller<IResViewOps>;
-using LevelLookups = Controller<ILevelViewOps>;
-
-class ViewRouting : public qxuiu::testing::ScriptedUserTest {
+class ViewRouting : public ResRouting {
 protected:
     void SetUp() override {
-        ScriptedUserTest::SetUp();
-        journal::testing::Clear();
-        spy = &ops;
-        installedRes = ResLookups::Install(&SpyRes);
+        ResRouting::SetUp();
         installedLevel = LevelLookups::Install(&SpyLevel);
-        record = {};
         params = {};
         std::strcpy(params.objectName, "NET1.EQT2");
-        CurResRecord = &record;
         CurParamRecord = &params;
     }
     void TearDown() override {
-        ResLookups::Install(installedRes);
         LevelLookups::Install(installedLevel);
-        CurResRecord = nullptr;
         CurParamRecord = nullptr;
-        spy = nullptr;
-        ScriptedUserTest::TearDown();
+        ResRouting::TearDown();
     }
     std::unique_ptr<DeclaredBox> Make(const std::string& name) {
         if (name == "B302")
@@ -144,11 +131,9 @@ protected:
         return nullptr;
     }
 
-    Spy ops;
-    ResRecord record;
     LevelParams params;
-    // The look-ups the editor installed, put back after each test.
-    ResLookups::Lookup installedRes = nullptr;
+    // The level look-up the editor installed, put back after each test (the
+    // network one is the fixture's `installed`).
     LevelLookups::Lookup installedLevel = nullptr;
 };
 
@@ -269,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(LinkViews, EveryCallback, ::testing::ValuesIn(LinkRoute
                          });
 
 TEST_F(ViewRouting, ANullLookUpIgnoresEveryCallbackButTheOkButton) {
-    ResLookups::Install(&NoRes);
+    ResLookups::Install(&NoLookup);
     LevelLookups::Install(&NoLevel);
     for (const char* name : {"B302", "B302B", "B310"}) {
         std::unique_ptr<DeclaredBox> box = Make(name);
@@ -324,7 +309,7 @@ TEST_F(ViewRouting, WithoutACurrentRecordTheControlsBindARecordOfTheirOwn) {
 }
 
 TEST_F(ViewRouting, TheInstalledLookUpsIgnoreCallbacksWithoutAForm) {
-    ResLookups::Install(installedRes);
+    ResLookups::Install(installed);
     LevelLookups::Install(installedLevel);
     ComContext context;
     comContext = &context;
