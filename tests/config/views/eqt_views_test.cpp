@@ -21,11 +21,8 @@ namespace {
 using namespace views;
 using V = std::vector<std::string>;
 
-class Spy final : public IEqtViewOps {
+class Spy final : public viewtest::FormSpy<IEqtViewOps> {
 public:
-    void EnableControls() override { calls.push_back("EnableControls"); }
-    void FillNameCombo() override { calls.push_back("FillNameCombo"); }
-    void SelectByName() override { calls.push_back("SelectByName"); }
     void FillTypeCombo() override { calls.push_back("FillTypeCombo"); }
     void SelectType() override { calls.push_back("SelectType"); }
     void UpdateConnectionGroup() override { calls.push_back("UpdateConnectionGroup"); }
@@ -41,25 +38,6 @@ public:
     }
     void EnableWatchdog() override { calls.push_back("EnableWatchdog"); }
     void EnableTimeStampFields() override { calls.push_back("EnableTimeStampFields"); }
-    void RunParamBox(uint16_t level) override {
-        calls.push_back("RunParamBox " + std::to_string(level));
-    }
-    void SelectPrevious() override { calls.push_back("SelectPrevious"); }
-    void SelectNext() override { calls.push_back("SelectNext"); }
-    void DeleteElement() override { calls.push_back("DeleteElement"); }
-    void Apply() override { calls.push_back("Apply"); }
-    int CloseForm() override {
-        calls.push_back("CloseForm");
-        return closeAnswer;
-    }
-    void NewElement() override { calls.push_back("NewElement"); }
-    CWnd* FormDialog() override {
-        calls.push_back("FormDialog");
-        return nullptr;
-    }
-
-    V calls;
-    int closeAnswer = 1;
 };
 
 using EqtRouting = viewtest::Routing<IEqtViewOps, Spy, EqtRecord, CurEqtRecord>;

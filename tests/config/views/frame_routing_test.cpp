@@ -23,18 +23,12 @@ using namespace views;
 using qxuiu::testing::User;
 using V = std::vector<std::string>;
 
-class FrameSpy final : public ITrameViewOps {
+class FrameSpy final : public viewtest::FormSpy<ITrameViewOps> {
 public:
-    void EnableControls() override { calls.push_back("EnableControls"); }
-    void FillNameCombo() override { calls.push_back("FillNameCombo"); }
-    void SelectByName() override { calls.push_back("SelectByName"); }
     void FillKindCombo() override { calls.push_back("FillKindCombo"); }
     void SelectKind() override { calls.push_back("SelectKind"); }
     void ClearZoneConfirmed() override { calls.push_back("ClearZoneConfirmed"); }
     void EditZone() override { calls.push_back("EditZone"); }
-    void RunParamBox(uint16_t level) override {
-        calls.push_back("RunParamBox " + std::to_string(level));
-    }
     void PriorityChanged() override { calls.push_back("PriorityChanged"); }
     void EventChanged() override { calls.push_back("EventChanged"); }
     void CyclicChanged() override { calls.push_back("CyclicChanged"); }
@@ -44,23 +38,6 @@ public:
     void SubscriberChanged() override { calls.push_back("SubscriberChanged"); }
     void TimeStampChanged() override { calls.push_back("TimeStampChanged"); }
     void AccessChanged() override { calls.push_back("AccessChanged"); }
-    void SelectPrevious() override { calls.push_back("SelectPrevious"); }
-    void SelectNext() override { calls.push_back("SelectNext"); }
-    void DeleteElement() override { calls.push_back("DeleteElement"); }
-    void Apply() override { calls.push_back("Apply"); }
-    int CloseForm() override {
-        calls.push_back("CloseForm");
-        return closeAnswer;
-    }
-    void NewElement() override { calls.push_back("NewElement"); }
-    CWnd* FormDialog() override {
-        calls.push_back("FormDialog");
-        return window;
-    }
-
-    V calls;
-    int closeAnswer = 1;
-    CWnd* window = nullptr;
 };
 
 using FrameRouting = viewtest::Routing<ITrameViewOps, FrameSpy, TrameRecord, CurTrameRecord>;

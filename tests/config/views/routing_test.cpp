@@ -22,11 +22,8 @@ namespace {
 using namespace views;
 using qxuiu::testing::User;
 
-class Spy final : public IResViewOps, public ILevelViewOps {
+class Spy final : public viewtest::FormSpy<IResViewOps>, public ILevelViewOps {
 public:
-    void EnableControls() override { calls.push_back("EnableControls"); }
-    void FillNameCombo() override { calls.push_back("FillNameCombo"); }
-    void SelectByName() override { calls.push_back("SelectByName"); }
     void FillTypeCombo() override { calls.push_back("FillTypeCombo"); }
     void SelectType() override { calls.push_back("SelectType"); }
     void SelectBaud() override { calls.push_back("SelectBaud"); }
@@ -36,29 +33,9 @@ public:
     void SelectMemoryWindow() override { calls.push_back("SelectMemoryWindow"); }
     void SelectInterrupt() override { calls.push_back("SelectInterrupt"); }
     void UpdatePasswordField() override { calls.push_back("UpdatePasswordField"); }
-    void RunParamBox(uint16_t level) override {
-        calls.push_back("RunParamBox " + std::to_string(level));
-    }
-    void SelectPrevious() override { calls.push_back("SelectPrevious"); }
-    void SelectNext() override { calls.push_back("SelectNext"); }
-    void DeleteElement() override { calls.push_back("DeleteElement"); }
-    void Apply() override { calls.push_back("Apply"); }
-    int CloseForm() override {
-        calls.push_back("CloseForm");
-        return closeAnswer;
-    }
-    void NewElement() override { calls.push_back("NewElement"); }
-    CWnd* FormDialog() override {
-        calls.push_back("FormDialog");
-        return window;
-    }
     void SwitchRadix() override { calls.push_back("SwitchRadix"); }
     void StartObject(char* name) override { calls.push_back(std::string("Start ") + name); }
     void StopObject(char* name) override { calls.push_back(std::string("Stop ") + name); }
-
-    std::vector<std::string> calls;
-    int closeAnswer = 1;
-    CWnd* window = nullptr;
 };
 
 using ResRouting = viewtest::Routing<IResViewOps, Spy, ResRecord, CurResRecord>;
