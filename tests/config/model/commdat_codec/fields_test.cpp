@@ -120,8 +120,8 @@ struct DigitsCase {
 };
 
 void PrintTo(const DigitsCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "name", c.name, "text", c.text, "size", c.size, "radix", c.radix,
-                        "cap", c.cap, "value", c.value, "length", c.length);
+    qxtest::PrintFields(os, "name", c.name, "text", c.text, "size", c.size, "radix", c.radix, "cap",
+                        c.cap, "value", c.value, "length", c.length);
 }
 
 class DigitsReader : public ::testing::TestWithParam<DigitsCase> {};
@@ -140,18 +140,17 @@ TEST_P(DigitsReader, ReadsTheLeadingDigitsOfItsRadixUpToTheCap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DigitsReader,
-    ::testing::Values(
-        DigitsCase{"Decimal", "1234,", SIZE_MAX, 10, kInt32Cap, 1234, 4},
-        DigitsCase{"DecimalStopsAtAHexDigit", "12a", SIZE_MAX, 10, kInt32Cap, 12, 2},
-        DigitsCase{"HexEitherCase", "fF0a#", SIZE_MAX, 16, kInt32Cap, 0xFF0A, 4},
-        DigitsCase{"HexStopsPastF", "1g", SIZE_MAX, 16, kInt32Cap, 1, 1},
-        DigitsCase{"NoSign", "-1", SIZE_MAX, 10, kInt32Cap, 0, 0},
-        DigitsCase{"Empty", "", SIZE_MAX, 16, kInt32Cap, 0, 0},
-        DigitsCase{"PastTheCapStaysThere", "FFFFFFFFFFFFFFFFFFFF", SIZE_MAX, 16, 0x10000, 0x10000,
-                   20},
-        DigitsCase{"AtTheCap", "65535", SIZE_MAX, 10, 65535, 65535, 5},
-        DigitsCase{"SizeCutsTheDigits", "ABCDEF", 2, 16, kInt32Cap, 0xAB, 2},
-        DigitsCase{"SizeZero", "12", 0, 10, kInt32Cap, 0, 0}),
+    ::testing::Values(DigitsCase{"Decimal", "1234,", SIZE_MAX, 10, kInt32Cap, 1234, 4},
+                      DigitsCase{"DecimalStopsAtAHexDigit", "12a", SIZE_MAX, 10, kInt32Cap, 12, 2},
+                      DigitsCase{"HexEitherCase", "fF0a#", SIZE_MAX, 16, kInt32Cap, 0xFF0A, 4},
+                      DigitsCase{"HexStopsPastF", "1g", SIZE_MAX, 16, kInt32Cap, 1, 1},
+                      DigitsCase{"NoSign", "-1", SIZE_MAX, 10, kInt32Cap, 0, 0},
+                      DigitsCase{"Empty", "", SIZE_MAX, 16, kInt32Cap, 0, 0},
+                      DigitsCase{"PastTheCapStaysThere", "FFFFFFFFFFFFFFFFFFFF", SIZE_MAX, 16,
+                                 0x10000, 0x10000, 20},
+                      DigitsCase{"AtTheCap", "65535", SIZE_MAX, 10, 65535, 65535, 5},
+                      DigitsCase{"SizeCutsTheDigits", "ABCDEF", 2, 16, kInt32Cap, 0xAB, 2},
+                      DigitsCase{"SizeZero", "12", 0, 10, kInt32Cap, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SubFieldTest, NullTextLeavesNextAlone) {
