@@ -10,6 +10,7 @@
 #include "config/editor/kit/formroot.h"
 #include "config/editor/network/fbase_res.h"
 #include "config/editor/zone/fbase_adr.h"
+#include "config/model/commdat_codec/commdat_fields.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/hostmessages.h"
@@ -27,17 +28,10 @@ struct CodeRow {
     std::initializer_list<uint16_t> codes;
 };
 
-bool Contains(std::initializer_list<uint16_t> codes, uint16_t code) {
-    for (uint16_t c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
-
 // The slot of the first row holding `code`, else `otherwise`.
 int Lookup(std::initializer_list<CodeRow> rows, uint16_t code, int otherwise) {
     for (const CodeRow& row : rows)
-        if (Contains(row.codes, code))
+        if (OneOf(code, row.codes))
             return row.form;
     return otherwise;
 }
@@ -105,9 +99,8 @@ int EqtFormNumber(uint16_t code) {
     if (card == 6) {
         if (code == 11)
             return 1;
-        if (Contains({12,  16,  22,  26,  211, 214, 215, 218, 220, 224, 227, 228, 231, 232,
-                      233, 240, 251, 253, 258, 259, 276, 277, 278, 283, 285, 286, 288, 293},
-                     code))
+        if (OneOf(code, {12,  16,  22,  26,  211, 214, 215, 218, 220, 224, 227, 228, 231, 232,
+                         233, 240, 251, 253, 258, 259, 276, 277, 278, 283, 285, 286, 288, 293}))
             return 0;
     } else if (card == 16) {
         return code == 240 ? 13 : 0;

@@ -126,21 +126,7 @@ void FEQT_KIT::ShowControls(std::span<const eqtkit::HideRow> rows, bool show) {
 }
 
 formkit::Ui FEQT_KIT::KitUi() {
-    const int interactive = comContext != nullptr ? comContext->interactive : 0;
-    BOX* box = dialog;
-    return {[box, interactive](int message) { ShowMessageId(message, interactive, box); },
-            [this](const void* field) {
-                if (Edit* edit = FieldEdit(field))
-                    edit->SetFocus();
-            },
-            [box] {
-                if (box != nullptr)
-                    box->s_to_box(0);
-            },
-            [this](const void* field) {
-                if (Edit* edit = FieldEdit(field))
-                    edit->SetText("");
-            }};
+    return FormUi(comContext != nullptr ? comContext->interactive : 0, true);
 }
 
 const MapRow* FEQT_KIT::RowOf(const void* field) const {

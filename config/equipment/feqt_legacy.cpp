@@ -58,13 +58,7 @@ bool TsapFits(const char* tsap) {
 
 // Shows or hides the bound text of `field`.
 void ShowBound(BOX* dialog, const void* field, bool show) {
-    FixedText* text = dialog != nullptr ? dialog->TEwnd(dialog->GetNumTE(field)) : nullptr;
-    if (text == nullptr)
-        return;
-    if (show)
-        text->Show();
-    else
-        text->Hide();
+    ShowFixedText(dialog != nullptr ? dialog->TEwnd(dialog->GetNumTE(field)) : nullptr, show);
 }
 
 void EnableEdit(Edit* edit, bool on) {

@@ -437,13 +437,7 @@ void FBASE_EQT::ShowField(const void* field, bool show, bool withLabel) {
 }
 
 void FBASE_EQT::ShowText(int n, bool show) {
-    FixedText* text = dialog != nullptr ? dialog->FTwnd(n) : nullptr;
-    if (text == nullptr)
-        return;
-    if (show)
-        text->Show();
-    else
-        text->Hide();
+    ShowFixedText(dialog != nullptr ? dialog->FTwnd(n) : nullptr, show);
 }
 
 Edit* FBASE_EQT::FieldEdit(const void* field) const {

@@ -8,6 +8,7 @@
 #include "config/editor/zone/fbase_adr.h"
 #include "config/model/checks/config_checks.h"
 #include "config/model/commdat_codec/commdat_fields.h"
+#include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/hostmessages.h"
@@ -86,22 +87,9 @@ bool IsLinkNumberTaken(int32_t number) {
 // empty text gives 0): false on any other character. The value saturates
 // past 16 bits, so that a long text can never wrap into range.
 bool ParseDigits(const char* text, bool hex, uint64_t& value) {
-    value = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        unsigned digit;
-        if (*c >= '0' && *c <= '9')
-            digit = static_cast<unsigned>(*c - '0');
-        else if (hex && *c >= 'a' && *c <= 'f')
-            digit = static_cast<unsigned>(*c - 'a' + 10);
-        else if (hex && *c >= 'A' && *c <= 'F')
-            digit = static_cast<unsigned>(*c - 'A' + 10);
-        else
-            return false;
-        value = value * (hex ? 16 : 10) + digit;
-        if (value > kLossMax)
-            value = kLossMax + 1;
-    }
-    return true;
+    const Digits digits = ReadDigits(text, hex ? 16 : 10, kLossMax + 1);
+    value = static_cast<uint64_t>(digits.value);
+    return text[digits.length] == '\0';
 }
 
 } // namespace

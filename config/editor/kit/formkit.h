@@ -15,6 +15,7 @@
 #include <span>
 
 #include "config/editor/kit/projectmessages.h"
+#include "platform/base/format.h"
 
 namespace formkit {
 
@@ -62,18 +63,15 @@ template <class Record, class Element> struct MapRow {
     int message = 0;            // the field's bounds message (0: none, 90700 is used)
 };
 
-// The value of a hexadecimal text: -1 when empty or not hexadecimal.
+// The value of a hexadecimal text: -1 when empty or not hexadecimal; once past
+// 32 bits, the value read so far, whatever follows.
 inline int64_t HexValue(const char* text, size_t size) {
     size_t n = strnlen(text, size);
     if (n == 0)
         return -1;
     int64_t v = 0;
     for (size_t i = 0; i < n; ++i) {
-        char c = text[i];
-        int d = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
+        const int d = plat::HexDigitValue(text[i]);
         if (d < 0)
             return -1;
         v = v * 16 + d;

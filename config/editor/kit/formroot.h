@@ -14,6 +14,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "config/editor/kit/formkit.h"
 #include "config/editor/kit/levelparams.h"
 #include "host/qxcvmfc/cwnd.h"
 #include "host/qxuiu/box.h"
@@ -58,6 +59,11 @@ public:
     // The form's class name, so that the registry's look-ups can be checked.
     virtual const char* ClassName() const = 0;
 
+    // The kit's view of the form's dialog: messages shown over it with
+    // `interactive`, the whole dialog shown again, a field's edit emptied, and
+    // a field's edit focused when `focus` is on.
+    formkit::Ui FormUi(int interactive, bool focus);
+
     BOX* dialog = nullptr;
     BOX* paramDialog = nullptr;
     LevelParams levelParams = {};
@@ -94,8 +100,13 @@ protected:
     }
 
 private:
+    Edit* BoundEdit(const void* field) const;
+
     std::function<void()> pointCurrent_;
     void* record_ = nullptr;
     void* backup_ = nullptr;
     size_t recordSize_ = 0;
 };
+
+// Shows or hides a fixed text of a dialog (none: nothing).
+void ShowFixedText(FixedText* text, bool show);

@@ -52,3 +52,35 @@ void FBASE_COM::DestroyBox() {
                 p[i] = 0;
         }
 }
+
+Edit* FBASE_COM::BoundEdit(const void* field) const {
+    return dialog != nullptr ? dialog->EDwnd(dialog->GetNumED(field)) : nullptr;
+}
+
+formkit::Ui FBASE_COM::FormUi(int interactive, bool focus) {
+    BOX* box = dialog;
+    return {[box, interactive](int message) { ShowMessageId(message, interactive, box); },
+            [this, focus](const void* field) {
+                if (!focus)
+                    return;
+                if (Edit* edit = BoundEdit(field))
+                    edit->SetFocus();
+            },
+            [box] {
+                if (box != nullptr)
+                    box->s_to_box(0);
+            },
+            [this](const void* field) {
+                if (Edit* edit = BoundEdit(field))
+                    edit->SetText("");
+            }};
+}
+
+void ShowFixedText(FixedText* text, bool show) {
+    if (text == nullptr)
+        return;
+    if (show)
+        text->Show();
+    else
+        text->Hide();
+}

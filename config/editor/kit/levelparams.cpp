@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/model/checks/commdat_checks.h"
+#include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/sharedops.h"
 #include "host/Kbt/kbt.h"
 #include "platform/base/format.h"
@@ -16,30 +17,13 @@ char* LevelParamText(LevelParams& params, int i) {
     return (i >= 0 && i < kLevelParamTexts) ? texts[i] : nullptr;
 }
 
-namespace {
-
-// A digit's value, or 99 (above every radix) for a character that is none.
-int DigitValue(char c) {
-    const int value = plat::HexDigitValue(c);
-    return value < 0 ? 99 : value;
-}
-
-} // namespace
-
 bool ParseParamWord(const char* text, int radix, uint16_t& value) {
-    const unsigned base = radix == kRadixHexadecimal ? 16u : 10u;
     if (text == nullptr || text[0] == '\0')
         return false;
-    uint32_t result = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const int digit = DigitValue(*p);
-        if (digit >= static_cast<int>(base))
-            return false;
-        result = result * base + static_cast<uint32_t>(digit);
-        if (result > 0xFFFFu)
-            return false;
-    }
-    value = static_cast<uint16_t>(result);
+    const Digits digits = ReadDigits(text, radix == kRadixHexadecimal ? 16 : 10, 0x10000);
+    if (text[digits.length] != '\0' || digits.value > 0xFFFF)
+        return false;
+    value = static_cast<uint16_t>(digits.value);
     return true;
 }
 

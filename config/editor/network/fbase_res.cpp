@@ -110,22 +110,7 @@ Edit* FBASE_RES::FieldEdit(const void* field) const {
 }
 
 formkit::Ui FBASE_RES::KitUi(int interactive, bool focusSilently) {
-    BOX* box = dialog;
-    return {[box, interactive](int m) { ShowMessageId(m, interactive, box); },
-            [this, interactive, focusSilently](const void* field) {
-                if (!focusSilently && interactive != 1)
-                    return;
-                if (Edit* edit = FieldEdit(field))
-                    edit->SetFocus();
-            },
-            [box] {
-                if (box != nullptr)
-                    box->s_to_box(0);
-            },
-            [this](const void* field) {
-                if (Edit* edit = FieldEdit(field))
-                    edit->SetText("");
-            }};
+    return FormUi(interactive, focusSilently || interactive == 1);
 }
 
 int FBASE_RES::NetworkTypeCount() const {

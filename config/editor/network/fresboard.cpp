@@ -51,6 +51,25 @@ void FBOARD_C::SetDefaults() {
     formkit::Defaults<ResRecord, Eres>(std::span(&row, 1), record);
 }
 
+void FBOARD_C::EnableControls() {
+    FBASE_RES::EnableControls();
+    HideOthers();
+}
+
+void FBOARD_C::StoreToNode() {
+    FBASE_RES::StoreToNode();
+    if (Eres* net = CurrentNetwork()) {
+        TurnBuiltInLineOff(*net);
+        StoreRow(*net);
+        ClearNetworkType(*net);
+    }
+}
+
+void FBOARD_C::StoreRow(Eres& net) {
+    const auto row = Row();
+    formkit::Store<ResRecord, Eres>(std::span(&row, 1), record, net);
+}
+
 void FBOARD_C::HideOthers() {
     const void* own = Row().field.Address(record);
     for (const void* field : {static_cast<const void*>(&record.adr_pc),
@@ -64,11 +83,6 @@ void FBOARD_C::HideOthers() {
 
 formkit::MapRow<ResRecord, Eres> FRES3::Row() const {
     return {.field = &ResRecord::adr_pc, .word = &Eres::specifiq, .def = 0};
-}
-
-void FRES3::EnableControls() {
-    FBASE_RES::EnableControls();
-    HideOthers();
 }
 
 int FRES3::CheckSettings() {
@@ -90,8 +104,7 @@ void FRES3::StoreToNode() {
     if (net == nullptr || comContext == nullptr)
         return;
     StoreTypeAndHead(*net);
-    const auto row = Row();
-    formkit::Store<ResRecord, Eres>(std::span(&row, 1), record, *net);
+    StoreRow(*net);
     TurnBuiltInLineOff(*net);
 }
 
@@ -99,11 +112,6 @@ void FRES3::StoreToNode() {
 
 formkit::MapRow<ResRecord, Eres> FRES6::Row() const {
     return {.field = &ResRecord::nbcarte, .word = &Eres::paraspe, .def = 1};
-}
-
-void FRES6::EnableControls() {
-    FBASE_RES::EnableControls();
-    HideOthers();
 }
 
 int FRES6::CheckSettings() {
@@ -114,16 +122,6 @@ int FRES6::CheckSettings() {
 
 int FRES6::Validate(int interactive) {
     return ShortValidate(kMsgNoNetworkNameShort, interactive);
-}
-
-void FRES6::StoreToNode() {
-    FBASE_RES::StoreToNode();
-    if (Eres* net = CurrentNetwork()) {
-        TurnBuiltInLineOff(*net);
-        const auto row = Row();
-        formkit::Store<ResRecord, Eres>(std::span(&row, 1), record, *net);
-        ClearNetworkType(*net);
-    }
 }
 
 // FRES7.
@@ -185,16 +183,6 @@ int FRES7::Validate(int interactive) {
     // 65535 ticks is refused, and milliseconds off the 50 ms grid, which the
     // store would cut silently (an all-zero one stays accepted).
     return ValidateTimeout(interactive, true);
-}
-
-void FRES7::StoreToNode() {
-    FBASE_RES::StoreToNode();
-    if (Eres* net = CurrentNetwork()) {
-        TurnBuiltInLineOff(*net);
-        const auto row = Row();
-        formkit::Store<ResRecord, Eres>(std::span(&row, 1), record, *net);
-        ClearNetworkType(*net);
-    }
 }
 
 // FRES5.

@@ -11,26 +11,30 @@
 
 class ComboBox;
 
-// The B302C forms: the dialog, the name binding and the hiding of the fields
-// that are not the form's own.
+// The B302C forms: the dialog, the name binding, the hiding of the fields
+// that are not the form's own, and the store of the base's fields and the
+// form's own with no built-in line and no network type.
 class FBOARD_C : public FBASE_RES {
 public:
     void CreateBox(CWnd* parent) override;
     void BindControls() override;
     void LoadFromNode() override;
     void SetDefaults() override;
+    void EnableControls() override;
+    void StoreToNode() override;
 
 protected:
     // The form's own field and its node word.
     virtual formkit::MapRow<ResRecord, Eres> Row() const = 0;
     // Hides the two fields of the dialog that are not the form's.
     void HideOthers();
+    // Stores the form's own field into the network's word.
+    void StoreRow(Eres& net);
 };
 
 class FRES3 : public FBOARD_C {
 public:
     const char* ClassName() const override { return "FRES3"; }
-    void EnableControls() override;
     // 1 valid, 0 refused with 10224.
     int CheckSettings() override;
     void StoreToNode() override;
@@ -42,11 +46,9 @@ protected:
 class FRES6 : public FBOARD_C {
 public:
     const char* ClassName() const override { return "FRES6"; }
-    void EnableControls() override;
     // 1 valid, 0 refused with 10390.
     int CheckSettings() override;
     int Validate(int interactive) override;
-    void StoreToNode() override;
 
 protected:
     formkit::MapRow<ResRecord, Eres> Row() const override;
@@ -62,7 +64,6 @@ public:
     // 1 valid, 0 (silently) when the port index is outside the port table.
     int CheckSettings() override;
     int Validate(int interactive) override;
-    void StoreToNode() override;
 
     ComboBox* ioAddrCombo = nullptr;
 

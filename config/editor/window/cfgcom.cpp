@@ -10,6 +10,7 @@
 #include "config/editor/kit/projectmessages.h"
 #include "config/editor/window/cfgcarte.h"
 #include "config/editor/registry.h"
+#include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/hostmessages.h"
 #include "config/model/import/cfgimport.h"
 #include "config/model/declarations/commands.h"
@@ -90,21 +91,7 @@ void ClearStates(const Block& b) {
 // A state text read back as a 32-bit word: at most 8 hexadecimal digits,
 // within the field (a full text may have no terminator).
 template <size_t Size> uint32_t ReadWord(const char (&text)[Size]) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < Size && i < 8; ++i) {
-        const char c = text[i];
-        uint32_t digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<uint32_t>(c - 'A' + 10);
-        else
-            break;
-        value = (value << 4) | digit;
-    }
-    return value;
+    return static_cast<uint32_t>(ReadDigits(text, Size < 8 ? Size : 8, 16, 0xFFFFFFFF).value);
 }
 constexpr uint32_t kUnknownWord = 0xFFFFFFFFu;
 

@@ -8,6 +8,7 @@
 #include "config/editor/kit/levelparams.h"
 #include "config/editor/kit/projectmessages.h"
 #include "config/model/commdat_codec/commdat_fields.h"
+#include "config/model/commdat_codec/decimal.h"
 #include "config/model/context/comwindow.h"
 #include "config/model/context/context.h"
 #include "config/model/context/hostmessages.h"
@@ -546,16 +547,8 @@ int64_t FBASE_ADR::ParseField(const char* field, size_t size, int radixCode) {
         --n;
     if (n == 0 || radix == 0)
         return -1;
-    int64_t value = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const int digit = plat::HexDigitValue(field[k]);
-        if (digit < 0 || digit >= radix)
-            return -1;
-        value = value * radix + digit;
-        if (value > 0xFFFFFFFF)
-            return -1;
-    }
-    return value;
+    const Digits digits = ReadDigits(field, n, static_cast<unsigned>(radix), 0x100000000);
+    return digits.length == n && digits.value <= 0xFFFFFFFF ? digits.value : -1;
 }
 
 int FBASE_ADR::RefuseStart() {

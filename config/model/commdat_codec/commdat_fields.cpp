@@ -97,16 +97,9 @@ int ParseNumber(char* text, int radixCode) {
         text[--n] = '\0';
     if (n == 0 || radix == 0)
         return -1;
-    int64_t value = 0;
-    for (size_t k = 0; k < n; ++k) {
-        int digit = plat::HexDigitValue(text[k]);
-        if (digit < 0 || digit >= radix)
-            return -1;
-        value = value * radix + digit;
-        if (value > INT32_MAX)
-            return -1; // would overflow the 32-bit result
-    }
-    return static_cast<int>(value);
+    // A value past INT32_MAX would overflow the 32-bit result.
+    const Digits digits = ReadDigits(text, n, static_cast<unsigned>(radix), int64_t{INT32_MAX} + 1);
+    return digits.length == n && digits.value <= INT32_MAX ? static_cast<int>(digits.value) : -1;
 }
 
 namespace {

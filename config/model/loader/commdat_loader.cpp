@@ -330,6 +330,23 @@ bool NameTaken(Earbre& element, BaseLinkList* list, int number) {
     return true;
 }
 
+// Links a built network or equipment at the end of `list` under its name:
+// false, the element deleted and the selection's `current` cleared, when the
+// name is taken in the list or the list refuses it. Once linked, `parent`
+// names its next child after it.
+template <class Element, class Parent>
+bool LinkBuilt(Element* element, Element*& current, BaseLinkList* list, int lineNumber,
+               Parent& parent) {
+    if (NameTaken(*element, list, lineNumber) ||
+        !comContext->arbre->arbre.LinkEltEnd(element, list)) {
+        delete element;
+        current = nullptr;
+        return false;
+    }
+    parent.eaNameNext = element->eaName;
+    return true;
+}
+
 LinkList* ListOf(LineKind kind) {
     ComContext& c = *comContext;
     switch (kind) {
@@ -764,13 +781,8 @@ void LoadNetworks() {
         ReadNetworkSerial(line, *net);
         ParseNetworkLine(line, *net);
         net->eaName = net->netName.text;
-        if (NameTaken(*net, sel.netList, s.lines[index].number) ||
-            !c.arbre->arbre.LinkEltEnd(net, sel.netList)) {
-            delete net;
-            sel.curNet = nullptr;
+        if (!LinkBuilt(net, sel.curNet, sel.netList, s.lines[index].number, *env))
             continue;
-        }
-        env->eaNameNext = net->eaName;
         s.MarkBuilt(index);
         HandOver([&](CMoxlineConfigurationAccess& a) { a.SetNetwork(s.lines[index].AsRead()); });
     }
@@ -865,13 +877,8 @@ void LoadEquipments() {
             ParseEqtLine(line, env->cardCode, *net, *eqt);
             sel.eqtList = &net->GetChildren();
             eqt->eaName = eqt->eqtName.text;
-            if (NameTaken(*eqt, sel.eqtList, s.lines[index].number) ||
-                !c.arbre->arbre.LinkEltEnd(eqt, sel.eqtList)) {
-                delete eqt;
-                sel.curEqt = nullptr;
+            if (!LinkBuilt(eqt, sel.curEqt, sel.eqtList, s.lines[index].number, *net))
                 continue;
-            }
-            net->eaNameNext = eqt->eaName;
             s.MarkBuilt(index);
             byNumber.emplace(eqt->number, eqt); // the first of a number is the one found
             HandOver(

@@ -15,17 +15,15 @@
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/case_names.h"
+#include "tests/config/views/routing_fixture.h"
 
 namespace {
 
 using namespace views;
 using qxuiu::testing::User;
 
-class Spy final : public IResViewOps, public ILevelViewOps {
+class Spy final : public viewtest::FormSpy<IResViewOps>, public ILevelViewOps {
 public:
-    void EnableControls() override { calls.push_back("EnableControls"); }
-    void FillNameCombo() override { calls.push_back("FillNameCombo"); }
-    void SelectByName() override { calls.push_back("SelectByName"); }
     void FillTypeCombo() override { calls.push_back("FillTypeCombo"); }
     void SelectType() override { calls.push_back("SelectType"); }
     void SelectBaud() override { calls.push_back("SelectBaud"); }
@@ -35,69 +33,35 @@ public:
     void SelectMemoryWindow() override { calls.push_back("SelectMemoryWindow"); }
     void SelectInterrupt() override { calls.push_back("SelectInterrupt"); }
     void UpdatePasswordField() override { calls.push_back("UpdatePasswordField"); }
-    void RunParamBox(uint16_t level) override {
-        calls.push_back("RunParamBox " + std::to_string(level));
-    }
-    void SelectPrevious() override { calls.push_back("SelectPrevious"); }
-    void SelectNext() override { calls.push_back("SelectNext"); }
-    void DeleteElement() override { calls.push_back("DeleteElement"); }
-    void Apply() override { calls.push_back("Apply"); }
-    int CloseForm() override {
-        calls.push_back("CloseForm");
-        return closeAnswer;
-    }
-    void NewElement() override { calls.push_back("NewElement"); }
-    CWnd* FormDialog() override {
-        calls.push_back("FormDialog");
-        return window;
-    }
     void SwitchRadix() override { calls.push_back("SwitchRadix"); }
     void StartObject(char* name) override { calls.push_back(std::string("Start ") + name); }
     void StopObject(char* name) override { calls.push_back(std::string("Stop ") + name); }
-
-    std::vector<std::string> calls;
-    int closeAnswer = 1;
-    CWnd* window = nullptr;
 };
 
-Spy* spy = nullptr;
-IResViewOps* SpyRes(int) {
-    return spy;
-}
+using ResRouting = viewtest::Routing<IResViewOps, Spy, ResRecord, CurResRecord>;
+using ResLookups = ResRouting::Lookups;
+using LevelLookups = Controller<ILevelViewOps>;
+
 ILevelViewOps* SpyLevel(int) {
-    return spy;
-}
-IResViewOps* NoRes(int) {
-    return nullptr;
+    return ResRouting::spy;
 }
 ILevelViewOps* NoLevel(int) {
     return nullptr;
 }
 
-using ResLookups = Controller<IResViewOps>;
-using LevelLookups = Controller<ILevelViewOps>;
-
-class ViewRouting : public qxuiu::testing::ScriptedUserTest {
+class ViewRouting : public ResRouting {
 protected:
     void SetUp() override {
-        ScriptedUserTest::SetUp();
-        journal::testing::Clear();
-        spy = &ops;
-        installedRes = ResLookups::Install(&SpyRes);
+        ResRouting::SetUp();
         installedLevel = LevelLookups::Install(&SpyLevel);
-        record = {};
         params = {};
         std::strcpy(params.objectName, "NET1.EQT2");
-        CurResRecord = &record;
         CurParamRecord = &params;
     }
     void TearDown() override {
-        ResLookups::Install(installedRes);
         LevelLookups::Install(installedLevel);
-        CurResRecord = nullptr;
         CurParamRecord = nullptr;
-        spy = nullptr;
-        ScriptedUserTest::TearDown();
+        ResRouting::TearDown();
     }
     std::unique_ptr<DeclaredBox> Make(const std::string& name) {
         if (name == "B302")
@@ -144,11 +108,9 @@ protected:
         return nullptr;
     }
 
-    Spy ops;
-    ResRecord record;
     LevelParams params;
-    // The look-ups the editor installed, put back after each test.
-    ResLookups::Lookup installedRes = nullptr;
+    // The level look-up the editor installed, put back after each test (the
+    // network one is the fixture's `installed`).
     LevelLookups::Lookup installedLevel = nullptr;
 };
 
@@ -269,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(LinkViews, EveryCallback, ::testing::ValuesIn(LinkRoute
                          });
 
 TEST_F(ViewRouting, ANullLookUpIgnoresEveryCallbackButTheOkButton) {
-    ResLookups::Install(&NoRes);
+    ResLookups::Install(&NoLookup);
     LevelLookups::Install(&NoLevel);
     for (const char* name : {"B302", "B302B", "B310"}) {
         std::unique_ptr<DeclaredBox> box = Make(name);
@@ -324,7 +286,7 @@ TEST_F(ViewRouting, WithoutACurrentRecordTheControlsBindARecordOfTheirOwn) {
 }
 
 TEST_F(ViewRouting, TheInstalledLookUpsIgnoreCallbacksWithoutAForm) {
-    ResLookups::Install(installedRes);
+    ResLookups::Install(installed);
     LevelLookups::Install(installedLevel);
     ComContext context;
     comContext = &context;

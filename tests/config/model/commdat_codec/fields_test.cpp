@@ -109,6 +109,50 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalCase{"SizeStopsAfterTheSign", "-1", 1, kInt32Cap, 0, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct DigitsCase {
+    const char* name;
+    const char* text;
+    size_t size;
+    unsigned radix;
+    int64_t cap;
+    int64_t value;
+    size_t length;
+};
+
+void PrintTo(const DigitsCase& c, std::ostream* os) {
+    qxtest::PrintFields(os, "name", c.name, "text", c.text, "size", c.size, "radix", c.radix, "cap",
+                        c.cap, "value", c.value, "length", c.length);
+}
+
+class DigitsReader : public ::testing::TestWithParam<DigitsCase> {};
+
+TEST_P(DigitsReader, ReadsTheLeadingDigitsOfItsRadixUpToTheCap) {
+    const DigitsCase& c = GetParam();
+    const Digits d = ReadDigits(c.text, c.size, c.radix, c.cap);
+    EXPECT_EQ(c.value, d.value);
+    EXPECT_EQ(c.length, d.length);
+    if (c.size == SIZE_MAX) {
+        const Digits unbounded = ReadDigits(c.text, c.radix, c.cap);
+        EXPECT_EQ(c.value, unbounded.value);
+        EXPECT_EQ(c.length, unbounded.length);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DigitsReader,
+    ::testing::Values(DigitsCase{"Decimal", "1234,", SIZE_MAX, 10, kInt32Cap, 1234, 4},
+                      DigitsCase{"DecimalStopsAtAHexDigit", "12a", SIZE_MAX, 10, kInt32Cap, 12, 2},
+                      DigitsCase{"HexEitherCase", "fF0a#", SIZE_MAX, 16, kInt32Cap, 0xFF0A, 4},
+                      DigitsCase{"HexStopsPastF", "1g", SIZE_MAX, 16, kInt32Cap, 1, 1},
+                      DigitsCase{"NoSign", "-1", SIZE_MAX, 10, kInt32Cap, 0, 0},
+                      DigitsCase{"Empty", "", SIZE_MAX, 16, kInt32Cap, 0, 0},
+                      DigitsCase{"PastTheCapStaysThere", "FFFFFFFFFFFFFFFFFFFF", SIZE_MAX, 16,
+                                 0x10000, 0x10000, 20},
+                      DigitsCase{"AtTheCap", "65535", SIZE_MAX, 10, 65535, 65535, 5},
+                      DigitsCase{"SizeCutsTheDigits", "ABCDEF", 2, 16, kInt32Cap, 0xAB, 2},
+                      DigitsCase{"SizeZero", "12", 0, 10, kInt32Cap, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SubFieldTest, NullTextLeavesNextAlone) {
     const char* next = "unchanged";
     const char* before = next;

@@ -14,17 +14,15 @@
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/case_names.h"
+#include "tests/config/views/routing_fixture.h"
 
 namespace {
 
 using namespace views;
 using V = std::vector<std::string>;
 
-class Spy final : public IEqtViewOps {
+class Spy final : public viewtest::FormSpy<IEqtViewOps> {
 public:
-    void EnableControls() override { calls.push_back("EnableControls"); }
-    void FillNameCombo() override { calls.push_back("FillNameCombo"); }
-    void SelectByName() override { calls.push_back("SelectByName"); }
     void FillTypeCombo() override { calls.push_back("FillTypeCombo"); }
     void SelectType() override { calls.push_back("SelectType"); }
     void UpdateConnectionGroup() override { calls.push_back("UpdateConnectionGroup"); }
@@ -40,57 +38,10 @@ public:
     }
     void EnableWatchdog() override { calls.push_back("EnableWatchdog"); }
     void EnableTimeStampFields() override { calls.push_back("EnableTimeStampFields"); }
-    void RunParamBox(uint16_t level) override {
-        calls.push_back("RunParamBox " + std::to_string(level));
-    }
-    void SelectPrevious() override { calls.push_back("SelectPrevious"); }
-    void SelectNext() override { calls.push_back("SelectNext"); }
-    void DeleteElement() override { calls.push_back("DeleteElement"); }
-    void Apply() override { calls.push_back("Apply"); }
-    int CloseForm() override {
-        calls.push_back("CloseForm");
-        return closeAnswer;
-    }
-    void NewElement() override { calls.push_back("NewElement"); }
-    CWnd* FormDialog() override {
-        calls.push_back("FormDialog");
-        return nullptr;
-    }
-
-    V calls;
-    int closeAnswer = 1;
 };
 
-Spy* spy = nullptr;
-IEqtViewOps* SpyEqt(int) {
-    return spy;
-}
-IEqtViewOps* NoEqt(int) {
-    return nullptr;
-}
-
-using EqtLookups = Controller<IEqtViewOps>;
-
-class EqtRouting : public qxuiu::testing::ScriptedUserTest {
-protected:
-    void SetUp() override {
-        ScriptedUserTest::SetUp();
-        spy = &ops;
-        installed = EqtLookups::Install(&SpyEqt);
-        record = {};
-        CurEqtRecord = &record;
-    }
-    void TearDown() override {
-        EqtLookups::Install(installed);
-        CurEqtRecord = nullptr;
-        spy = nullptr;
-        ScriptedUserTest::TearDown();
-    }
-
-    Spy ops;
-    EqtRecord record;
-    EqtLookups::Lookup installed = nullptr;
-};
+using EqtRouting = viewtest::Routing<IEqtViewOps, Spy, EqtRecord, CurEqtRecord>;
+using EqtLookups = EqtRouting::Lookups;
 
 struct Callback {
     int number;
@@ -260,9 +211,9 @@ void PrintTo(const FieldDialog& d, std::ostream* os) {
 
 template <class Box> V CallsOn(int number) {
     Box box(nullptr);
-    spy->calls.clear();
+    EqtRouting::spy->calls.clear();
     box.Action(number);
-    return spy->calls;
+    return EqtRouting::spy->calls;
 }
 
 class FieldDialogRouting : public EqtRouting, public ::testing::WithParamInterface<FieldDialog> {};
@@ -411,7 +362,7 @@ TEST_P(NestedDialogCallbacks, ReachTheFormFromThePathBoxesOnlyAndEndOnOk) {
             << "callback " << n;
         EXPECT_EQ(n == ok ? 1 : 7, box->Result()) << "callback " << n;
     }
-    EqtLookups::Install(&NoEqt);
+    EqtLookups::Install(&EqtRouting::NoLookup);
     ops.calls.clear();
     for (int n = 1; n < ok; ++n)
         box->Action(n);
@@ -538,9 +489,9 @@ void PrintTo(const CardPhoneCase& c, std::ostream* os) {
 
 template <class Box> V CardPhoneCalls(EqtRouting&, int number) {
     Box box(nullptr);
-    spy->calls.clear();
+    EqtRouting::spy->calls.clear();
     box.Action(number);
-    return spy->calls;
+    return EqtRouting::spy->calls;
 }
 
 std::vector<V> CardPhoneRow(std::vector<V> own) {
@@ -680,7 +631,7 @@ TEST_F(EqtRouting, TheNameComboIsLimitedTo12AndCloseEndsOnlyWhenTheFormAgrees) {
 }
 
 TEST_F(EqtRouting, WithoutAFormEveryCallbackIsIgnored) {
-    EqtLookups::Install(&NoEqt);
+    EqtLookups::Install(&EqtRouting::NoLookup);
     B303 box(nullptr);
     box.EndDlg(7);
     for (int n = 1; n <= 28; ++n)
@@ -875,7 +826,7 @@ TEST_F(OptionAndRedundancyCallbacks, ThePathBoxesReachTheFormAndOkEndsWith1) {
         EXPECT_EQ(n == 1 ? 1 : 0, result);
     }
     // OK looks no form up.
-    EqtLookups::Install(&NoEqt);
+    EqtLookups::Install(&EqtRouting::NoLookup);
     int result = 0;
     Fire<B312>(42, &result);
     EXPECT_EQ(1, result);

@@ -15,6 +15,7 @@
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/case_names.h"
+#include "tests/config/views/routing_fixture.h"
 
 namespace {
 
@@ -22,18 +23,12 @@ using namespace views;
 using qxuiu::testing::User;
 using V = std::vector<std::string>;
 
-class FrameSpy final : public ITrameViewOps {
+class FrameSpy final : public viewtest::FormSpy<ITrameViewOps> {
 public:
-    void EnableControls() override { calls.push_back("EnableControls"); }
-    void FillNameCombo() override { calls.push_back("FillNameCombo"); }
-    void SelectByName() override { calls.push_back("SelectByName"); }
     void FillKindCombo() override { calls.push_back("FillKindCombo"); }
     void SelectKind() override { calls.push_back("SelectKind"); }
     void ClearZoneConfirmed() override { calls.push_back("ClearZoneConfirmed"); }
     void EditZone() override { calls.push_back("EditZone"); }
-    void RunParamBox(uint16_t level) override {
-        calls.push_back("RunParamBox " + std::to_string(level));
-    }
     void PriorityChanged() override { calls.push_back("PriorityChanged"); }
     void EventChanged() override { calls.push_back("EventChanged"); }
     void CyclicChanged() override { calls.push_back("CyclicChanged"); }
@@ -43,65 +38,11 @@ public:
     void SubscriberChanged() override { calls.push_back("SubscriberChanged"); }
     void TimeStampChanged() override { calls.push_back("TimeStampChanged"); }
     void AccessChanged() override { calls.push_back("AccessChanged"); }
-    void SelectPrevious() override { calls.push_back("SelectPrevious"); }
-    void SelectNext() override { calls.push_back("SelectNext"); }
-    void DeleteElement() override { calls.push_back("DeleteElement"); }
-    void Apply() override { calls.push_back("Apply"); }
-    int CloseForm() override {
-        calls.push_back("CloseForm");
-        return closeAnswer;
-    }
-    void NewElement() override { calls.push_back("NewElement"); }
-    CWnd* FormDialog() override {
-        calls.push_back("FormDialog");
-        return window;
-    }
-
-    V calls;
-    int closeAnswer = 1;
-    CWnd* window = nullptr;
 };
 
-FrameSpy* spy = nullptr;
-ITrameViewOps* SpyFrame(int) {
-    return spy;
-}
-ITrameViewOps* NoFrame(int) {
-    return nullptr;
-}
-
-using FrameLookups = Controller<ITrameViewOps>;
-
-class FrameRouting : public qxuiu::testing::ScriptedUserTest {
-protected:
-    void SetUp() override {
-        ScriptedUserTest::SetUp();
-        journal::testing::Clear();
-        spy = &ops;
-        installed = FrameLookups::Install(&SpyFrame);
-        record = {};
-        CurTrameRecord = &record;
-    }
-    void TearDown() override {
-        FrameLookups::Install(installed);
-        CurTrameRecord = nullptr;
-        spy = nullptr;
-        ScriptedUserTest::TearDown();
-    }
-
-    FrameSpy ops;
-    TrameRecord record;
-    FrameLookups::Lookup installed = nullptr;
-};
-
-struct FrameRoute {
-    int callback;
-    V calls;
-};
-
-void PrintTo(const FrameRoute& c, std::ostream* os) {
-    qxtest::PrintFields(os, "callback", c.callback, "calls", c.calls);
-}
+using FrameRouting = viewtest::Routing<ITrameViewOps, FrameSpy, TrameRecord, CurTrameRecord>;
+using FrameLookups = FrameRouting::Lookups;
+using FrameRoute = viewtest::Route;
 
 class EveryFrameCallback : public FrameRouting,
                            public ::testing::WithParamInterface<FrameRoute> {};
@@ -204,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Views, EveryPlainFrameCallback, ::testing::ValuesIn(Pla
                          });
 
 TEST_F(FrameRouting, ThePlainFrameDialogsDoNothingWithoutAForm) {
-    FrameLookups::Install(&NoFrame);
+    FrameLookups::Install(&FrameRouting::NoLookup);
     for (const char* name : {"B304D", "B304E", "B304F", "B304G", "B304H"}) {
         std::unique_ptr<BOX> box = MakePlainFrameDialog(name);
         box->EndDlg(7);
@@ -324,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Views, EveryLegacyFrameCallback, ::testing::ValuesIn(Le
                          });
 
 TEST_F(FrameRouting, ANullLookUpDoesNothing) {
-    FrameLookups::Install(&NoFrame);
+    FrameLookups::Install(&FrameRouting::NoLookup);
     B304 box(nullptr);
     box.EndDlg(7);
     for (int n = 1; n <= 26; ++n)

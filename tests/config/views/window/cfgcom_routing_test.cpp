@@ -14,6 +14,7 @@
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/case_names.h"
+#include "tests/config/views/routing_fixture.h"
 
 namespace {
 
@@ -49,56 +50,32 @@ public:
     CWnd* main = nullptr;
 };
 
-Spy* spy = nullptr;
-ICfgComViewOps* SpyLookup(int) {
-    return spy;
-}
-ICfgComViewOps* NoLookup(int) {
-    return nullptr;
-}
+using MainRouting = viewtest::Routing<ICfgComViewOps, Spy, CfgComRecord, CurCfgComRecord>;
+using Lookups = MainRouting::Lookups;
+using MainCase = viewtest::Route;
+
 int RecordMode(int mode) {
-    if (spy != nullptr)
-        spy->calls.push_back("Mode " + std::to_string(mode));
+    if (MainRouting::spy != nullptr)
+        MainRouting::spy->calls.push_back("Mode " + std::to_string(mode));
     return 0;
 }
 
-using Lookups = Controller<ICfgComViewOps>;
-
-class MainWindowRouting : public qxuiu::testing::ScriptedUserTest {
+class MainWindowRouting : public MainRouting {
 protected:
     void SetUp() override {
-        ScriptedUserTest::SetUp();
-        spy = &ops;
+        MainRouting::SetUp();
         // The mode switch is an export, which answers only a started library.
         comContext = &context;
-        installed = Lookups::Install(&SpyLookup);
         vekSetMoxlineModeNotifyCallback(&RecordMode);
-        record = {};
-        CurCfgComRecord = &record;
     }
     void TearDown() override {
         vekSetMoxlineModeNotifyCallback(nullptr);
-        Lookups::Install(installed);
-        CurCfgComRecord = nullptr;
         comContext = nullptr;
-        spy = nullptr;
-        ScriptedUserTest::TearDown();
+        MainRouting::TearDown();
     }
 
-    Spy ops;
     ComContext context;
-    CfgComRecord record;
-    Lookups::Lookup installed = nullptr;
 };
-
-struct MainCase {
-    int callback;
-    V calls;
-};
-
-void PrintTo(const MainCase& c, std::ostream* os) {
-    qxtest::PrintFields(os, "callback", c.callback, "calls", c.calls);
-}
 
 class EveryMainCallback : public MainWindowRouting,
                           public ::testing::WithParamInterface<MainCase> {};

@@ -14,6 +14,7 @@
 #include "host/qxuiu/testing.h"
 #include "host/qxuiu/testing_gtest.h"
 #include "tests/case_names.h"
+#include "tests/config/views/routing_fixture.h"
 
 namespace {
 
@@ -43,48 +44,9 @@ public:
     int closeAnswer = 1;
 };
 
-ZoneSpy* spy = nullptr;
-int lookedUpWith = -1;
-IAdrViewOps* SpyZone(int flag) {
-    lookedUpWith = flag;
-    return spy;
-}
-IAdrViewOps* NoZone(int) {
-    return nullptr;
-}
-
-using ZoneLookups = Controller<IAdrViewOps>;
-
-class ZoneRouting : public qxuiu::testing::ScriptedUserTest {
-protected:
-    void SetUp() override {
-        ScriptedUserTest::SetUp();
-        journal::testing::Clear();
-        spy = &ops;
-        installed = ZoneLookups::Install(&SpyZone);
-        record = {};
-        CurTrameRecord = &record;
-    }
-    void TearDown() override {
-        ZoneLookups::Install(installed);
-        CurTrameRecord = nullptr;
-        spy = nullptr;
-        ScriptedUserTest::TearDown();
-    }
-
-    ZoneSpy ops;
-    TrameRecord record;
-    ZoneLookups::Lookup installed = nullptr;
-};
-
-struct ZoneRoute {
-    int callback;
-    V calls;
-};
-
-void PrintTo(const ZoneRoute& c, std::ostream* os) {
-    qxtest::PrintFields(os, "callback", c.callback, "calls", c.calls);
-}
+using ZoneRouting = viewtest::Routing<IAdrViewOps, ZoneSpy, TrameRecord, CurTrameRecord>;
+using ZoneLookups = ZoneRouting::Lookups;
+using ZoneRoute = viewtest::Route;
 
 class EveryZoneCallback : public ZoneRouting, public ::testing::WithParamInterface<ZoneRoute> {};
 
@@ -112,7 +74,7 @@ TEST_F(ZoneRouting, TheLookUpIsGivenTheFlagOfTheStartAddressForms) {
 }
 
 TEST_F(ZoneRouting, ANullLookUpDoesNothing) {
-    ZoneLookups::Install(&NoZone);
+    ZoneLookups::Install(&ZoneRouting::NoLookup);
     B305 box(nullptr);
     box.EndDlg(7);
     for (int n = 1; n <= 9; ++n)
